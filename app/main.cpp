@@ -1,0 +1,14 @@
+// skitmaster: the cartoon-making app.
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "engine/host/host.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::host::AppHooks hooks;
+  hooks.start = [](const engine::host::HostOptions& options) { skitmaster::StartApp(options); };
+  hooks.stop = [] { skitmaster::StopApp(); };
+  return engine::host::Run(args, hooks);
+}

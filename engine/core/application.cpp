@@ -1,0 +1,42 @@
+#include "engine/core/application.h"
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+namespace {
+Application::Config& Settings() {
+  static Application::Config config;
+  return config;
+}
+int g_targetFrameRate = 60;
+int g_width = 1280;
+int g_height = 800;
+float g_dpi = 160.0f;
+int g_sleepTimeout = 300;
+}  // namespace
+
+const std::string& Application::persistentDataPath() { return Settings().dataPath; }
+const std::string& Application::temporaryCachePath() { return Settings().cachePath; }
+const std::string& Application::streamingAssetsPath() { return Settings().streamingAssetsPath; }
+const std::string& Application::resourcesPath() { return Settings().resourcesPath; }
+bool Application::isHeadless() { return Settings().headless; }
+int Application::targetFrameRate() { return g_targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
+void Application::Quit() {
+  if (Engine::Exists()) Engine::Get().RequestQuit();
+}
+void Application::Configure(Config config) { Settings() = std::move(config); }
+
+int Screen::width() { return g_width; }
+int Screen::height() { return g_height; }
+float Screen::dpi() { return g_dpi; }
+int Screen::sleepTimeout() { return g_sleepTimeout; }
+void Screen::SetSleepTimeout(int seconds) { g_sleepTimeout = seconds; }
+void Screen::SetSize(int width, int height) {
+  g_width = width;
+  g_height = height;
+}
+void Screen::SetDpi(float dpi) { g_dpi = dpi; }
+
+}  // namespace engine

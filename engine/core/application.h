@@ -1,0 +1,49 @@
+#pragma once
+// What the host tells the app about where it runs: folders, screen, frame
+// rate, quitting. The host shell fills these in before the first frame.
+#include <string>
+
+namespace engine {
+
+class Application {
+ public:
+  // Writable per-user folders (XDG data and cache folders by default).
+  static const std::string& persistentDataPath();
+  static const std::string& temporaryCachePath();
+  // The read-only assets folder shipped with the app ("streaming assets").
+  static const std::string& streamingAssetsPath();
+  // The built-in resources folder.
+  static const std::string& resourcesPath();
+
+  static bool isHeadless();
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  // Asks the host to end the run after this frame.
+  static void Quit();
+
+  // Host side.
+  struct Config {
+    std::string dataPath;
+    std::string cachePath;
+    std::string streamingAssetsPath;
+    std::string resourcesPath;
+    bool headless = true;
+  };
+  static void Configure(Config config);
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static float dpi();
+  // Seconds of no input before the screen may sleep; negative: never.
+  static int sleepTimeout();
+  static void SetSleepTimeout(int seconds);
+  static constexpr int NeverSleep = -1;
+
+  static void SetSize(int width, int height);  // host side
+  static void SetDpi(float dpi);               // host side
+};
+
+}  // namespace engine

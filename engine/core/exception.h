@@ -1,0 +1,43 @@
+#pragma once
+// Failures are exceptions. Ours capture the stack where they are made, so that
+// the log (and crash reports) can show where a failure came from.
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+// The current call stack as text, one frame a line, innermost first.
+std::string CaptureStackTrace(int skipFrames = 0);
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message);
+  const std::string& StackTrace() const { return stackTrace_; }
+
+ private:
+  std::string stackTrace_;
+};
+
+// Raised where a Part expects an argument to be refused.
+class ArgumentException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raised where an object, key or index that must be there is not.
+class MissingException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raised when an operation is not valid in the object's current state.
+class InvalidOperationException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The message of any exception, "unknown exception" for non-standard ones.
+std::string DescribeException(std::exception_ptr e);
+
+}  // namespace engine

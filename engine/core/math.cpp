@@ -1,0 +1,92 @@
+#include "engine/core/math.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+namespace quat {
+
+Quaternion AngleAxis(float degrees, const Vector3& axis) {
+  return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
+}
+
+Quaternion Euler(const Vector3& d) {
+  Quaternion qx = AngleAxis(d.x, {1, 0, 0});
+  Quaternion qy = AngleAxis(d.y, {0, 1, 0});
+  Quaternion qz = AngleAxis(d.z, {0, 0, 1});
+  return qy * qx * qz;
+}
+
+namespace {
+float Wrap360(float degrees) {
+  float w = std::fmod(degrees, 360.0f);
+  if (w < 0) w += 360.0f;
+  if (w >= 360.0f) w -= 360.0f;
+  return w;
+}
+}  // namespace
+
+Vector3 EulerAngles(const Quaternion& qIn) {
+  // R = Ry * Rx * Rz. Row 1, column 2 of R is -sin(x).
+  glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+  // glm is column-major: m[col][row].
+  float sx = -m[2][1];
+  sx = std::clamp(sx, -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::fabs(sx) < 0.9999999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    // Gimbal lock: put the whole turn into y.
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.0f;
+  }
+  return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
+}
+
+}  // namespace quat
+
+namespace {
+std::uint8_t ToByte(float v) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  return static_cast<std::uint8_t>(std::nearbyint(v * 255.0f));
+}
+}  // namespace
+
+Color::Color(const Color32& c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
+
+Color32::Color32(const Color& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
+
+Color Color::Lerp(const Color& a, const Color& b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+void Bounds::Encapsulate(const Vector3& p) { SetMinMax(glm::min(min(), p), glm::max(max(), p)); }
+
+void Bounds::Encapsulate(const Bounds& b) {
+  SetMinMax(glm::min(min(), b.min()), glm::max(max(), b.max()));
+}
+
+bool Bounds::Contains(const Vector3& p) const {
+  Vector3 mn = min(), mx = max();
+  return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
+}
+
+bool Bounds::Intersects(const Bounds& b) const {
+  Vector3 a0 = min(), a1 = max(), b0 = b.min(), b1 = b.max();
+  return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
+}
+
+std::string ToString(const Vector3& v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+  return buf;
+}
+
+}  // namespace engine

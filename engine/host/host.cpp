@@ -1,0 +1,176 @@
+#include "engine/host/host.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/host/gl_surface.h"
+
+namespace engine::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+std::string Home() { return EnvOr("HOME", "/tmp"); }
+
+bool EnsureDir(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    error = "could not make the folder '" + dir + "': " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+// A friendly sky blue, shown until something draws over it.
+void ClearScreen(GlSurface& surface) {
+  glBindFramebuffer(GL_FRAMEBUFFER, surface.screenFramebuffer());
+  glViewport(0, 0, surface.width(), surface.height());
+  glClearColor(0.45f, 0.78f, 0.98f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+}  // namespace
+
+std::string DefaultDataDir() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/skitmaster"; }
+std::string DefaultCacheDir() { return EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/skitmaster"; }
+
+std::string InstallDataDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "share/skitmaster";
+  return (exe.parent_path() / "share" / "skitmaster").string();
+}
+
+Event<const SDL_Event&>& SdlEvents() {
+  static Event<const SDL_Event&> events;
+  return events;
+}
+
+int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
+  ParseResult parsed = ParseOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "skitmaster: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const HostOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.frames && !options.headless) {
+    std::fprintf(stderr, "skitmaster: --frames needs --headless\n");
+    return 2;
+  }
+
+  Application::Config config;
+  config.dataPath = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  config.cachePath = options.cacheDir.empty() ? DefaultCacheDir() : options.cacheDir;
+  std::string share = InstallDataDir();
+  config.resourcesPath = share + "/Resources";
+  config.streamingAssetsPath = share + "/StreamingAssets";
+  config.headless = options.headless;
+  std::string error;
+  if (!EnsureDir(config.dataPath, error) || !EnsureDir(config.cachePath, error)) {
+    std::fprintf(stderr, "skitmaster: %s\n", error.c_str());
+    return 1;
+  }
+  // Relative folders would move with the working directory.
+  config.dataPath = fs::absolute(config.dataPath).lexically_normal().string();
+  config.cachePath = fs::absolute(config.cachePath).lexically_normal().string();
+  Application::Configure(config);
+  Screen::SetSize(options.width, options.height);
+  Screen::SetDpi(static_cast<float>(options.dpi));
+
+  std::unique_ptr<GlSurface> surface =
+      options.headless ? CreateHeadlessSurface(options.width, options.height, error)
+                       : CreateWindowSurface(options.width, options.height, "Skitmaster", error);
+  if (!surface) {
+    std::fprintf(stderr, "skitmaster: %s\n", error.c_str());
+    return 1;
+  }
+  SetCurrentSurface(surface.get());
+  Screen::SetSize(surface->width(), surface->height());
+
+  int exitCode = 0;
+  {
+    EngineConfig engineConfig;
+    engineConfig.headless = options.headless;
+    Engine engine(engineConfig);
+    try {
+      if (hooks.start) hooks.start(options);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+      std::fprintf(stderr, "skitmaster: the app could not start: %s\n", e.what());
+      exitCode = 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long frame = 0;
+    while (exitCode == 0 && !engine.quitRequested()) {
+      if (options.headless && options.frames && frame >= *options.frames) break;
+      if (!options.headless) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+          if (ev.type == SDL_QUIT) engine.RequestQuit();
+          if (ev.type == SDL_WINDOWEVENT) {
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+              surface->Resize(ev.window.data1, ev.window.data2);
+              Screen::SetSize(ev.window.data1, ev.window.data2);
+            } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+              engine.SetApplicationPaused(true);
+            } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+              engine.SetApplicationPaused(false);
+            } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+              engine.SetApplicationFocus(true);
+            } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+              engine.SetApplicationFocus(false);
+            }
+          }
+          SdlEvents().Invoke(ev);
+        }
+        if (engine.quitRequested()) break;
+      }
+      ClearScreen(*surface);
+      auto now = Clock::now();
+      engine.Tick(std::chrono::duration<double>(now - last).count());
+      last = now;
+      surface->Present();
+      ++frame;
+      if (!options.headless) {
+        // Vsync paces most displays; this keeps the rate when it does not.
+        int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+        auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        if (Clock::now() < next) std::this_thread::sleep_until(next);
+      }
+    }
+    try {
+      if (hooks.stop) hooks.stop();
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  surface.reset();
+  if (!options.headless) SDL_Quit();
+  return exitCode;
+}
+
+}  // namespace engine::host

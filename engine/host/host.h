@@ -1,0 +1,37 @@
+#pragma once
+// The application shell: parses the command line, sets up folders, screen
+// and GL surface, creates the engine and runs frames until the app quits
+// (the window closes, Application::Quit, or the headless frame count).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/host/options.h"
+
+union SDL_Event;
+
+namespace engine::host {
+
+struct AppHooks {
+  // After the engine and the surface exist, before the first frame:
+  // registers scenes and loads the first one.
+  std::function<void(const HostOptions&)> start;
+  // After the last frame, while the engine still exists.
+  std::function<void()> stop;
+};
+
+// Returns the process exit code: 0 on a normal end, 1 when the host could
+// not start, 2 for a bad command line.
+int Run(const std::vector<std::string>& args, const AppHooks& hooks);
+
+// Folders: flags first, then $XDG_DATA_HOME / $XDG_CACHE_HOME, then ~/.local/share and ~/.cache.
+std::string DefaultDataDir();
+std::string DefaultCacheDir();
+// The folder that holds the program's read-only data (resources and assets).
+std::string InstallDataDir();
+
+// Window runs: every SDL event, after the host has seen it.
+Event<const SDL_Event&>& SdlEvents();
+
+}  // namespace engine::host

@@ -1,0 +1,28 @@
+#pragma once
+// The command line of the skitmaster program.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::host {
+
+struct HostOptions {
+  bool headless = false;
+  std::optional<long> frames;  // headless: frames to run (none: until the app quits)
+  std::string dataDir;         // empty: $XDG_DATA_HOME/skitmaster
+  std::string cacheDir;        // empty: $XDG_CACHE_HOME/skitmaster
+  int width = 1280;
+  int height = 800;
+  int dpi = 160;
+  bool help = false;
+};
+
+struct ParseResult {
+  HostOptions options;
+  std::string error;  // empty when the command line was understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace engine::host

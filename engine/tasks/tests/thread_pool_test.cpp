@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/tasks/thread_pool.h"
+#include "engine/testing/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+class Host : public Component {};
+
+TEST(ThreadPoolTest, HandsResultsBackThroughADoneFlag) {
+  Engine e;
+  auto* host = SceneObject::Create("host")->AddComponent<Host>();
+  ThreadPool pool(2);
+  std::vector<int> result;  // written by the worker before the flag
+  std::atomic<bool> done{false};
+  bool seen = false;
+  host->StartTask([](ThreadPool& p, std::vector<int>& r, std::atomic<bool>& d, bool& s) -> FrameTask {
+    p.Enqueue([&] {
+      for (int i = 0; i < 1000; ++i) r.push_back(i);
+      d.store(true, std::memory_order_release);
+    });
+    co_await Until([&] { return d.load(std::memory_order_acquire); });
+    s = r.size() == 1000 && r.back() == 999;
+  }(pool, result, done, seen));
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return seen; }, 10000));
+}
+
+TEST(ThreadPoolTest, AThrowingJobIsLoggedAndThePoolGoesOn) {
+  engine::testing::LogCapture log;
+  std::atomic<int> ran{0};
+  {
+    ThreadPool pool(2);
+    pool.Enqueue([] { throw std::runtime_error("job failed"); });
+    for (int i = 0; i < 10; ++i) pool.Enqueue([&] { ++ran; });
+  }  // the destructor finishes the queue
+  EXPECT_EQ(ran.load(), 10);
+  EXPECT_TRUE(log.Contains(LogType::Exception, "job failed"));
+}
+
+}  // namespace
+}  // namespace engine
