@@ -8,19 +8,6 @@
 
 namespace engine {
 
-namespace {
-template <typename F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  } catch (...) {
-    Log::Error("a component threw a non-standard exception");
-  }
-}
-}  // namespace
-
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
 Component::~Component() = default;

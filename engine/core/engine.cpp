@@ -10,17 +10,6 @@ namespace engine {
 
 namespace {
 Engine* g_engine = nullptr;
-
-template <typename F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  } catch (...) {
-    Log::Error("a non-standard exception reached the frame loop");
-  }
-}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(config) {

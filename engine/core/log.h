@@ -43,4 +43,17 @@ class Log {
   static bool OnMainThread();
 };
 
+// Runs `f`; an exception that escapes it is logged, not thrown. Used at the
+// boundaries where the frame loop calls app code.
+template <typename F>
+void Guarded(F&& f) noexcept {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  } catch (...) {
+    Log::Error("a non-standard exception was caught and dropped");
+  }
+}
+
 }  // namespace engine

@@ -11,17 +11,6 @@ namespace engine {
 
 namespace {
 
-template <typename F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  } catch (...) {
-    Log::Error("a component threw a non-standard exception");
-  }
-}
-
 Scene* ActiveOrDefaultScene() { return Engine::Get().ActiveOrDefaultScene(); }
 
 class MapView : public ReferenceMap {
