@@ -21,6 +21,7 @@ const std::string& Application::temporaryCachePath() { return Settings().cachePa
 const std::string& Application::streamingAssetsPath() { return Settings().streamingAssetsPath; }
 const std::string& Application::resourcesPath() { return Settings().resourcesPath; }
 bool Application::isHeadless() { return Settings().headless; }
+const std::string& Application::microphoneFile() { return Settings().microphoneFile; }
 int Application::targetFrameRate() { return g_targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
 void Application::Quit() {

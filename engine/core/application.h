@@ -16,6 +16,9 @@ class Application {
   static const std::string& resourcesPath();
 
   static bool isHeadless();
+  // A WAV file that the microphone plays as the voice instead of a device
+  // (--mic); empty when the real microphone is used.
+  static const std::string& microphoneFile();
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
   // Asks the host to end the run after this frame.
@@ -28,6 +31,7 @@ class Application {
     std::string streamingAssetsPath;
     std::string resourcesPath;
     bool headless = true;
+    std::string microphoneFile;
   };
   static void Configure(Config config);
 };

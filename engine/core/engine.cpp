@@ -32,6 +32,7 @@ Engine::~Engine() {
   }
   tasks_.StopAll();
   graveyard_.clear();
+  shutdownHooks_.Invoke();
   g_engine = nullptr;
 }
 
@@ -95,6 +96,8 @@ Connection Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
   hooks_[static_cast<int>(phase)].push_back({id, std::move(hook)});
   return id;
 }
+
+Connection Engine::AddShutdownHook(std::function<void()> hook) { return shutdownHooks_.Add(std::move(hook)); }
 
 void Engine::RemovePhaseHook(FramePhase phase, Connection id) {
   std::erase_if(hooks_[static_cast<int>(phase)], [id](const Hook& h) { return h.id == id; });

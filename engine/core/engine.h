@@ -50,6 +50,9 @@ class Engine {
 
   Connection AddPhaseHook(FramePhase phase, std::function<void()> hook);
   void RemovePhaseHook(FramePhase phase, Connection id);
+  // Runs once when the engine is destroyed, after its scenes are gone:
+  // modules with per-engine state (the audio mixer) release it here.
+  Connection AddShutdownHook(std::function<void()> hook);
 
   // Called when the app loses or regains the foreground.
   void SetApplicationPaused(bool paused);
@@ -127,6 +130,7 @@ class Engine {
   std::vector<SceneOp> sceneOps_;
   std::vector<std::function<void()>> frameStartWork_;
   Event<> unusedAssetFreers_;
+  Event<> shutdownHooks_;
   Event<Scene*, LoadSceneMode> sceneLoaded_;
   Event<Scene*> sceneUnloaded_;
 

@@ -93,6 +93,37 @@ struct Bounds {
   bool operator==(const Bounds&) const = default;
 };
 
+// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+  Vector3 origin{0.0f};
+  Vector3 direction{0.0f, 0.0f, 1.0f};
+  Ray() = default;
+  Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::normalize(d)) {}
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// The plane dot(normal, p) + distance = 0; the normal's side is "in front".
+struct Plane {
+  Vector3 normal{0.0f, 1.0f, 0.0f};
+  float distance = 0.0f;
+  Plane() = default;
+  Plane(const Vector3& n, float d) : normal(n), distance(d) {}
+  Plane(const Vector3& n, const Vector3& point) : normal(glm::normalize(n)), distance(-glm::dot(normal, point)) {}
+  float GetDistanceToPoint(const Vector3& p) const { return glm::dot(normal, p) + distance; }
+  bool GetSide(const Vector3& p) const { return GetDistanceToPoint(p) > 0.0f; }
+  // Distance along the ray to the plane; false when the ray runs parallel to it or points away.
+  bool Raycast(const Ray& ray, float& enter) const {
+    float denom = glm::dot(ray.direction, normal);
+    float num = -glm::dot(ray.origin, normal) - distance;
+    if (denom == 0.0f) {
+      enter = 0.0f;
+      return false;
+    }
+    enter = num / denom;
+    return enter > 0.0f;
+  }
+};
+
 std::string ToString(const Vector3& v);
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/gl_surface.h"
+#include "engine/render/graphics.h"
 
 namespace engine::host {
 
@@ -39,12 +40,14 @@ bool EnsureDir(const std::string& dir, std::string& error) {
   return true;
 }
 
-// A friendly sky blue, shown until something draws over it.
-void ClearScreen(GlSurface& surface) {
-  glBindFramebuffer(GL_FRAMEBUFFER, surface.screenFramebuffer());
-  glViewport(0, 0, surface.width(), surface.height());
-  glClearColor(0.45f, 0.78f, 0.98f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+bool WriteScreenshot(const std::string& path) {
+  try {
+    render::png::WriteFile(path, render::RenderSystem::ReadScreen());
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "skitmaster: could not write the screenshot: %s\n", e.what());
+    return false;
+  }
 }
 
 }  // namespace
@@ -79,6 +82,10 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     std::fprintf(stderr, "skitmaster: --frames needs --headless\n");
     return 2;
   }
+  if (!options.screenshot.empty() && !options.headless) {
+    std::fprintf(stderr, "skitmaster: --screenshot needs --headless\n");
+    return 2;
+  }
 
   Application::Config config;
   config.dataPath = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -87,6 +94,14 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
   config.resourcesPath = share + "/Resources";
   config.streamingAssetsPath = share + "/StreamingAssets";
   config.headless = options.headless;
+  if (!options.micFile.empty()) {
+    std::error_code micEc;
+    if (!fs::is_regular_file(options.micFile, micEc)) {
+      std::fprintf(stderr, "skitmaster: --mic: there is no file '%s'\n", options.micFile.c_str());
+      return 2;
+    }
+    config.microphoneFile = fs::absolute(options.micFile).lexically_normal().string();
+  }
   std::string error;
   if (!EnsureDir(config.dataPath, error) || !EnsureDir(config.cachePath, error)) {
     std::fprintf(stderr, "skitmaster: %s\n", error.c_str());
@@ -114,6 +129,8 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     EngineConfig engineConfig;
     engineConfig.headless = options.headless;
     Engine engine(engineConfig);
+    // The render phase owns the screen: cameras draw, or it shows sky blue.
+    render::RenderSystem::Install(engine);
     try {
       if (hooks.start) hooks.start(options);
     } catch (const std::exception& e) {
@@ -149,7 +166,6 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
         }
         if (engine.quitRequested()) break;
       }
-      ClearScreen(*surface);
       auto now = Clock::now();
       engine.Tick(std::chrono::duration<double>(now - last).count());
       last = now;
@@ -162,6 +178,7 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
         if (Clock::now() < next) std::this_thread::sleep_until(next);
       }
     }
+    if (exitCode == 0 && !options.screenshot.empty() && !WriteScreenshot(options.screenshot)) exitCode = 1;
     try {
       if (hooks.stop) hooks.stop();
     } catch (const std::exception& e) {

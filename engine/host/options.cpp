@@ -43,6 +43,12 @@ const std::vector<Flag>& Flags() {
          o.cacheDir = v;
          return std::string();
        }},
+      {"--screenshot", "FILE.png", "with --headless: write the screen after the last frame as a PNG",
+       [](HostOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--screenshot needs a file name");
+         o.screenshot = v;
+         return std::string();
+       }},
       {"--size", "WxH", "screen size in pixels (default 1280x800)",
        [](HostOptions& o, const std::string& v) {
          auto x = v.find('x');
@@ -60,6 +66,12 @@ const std::vector<Flag>& Flags() {
          long n = 0;
          if (!ParseLong(v, n) || n < 0 || n > 2000) return std::string("--dpi takes a whole number, not '" + v + "'");
          o.dpi = static_cast<int>(n);
+         return std::string();
+       }},
+      {"--mic", "FILE.wav", "use FILE.wav as the microphone's voice instead of a device",
+       [](HostOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--mic takes the path of a sound file");
+         o.micFile = v;
          return std::string();
        }},
       {"--help", nullptr, "show this list",

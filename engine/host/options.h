@@ -11,9 +11,11 @@ struct HostOptions {
   std::optional<long> frames;  // headless: frames to run (none: until the app quits)
   std::string dataDir;         // empty: $XDG_DATA_HOME/skitmaster
   std::string cacheDir;        // empty: $XDG_CACHE_HOME/skitmaster
+  std::string screenshot;      // headless: PNG file of the screen after the last frame
   int width = 1280;
   int height = 800;
   int dpi = 160;
+  std::string micFile;         // a WAV file played as the microphone's voice
   bool help = false;
 };
 

@@ -7,7 +7,7 @@ namespace {
 
 TEST(OptionsTest, ReadsEveryFlag) {
   auto r = ParseOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/d", "--cache-dir=/tmp/c", "--size",
-                         "800x480", "--dpi", "320"});
+                         "800x480", "--dpi", "320", "--mic", "voice.wav"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 600);
@@ -16,6 +16,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(r.options.width, 800);
   EXPECT_EQ(r.options.height, 480);
   EXPECT_EQ(r.options.dpi, 320);
+  EXPECT_EQ(r.options.micFile, "voice.wav");
 }
 
 TEST(OptionsTest, DefaultsAreALandscapeTablet) {

@@ -1,0 +1,173 @@
+// The built-in shaders. Adding one: write its GLSL, declare its properties
+// and default state, and register it here under its name.
+#include "engine/render/shader.h"
+
+namespace engine::render {
+
+namespace {
+
+ShaderProperty Float(const char* name, float value) { return {name, ShaderPropertyType::Float, Vector4(value, 0, 0, 0), {}, {}}; }
+ShaderProperty ColorProp(const char* name, Color c) { return {name, ShaderPropertyType::Color, c.ToVector4(), {}, {}}; }
+ShaderProperty TextureProp(const char* name, const char* def) { return {name, ShaderPropertyType::Texture, Vector4(0.0f), def, {}}; }
+
+constexpr const char* kHeader = "#version 330 core\n";
+
+constexpr const char* kTexturedVertex = R"(
+in vec3 a_position;
+in vec2 a_uv;
+in vec4 a_color;
+uniform mat4 u_MVP;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_MVP * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kUnlitFragment = R"(
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 o_color;
+void main() { o_color = texture(_MainTex, v_uv) * _Color; }
+)";
+
+constexpr const char* kVertexColorTextureFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 o_color;
+void main() { o_color = texture(_MainTex, v_uv) * v_color * _Color; }
+)";
+
+constexpr const char* kCharacterVertex = R"(
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
+in vec4 a_color;
+uniform mat4 u_Model;
+uniform mat4 u_MVP;
+uniform vec3 u_AmbientSky;
+uniform vec3 u_AmbientEquator;
+uniform vec3 u_AmbientGround;
+uniform int u_LightCount;
+uniform vec3 u_LightDir[4];
+uniform vec3 u_LightColor[4];
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_light;
+void main() {
+  vec3 n = mat3(u_Model) * a_normal;
+  float len = length(n);
+  n = len > 0.0 ? n / len : vec3(0.0, 0.0, -1.0);
+  // Three-colour ambient: sky above, equator at the horizon, ground below.
+  vec3 ambient = n.y >= 0.0 ? mix(u_AmbientEquator, u_AmbientSky, n.y) : mix(u_AmbientEquator, u_AmbientGround, -n.y);
+  vec3 light = ambient;
+  for (int i = 0; i < u_LightCount && i < 4; ++i) light += u_LightColor[i] * max(dot(n, -u_LightDir[i]), 0.0);
+  v_light = light;
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_MVP * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kCharacterFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_light;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 o_color;
+void main() {
+  vec4 base = texture(_MainTex, v_uv) * v_color * _Color;
+  o_color = vec4(base.rgb * v_light, base.a);
+}
+)";
+
+constexpr const char* kBlitVertex = R"(
+in vec3 a_position;
+in vec2 a_uv;
+out vec2 v_uv;
+void main() {
+  v_uv = a_uv;
+  gl_Position = vec4(a_position.xy, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kBlitFragment = R"(
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+out vec4 o_color;
+void main() { o_color = texture(_MainTex, v_uv); }
+)";
+
+}  // namespace
+
+void RegisterBuiltinShaders() {
+  {
+    ShaderSource s;
+    s.name = shaders::kUnlitTexture;
+    s.vertex = std::string(kHeader) + kTexturedVertex;
+    s.fragment = std::string(kHeader) + kUnlitFragment;
+    s.properties = {TextureProp("_MainTex", "white"), ColorProp("_Color", Color::White())};
+    Shader::Register(std::move(s));
+  }
+  {
+    // Characters: lit vertex colours. The stencil keeps stacked characters
+    // apart: a character writes its level's reference and draws only where
+    // nothing of a higher reference (a character in front, or the setting's
+    // foreground) has drawn.
+    ShaderSource s;
+    s.name = shaders::kCharacterVertexColor;
+    s.vertex = std::string(kHeader) + kCharacterVertex;
+    s.fragment = std::string(kHeader) + kCharacterFragment;
+    s.properties = {TextureProp("_MainTex", "white"), ColorProp("_Color", Color::White()),
+                    Float("_StencilRefForStacking", 0.0f)};
+    s.state.stencil.enabled = true;
+    s.state.stencil.referenceProperty = "_StencilRefForStacking";
+    s.state.stencil.compare = CompareFunction::GreaterEqual;
+    s.state.stencil.pass = StencilOp::Replace;
+    Shader::Register(std::move(s));
+  }
+  {
+    ShaderSource s;
+    s.name = shaders::kUI;
+    s.vertex = std::string(kHeader) + kTexturedVertex;
+    s.fragment = std::string(kHeader) + kVertexColorTextureFragment;
+    s.properties = {TextureProp("_MainTex", "white"), ColorProp("_Color", Color::White())};
+    s.renderQueue = RenderQueue::Transparent;
+    s.state.blend = BlendMode::Alpha;
+    s.state.zWrite = false;
+    s.state.zTest = CompareFunction::Always;
+    s.state.cull = CullMode::Off;
+    Shader::Register(std::move(s));
+  }
+  {
+    ShaderSource s;
+    s.name = shaders::kSprite;
+    s.vertex = std::string(kHeader) + kTexturedVertex;
+    s.fragment = std::string(kHeader) + kVertexColorTextureFragment;
+    s.properties = {TextureProp("_MainTex", "white"), ColorProp("_Color", Color::White())};
+    s.renderQueue = RenderQueue::Transparent;
+    s.state.blend = BlendMode::Alpha;
+    s.state.zWrite = false;
+    s.state.cull = CullMode::Off;
+    Shader::Register(std::move(s));
+  }
+  {
+    ShaderSource s;
+    s.name = shaders::kBlit;
+    s.vertex = std::string(kHeader) + kBlitVertex;
+    s.fragment = std::string(kHeader) + kBlitFragment;
+    s.properties = {TextureProp("_MainTex", "white")};
+    s.state.zWrite = false;
+    s.state.zTest = CompareFunction::Always;
+    s.state.cull = CullMode::Off;
+    Shader::Register(std::move(s));
+  }
+}
+
+}  // namespace engine::render

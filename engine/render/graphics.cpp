@@ -1,0 +1,556 @@
+#include "engine/render/graphics.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/host/gl_surface.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/layers.h"
+#include "engine/render/lighting.h"
+#include "engine/render/renderer.h"
+
+namespace engine::render {
+
+namespace {
+
+struct Registry {
+  std::vector<Renderer*> renderers;
+  std::vector<Camera*> cameras;  // in enabling order
+  std::vector<Light*> lights;
+  std::uint64_t nextOrder = 1;
+  Event<> afterCameras;
+  RenderStats stats;
+  std::uint64_t cameraStamp = 0;
+};
+
+Registry& R() {
+  static Registry registry;
+  return registry;
+}
+
+GLenum GlCompare(CompareFunction f) {
+  switch (f) {
+    case CompareFunction::Never: return GL_NEVER;
+    case CompareFunction::Less: return GL_LESS;
+    case CompareFunction::Equal: return GL_EQUAL;
+    case CompareFunction::LessEqual: return GL_LEQUAL;
+    case CompareFunction::Greater: return GL_GREATER;
+    case CompareFunction::NotEqual: return GL_NOTEQUAL;
+    case CompareFunction::GreaterEqual: return GL_GEQUAL;
+    case CompareFunction::Always: return GL_ALWAYS;
+  }
+  return GL_ALWAYS;
+}
+
+GLenum GlStencilOp(StencilOp op) {
+  switch (op) {
+    case StencilOp::Keep: return GL_KEEP;
+    case StencilOp::Zero: return GL_ZERO;
+    case StencilOp::Replace: return GL_REPLACE;
+    case StencilOp::IncrementSaturate: return GL_INCR;
+    case StencilOp::DecrementSaturate: return GL_DECR;
+    case StencilOp::Invert: return GL_INVERT;
+    case StencilOp::IncrementWrap: return GL_INCR_WRAP;
+    case StencilOp::DecrementWrap: return GL_DECR_WRAP;
+  }
+  return GL_KEEP;
+}
+
+// 1x1 textures for texture properties that nothing was assigned to.
+Texture2D& DefaultTexture(const std::string& name) {
+  static std::shared_ptr<Texture2D> white, black, grey, clear, bump;
+  auto make = [](std::shared_ptr<Texture2D>& t, Color32 c) -> Texture2D& {
+    if (!t) {
+      t = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32, false, "default");
+      t->SetPixel(0, 0, c);
+      t->Apply(false);
+    }
+    return *t;
+  };
+  if (name == "black") return make(black, {0, 0, 0, 255});
+  if (name == "grey" || name == "gray") return make(grey, {128, 128, 128, 255});
+  if (name == "clear") return make(clear, {0, 0, 0, 0});
+  if (name == "bump") return make(bump, {128, 128, 255, 255});
+  return make(white, {255, 255, 255, 255});
+}
+
+// What the GL is known to be set to, so that draws change only what differs.
+struct StateCache {
+  bool valid = false;
+  RenderState state;
+  int stencilRef = 0;
+  bool flipped = false;
+  unsigned program = 0;
+  const Material* material = nullptr;
+  std::uint64_t materialVersion = 0;
+  const PropertyValues* values = nullptr;
+  void Invalidate() {
+    valid = false;
+    program = 0;
+    material = nullptr;
+    values = nullptr;
+  }
+};
+
+StateCache g_cache;
+
+void ApplyBlend(BlendMode b) {
+  if (b == BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+    return;
+  }
+  glEnable(GL_BLEND);
+  switch (b) {
+    case BlendMode::Alpha: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BlendMode::Premultiplied: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BlendMode::Additive: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE); break;
+    default: break;
+  }
+}
+
+void ApplyState(const RenderState& s, int stencilRef, bool flipped, RenderStats& stats) {
+  bool all = !g_cache.valid;
+  const RenderState& c = g_cache.state;
+  bool changed = false;
+  if (all || s.blend != c.blend) ApplyBlend(s.blend), changed = true;
+  if (all || s.zWrite != c.zWrite) glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE), changed = true;
+  if (all || s.zTest != c.zTest) {
+    // Always without writes needs no depth test; with writes it must stay on.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GlCompare(s.zTest));
+    changed = true;
+  }
+  if (all || s.cull != c.cull) {
+    if (s.cull == CullMode::Off) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+    changed = true;
+  }
+  if (all || flipped != g_cache.flipped) {
+    // Clockwise triangles face the viewer; a mirroring transform turns them over.
+    glFrontFace(flipped ? GL_CCW : GL_CW);
+    changed = true;
+  }
+  if (all || !(s.stencil == c.stencil) || stencilRef != g_cache.stencilRef) {
+    const StencilState& st = s.stencil;
+    if (st.enabled) {
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GlCompare(st.compare), std::clamp(stencilRef, 0, 255), static_cast<GLuint>(st.readMask));
+      glStencilOp(GlStencilOp(st.fail), GlStencilOp(st.zFail), GlStencilOp(st.pass));
+      glStencilMask(static_cast<GLuint>(st.writeMask));
+    } else {
+      glDisable(GL_STENCIL_TEST);
+    }
+    changed = true;
+  }
+  if (changed) ++stats.stateChanges;
+  g_cache.state = s;
+  g_cache.stencilRef = stencilRef;
+  g_cache.flipped = flipped;
+  g_cache.valid = true;
+}
+
+struct CameraUniforms {
+  Matrix4x4 view{1.0f};
+  Matrix4x4 projection{1.0f};
+  Matrix4x4 viewProjection{1.0f};
+  Vector3 sky{1.0f}, equator{1.0f}, ground{1.0f};
+  int lightCount = 0;
+  Vector3 lightDir[4];
+  Vector3 lightColor[4];
+  std::uint64_t stamp = 0;
+};
+
+CameraUniforms MakeCameraUniforms(const Matrix4x4& view, const Matrix4x4& projection) {
+  CameraUniforms u;
+  u.view = view;
+  u.projection = projection;
+  u.viewProjection = projection * view;
+  float k = RenderSettings::ambientIntensity();
+  auto rgb = [k](const Color& c) { return Vector3(c.r * k, c.g * k, c.b * k); };
+  u.sky = rgb(RenderSettings::ambientSkyColor());
+  if (RenderSettings::ambientMode() == AmbientMode::Trilight) {
+    u.equator = rgb(RenderSettings::ambientEquatorColor());
+    u.ground = rgb(RenderSettings::ambientGroundColor());
+  } else {
+    u.equator = u.ground = u.sky;
+  }
+  for (Light* l : R().lights) {
+    if (u.lightCount >= 4) break;
+    if (!l->isActiveAndEnabled()) continue;
+    u.lightDir[u.lightCount] = l->transform()->forward();
+    const Color& c = l->color();
+    u.lightColor[u.lightCount] = Vector3(c.r, c.g, c.b) * l->intensity();
+    ++u.lightCount;
+  }
+  u.stamp = ++R().cameraStamp;
+  return u;
+}
+
+void SetMaterialUniforms(Shader& shader, const Material& material, const PropertyValues* block) {
+  const auto& props = shader.properties();
+  for (std::size_t i = 0; i < props.size(); ++i) {
+    int loc = shader.PropertyLocation(static_cast<int>(i));
+    if (loc < 0) continue;
+    int id = shader.propertyId(static_cast<int>(i));
+    const PropertyValues::Entry* e = block ? block->Find(id) : nullptr;
+    if (!e) e = material.values().Find(id);
+    const ShaderProperty& p = props[i];
+    if (p.type == ShaderPropertyType::Texture) {
+      Texture* tex = e && e->texture ? e->texture.get() : nullptr;
+      glActiveTexture(GL_TEXTURE0 + shader.TextureUnit(static_cast<int>(i)));
+      if (tex) {
+        tex->Bind();
+      } else {
+        DefaultTexture(p.defaultTexture).Bind();
+      }
+      continue;
+    }
+    Vector4 v = e ? e->value : p.defaultValue;
+    if (p.type == ShaderPropertyType::Color || p.type == ShaderPropertyType::Vector) {
+      glUniform4f(loc, v.x, v.y, v.z, v.w);
+    } else {
+      glUniform1f(loc, v.x);
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void SetCameraUniforms(Shader& shader, const CameraUniforms& u) {
+  const auto& b = shader.builtins();
+  if (b.view >= 0) glUniformMatrix4fv(b.view, 1, GL_FALSE, &u.view[0][0]);
+  if (b.projection >= 0) glUniformMatrix4fv(b.projection, 1, GL_FALSE, &u.projection[0][0]);
+  if (b.ambientSky >= 0) glUniform3fv(b.ambientSky, 1, &u.sky[0]);
+  if (b.ambientEquator >= 0) glUniform3fv(b.ambientEquator, 1, &u.equator[0]);
+  if (b.ambientGround >= 0) glUniform3fv(b.ambientGround, 1, &u.ground[0]);
+  if (b.lightCount >= 0) glUniform1i(b.lightCount, u.lightCount);
+  if (b.lightDir >= 0 && u.lightCount > 0) glUniform3fv(b.lightDir, u.lightCount, &u.lightDir[0][0]);
+  if (b.lightColor >= 0 && u.lightCount > 0) glUniform3fv(b.lightColor, u.lightCount, &u.lightColor[0][0]);
+  shader.cameraStamp = u.stamp;
+}
+
+// One draw: sets what differs from the last one, then submits.
+void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, const PropertyValues* block,
+          const CameraUniforms& cam, RenderStats& stats) {
+  Shader& shader = *material.shader();
+  unsigned program = shader.Program();
+  if (program != g_cache.program) {
+    glUseProgram(program);
+    g_cache.program = program;
+    g_cache.material = nullptr;
+    ++stats.programChanges;
+  }
+  if (shader.cameraStamp != cam.stamp) SetCameraUniforms(shader, cam);
+  if (g_cache.material != &material || g_cache.materialVersion != material.version() || g_cache.values != block ||
+      block) {
+    SetMaterialUniforms(shader, material, block);
+    g_cache.material = &material;
+    g_cache.materialVersion = material.version();
+    g_cache.values = block;
+    ++stats.materialChanges;
+  }
+  const Matrix4x4 m3(model);
+  float det = glm::determinant(glm::mat3(m3));
+  ApplyState(material.renderState(), material.StencilReference(block), det < 0.0f, stats);
+  const auto& b = shader.builtins();
+  if (b.model >= 0) glUniformMatrix4fv(b.model, 1, GL_FALSE, &model[0][0]);
+  if (b.mvp >= 0) {
+    Matrix4x4 mvp = cam.viewProjection * model;
+    glUniformMatrix4fv(b.mvp, 1, GL_FALSE, &mvp[0][0]);
+  }
+  mesh.BindForDraw();
+  mesh.DrawSubMesh(subMesh);
+  ++stats.drawCalls;
+}
+
+struct DrawItem {
+  Renderer* renderer;
+  Mesh* mesh;
+  int subMesh;
+  Material* material;
+  const PropertyValues* values;
+  int queue;
+  int sortingLayer;
+  int sortingOrder;
+  float distance;
+  std::uint64_t order;
+  Matrix4x4 model;
+};
+
+std::vector<DrawItem> g_items;
+
+bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
+  if (a.queue != b.queue) return a.queue < b.queue;
+  if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+  if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+  if (a.distance != b.distance) {
+    // Opaque front to back (fewer overdrawn pixels), transparent back to front.
+    return a.queue <= RenderQueue::GeometryLast ? a.distance < b.distance : a.distance > b.distance;
+  }
+  if (a.material != b.material) return a.material < b.material;
+  if (a.order != b.order) return a.order < b.order;
+  return a.subMesh < b.subMesh;
+}
+
+Mesh& BlitQuad() {
+  static std::shared_ptr<Mesh> quad = [] {
+    auto m = Mesh::Create("Blit quad");
+    m->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    m->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    m->SetTriangles({0, 1, 2, 0, 2, 3});
+    return m;
+  }();
+  return *quad;
+}
+
+void BindTarget(RenderTexture* target, int& width, int& height) {
+  if (target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target->drawFramebuffer());
+    width = target->width();
+    height = target->height();
+  } else {
+    host::GlSurface* s = host::CurrentSurface();
+    glBindFramebuffer(GL_FRAMEBUFFER, s->screenFramebuffer());
+    width = s->width();
+    height = s->height();
+  }
+}
+
+void ClearBound(bool depth, bool color, const Color& c) {
+  GLbitfield bits = 0;
+  if (color) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(c.r, c.g, c.b, c.a);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (depth) {
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  }
+  if (bits) glClear(bits);
+  g_cache.Invalidate();
+}
+
+template <typename T>
+void Remove(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+void RenderSystem::Install(Engine& engine) {
+  engine.AddPhaseHook(FramePhase::Render, [] { RenderFrame(); });
+  if (GlContext::Available()) {
+    // Until the first frame, the screen shows the sky blue too.
+    int w = 0, h = 0;
+    BindTarget(nullptr, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    ClearBound(true, true, kSkyBlue);
+  }
+}
+
+Event<>& RenderSystem::afterCameras() { return R().afterCameras; }
+
+void RenderSystem::RenderFrame() {
+  if (!GlContext::Available()) return;
+  int w = 0, h = 0;
+  BindTarget(nullptr, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
+  ClearBound(true, true, kSkyBlue);
+  for (Camera* c : cameras()) {
+    try {
+      RenderCamera(*c);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  BindTarget(nullptr, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
+  g_cache.Invalidate();
+  R().afterCameras.Invoke();
+}
+
+std::vector<Camera*> RenderSystem::cameras() {
+  std::vector<Camera*> out;
+  for (Camera* c : R().cameras) {
+    if (c->isActiveAndEnabled()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
+    bool at = a->targetTexture() != nullptr, bt = b->targetTexture() != nullptr;
+    if (at != bt) return at;
+    return a->depth() < b->depth();
+  });
+  return out;
+}
+
+const std::vector<Renderer*>& RenderSystem::renderers() { return R().renderers; }
+const std::vector<Light*>& RenderSystem::lights() { return R().lights; }
+const RenderStats& RenderSystem::lastCameraStats() { return R().stats; }
+
+void RenderSystem::Register(Renderer* r) {
+  if (r->slot_ >= 0) return;
+  auto& list = R().renderers;
+  r->slot_ = static_cast<int>(list.size());
+  r->order_ = R().nextOrder++;
+  list.push_back(r);
+}
+
+void RenderSystem::Unregister(Renderer* r) {
+  if (r->slot_ < 0) return;
+  auto& list = R().renderers;
+  // Swap with the last: draw order comes from the sort, not the list.
+  Renderer* last = list.back();
+  list[r->slot_] = last;
+  last->slot_ = r->slot_;
+  list.pop_back();
+  r->slot_ = -1;
+}
+
+void RenderSystem::Register(Camera* c) {
+  if (std::find(R().cameras.begin(), R().cameras.end(), c) == R().cameras.end()) R().cameras.push_back(c);
+}
+void RenderSystem::Unregister(Camera* c) { Remove(R().cameras, c); }
+void RenderSystem::Register(Light* l) {
+  if (std::find(R().lights.begin(), R().lights.end(), l) == R().lights.end()) R().lights.push_back(l);
+}
+void RenderSystem::Unregister(Light* l) { Remove(R().lights, l); }
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  GlContext::Require("Camera::Render");
+  RenderStats stats;
+  RenderTexture* target = camera.targetTexture().get();
+  int tw = 0, th = 0;
+  BindTarget(target, tw, th);
+  Rect pr = camera.pixelRect();
+  int px = static_cast<int>(std::lround(pr.x)), py = static_cast<int>(std::lround(pr.y));
+  int pw = static_cast<int>(std::lround(pr.width)), ph = static_cast<int>(std::lround(pr.height));
+  // The viewport keeps its full size; the scissor clips it to the target.
+  int sx0 = std::clamp(px, 0, tw), sy0 = std::clamp(py, 0, th);
+  int sx1 = std::clamp(px + pw, 0, tw), sy1 = std::clamp(py + ph, 0, th);
+  if (pw <= 0 || ph <= 0 || sx1 <= sx0 || sy1 <= sy0) {
+    R().stats = stats;
+    return;
+  }
+  camera.onPreRender.Invoke(&camera);
+  BindTarget(target, tw, th);  // a listener may have bound something else
+  glViewport(px, py, pw, ph);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+  switch (camera.clearFlags()) {
+    case CameraClearFlags::SolidColor: ClearBound(true, true, camera.backgroundColor()); break;
+    case CameraClearFlags::Depth: ClearBound(true, false, {}); break;
+    case CameraClearFlags::Nothing: g_cache.Invalidate(); break;
+  }
+
+  CameraUniforms cam = MakeCameraUniforms(camera.worldToCameraMatrix(), camera.projectionMatrix());
+  std::array<Plane, 6> planes = CalculateFrustumPlanes(cam.viewProjection);
+  Vector3 camPos = camera.transform()->position();
+  Vector3 camFwd = camera.transform()->forward();
+  int mask = camera.cullingMask();
+
+  g_items.clear();
+  for (Renderer* r : R().renderers) {
+    if (!r->isActiveAndEnabled()) continue;
+    if (!LayerMask::Contains(mask, r->sceneObject()->layer())) continue;
+    Mesh* mesh = r->drawMesh();
+    const auto& mats = r->sharedMaterials();
+    if (!mesh || mats.empty()) continue;
+    Bounds b = r->bounds();
+    if (!TestPlanesAABB(planes, b)) {
+      ++stats.culledRenderers;
+      continue;
+    }
+    ++stats.visibleRenderers;
+    const Matrix4x4& model = r->transform()->localToWorldMatrix();
+    float distance = glm::dot(b.center - camPos, camFwd);
+    int sortingLayer = SortingLayer::GetLayerValueFromID(r->sortingLayerID());
+    const PropertyValues* values = r->drawValues();
+    int subs = mesh->subMeshCount();
+    for (int s = 0; s < subs; ++s) {
+      Material* m = mats[std::min<std::size_t>(s, mats.size() - 1)].get();
+      if (!m) continue;
+      g_items.push_back({r, mesh, s, m, values, m->renderQueue(), sortingLayer, r->sortingOrder(), distance,
+                         r->registrationOrder(), model});
+    }
+  }
+  std::sort(g_items.begin(), g_items.end(), DrawsBefore);
+  for (const DrawItem& item : g_items) {
+    try {
+      Draw(*item.mesh, item.subMesh, item.model, *item.material, item.values, cam, stats);
+    } catch (const std::exception& e) {
+      // One broken shader must not take the frame with it.
+      Log::Exception(e);
+      g_cache.Invalidate();
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  R().stats = stats;
+  camera.onPostRender.Invoke(&camera);
+}
+
+void RenderSystem::DrawMeshNow(Mesh& mesh, const Matrix4x4& model, Material& material, int subMesh,
+                               const Matrix4x4& view, const Matrix4x4& projection, const MaterialPropertyBlock* block) {
+  GlContext::Require("DrawMeshNow");
+  g_cache.Invalidate();
+  CameraUniforms cam = MakeCameraUniforms(view, projection);
+  RenderStats stats;
+  Draw(mesh, subMesh, model, material, block && !block->isEmpty() ? &block->values() : nullptr, cam, stats);
+  glBindVertexArray(0);
+  g_cache.Invalidate();
+}
+
+void RenderSystem::Blit(Texture& source, RenderTexture* target, Material* material) {
+  GlContext::Require("Blit");
+  static std::shared_ptr<Material> copy;
+  if (!copy) copy = Material::Create(shaders::kBlit);
+  Material& m = material ? *material : *copy;
+  int w = 0, h = 0;
+  BindTarget(target, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
+  MaterialPropertyBlock block;
+  // The source is held only for this draw.
+  block.SetTexture("_MainTex", std::shared_ptr<Texture>(std::shared_ptr<Texture>{}, &source));
+  DrawMeshNow(BlitQuad(), Matrix4x4(1.0f), m, 0, Matrix4x4(1.0f), Matrix4x4(1.0f), &block);
+}
+
+void RenderSystem::ClearActive(bool clearDepth, bool clearColor, const Color& color) {
+  GlContext::Require("ClearActive");
+  int w = 0, h = 0;
+  BindTarget(RenderTexture::active(), w, h);
+  glDisable(GL_SCISSOR_TEST);
+  ClearBound(clearDepth, clearColor, color);
+}
+
+Image RenderSystem::ReadScreen() {
+  GlContext::Require("ReadScreen");
+  host::GlSurface* s = host::CurrentSurface();
+  Image img;
+  img.width = s->width();
+  img.height = s->height();
+  img.channels = 3;
+  img.pixels.resize(static_cast<std::size_t>(img.width) * img.height * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s->screenFramebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, img.width, img.height, GL_RGB, GL_UNSIGNED_BYTE, img.pixels.data());
+  return img;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,81 @@
+#pragma once
+// The render system: the registered cameras, renderers and lights, the frame's
+// render phase (cameras draw; with no camera on the screen it shows a friendly
+// sky blue), and immediate drawing for code outside cameras (the UI overlay,
+// blits, clears, read-back of the screen).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/png.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::render {
+
+class Camera;
+class Light;
+class Renderer;
+
+struct RenderStats {
+  int visibleRenderers = 0;
+  int culledRenderers = 0;
+  int drawCalls = 0;
+  int programChanges = 0;
+  int materialChanges = 0;
+  int stateChanges = 0;
+};
+
+class RenderSystem {
+ public:
+  // The colour of a screen that no camera draws.
+  static constexpr Color kSkyBlue{0.45f, 0.78f, 0.98f, 1.0f};
+
+  // Hooks the render phase of `engine`; the connection is dropped with the engine.
+  static void Install(Engine& engine);
+  // One frame of rendering: the screen is cleared to sky blue, then every
+  // enabled camera renders in order; then afterCameras runs.
+  static void RenderFrame();
+  // Raised after the cameras of a frame, with the screen bound (UI overlays).
+  static Event<>& afterCameras();
+
+  // Enabled cameras in rendering order: those with a target texture first,
+  // then by depth; ties keep the order in which they were enabled.
+  static std::vector<Camera*> cameras();
+  static const std::vector<Renderer*>& renderers();
+  static const std::vector<Light*>& lights();
+
+  // Draws one sub-mesh now into the bound target with explicit matrices.
+  static void DrawMeshNow(Mesh& mesh, const Matrix4x4& model, Material& material, int subMesh,
+                          const Matrix4x4& view, const Matrix4x4& projection,
+                          const MaterialPropertyBlock* block = nullptr);
+  // Copies `source` over the whole of `target` (the screen when null) through
+  // `material` (a plain copy when null; its "_MainTex" is the source).
+  static void Blit(Texture& source, RenderTexture* target, Material* material = nullptr);
+  // Clears RenderTexture::active (the screen when none).
+  static void ClearActive(bool clearDepth, bool clearColor, const Color& color);
+  // The screen as it stands, as RGB rows bottom first.
+  static Image ReadScreen();
+
+  static const RenderStats& lastCameraStats();
+
+  // Registration (renderers, cameras and lights do this themselves).
+  static void Register(Renderer* r);
+  static void Unregister(Renderer* r);
+  static void Register(Camera* c);
+  static void Unregister(Camera* c);
+  static void Register(Light* l);
+  static void Unregister(Light* l);
+
+  // Used by Camera::Render.
+  static void RenderCamera(Camera& camera);
+};
+
+}  // namespace engine::render

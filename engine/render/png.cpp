@@ -1,0 +1,112 @@
+#include "engine/render/png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace engine::render::png {
+
+namespace {
+
+struct ImageGuard {
+  png_image* image;
+  ~ImageGuard() { png_image_free(image); }
+};
+
+}  // namespace
+
+Image Decode(const std::uint8_t* data, std::size_t size) {
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) throw ImageFormatException("not a PNG file");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ImageGuard guard{&image};
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    throw ImageFormatException(std::string("damaged PNG: ") + image.message);
+  }
+  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    throw ImageFormatException("PNG size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                               " is out of range");
+  }
+  bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  Image out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.channels = alpha ? 4 : 3;
+  std::size_t stride = static_cast<std::size_t>(out.width) * out.channels;
+  out.pixels.resize(stride * out.height);
+  // A negative stride stores the top row last: textures are bottom row first.
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), -static_cast<png_int_32>(stride), nullptr)) {
+    throw ImageFormatException(std::string("damaged PNG: ") + image.message);
+  }
+  return out;
+}
+
+Image Decode(const std::vector<std::uint8_t>& bytes) { return Decode(bytes.data(), bytes.size()); }
+
+std::vector<std::uint8_t> Encode(const Image& img) {
+  if (img.width <= 0 || img.height <= 0 || img.width > kMaxSide || img.height > kMaxSide) {
+    throw ImageFormatException("cannot encode an image of size " + std::to_string(img.width) + "x" +
+                               std::to_string(img.height));
+  }
+  if (img.channels != 3 && img.channels != 4) {
+    throw ImageFormatException("cannot encode an image with " + std::to_string(img.channels) + " channels");
+  }
+  std::size_t stride = static_cast<std::size_t>(img.width) * img.channels;
+  if (img.pixels.size() != stride * img.height) throw ImageFormatException("image pixel buffer has the wrong size");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(img.width);
+  image.height = static_cast<png_uint_32>(img.height);
+  image.format = img.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  ImageGuard guard{&image};
+  png_alloc_size_t size = 0;
+  png_int_32 rowStride = -static_cast<png_int_32>(stride);
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, img.pixels.data(), rowStride, nullptr)) {
+    throw ImageFormatException(std::string("PNG encoding failed: ") + image.message);
+  }
+  std::vector<std::uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, img.pixels.data(), rowStride, nullptr)) {
+    throw ImageFormatException(std::string("PNG encoding failed: ") + image.message);
+  }
+  out.resize(size);
+  return out;
+}
+
+Image ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ImageFormatException("cannot open the PNG file '" + path + "'");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    return Decode(bytes);
+  } catch (const ImageFormatException& e) {
+    throw ImageFormatException(path + ": " + e.what());
+  }
+}
+
+void WriteFile(const std::string& path, const Image& image) {
+  std::vector<std::uint8_t> bytes = Encode(image);
+  std::string temp = path + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      throw ImageFormatException("cannot write the PNG file '" + path + "'");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    throw ImageFormatException("cannot write the PNG file '" + path + "': " + ec.message());
+  }
+}
+
+}  // namespace engine::render::png

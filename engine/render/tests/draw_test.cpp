@@ -1,0 +1,356 @@
+// Known scenes rendered headless and read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/render/layers.h"
+#include "engine/render/sprite.h"
+#include "engine/render/tests/render_fixture.h"
+
+namespace engine::render::testing {
+namespace {
+
+void ExpectNear(Color32 got, Color32 want, int tolerance) {
+  EXPECT_LE(std::abs(got.r - want.r), tolerance) << "r " << int(got.r) << " vs " << int(want.r);
+  EXPECT_LE(std::abs(got.g - want.g), tolerance) << "g " << int(got.g) << " vs " << int(want.g);
+  EXPECT_LE(std::abs(got.b - want.b), tolerance) << "b " << int(got.b) << " vs " << int(want.b);
+  EXPECT_LE(std::abs(got.a - want.a), tolerance) << "a " << int(got.a) << " vs " << int(want.a);
+}
+
+using DrawTest = RenderTest;
+
+TEST_F(DrawTest, ScreenWithoutCameraIsSkyBlue) {
+  engine::testing::RunFrames(1);
+  Image screen = RenderSystem::ReadScreen();
+  ASSERT_EQ(screen.channels, 3);
+  const std::uint8_t* p = &screen.pixels[(10 * screen.width + 10) * 3];
+  EXPECT_EQ(p[0], 115);
+  EXPECT_EQ(p[1], 199);
+  EXPECT_EQ(p[2], 250);
+}
+
+TEST_F(DrawTest, UnlitQuadIsByteExactAndClearKeepsAlpha) {
+  auto rt = RenderTexture::Create(64, 64);
+  Camera* cam = AddOrthoCamera(rt);
+  cam->SetBackgroundColor(Color(0.2f, 0.4f, 0.6f, 0.0f));
+  AddMesh(Quad(2.5f, 2.5f), Unlit(Color32(255, 51, 102, 204)), {0, 0, 0});
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 32, 32), Color32(255, 51, 102, 204));  // opaque material: alpha written as is
+  EXPECT_EQ(ReadPixel(*rt, 2, 2), Color32(51, 102, 153, 0));
+  // The quad spans world -2.5..2.5 of -5..5: target pixels 16..47.
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(255, 51, 102, 204));
+  EXPECT_EQ(ReadPixel(*rt, 15, 32), Color32(51, 102, 153, 0));
+  EXPECT_EQ(ReadPixel(*rt, 48, 32), Color32(51, 102, 153, 0));
+}
+
+TEST_F(DrawTest, ClearFlagsAndSeveralCamerasShareOneTarget) {
+  auto rt = RenderTexture::Create(64, 32);
+  Camera* first = AddOrthoCamera(rt);
+  first->SetBackgroundColor(Color(1, 0, 0, 1));
+  first->SetDepth(0);
+  Camera* second = AddOrthoCamera(rt);
+  second->SetRect(Rect(0, 0, 0.5f, 1));
+  second->SetBackgroundColor(Color(0, 1, 0, 0.5f));
+  second->SetDepth(1);
+  engine::testing::RunFrames(1);
+  ExpectNear(ReadPixel(*rt, 10, 10), Color32(0, 255, 0, 128), 1);
+  EXPECT_EQ(ReadPixel(*rt, 50, 10), Color32(255, 0, 0, 255));
+
+  // Depth-only and nothing keep the colour already there.
+  for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
+    first->SetEnabled(false);
+    second->SetClearFlags(flags);
+    second->SetRect(Rect(0, 0, 1, 1));
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(ReadPixel(*rt, 50, 10), Color32(255, 0, 0, 255));
+  }
+}
+
+TEST_F(DrawTest, CullingMaskSkipsOtherLayers) {
+  auto rt = RenderTexture::Create(32, 32);
+  Camera* cam = AddOrthoCamera(rt);
+  MeshRenderer* r = AddMesh(Quad(5, 5), Unlit(Color::White()), {0, 0, 0});
+  r->sceneObject()->SetLayer(LayerMask::NameToLayer("Character"));
+  cam->SetCullingMask(LayerMask::GetMask({"Default", "UI"}));
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(0, 0, 0, 0));
+  cam->SetCullingMask(LayerMask::GetMask({"Character"}));
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(255, 255, 255, 255));
+}
+
+TEST_F(DrawTest, DisabledInactiveAndDestroyedRenderersDrawNothing) {
+  auto rt = RenderTexture::Create(32, 32);
+  AddOrthoCamera(rt);
+  MeshRenderer* r = AddMesh(Quad(5, 5), Unlit(Color::White()), {0, 0, 0});
+  std::size_t registered = RenderSystem::renderers().size();
+  r->SetEnabled(false);
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(0, 0, 0, 0));
+  EXPECT_EQ(RenderSystem::renderers().size(), registered - 1);
+  r->SetEnabled(true);
+  r->sceneObject()->SetActive(false);
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(0, 0, 0, 0));
+  r->sceneObject()->SetActive(true);
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(255, 255, 255, 255));
+  Object::Destroy(r->sceneObject());
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::renderers().size(), registered - 1);
+}
+
+TEST_F(DrawTest, SortingLayersThenOrderDecideTransparentOverlap) {
+  auto rt = RenderTexture::Create(32, 32);
+  AddOrthoCamera(rt);
+  auto tex = Texture2D::Create(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color32(255, 255, 255, 255));
+  tex->Apply();
+  auto sprite = Sprite::Create(tex, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 0.5f);  // 8 world units wide
+  struct Case {
+    const char* layerA;
+    int orderA;
+    float zA;
+    const char* layerB;
+    int orderB;
+    float zB;
+    bool aOnTop;
+  };
+  const Case cases[] = {
+      {"Character7", 0, 5.0f, "Character1", 9, -5.0f, true},   // the later layer wins over order and distance
+      {"Character1", 0, -5.0f, "Character7", 0, 5.0f, false},
+      {"Character3", 2, 5.0f, "Character3", 1, -5.0f, true},   // same layer: higher order wins
+      {"Character3", 1, -5.0f, "Character3", 1, 5.0f, true},   // same order: nearer draws last
+  };
+  for (const Case& c : cases) {
+    SceneObject* a = SceneObject::Create("a");
+    a->transform()->SetPosition({0, 0, c.zA});
+    auto* ra = a->AddComponent<SpriteRenderer>();
+    ra->SetSprite(sprite);
+    ra->SetColor(Color(1, 0, 0, 1));
+    ra->SetSortingLayerName(c.layerA);
+    ra->SetSortingOrder(c.orderA);
+    SceneObject* b = SceneObject::Create("b");
+    b->transform()->SetPosition({0, 0, c.zB});
+    auto* rb = b->AddComponent<SpriteRenderer>();
+    rb->SetSprite(sprite);
+    rb->SetColor(Color(0, 0, 1, 1));
+    rb->SetSortingLayerName(c.layerB);
+    rb->SetSortingOrder(c.orderB);
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(ReadPixel(*rt, 16, 16), c.aOnTop ? Color32(255, 0, 0, 255) : Color32(0, 0, 255, 255))
+        << c.layerA << "/" << c.orderA << " against " << c.layerB << "/" << c.orderB;
+    Object::DestroyImmediate(a);
+    Object::DestroyImmediate(b);
+  }
+}
+
+TEST_F(DrawTest, StencilReferenceKeepsTheFrontCharacterInFront) {
+  auto rt = RenderTexture::Create(32, 32);
+  AddOrthoCamera(rt);
+  auto character = Material::Create(shaders::kCharacterVertexColor);
+  // The front character (reference 7) is drawn first; the back one (1), drawn
+  // later at the same depth, must not cover it. A reference of 8 (the
+  // setting's foreground) covers both.
+  struct Case {
+    float backRef;
+    Color32 expected;
+  };
+  for (Case c : {Case{1.0f, Color32(255, 0, 0, 255)}, Case{8.0f, Color32(0, 0, 255, 255)}}) {
+    MeshRenderer* front = AddMesh(Quad(5, 5), character, {0, 0, 0}, "front");
+    front->material()->SetColor(Color(1, 0, 0, 1));
+    front->material()->SetFloat("_StencilRefForStacking", 7.0f);
+    front->SetSortingLayerName("Character1");
+    MeshRenderer* back = AddMesh(Quad(5, 5), character, {0, 0, 0}, "back");
+    back->material()->SetColor(Color(0, 0, 1, 1));
+    MaterialPropertyBlock block;  // the reference also comes from a property block
+    block.SetFloat("_StencilRefForStacking", c.backRef);
+    back->SetPropertyBlock(block);
+    back->SetSortingLayerName("Character7");
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(ReadPixel(*rt, 16, 16), c.expected) << "back reference " << c.backRef;
+    Object::DestroyImmediate(front->sceneObject());
+    Object::DestroyImmediate(back->sceneObject());
+  }
+  EXPECT_EQ(character->GetFloat("_StencilRefForStacking"), 0.0f);  // the shared material is untouched
+}
+
+TEST_F(DrawTest, OpaqueDepthHidesFartherQuadWhateverTheOrder) {
+  auto rt = RenderTexture::Create(32, 32);
+  AddOrthoCamera(rt);
+  AddMesh(Quad(5, 5), Unlit(Color(0, 1, 0, 1)), {0, 0, 1}, "far");
+  AddMesh(Quad(5, 5), Unlit(Color(1, 0, 0, 1)), {0, 0, -1}, "near");
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(255, 0, 0, 255));
+}
+
+TEST_F(DrawTest, MirroredObjectStillShowsWithBackFaceCulling) {
+  auto rt = RenderTexture::Create(32, 32);
+  AddOrthoCamera(rt);
+  MeshRenderer* r = AddMesh(Quad(5, 5), Unlit(Color::White()), {0, 0, 0});
+  r->transform()->SetLocalScale({-1, 1, 1});
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(255, 255, 255, 255));
+  // Turned away from the camera, it is culled.
+  r->transform()->SetLocalScale({1, 1, 1});
+  r->transform()->SetEulerAngles({0, 180, 0});
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(0, 0, 0, 0));
+}
+
+TEST_F(DrawTest, ViewportTallerThanTargetIsClipped) {
+  auto rt = RenderTexture::Create(64, 64);
+  Camera* cam = AddOrthoCamera(rt);
+  cam->SetRect(Rect(0, 0, 1, 2));  // 64 x 128 pixels: world y -5..5 maps to pixels 0..128
+  EXPECT_FLOAT_EQ(cam->aspect(), 0.5f);
+  // The view is 5 world units wide (aspect 0.5): x -1.25..1.25 is pixels 16..48.
+  AddMesh(Quad(1.25f, 2.5f), Unlit(Color::White()), {0, -2.5f, 0});  // world y -5..0: pixels 0..64
+  AddMesh(Quad(1.25f, 2.5f), Unlit(Color(1, 0, 0, 1)), {0, 2.5f, 0});  // pixels 64..128: outside
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 32, 2), Color32(255, 255, 255, 255));
+  EXPECT_EQ(ReadPixel(*rt, 32, 62), Color32(255, 255, 255, 255));
+  EXPECT_EQ(ReadPixel(*rt, 2, 32), Color32(0, 0, 0, 0));
+}
+
+TEST_F(DrawTest, MultisampledTargetResolvesForReadBack) {
+  auto rt = RenderTexture::Create(32, 32);
+  rt->SetAntiAliasing(8);
+  Camera* cam = AddOrthoCamera(rt);
+  AddMesh(Quad(2.5f, 2.5f), Unlit(Color32(10, 200, 30, 255)), {0, 0, 0});
+  cam->SetEnabled(false);
+  cam->Render();
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(10, 200, 30, 255));
+  EXPECT_EQ(ReadPixel(*rt, 1, 1), Color32(0, 0, 0, 0));
+  EXPECT_THROW(rt->SetAntiAliasing(4), InvalidOperationException);
+}
+
+TEST_F(DrawTest, RenderHooksRunAroundEachRendering) {
+  auto rt = RenderTexture::Create(16, 16);
+  Camera* cam = AddOrthoCamera(rt);
+  std::vector<std::string> calls;
+  cam->onPreRender.Add([&](Camera*) { calls.push_back("pre"); });
+  cam->onPostRender.Add([&](Camera* c) {
+    calls.push_back("post");
+    EXPECT_EQ(c, cam);
+  });
+  engine::testing::RunFrames(1);
+  cam->SetEnabled(false);
+  cam->Render();
+  EXPECT_EQ(calls, (std::vector<std::string>{"pre", "post", "pre", "post"}));
+}
+
+TEST_F(DrawTest, ReadPixelsIntoFormatsAndOffsets) {
+  auto rt = RenderTexture::Create(16, 16);
+  Camera* cam = AddOrthoCamera(rt);
+  cam->SetBackgroundColor(Color32(20, 40, 60, 80));
+  cam->Render();
+  RenderTexture::SetActive(rt.get());
+  Texture2D rgb(8, 8, TextureFormat::RGB24);
+  rgb.ReadPixels(Rect(0, 0, 4, 4), 2, 3);
+  EXPECT_EQ(rgb.GetPixel32(2, 3), Color32(20, 40, 60, 255));
+  EXPECT_EQ(rgb.GetPixel32(5, 6), Color32(20, 40, 60, 255));
+  EXPECT_EQ(rgb.GetPixel32(6, 7), Color32(0, 0, 0, 255));
+  // A rectangle past the source reads only the part inside.
+  Texture2D rgba(4, 4);
+  rgba.ReadPixels(Rect(14, 14, 4, 4), 0, 0);
+  EXPECT_EQ(rgba.GetPixel32(1, 1), Color32(20, 40, 60, 80));
+  EXPECT_EQ(rgba.GetPixel32(2, 2), Color32(0, 0, 0, 0));
+  RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(DrawTest, PointAndBilinearFiltering) {
+  auto rt = RenderTexture::Create(64, 64);
+  AddOrthoCamera(rt);
+  auto tex = Texture2D::Create(2, 1);
+  tex->SetPixel(0, 0, Color32(255, 0, 0, 255));
+  tex->SetPixel(1, 0, Color32(0, 0, 255, 255));
+  tex->Apply();
+  auto mat = Unlit(Color::White());
+  mat->SetMainTexture(tex);
+  AddMesh(Quad(5, 5), mat, {0, 0, 0});
+  tex->SetFilterMode(FilterMode::Point);
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 31, 32), Color32(255, 0, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 32, 32), Color32(0, 0, 255, 255));
+  tex->SetFilterMode(FilterMode::Bilinear);
+  engine::testing::RunFrames(1);
+  Color32 mid = ReadPixel(*rt, 31, 32);
+  EXPECT_NEAR(mid.r, 132, 4);
+  EXPECT_NEAR(mid.b, 123, 4);
+}
+
+TEST_F(DrawTest, CharacterShaderUsesAmbientLightsAndVertexColours) {
+  auto rt = RenderTexture::Create(32, 32);
+  AddOrthoCamera(rt);
+  auto mesh = Quad(5, 5);
+  mesh->SetColors32({{200, 100, 50, 255}, {200, 100, 50, 255}, {200, 100, 50, 255}, {200, 100, 50, 255}});
+  AddMesh(mesh, Material::Create(shaders::kCharacterVertexColor), {0, 0, 0});
+  engine::testing::RunFrames(1);
+  ExpectNear(ReadPixel(*rt, 16, 16), Color32(200, 100, 50, 255), 1);  // white ambient: the colours as they are
+
+  RenderSettings::SetAmbientMode(AmbientMode::Trilight);
+  RenderSettings::SetAmbientEquatorColor(Color(0.5f, 0.5f, 0.5f));
+  RenderSettings::SetAmbientSkyColor(Color::Black());
+  RenderSettings::SetAmbientGroundColor(Color::Black());
+  RenderSettings::SetAmbientIntensity(0.5f);
+  engine::testing::RunFrames(1);
+  ExpectNear(ReadPixel(*rt, 16, 16), Color32(50, 25, 13, 255), 1);  // the quad faces the horizon: equator × 0.5
+
+  SceneObject* lightObject = SceneObject::Create("light");  // shines along +z, onto the quad's face
+  auto* light = lightObject->AddComponent<Light>();
+  light->SetColor(Color(1, 1, 1));
+  light->SetIntensity(0.5f);
+  engine::testing::RunFrames(1);
+  ExpectNear(ReadPixel(*rt, 16, 16), Color32(150, 75, 38, 255), 1);
+}
+
+TEST_F(DrawTest, PerspectiveCameraCullsWhatLiesOutsideItsFrustum) {
+  auto rt = RenderTexture::Create(32, 32);
+  SceneObject* o = SceneObject::Create("camera");
+  auto* cam = o->AddComponent<Camera>();
+  cam->SetTargetTexture(rt);
+  cam->SetFieldOfView(90);
+  AddMesh(Quad(1, 1), Unlit(Color::White()), {0, 0, 5});
+  AddMesh(Quad(1, 1), Unlit(Color::White()), {50, 0, 5});
+  AddMesh(Quad(1, 1), Unlit(Color::White()), {0, 0, -5});
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::lastCameraStats().visibleRenderers, 1);
+  EXPECT_EQ(RenderSystem::lastCameraStats().culledRenderers, 2);
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(255, 255, 255, 255));
+  // The quad covers tan⁻¹(1/5) each way: about a fifth of the half-width.
+  EXPECT_EQ(ReadPixel(*rt, 16 + 2, 16), Color32(255, 255, 255, 255));
+  EXPECT_EQ(ReadPixel(*rt, 16 + 5, 16).a, 0);
+}
+
+TEST_F(DrawTest, BlitCopiesATextureExactly) {
+  auto tex = Texture2D::Create(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color32(x * 60, y * 60, 7, 255 - x * 10));
+  tex->SetFilterMode(FilterMode::Point);
+  tex->Apply();
+  auto rt = RenderTexture::Create(4, 4, 0);
+  RenderSystem::Blit(*tex, rt.get());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(ReadPixel(*rt, x, y), tex->GetPixel32(x, y)) << x << "," << y;
+}
+
+TEST_F(DrawTest, ABrokenShaderIsLoggedAndTheRestStillDraws) {
+  ShaderSource bad;
+  bad.name = "Test/Broken";
+  bad.vertex = "#version 330 core\nvoid main() { this is not glsl }";
+  bad.fragment = "#version 330 core\nout vec4 o; void main() { o = vec4(1); }";
+  Shader::Register(bad);
+  auto rt = RenderTexture::Create(32, 32);
+  AddOrthoCamera(rt);
+  AddMesh(Quad(5, 5), Material::Create("Test/Broken"), {0, 0, -1});
+  AddMesh(Quad(5, 5), Unlit(Color(0, 1, 0, 1)), {0, 0, 0});
+  engine::testing::LogCapture log;
+  engine::testing::RunFrames(1);
+  EXPECT_TRUE(log.Contains(LogType::Exception, "Test/Broken"));
+  EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(0, 255, 0, 255));
+}
+
+}  // namespace
+}  // namespace engine::render::testing

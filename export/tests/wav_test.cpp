@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/tests/test_wav.h"
+#include "engine/core/application.h"
+#include "engine/testing/engine_fixture.h"
+#include "export/wav.h"
+
+namespace Skitmaster {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AudioClip;
+using engine::testing::TempDir;
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& b) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
+std::int16_t Sample(const std::vector<std::uint8_t>& b, std::size_t i) { return static_cast<std::int16_t>(U16(b, 44 + 2 * i)); }
+void SetU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void SetU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A valid mono 16-bit WAV of `values`, as bytes to damage.
+std::vector<std::uint8_t> ValidWav(const TempDir& dir, std::vector<std::int16_t> values, int channels = 1) {
+  engine::testing::WriteTestWav(dir.File("valid.wav"), values, channels, 44100);
+  return ReadBytes(dir.File("valid.wav"));
+}
+
+class WavTest : public ::testing::Test {
+ protected:
+  WavTest() {
+    engine::Application::Config config;
+    config.dataPath = dir_.File("data");
+    engine::Application::Configure(config);
+  }
+  ~WavTest() override { engine::Application::Configure({}); }
+  TempDir dir_;
+};
+
+TEST_F(WavTest, WriterAndReaderRoundTripMonoAndStereoOfOddLengths) {
+  struct Case {
+    short channels;
+    int frames;
+  } cases[] = {{1, 0}, {1, 1}, {1, 1023}, {2, 1}, {2, 777}, {3, 5}};
+  for (auto [channels, frames] : cases) {
+    std::string path = dir_.File("rt" + std::to_string(channels) + "_" + std::to_string(frames) + ".wav");
+    std::vector<float> values;
+    for (int i = 0; i < frames * channels; ++i) values.push_back(static_cast<float>((i * 7919) % 65536 - 32768) / 32768.0f);
+    {
+      WavWriter writer(path, channels, 22050);
+      // In two unequal pieces, as a stream.
+      int half = static_cast<int>(values.size()) / 3;
+      writer.Write(half, values.data());
+      writer.Write(static_cast<int>(values.size()) - half, values.data() + half);
+      writer.Close();
+    }
+    auto bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 44 + 2 * values.size());
+    EXPECT_EQ(U32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(U32(bytes, 40), 2 * values.size());
+    EXPECT_EQ(U32(bytes, 28), 22050u * channels * 2);
+    EXPECT_EQ(U16(bytes, 32), channels * 2);
+
+    WavReader reader(path);
+    EXPECT_EQ(reader.Channels(), channels);
+    EXPECT_EQ(reader.SampleRate(), 22050);
+    EXPECT_EQ(reader.BitDepth(), 16);
+    std::vector<float> back, buffer(100);
+    for (int n; (n = reader.Read(buffer)) > 0;) back.insert(back.end(), buffer.begin(), buffer.begin() + n);
+    EXPECT_EQ(back, values) << channels << "x" << frames;
+    EXPECT_EQ(reader.Read(buffer), -1);
+  }
+}
+
+TEST_F(WavTest, EachWriterConvertsAndClampsItsOwnWay) {
+  struct Case {
+    float in;
+    std::int16_t writer;  // floor(x * 32768), clamped
+    std::int16_t savWav;  // x * 32767, truncated, x clamped to -1..1
+  } cases[] = {
+      {1.0f, 32767, 32767},      {-1.0f, -32768, -32767},   {0.5f, 16384, 16383},   {-0.00001f, -1, 0},
+      {0.0f, 0, 0},              {2.5f, 32767, 32767},      {-7.0f, -32768, -32767}, {NAN, 0, 0},
+      {INFINITY, 32767, 32767},  {-INFINITY, -32768, -32767},
+  };
+  std::vector<float> in;
+  for (auto& c : cases) in.push_back(c.in);
+  {
+    WavWriter writer(dir_.File("w.wav"), 1, 44100);
+    writer.Write(static_cast<int>(in.size()), in);
+  }  // closed by its destructor
+  auto clip = AudioClip::Create("c", in, 1, 44100);
+  ASSERT_TRUE(SavWav::Save(dir_.File("s.wav"), SavWav::MakeAudioData(*clip), 1.0f));
+  auto w = ReadBytes(dir_.File("w.wav"));
+  auto s = ReadBytes(dir_.File("s.wav"));
+  ASSERT_EQ(w.size(), 44 + 2 * in.size());
+  ASSERT_EQ(s.size(), 44 + 2 * in.size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Sample(w, i), cases[i].writer) << cases[i].in;
+    EXPECT_EQ(Sample(s, i), cases[i].savWav) << cases[i].in;
+  }
+}
+
+TEST_F(WavTest, TheWriterNeverReplacesAFile) {
+  WriteBytes(dir_.File("taken.wav"), {1, 2, 3});
+  EXPECT_THROW(WavWriter(dir_.File("taken.wav"), 1, 44100), IOException);
+  EXPECT_EQ(ReadBytes(dir_.File("taken.wav")).size(), 3u);
+}
+
+TEST_F(WavTest, SaveWritesAtMostTheDurationInWholeFrames) {
+  struct Case {
+    int channels;
+    float clipSeconds;
+    float duration;
+    float length;  // what GetLength reads back
+  } cases[] = {
+      {1, 3.0f, 2.5f, 2.5f}, {1, 1.0f, 4.0f, 1.0f}, {1, 1.0f, 0.0f, 0.0f},
+      {2, 3.0f, 2.5f, 2.5f}, {1, 1.0f, -2.0f, 0.0f}, {1, 1.0f, NAN, 0.0f},
+  };
+  int k = 0;
+  for (auto [channels, clipSeconds, duration, length] : cases) {
+    auto frames = static_cast<std::size_t>(clipSeconds * 44100);
+    std::vector<float> values(frames * channels);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = (i % channels == 0) ? 0.25f : -0.5f;
+    auto clip = AudioClip::Create("take", values, channels, 44100);
+    std::string name = "audio-recordings/take" + std::to_string(k++);
+    ASSERT_TRUE(SavWav::Save(name, *clip, duration));
+    std::string path = SavWav::CalcAbsPath(name);
+    auto bytes = ReadBytes(path);
+    auto dataSize = static_cast<std::size_t>(std::lround(length * 44100)) * channels * 2;
+    ASSERT_EQ(bytes.size(), 44 + dataSize) << channels << " " << duration;
+    EXPECT_EQ(U32(bytes, 4), dataSize + 36);
+    EXPECT_EQ(U32(bytes, 40), dataSize);
+    EXPECT_EQ(U16(bytes, 22), channels);
+    EXPECT_EQ(U32(bytes, 28), 44100u * channels * 2);
+    EXPECT_EQ(U16(bytes, 32), channels * 2);
+    EXPECT_EQ(SavWav::GetLength(path), length);
+    if (channels == 2 && dataSize > 0) {
+      // Both channels of every frame are kept.
+      EXPECT_EQ(Sample(bytes, 0), 8191);
+      EXPECT_EQ(Sample(bytes, 1), -16383);
+      EXPECT_EQ(Sample(bytes, dataSize / 2 - 1), -16383);
+    }
+  }
+  for (auto& entry : fs::directory_iterator(dir_.File("data/audio-recordings"))) {
+    EXPECT_EQ(entry.path().extension(), ".wav") << "left behind: " << entry.path();
+  }
+}
+
+TEST_F(WavTest, CalcAbsPathAddsTheExtensionOnce) {
+  std::string data = dir_.File("data");
+  EXPECT_EQ(SavWav::CalcAbsPath("audio-recordings/a"), data + "/audio-recordings/a.wav");
+  EXPECT_EQ(SavWav::CalcAbsPath("b.WaV"), data + "/b.WaV");
+  EXPECT_EQ(SavWav::CalcAbsPath("c.wav.bak"), data + "/c.wav.bak.wav");
+}
+
+TEST_F(WavTest, AsyncSaveIsReadOnlyOnceComplete) {
+  // A long take, so that the length is asked while the save still runs.
+  auto clip = AudioClip::Create("take", std::vector<float>(60 * 44100, 0.1f), 1, 44100);
+  auto job = SavWav::AsyncSave("voice", *clip, 60.0f);
+  EXPECT_EQ(SavWav::GetLength(SavWav::CalcAbsPath("voice")), 60.0f);
+  while (!job->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(job->Error().has_value());
+  EXPECT_FALSE(SavWav::IsSaving(SavWav::CalcAbsPath("voice")));
+
+  // A folder that cannot be made: the job fails, nothing escapes the thread.
+  WriteBytes(dir_.File("data/blocked"), {0});
+  engine::testing::LogCapture log;
+  auto failed = SavWav::AsyncSave("blocked/voice", *clip, 1.0f);
+  while (!failed->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(failed->Error(), "unable to save wav");
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "blocked"));
+}
+
+TEST_F(WavTest, GetLengthNamesWhatIsWrongWithAHeader) {
+  auto valid = ValidWav(dir_, std::vector<std::int16_t>(441, 5));
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* error;
+  } cases[] = {
+      {"unfinished", [](auto& b) { std::fill(b.begin(), b.begin() + 44, 0); }, "unknown format:0000"},
+      {"rifx", [](auto& b) { b[3] = 'X'; }, "unknown format:82737088"},
+      {"empty", [](auto& b) { b.clear(); }, "unknown format:"},
+      {"float", [](auto& b) { SetU16(b, 20, 3); }, "wav file isn't pcm"},
+      {"list", [](auto& b) { std::memcpy(b.data() + 36, "LIST", 4); }, "corrupt wav file"},
+      {"no byte rate", [](auto& b) { SetU32(b, 28, 0); }, "corrupt wav file"},
+      {"cut short", [](auto& b) { b.resize(30); }, "corrupt wav file"},
+  };
+  engine::testing::LogCapture log;
+  for (auto& c : cases) {
+    auto bytes = valid;
+    c.damage(bytes);
+    std::string path = dir_.File(std::string(c.name) + ".wav");
+    WriteBytes(path, bytes);
+    try {
+      SavWav::GetLength(path);
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const IOException& e) {
+      EXPECT_EQ(std::string(e.what()), c.error) << c.name;
+    }
+    EXPECT_EQ(SavWav::GetLengthOrZero(path), 0.0f) << c.name;
+  }
+  EXPECT_THROW(SavWav::GetLength(dir_.File("missing.wav")), IOException);
+  EXPECT_EQ(SavWav::GetLengthOrZero(dir_.File("missing.wav")), 0.0f);
+  EXPECT_EQ(log.Count(engine::LogType::Error), static_cast<int>(std::size(cases)) + 1);
+  WriteBytes(dir_.File("ok.wav"), valid);
+  EXPECT_FLOAT_EQ(SavWav::GetLengthOrZero(dir_.File("ok.wav")), 0.01f);
+}
+
+TEST_F(WavTest, TheReaderRefusesHeadersThatCannotDescribeSound) {
+  auto valid = ValidWav(dir_, {1, 2, 3, 4});
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  } cases[] = {
+      {"no channels", [](auto& b) { SetU16(b, 22, 0); }},
+      {"nine channels", [](auto& b) { SetU16(b, 22, 9); }},
+      {"no rate", [](auto& b) { SetU32(b, 24, 0); }},
+      {"tiny format", [](auto& b) { SetU32(b, 16, 8); }},
+      {"huge format", [](auto& b) { SetU32(b, 16, 0x7FFFFFF0); }},
+      {"no data chunk", [](auto& b) { std::memcpy(b.data() + 36, "LIST", 4); }},
+      {"not riff", [](auto& b) { std::memcpy(b.data(), "JUNK", 4); }},
+      {"cut header", [](auto& b) { b.resize(20); }},
+      {"empty", [](auto& b) { b.clear(); }},
+  };
+  for (auto& c : cases) {
+    auto bytes = valid;
+    c.damage(bytes);
+    std::string path = dir_.File(std::string(c.name) + ".wav");
+    WriteBytes(path, bytes);
+    try {
+      WavReader reader(path);
+      ADD_FAILURE() << c.name << " was opened";
+    } catch (const IOException& e) {
+      EXPECT_NE(std::string(e.what()).find("corrupt wav file"), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  EXPECT_THROW(WavReader(dir_.File("missing.wav")), IOException);
+}
+
+TEST_F(WavTest, TheReaderCopesWithOtherWellFormedLayouts) {
+  std::vector<std::int16_t> values = {100, -200, 300, -400, 500};
+  auto plain = ValidWav(dir_, values);
+  // An 18-byte format chunk with a zero extra size, and a LIST chunk before
+  // the data.
+  std::vector<std::uint8_t> wide(plain.begin(), plain.begin() + 36);
+  SetU32(wide, 16, 18);
+  wide.insert(wide.end(), {0, 0});
+  for (char ch : std::string("LIST")) wide.push_back(static_cast<std::uint8_t>(ch));
+  wide.insert(wide.end(), {3, 0, 0, 0, 'a', 'b', 'c', 0});
+  wide.insert(wide.end(), plain.begin() + 36, plain.end());
+  WriteBytes(dir_.File("wide.wav"), wide);
+  WavReader reader(dir_.File("wide.wav"));
+  std::vector<float> buffer(64);
+  ASSERT_EQ(reader.Read(buffer), 5);  // a larger buffer gets what is left
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(buffer[i], values[i] / 32768.0f);
+  EXPECT_EQ(reader.Read(buffer), -1);
+}
+
+TEST_F(WavTest, ReadFailuresAreNamed) {
+  auto eight = ValidWav(dir_, {1, 2});
+  SetU16(eight, 34, 8);
+  WriteBytes(dir_.File("eight.wav"), eight);
+  WavReader eightBit(dir_.File("eight.wav"));
+  std::vector<float> buffer(16);
+  try {
+    eightBit.Read(buffer);
+    ADD_FAILURE();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "unsupported bit depth");
+  }
+
+  auto cut = ValidWav(dir_, std::vector<std::int16_t>(50, 9));
+  cut.resize(44 + 20);  // the header still promises 100 bytes
+  WriteBytes(dir_.File("cut.wav"), cut);
+  WavReader reader(dir_.File("cut.wav"));
+  engine::testing::LogCapture log;
+  EXPECT_THROW(reader.Read(buffer), IOException);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "20 / 100"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "Exception:"));
+}
+
+TEST_F(WavTest, TrimSilenceKeepsTheLoudMiddle) {
+  auto trimmed = SavWav::TrimSilence({0.0f, 0.05f, 0.3f, 0.2f, 0.05f, 0.0f}, 0.1f, 1, 44100);
+  EXPECT_EQ(trimmed->name(), "TempClip");
+  EXPECT_EQ(trimmed->GetData(), (std::vector<float>{0.3f, 0.2f}));
+  EXPECT_EQ(SavWav::TrimSilence({0.0f, 0.1f, -0.1f}, 0.1f, 1, 44100)->samples(), 0);
+  // Stereo keeps whole frames.
+  auto stereo = SavWav::TrimSilence({0.0f, 0.0f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.0f}, 0.1f, 2, 44100);
+  EXPECT_EQ(stereo->GetData(), (std::vector<float>{0.0f, 0.5f, 0.2f, 0.0f}));
+}
+
+}  // namespace
+}  // namespace Skitmaster
