@@ -1,0 +1,267 @@
+#include "data/db/cartoon_methods.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "data/db/cartoon_tool.h"
+#include "data/db/character_methods.h"
+#include "data/db/data_files.h"
+#include "data/db/db.h"
+#include "engine/core/log.h"
+
+namespace Cartoons {
+
+using SQLite::SQLiteConnection;
+
+// --- CartoonMethods ----------------------------------------------------
+
+std::optional<CartoonScene> CartoonMethods::Scene(const Cartoon& cartoon, int index) {
+  return DB::Connection()
+      .Table<CartoonScene>()
+      .Where(&CartoonScene::CartoonId, cartoon.Id)
+      .Where(&CartoonScene::Index, index)
+      .FirstOrDefault();
+}
+
+std::vector<CartoonScene> CartoonMethods::Scenes(const Cartoon& cartoon) {
+  auto scenes = DB::Connection()
+                    .Table<CartoonScene>()
+                    .Where(&CartoonScene::CartoonId, cartoon.Id)
+                    .OrderBy(&CartoonScene::Index)
+                    .ToList();
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    if (scenes[i].Index != static_cast<int>(i)) {
+      engine::Log::Error("cartoon (" + std::to_string(cartoon.Id) + ") has corrupt scene indices");
+    }
+  }
+  return scenes;
+}
+
+void CartoonMethods::Delete(const Cartoon& cartoon, SQLiteConnection& connection) {
+  connection.RunInTransaction([&] {
+    for (auto& scene : Scenes(cartoon)) {
+      CartoonTool::ClearRecording(connection, scene);
+      connection.Delete(scene);
+    }
+    connection.Delete(cartoon);
+  });
+}
+
+void CartoonMethods::DeleteScene(const Cartoon& cartoon, const CartoonScene& scene,
+                                 std::vector<CartoonScene>* scenes) {
+  std::vector<CartoonScene> read;
+  if (!scenes) {
+    read = Scenes(cartoon);
+    scenes = &read;
+  }
+  const int i = scene.Index;
+  auto& c = DB::Connection();
+  // The list's objects change only once the whole change has committed.
+  std::vector<CartoonScene> renumbered = *scenes;
+  c.RunInTransaction([&] {
+    CartoonScene cleared = scene;
+    CartoonTool::ClearRecording(c, cleared);
+    c.Delete(cleared);
+    for (std::size_t p = static_cast<std::size_t>(std::max(i + 1, 0)); p < renumbered.size(); ++p) {
+      renumbered[p].Index = static_cast<int>(p) - 1;
+      c.Update(renumbered[p]);
+    }
+  });
+  *scenes = std::move(renumbered);
+}
+
+std::optional<Genre> CartoonMethods::Genre(const Cartoon& cartoon) {
+  return DB::Connection().Find<Cartoons::Genre>(cartoon.GenreId);
+}
+
+std::optional<Thumbnail> CartoonMethods::Thumbnail(const Cartoon& cartoon) {
+  for (const auto& scene : Scenes(cartoon)) {
+    if (CartoonSceneMethods::IsRecorded(scene)) return CartoonSceneMethods::Thumbnail(scene, 0);
+  }
+  return std::nullopt;
+}
+
+bool CartoonMethods::HasAnyRecordedScenes(const Cartoon& cartoon) {
+  const auto scenes = Scenes(cartoon);
+  return std::any_of(scenes.begin(), scenes.end(), CartoonSceneMethods::IsRecorded);
+}
+
+float CartoonMethods::Duration(const Cartoon& cartoon) {
+  float total = 0.0f;
+  for (const auto& scene : Scenes(cartoon)) total += CartoonSceneMethods::Duration(scene);
+  return total;
+}
+
+std::vector<Character> CartoonMethods::Cast(const Cartoon& cartoon) {
+  std::vector<int> ids;
+  for (const auto& scene : Scenes(cartoon)) {
+    for (int id : CartoonSceneMethods::Characters(scene)) {
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+  }
+  std::vector<Character> cast;
+  for (int id : ids) {
+    if (auto ch = CharacterMethods::CharacterWithId(id)) cast.push_back(std::move(*ch));
+  }
+  return cast;
+}
+
+std::vector<std::string> CartoonMethods::Cast_en(const Cartoon& cartoon) {
+  std::vector<std::string> names;
+  for (const auto& ch : Cast(cartoon)) names.push_back(ch.HumanReadableName_en.value_or(""));
+  return names;
+}
+
+std::vector<std::string> CartoonMethods::Settings(const Cartoon& cartoon) {
+  std::vector<std::string> names;
+  for (const auto& scene : Scenes(cartoon)) {
+    if (auto bg = CartoonSceneMethods::Background(scene)) {
+      std::string name = bg->HumanReadableName_en.value_or("");
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+  }
+  return names;
+}
+
+// --- CartoonSceneMethods -----------------------------------------------
+
+std::optional<Thumbnail> CartoonSceneMethods::Thumbnail(const CartoonScene& scene, int mipLevel) {
+  return DB::Connection()
+      .Table<Cartoons::Thumbnail>()
+      .Where(&Thumbnail::SceneId, scene.Id)
+      .Where(&Thumbnail::MipLevel, mipLevel)
+      .FirstOrDefault();
+}
+
+std::vector<Thumbnail> CartoonSceneMethods::Thumbnails(const CartoonScene& scene) {
+  return DB::Connection().Table<Cartoons::Thumbnail>().Where(&Thumbnail::SceneId, scene.Id).ToList();
+}
+
+std::vector<Video> CartoonSceneMethods::Videos(const CartoonScene& scene) {
+  return DB::Connection().Table<Video>().Where(&Video::SceneId, scene.Id).ToList();
+}
+
+std::vector<CharacterScript> CartoonSceneMethods::CharacterScripts(const CartoonScene& scene) {
+  return DB::Connection().Table<CharacterScript>().Where(&CharacterScript::SceneId, scene.Id).ToList();
+}
+
+std::vector<int> CartoonSceneMethods::Characters(const CartoonScene& scene) {
+  std::vector<int> ids;
+  for (const auto& s : CharacterScripts(scene)) ids.push_back(s.CharacterId);
+  return ids;
+}
+
+std::optional<Background> CartoonSceneMethods::Background(const CartoonScene& scene) {
+  if (scene.BackgroundId == 0) return std::nullopt;
+  return DB::Connection().Find<Cartoons::Background>(scene.BackgroundId);
+}
+
+std::optional<SceneType> CartoonSceneMethods::SceneType(const CartoonScene& scene) {
+  return DB::Connection().Find<Cartoons::SceneType>(scene.Type);
+}
+
+float CartoonSceneMethods::Duration(const CartoonScene& scene) {
+  if (!IsRecorded(scene)) return 0.0f;
+  const auto path = AbsoluteAudioRecordingPath(scene);
+  if (!path) return 0.0f;
+  try {
+    return WavFileLength(*path);
+  } catch (const std::exception& e) {
+    engine::Log::Error("scene " + std::to_string(scene.Id) + ": unreadable voice recording: " + e.what());
+    return 0.0f;
+  }
+}
+
+Path CartoonSceneMethods::AbsoluteAudioRecordingPath(const CartoonScene& s) { return DataFilePath(s.AudioRecordingPath); }
+Path CartoonSceneMethods::AbsoluteBackgroundScriptPath(const CartoonScene& s) {
+  return DataFilePath(s.BackgroundScriptPath);
+}
+Path CartoonSceneMethods::AbsoluteCameraScriptPath(const CartoonScene& s) { return DataFilePath(s.CameraScriptPath); }
+
+void CartoonSceneMethods::ClearMusic(CartoonScene& scene) {
+  engine::Log::Info("Clearing music");
+  scene.MusicThemeId = 0;
+  scene.MusicMoodIndex = -1;
+  scene.MusicVolume = 1.0f;
+}
+
+std::optional<MusicTheme> CartoonSceneMethods::GetMusicTheme(const CartoonScene& scene) {
+  return DB::Connection().Find<MusicTheme>(scene.MusicThemeId);
+}
+
+// --- Script, thumbnail and video rows -----------------------------------
+
+Path CharacterScriptMethods::AbsScriptPath(const CharacterScript& script) { return DataFilePath(script.ScriptPath); }
+
+bool CharacterScriptMethods::HasReferencingCharacterScripts(SQLiteConnection& c, const Character& character) {
+  return c.Table<CharacterScript>().Where(&CharacterScript::CharacterId, character.Id).Count() > 0;
+}
+
+void CharacterScriptMethods::Delete(const CharacterScript& script, SQLiteConnection& c) {
+  c.RunInTransaction([&] {
+    auto character = c.Find<Character>(script.CharacterId);
+    c.Delete(script);
+    DeleteRowFileWhenUnused(c, script.ScriptPath);
+    if (character && character->IsCustom && character->IsHidden && !HasReferencingCharacterScripts(c, *character)) {
+      CharacterMethods::Delete(*character, c);
+    }
+  });
+}
+
+Path ThumbnailMethods::AbsPath(const Cartoons::Thumbnail& t) { return DataFilePath(t.Path); }
+
+void ThumbnailMethods::Delete(const Cartoons::Thumbnail& t, SQLiteConnection& c) {
+  c.RunInTransaction([&] {
+    c.Delete(t);
+    DeleteRowFileWhenUnused(c, t.Path);
+  });
+}
+
+Path VideoMethods::AbsPath(const Video& v) { return DataFilePath(v.Path); }
+
+void VideoMethods::Delete(const Video& v, SQLiteConnection& c) {
+  c.RunInTransaction([&] {
+    c.Delete(v);
+    DeleteRowFileWhenUnused(c, v.Path);
+  });
+}
+
+// --- Names -------------------------------------------------------------
+
+const std::string CartoonPresentableNames::DEFAULT_TITLE = "My Cartoon";
+const std::string CartoonPresentableNames::DEFAULT_DIRECTOR = "Me";
+
+std::string CartoonPresentableNames::PresentableTitle(const Cartoon& c) {
+  return c.HasTitle() ? *c.Title : DEFAULT_TITLE;
+}
+std::string CartoonPresentableNames::PresentableDirector(const Cartoon& c) {
+  return c.HasDirector() ? *c.Director : DEFAULT_DIRECTOR;
+}
+
+// --- WAV length ----------------------------------------------------------
+
+float WavFileLength(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw engine::MissingException("could not find file " + path.string());
+  unsigned char h[44];
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  const auto got = in.gcount();
+  if (got < 4 || std::memcmp(h, "RIFF", 4) != 0) {
+    std::string bytes;
+    for (int i = 0; i < 4 && i < got; ++i) bytes += (i ? " " : "") + std::to_string(h[i]);
+    throw engine::Exception("unknown format: " + bytes);
+  }
+  if (got < 44) throw engine::Exception("corrupt wav file");
+  auto u16 = [&](int at) { return static_cast<unsigned>(h[at] | (h[at + 1] << 8)); };
+  auto u32 = [&](int at) {
+    return static_cast<std::uint32_t>(h[at]) | (static_cast<std::uint32_t>(h[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(h[at + 2]) << 16) | (static_cast<std::uint32_t>(h[at + 3]) << 24);
+  };
+  if (u16(20) != 1) throw engine::Exception("wav file isn't pcm");
+  const std::uint32_t byteRate = u32(28);
+  if (std::memcmp(h + 36, "data", 4) != 0 || byteRate == 0) throw engine::Exception("corrupt wav file");
+  return static_cast<float>(u32(40)) / static_cast<float>(byteRate);
+}
+
+}  // namespace Cartoons

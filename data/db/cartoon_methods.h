@@ -1,0 +1,98 @@
+#pragma once
+// Look-ups and maintenance of cartoons, scenes and the rows of their takes.
+// Operations without a connection argument work on DB::Connection().
+// Every file path comes from the data folder through the shared path check:
+// a path that is empty or refused gives nothing.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/db/rows.h"
+
+namespace Cartoons {
+
+using Path = std::optional<std::filesystem::path>;
+
+class CartoonMethods {
+ public:
+  static std::optional<CartoonScene> Scene(const Cartoon& cartoon, int index);
+  // The cartoon's scenes by Index; every scene whose Index is not its
+  // position logs "cartoon ({id}) has corrupt scene indices".
+  static std::vector<CartoonScene> Scenes(const Cartoon& cartoon);
+  // Clears every take, deletes the scenes and the cartoon, as one change;
+  // the files go once it has committed.
+  static void Delete(const Cartoon& cartoon, SQLite::SQLiteConnection& connection);
+  // Clears the scene's take, deletes it and closes the gap in the indices of
+  // `scenes` (the cartoon's scenes by Index; read when null), as one change.
+  // The objects in the list get their new indices.
+  static void DeleteScene(const Cartoon& cartoon, const CartoonScene& scene, std::vector<CartoonScene>* scenes);
+  static std::optional<Cartoons::Genre> Genre(const Cartoon& cartoon);
+  // The level-0 thumbnail of the first recorded scene.
+  static std::optional<Cartoons::Thumbnail> Thumbnail(const Cartoon& cartoon);
+  static bool HasAnyRecordedScenes(const Cartoon& cartoon);
+  // Seconds: the scenes' durations added in scene order, in single precision.
+  static float Duration(const Cartoon& cartoon);
+  // The distinct characters of the takes, first appearance first.
+  static std::vector<Character> Cast(const Cartoon& cartoon);
+  static std::vector<std::string> Cast_en(const Cartoon& cartoon);
+  // The distinct names of the scenes' settings, in scene order.
+  static std::vector<std::string> Settings(const Cartoon& cartoon);
+};
+
+class CartoonSceneMethods {
+ public:
+  static bool IsRecorded(const CartoonScene& scene) { return scene.AudioRecordingPath.has_value(); }
+  static std::optional<Cartoons::Thumbnail> Thumbnail(const CartoonScene& scene, int mipLevel);
+  static std::vector<Cartoons::Thumbnail> Thumbnails(const CartoonScene& scene);
+  static std::vector<Video> Videos(const CartoonScene& scene);
+  static std::vector<CharacterScript> CharacterScripts(const CartoonScene& scene);
+  static std::vector<int> Characters(const CartoonScene& scene);
+  static std::optional<Cartoons::Background> Background(const CartoonScene& scene);
+  static std::optional<Cartoons::SceneType> SceneType(const CartoonScene& scene);
+  // 0 when not recorded; otherwise the voice recording's length in seconds.
+  // A missing or unreadable recording logs an error and counts as 0.
+  static float Duration(const CartoonScene& scene);
+  static Path AbsoluteAudioRecordingPath(const CartoonScene& scene);
+  static Path AbsoluteBackgroundScriptPath(const CartoonScene& scene);
+  static Path AbsoluteCameraScriptPath(const CartoonScene& scene);
+  static bool HasMusic(const CartoonScene& scene) { return scene.MusicThemeId != 0 && scene.MusicMoodIndex >= 0; }
+  // On the object only; the caller saves the row.
+  static void ClearMusic(CartoonScene& scene);
+  static std::optional<MusicTheme> GetMusicTheme(const CartoonScene& scene);
+};
+
+class CharacterScriptMethods {
+ public:
+  static Path AbsScriptPath(const CharacterScript& script);
+  static bool HasReferencingCharacterScripts(SQLite::SQLiteConnection& connection, const Character& character);
+  // Deletes the row and its event file; after the last script of a hidden
+  // user-made character, that character too.
+  static void Delete(const CharacterScript& script, SQLite::SQLiteConnection& connection);
+};
+
+class ThumbnailMethods {
+ public:
+  static Path AbsPath(const Cartoons::Thumbnail& thumbnail);
+  static void Delete(const Cartoons::Thumbnail& thumbnail, SQLite::SQLiteConnection& connection);
+};
+
+class VideoMethods {
+ public:
+  static Path AbsPath(const Video& video);
+  static void Delete(const Video& video, SQLite::SQLiteConnection& connection);
+};
+
+class CartoonPresentableNames {
+ public:
+  static const std::string DEFAULT_TITLE;
+  static const std::string DEFAULT_DIRECTOR;
+  static std::string PresentableTitle(const Cartoon& cartoon);
+  static std::string PresentableDirector(const Cartoon& cartoon);
+};
+
+// The playing time of a PCM WAV file, from its header; throws
+// engine::Exception for a missing or malformed file.
+float WavFileLength(const std::filesystem::path& path);
+
+}  // namespace Cartoons

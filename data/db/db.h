@@ -1,0 +1,41 @@
+#pragma once
+// DB: the app database "database.db" in the data folder and its schema.
+// Connection() opens it at the first call (creating or upgrading the 20
+// tables, recording the installation, seeding the default music theme) and
+// returns that one connection for the rest of the run. Main thread only.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/sqlite/connection.h"
+
+namespace Cartoons {
+
+class DB {
+ public:
+  static constexpr int Version = 1;
+
+  static SQLite::SQLiteConnection& Connection();
+  // The data folder joined with "database.db".
+  static std::string DBPath();
+
+  // Creates or upgrades the schema on any connection (the app database, or a
+  // shared item's own database): the tables in their fixed order, the
+  // indexes, "pragma user_version = 1;".
+  static void SetupDatabase(SQLite::SQLiteConnection& connection);
+  // Inserts the Installation row of Version unless there is one.
+  static void AddInstallation(SQLite::SQLiteConnection& connection);
+  // Inserts the default music themes that are missing.
+  static void AddMusic(SQLite::SQLiteConnection& connection);
+  // Deletes every cartoon of the app database with its scenes and files.
+  static void DeleteUserContent();
+
+  // Closes the app connection, so that the next Connection() opens the
+  // database afresh (tests, which point the data folder elsewhere).
+  static void CloseForTesting();
+
+ private:
+  static std::unique_ptr<SQLite::SQLiteConnection> _conn;
+};
+
+}  // namespace Cartoons

@@ -1,0 +1,315 @@
+#include "platform/sqlite/connection.h"
+
+#include <cctype>
+
+#include "engine/core/log.h"
+
+namespace SQLite {
+
+// --- Values ------------------------------------------------------------
+
+int BindValue(sqlite3_stmt* stmt, int index, const Value& value) {
+  switch (value.index()) {
+    case 1: return sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(value));
+    case 2: return sqlite3_bind_double(stmt, index, std::get<double>(value));
+    case 3: {
+      const auto& s = std::get<std::string>(value);
+      return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    default: return sqlite3_bind_null(stmt, index);
+  }
+}
+
+Value ReadValue(sqlite3_stmt* stmt, int col) {
+  switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(stmt, col)};
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, col);
+    case SQLITE_NULL: return Value{};
+    default: return ReadText(stmt, col);
+  }
+}
+
+std::string VarcharType(int maxLength) { return "varchar(" + std::to_string(maxLength) + ")"; }
+
+std::string ReadText(sqlite3_stmt* s, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+  if (!text) return {};
+  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+}
+
+DateTime ReadDate(sqlite3_stmt* s, int col) {
+  if (sqlite3_column_type(s, col) != SQLITE_TEXT) return ZeroDate;
+  return ParseDate(ReadText(s, col)).value_or(ZeroDate);
+}
+
+std::string QuoteName(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+std::string QuoteLiteral(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+std::string ColumnSchema::Declaration() const {
+  std::string d = QuoteName(name) + " " + declaredType;
+  if (primaryKey) d += " primary key autoincrement not null";
+  return d;
+}
+
+// --- Statements --------------------------------------------------------
+
+Statement::Statement(SQLiteConnection& conn, std::string_view sql) : conn_(conn), sql_(sql) {
+  stmt_ = conn_.Acquire(sql_, cached_);
+}
+
+Statement::~Statement() { conn_.Release(stmt_, cached_); }
+
+Statement& Statement::Bind(int index, const Value& value) {
+  const int rc = BindValue(stmt_, index, value);
+  if (rc != SQLITE_OK) conn_.Fail(rc, sql_);
+  return *this;
+}
+
+Statement& Statement::BindAll(const std::vector<Value>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i + 1), values[i]);
+  return *this;
+}
+
+bool Statement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  conn_.Fail(rc, sql_);
+}
+
+int Statement::Run() {
+  while (Step()) {
+  }
+  return sqlite3_changes(conn_.db_);
+}
+
+// --- Connection --------------------------------------------------------
+
+SQLiteConnection::SQLiteConnection(const std::filesystem::path& path) : path_(path) {
+  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw SQLiteException(rc, "cannot open database " + path.string() + ": " + msg);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  // SQLite reads the file header lazily; read it now, so that a file that is
+  // not a database is refused here with a clear message.
+  char* err = nullptr;
+  const int check = sqlite3_exec(db_, "pragma schema_version;", nullptr, nullptr, &err);
+  if (check != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errstr(check);
+    sqlite3_free(err);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw SQLiteException(check, "cannot open database " + path.string() + ": " + msg);
+  }
+}
+
+SQLiteConnection::~SQLiteConnection() {
+  for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
+  cache_.clear();
+  if (db_) {
+    // An open transaction is rolled back by closing.
+    sqlite3_close_v2(db_);
+  }
+}
+
+void SQLiteConnection::Fail(int code, std::string_view sql) const {
+  std::string msg = sqlite3_errmsg(db_);
+  throw SQLiteException(code, "SQLite error " + std::to_string(code) + " (" + msg + ") in: " + std::string(sql));
+}
+
+sqlite3_stmt* SQLiteConnection::Acquire(const std::string& sql, bool& cached) {
+  auto it = cache_.find(sql);
+  if (it != cache_.end() && !it->second.inUse) {
+    it->second.inUse = true;
+    cached = true;
+    return it->second.stmt;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    Fail(rc, sql);
+  }
+  if (it == cache_.end()) {
+    cache_.emplace(sql, CacheEntry{stmt, true});
+    cached = true;
+  } else {
+    cached = false;  // the cached one is busy (a nested use): this one is temporary
+  }
+  return stmt;
+}
+
+void SQLiteConnection::Release(sqlite3_stmt* stmt, bool cached) {
+  if (!cached) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  for (auto& [sql, entry] : cache_) {
+    if (entry.stmt == stmt) {
+      entry.inUse = false;
+      return;
+    }
+  }
+}
+
+int SQLiteConnection::Execute(std::string_view sql, const std::vector<Value>& args) {
+  Statement st(*this, sql);
+  st.BindAll(args);
+  return st.Run();
+}
+
+std::vector<std::vector<Value>> SQLiteConnection::Query(std::string_view sql, const std::vector<Value>& args) {
+  Statement st(*this, sql);
+  st.BindAll(args);
+  std::vector<std::vector<Value>> rows;
+  const int n = sqlite3_column_count(st.Handle());
+  while (st.Step()) {
+    auto& row = rows.emplace_back();
+    for (int i = 0; i < n; ++i) row.push_back(ReadValue(st.Handle(), i));
+  }
+  return rows;
+}
+
+std::optional<std::int64_t> SQLiteConnection::ExecuteScalarInt(std::string_view sql, const std::vector<Value>& args) {
+  Statement st(*this, sql);
+  st.BindAll(args);
+  if (!st.Step() || sqlite3_column_type(st.Handle(), 0) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_column_int64(st.Handle(), 0);
+}
+
+std::vector<ColumnInfo> SQLiteConnection::GetTableInfo(const std::string& table) {
+  // pragma_table_info as a table-valued function takes the name as a parameter.
+  std::vector<ColumnInfo> out;
+  Statement st(*this, "select \"name\", \"type\", \"notnull\", \"pk\" from pragma_table_info(?) order by \"cid\"");
+  st.Bind(1, Value{table});
+  while (st.Step()) {
+    out.push_back({ReadText(st.Handle(), 0), ReadText(st.Handle(), 1), sqlite3_column_int(st.Handle(), 2) != 0,
+                   sqlite3_column_int(st.Handle(), 3) != 0});
+  }
+  return out;
+}
+
+bool SQLiteConnection::TableExists(const std::string& table) {
+  return ExecuteScalarInt("select count(*) from sqlite_master where type = 'table' and name = ?", {Value{table}})
+             .value_or(0) > 0;
+}
+
+namespace {
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+}  // namespace
+
+CreateTableResult SQLiteConnection::CreateTable(const TableSchema& schema) {
+  const bool existed = TableExists(schema.name);
+  std::string sql = "create table if not exists " + QuoteName(schema.name) + " (";
+  for (std::size_t i = 0; i < schema.columns.size(); ++i) sql += (i ? ", " : "") + schema.columns[i].Declaration();
+  sql += ")";
+  Execute(sql);
+  if (!existed) return CreateTableResult::Created;
+
+  const auto have = GetTableInfo(schema.name);
+  for (const auto& col : schema.columns) {
+    bool found = false;
+    for (const auto& h : have) found = found || EqualsNoCase(h.name, col.name);
+    if (!found) Execute("alter table " + QuoteName(schema.name) + " add column " + col.Declaration());
+  }
+  return CreateTableResult::Migrated;
+}
+
+// --- Transactions ------------------------------------------------------
+
+void SQLiteConnection::BeginTransaction() {
+  if (depth_ > 0) throw engine::InvalidOperationException("a transaction is already open on this connection");
+  Execute("begin transaction");
+  depth_ = 1;
+}
+
+void SQLiteConnection::Commit() {
+  if (depth_ == 0) return;
+  Execute("commit");
+  depth_ = 0;
+  RunAfterCommitWork();
+}
+
+void SQLiteConnection::Rollback() {
+  if (depth_ == 0) return;
+  depth_ = 0;
+  afterCommit_.clear();
+  if (!sqlite3_get_autocommit(db_)) Execute("rollback");
+}
+
+void SQLiteConnection::RunInTransaction(const std::function<void()>& action) {
+  const std::string name = "S" + std::to_string(++savepointCounter_);
+  const std::size_t mark = afterCommit_.size();
+  Execute("savepoint " + name);
+  ++depth_;
+  try {
+    action();
+    Execute("release " + name);
+  } catch (...) {
+    // SQLite may already have rolled the whole transaction back (a full disk,
+    // say); then there is no savepoint left to return to.
+    if (!sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, ("rollback to " + name).c_str(), nullptr, nullptr, nullptr);
+      sqlite3_exec(db_, ("release " + name).c_str(), nullptr, nullptr, nullptr);
+    }
+    --depth_;
+    if (afterCommit_.size() > mark) afterCommit_.resize(mark);
+    if (sqlite3_get_autocommit(db_)) {
+      depth_ = 0;
+      afterCommit_.clear();
+    }
+    throw;
+  }
+  --depth_;
+  if (depth_ == 0) RunAfterCommitWork();
+}
+
+void SQLiteConnection::AfterCommit(std::function<void()> work) {
+  if (depth_ == 0) {
+    work();
+    return;
+  }
+  afterCommit_.push_back(std::move(work));
+}
+
+void SQLiteConnection::RunAfterCommitWork() {
+  auto work = std::move(afterCommit_);
+  afterCommit_.clear();
+  for (auto& w : work) {
+    try {
+      w();
+    } catch (const std::exception& e) {
+      engine::Log::Exception(e);
+    }
+  }
+}
+
+}  // namespace SQLite
