@@ -1,0 +1,22 @@
+#include "bridge/crash/crash_reporting.h"
+
+#include "data/db/db.h"
+#include "data/db/rows.h"
+
+namespace Skitmaster {
+
+void CrashReporting::SetupCrashReports() {}
+
+void CrashReporting::SetUploadingCrashReportsEnabledTrue() {}
+
+void CrashReporting::AskForCrashReportUploadPermissions() {}
+
+void CrashReporting::RecordCrashReportUploadPermissionsAnswer(bool canUpload) {
+  auto& conn = Cartoons::DB::Connection();
+  Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(conn);
+  momentos.DidAskCrashReportUploadPermissions = true;
+  momentos.HasCrashReportUploadPermissions = canUpload;
+  conn.Update(momentos);
+}
+
+}  // namespace Skitmaster

@@ -1,0 +1,24 @@
+#pragma once
+// The crash-report hooks and the user's consent to uploading crash reports.
+// No crash reporter is attached and no consent question is shown, so the
+// three hooks that start-up and the main menu call do nothing; a reporter
+// put behind them keeps their call points and stores the user's answer with
+// RecordCrashReportUploadPermissionsAnswer.
+namespace Skitmaster {
+
+class CrashReporting {
+ public:
+  // Start-up, once per launch, right after the engine log handler is
+  // installed.
+  static void SetupCrashReports();
+  // Start-up, once per launch, when the user has allowed uploading.
+  static void SetUploadingCrashReportsEnabledTrue();
+  // Main menu, on every entry while the user allowed nothing, was never
+  // asked, and the app has been launched more than twice.
+  static void AskForCrashReportUploadPermissions();
+  // Stores the answer in the app-state row: asked, and allowed = canUpload.
+  // Database failures reach the caller.
+  static void RecordCrashReportUploadPermissionsAnswer(bool canUpload);
+};
+
+}  // namespace Skitmaster

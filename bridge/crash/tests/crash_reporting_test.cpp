@@ -1,0 +1,47 @@
+#include "bridge/crash/crash_reporting.h"
+
+#include <gtest/gtest.h>
+
+#include "data/db/db.h"
+#include "data/db/rows.h"
+#include "data/db/tests/data_fixture.h"
+
+namespace Skitmaster {
+namespace {
+
+using Cartoons::AppMomentos;
+using Cartoons::DB;
+
+TEST(CrashReporting, TheHooksDoNothing) {
+  Cartoons::testing::TempDataFolder folder;
+  CrashReporting::SetupCrashReports();
+  CrashReporting::SetUploadingCrashReportsEnabledTrue();
+  CrashReporting::AskForCrashReportUploadPermissions();
+  // Not even the database is touched.
+  EXPECT_FALSE(std::filesystem::exists(DB::DBPath()));
+}
+
+TEST(CrashReporting, AnAnswerIsStoredInTheAppStateRow) {
+  Cartoons::testing::TempDataFolder folder;
+  // With no row yet, the answer creates it.
+  CrashReporting::RecordCrashReportUploadPermissionsAnswer(false);
+  AppMomentos m = AppMomentos::GetMomentos(DB::Connection());
+  EXPECT_TRUE(m.DidAskCrashReportUploadPermissions);
+  EXPECT_FALSE(m.HasCrashReportUploadPermissions);
+  EXPECT_EQ(DB::Connection().Table<AppMomentos>().Count(), 1);
+
+  // A later answer replaces it and leaves the rest of the row alone.
+  m.LaunchCount = 5;
+  m.NumberCreationsMade = 2;
+  DB::Connection().Update(m);
+  CrashReporting::RecordCrashReportUploadPermissionsAnswer(true);
+  m = AppMomentos::GetMomentos(DB::Connection());
+  EXPECT_TRUE(m.DidAskCrashReportUploadPermissions);
+  EXPECT_TRUE(m.HasCrashReportUploadPermissions);
+  EXPECT_EQ(m.LaunchCount, 5);
+  EXPECT_EQ(m.NumberCreationsMade, 2);
+  EXPECT_EQ(DB::Connection().Table<AppMomentos>().Count(), 1);
+}
+
+}  // namespace
+}  // namespace Skitmaster
