@@ -15,6 +15,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/gl_surface.h"
+#include "engine/input/scripted_input.h"
+#include "engine/input/sdl_input.h"
 #include "engine/render/graphics.h"
 
 namespace engine::host {
@@ -102,6 +104,15 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     }
     config.microphoneFile = fs::absolute(options.micFile).lexically_normal().string();
   }
+  std::shared_ptr<InputSource> inputSource;
+  if (!options.inputFile.empty()) {
+    try {
+      inputSource = ScriptedInputSource::FromFile(options.inputFile);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "skitmaster: --input: %s\n", e.what());
+      return 2;
+    }
+  }
   std::string error;
   if (!EnsureDir(config.dataPath, error) || !EnsureDir(config.cachePath, error)) {
     std::fprintf(stderr, "skitmaster: %s\n", error.c_str());
@@ -131,6 +142,8 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     Engine engine(engineConfig);
     // The render phase owns the screen: cameras draw, or it shows sky blue.
     render::RenderSystem::Install(engine);
+    if (!inputSource && !options.headless) inputSource = std::make_shared<SdlInputSource>();
+    Input::SetSource(inputSource);
     try {
       if (hooks.start) hooks.start(options);
     } catch (const std::exception& e) {

@@ -68,6 +68,12 @@ const std::vector<Flag>& Flags() {
          o.dpi = static_cast<int>(n);
          return std::string();
        }},
+      {"--input", "FILE", "play the input script FILE as touches, mouse and keys",
+       [](HostOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--input takes the path of an input script");
+         o.inputFile = v;
+         return std::string();
+       }},
       {"--mic", "FILE.wav", "use FILE.wav as the microphone's voice instead of a device",
        [](HostOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--mic takes the path of a sound file");

@@ -16,6 +16,7 @@ struct HostOptions {
   int height = 800;
   int dpi = 160;
   std::string micFile;         // a WAV file played as the microphone's voice
+  std::string inputFile;       // an input script played as touches, mouse and keys
   bool help = false;
 };
 

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/application.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/testing/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+using engine::testing::EngineTest;
+using engine::testing::RunFrames;
+
+class InputTest : public EngineTest {
+ protected:
+  InputTest() {
+    Input::SetSource(script_);
+  }
+  std::shared_ptr<ScriptedInputSource> script_ = std::make_shared<ScriptedInputSource>();
+
+  // Pushes the events and runs one frame.
+  void Frame(std::initializer_list<InputEvent> events) {
+    for (auto& e : events) script_->Push(e);
+    RunFrames(1);
+  }
+  const Touch* Finger(int id) {
+    for (auto& t : Input::touches()) {
+      if (t.fingerId == id) return &t;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(InputTest, FingerIdsAreLowestFreeAndFreedAfterTheUpFrame) {
+  Frame({InputEvent::TouchDown(900, {10, 10}), InputEvent::TouchDown(901, {20, 20}), InputEvent::TouchDown(902, {30, 30})});
+  ASSERT_EQ(Input::touchCount(), 3);
+  EXPECT_EQ(Finger(0)->position, Vector2(10, 10));
+  EXPECT_EQ(Finger(2)->position, Vector2(30, 30));
+
+  // Finger 1 lifts: it is still readable, at its up position, in that frame.
+  Frame({InputEvent::TouchUp(901, {25, 21})});
+  ASSERT_NE(Finger(1), nullptr);
+  EXPECT_EQ(Finger(1)->phase, TouchPhase::Ended);
+  EXPECT_EQ(Finger(1)->position, Vector2(25, 21));
+  EXPECT_EQ(Finger(0)->phase, TouchPhase::Stationary);
+
+  // A new finger in the very next frame does not take id 1 while it is being released...
+  Frame({InputEvent::TouchDown(903, {40, 40})});
+  EXPECT_EQ(Finger(1)->phase, TouchPhase::Began);  // ...it was freed at the start of this frame
+  EXPECT_EQ(Finger(1)->position, Vector2(40, 40));
+  EXPECT_EQ(Input::touchCount(), 3);
+
+  // With 1 held, the next new finger takes 3, then after 0 lifts, 0 is reused.
+  Frame({InputEvent::TouchDown(904, {50, 50}), InputEvent::TouchUp(900, {10, 10})});
+  EXPECT_EQ(Finger(3)->position, Vector2(50, 50));
+  Frame({});
+  EXPECT_EQ(Finger(0), nullptr);
+  Frame({InputEvent::TouchDown(905, {60, 60})});
+  EXPECT_EQ(Finger(0)->position, Vector2(60, 60));
+}
+
+TEST_F(InputTest, PhasesAndAnUpInTheFrameOfItsDownWaitsOneFrame) {
+  Frame({InputEvent::TouchDown(7, {0, 0}), InputEvent::TouchMove(7, {5, 0}), InputEvent::TouchUp(7, {9, 0})});
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(5, 0));
+  Frame({});
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(9, 0));
+  Frame({});
+  EXPECT_EQ(Input::touchCount(), 0);
+
+  Frame({InputEvent::TouchDown(8, {0, 0})});
+  Frame({InputEvent::TouchMove(8, {3, 4}), InputEvent::TouchMove(8, {6, 8})});
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(6, 8));
+  Frame({});
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(0, 0));
+  Frame({InputEvent::TouchCancel(8)});
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(6, 8));
+  EXPECT_THROW(Input::GetTouch(1), ArgumentException);
+}
+
+TEST_F(InputTest, MouseButtonsWheelAndBackKey) {
+  Frame({InputEvent::MouseDown(0, {100, 50}), InputEvent::Wheel({0, -2}), InputEvent::MouseUp(0, {110, 50}),
+         InputEvent::KeyDown(KeyCode::Escape)});
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::mousePosition(), Vector3(100, 50, 0));
+  EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, -2));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  Frame({});
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::mousePosition(), Vector3(110, 50, 0));
+  EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 0));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+  // The mouse is not a touch.
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, ReplacingTheSourceCancelsHeldFingers) {
+  Frame({InputEvent::TouchDown(1, {5, 5})});
+  Input::SetSource(nullptr);
+  RunFrames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+  RunFrames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_FALSE(Input::touchSupported());
+}
+
+TEST_F(InputTest, ScriptFilePlaysAtItsTimes) {
+  auto script = ScriptedInputSource::Parse(
+      "# a tap and a drag\n"
+      "touch-support no\n"
+      "0      down 5 100 200\n"
+      "0.05   up   5 100 200   # three frames later\n"
+      "0.05   key  escape\n"
+      "0.05   text Hello  world \n");
+  EXPECT_FALSE(script->touchSupported());
+  Input::SetSource(script);
+  RunFrames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(100, 200));
+  RunFrames(2);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  RunFrames(1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  ASSERT_EQ(Input::textInput().size(), 2u);
+  EXPECT_EQ(Input::textInput()[1].text, "Hello  world");
+  RunFrames(1);
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  EXPECT_TRUE(script->finished());
+}
+
+TEST(ScriptedInputParse, MistakesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"0 down 1 2\n", "input:1: 'down' takes FINGER X Y"},
+      {"0 down 1 2 3\n# ok\nabc up 1 2 3\n", "input:3: a line starts with a time"},
+      {"1 down 1 2 3\n0.5 up 1 2 3\n", "input:2: times must not decrease"},
+      {"0 jump 1\n", "input:1: unknown event 'jump'"},
+      {"0 key space\n", "input:1: unknown key 'space'"},
+      {"0 mouse-down top 1 2\n", "a mouse button is left, right or middle"},
+      {"0 down x 1 2\n", "a finger is a whole number"},
+      {"0 move 1 2 nan\n", "'nan' is not a number"},
+      {"0 down 1 2 3\ntouch-support no\n", "touch-support must come before"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ScriptedInputSource::Parse(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ArgumentException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(ScriptedInputSource::FromFile("/nonexistent/input.txt"), ArgumentException);
+}
+
+TEST_F(InputTest, SdlEventsBecomePixelsWithYUp) {
+  Screen::SetSize(800, 600);
+  auto sdl = std::make_shared<SdlInputSource>();
+  Input::SetSource(sdl);
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 77;
+  e.tfinger.x = 0.25f;
+  e.tfinger.y = 0.25f;
+  sdl->Handle(e);
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.button = SDL_BUTTON_LEFT;
+  m.button.x = 10;
+  m.button.y = 100;
+  sdl->Handle(m);
+  m.button.which = SDL_TOUCH_MOUSEID;  // SDL's mouse copy of a finger is dropped
+  m.button.button = SDL_BUTTON_RIGHT;
+  sdl->Handle(m);
+  RunFrames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(200, 450));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(1));
+  EXPECT_EQ(Input::mousePosition(), Vector3(10, 500, 0));
+}
+
+}  // namespace
+}  // namespace engine
