@@ -15,14 +15,26 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
 }
 
 Quaternion Euler(const Vector3& d) {
-  Quaternion qx = AngleAxis(d.x, {1, 0, 0});
-  Quaternion qy = AngleAxis(d.y, {0, 1, 0});
-  Quaternion qz = AngleAxis(d.z, {0, 0, 1});
+  // The same values as AngleAxis about each unit axis, without normalising
+  // axes that are already unit length.
+  auto half = [](float degrees, float& s, float& c) {
+    float a = degrees * kDeg2Rad * 0.5f;
+    s = std::sin(a);
+    c = std::cos(a);
+  };
+  float sx, cx, sy, cy, sz, cz;
+  half(d.x, sx, cx);
+  half(d.y, sy, cy);
+  half(d.z, sz, cz);
+  Quaternion qx(cx, sx, 0.0f, 0.0f);
+  Quaternion qy(cy, 0.0f, sy, 0.0f);
+  Quaternion qz(cz, 0.0f, 0.0f, sz);
   return qy * qx * qz;
 }
 
 namespace {
 float Wrap360(float degrees) {
+  if (degrees >= 0.0f && degrees < 360.0f) return degrees;
   float w = std::fmod(degrees, 360.0f);
   if (w < 0) w += 360.0f;
   if (w >= 360.0f) w -= 360.0f;

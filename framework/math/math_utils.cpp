@@ -12,7 +12,7 @@ namespace Vorlo::Core::MathUtils {
 
 bool Approximately(float a, float b) {
   return std::abs(b - a) <
-         std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::epsilon() * 8.0f);
+         std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::min() * 8.0f);
 }
 
 bool ApproximatelyEqual(const engine::Vector3& a, const engine::Vector3& b) {

@@ -11,7 +11,8 @@
 namespace Vorlo::Core::MathUtils {
 
 // The engine's approximate comparisons: floats within a relative 1e-6 (or
-// eight machine epsilons), vectors whose difference is shorter than 1e-5.
+// eight times the smallest normal float), vectors whose difference is
+// shorter than 1e-5.
 bool Approximately(float a, float b);
 bool ApproximatelyEqual(const engine::Vector3& a, const engine::Vector3& b);
 

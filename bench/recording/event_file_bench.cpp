@@ -1,0 +1,124 @@
+// Writing and reading the event files of one 60-second take at 60 frames per
+// second: seven characters of twenty pieces, each piece changing every
+// frame, as an idle animation makes them. A character's root moves, turns
+// and scales (dragged and pinched); its other pieces turn (posed and
+// animated limbs). The poses are computed before timing, as the sampler
+// reads them from the transforms.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "recording/event_files.h"
+
+namespace {
+
+using namespace Skitmaster;
+using namespace Skitmaster::CharacterEvents;
+
+constexpr int kCharacters = 7;
+constexpr int kPieces = 20;
+constexpr int kFrames = 60 * 60;
+
+std::string PathFor(int character) {
+  return (std::filesystem::temp_directory_path() /
+          ("bench_cevt_" + std::to_string(::getpid()) + "_" + std::to_string(character) + ".bin"))
+      .string();
+}
+
+struct Poses {
+  // By frame, then piece.
+  std::vector<engine::Quaternion> rotations;
+  std::vector<engine::Vector3> positions;
+  Poses() {
+    rotations.reserve(kFrames * kPieces);
+    positions.reserve(kFrames);
+    for (int f = 0; f < kFrames; ++f) {
+      const float s = static_cast<float>(f) * 0.01f;
+      positions.emplace_back(s, s * 0.5f, 0.0f);
+      for (int p = 0; p < kPieces; ++p) {
+        rotations.push_back(engine::quat::Euler(5.0f * p + s, 3.0f * s, 40.0f * s + p));
+      }
+    }
+  }
+};
+
+const Poses& ThePoses() {
+  static const Poses poses;
+  return poses;
+}
+
+// With `turningLimbs` false the limbs move instead of turning: the same
+// number of records without the Euler-angle conversion of rotations.
+std::size_t WriteTake(bool turningLimbs) {
+  const Poses& poses = ThePoses();
+  BinaryEventFactory factory;
+  std::vector<std::unique_ptr<ICharacterEventWriter>> writers;
+  for (int c = 0; c < kCharacters; ++c) writers.push_back(factory.MakeWriter(PathFor(c)));
+  Position3DEvent position;
+  Rotation3DEvent rotation;
+  Scale2DEvent scale;
+  std::size_t events = 0;
+  for (int f = 0; f < kFrames; ++f) {
+    const int t = f * 1000 / 60;
+    for (int c = 0; c < kCharacters; ++c) {
+      ICharacterEventWriter& w = *writers[static_cast<std::size_t>(c)];
+      position = Position3DEvent(0, t, poses.positions[static_cast<std::size_t>(f)]);
+      scale = Scale2DEvent(0, t, 1.0f + 0.001f * static_cast<float>(f), 1.0f);
+      w.Write(position);
+      w.Write(scale);
+      events += 2;
+      for (int p = 0; p < kPieces; ++p) {
+        if (turningLimbs) {
+          rotation = Rotation3DEvent(p, t, poses.rotations[static_cast<std::size_t>(f * kPieces + p)]);
+          w.Write(rotation);
+        } else {
+          position = Position3DEvent(p, t, poses.positions[static_cast<std::size_t>(f)]);
+          w.Write(position);
+        }
+        ++events;
+      }
+    }
+  }
+  for (auto& w : writers) w->Stop();
+  return events;
+}
+
+std::uintmax_t TakeBytes() {
+  std::uintmax_t bytes = 0;
+  for (int c = 0; c < kCharacters; ++c) bytes += std::filesystem::file_size(PathFor(c));
+  return bytes;
+}
+
+void BM_WriteTake60s(benchmark::State& state) {
+  ThePoses();
+  std::size_t events = 0;
+  for (auto _ : state) events = WriteTake(state.range(0) != 0);
+  state.counters["events"] = static_cast<double>(events);
+  state.counters["file_bytes"] = static_cast<double>(TakeBytes());
+  for (int c = 0; c < kCharacters; ++c) std::filesystem::remove(PathFor(c));
+}
+BENCHMARK(BM_WriteTake60s)->ArgName("turning_limbs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTake60s(benchmark::State& state) {
+  WriteTake(state.range(0) != 0);
+  BinaryEventFactory factory;
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (int c = 0; c < kCharacters; ++c) {
+      auto reader = factory.MakeReader(PathFor(c));
+      for (const ICharacterEvent* e : reader->Read()) {
+        if (e) sum += e->AbsoluteTime();
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["file_bytes"] = static_cast<double>(TakeBytes());
+  for (int c = 0; c < kCharacters; ++c) std::filesystem::remove(PathFor(c));
+}
+BENCHMARK(BM_ReadTake60s)->ArgName("turning_limbs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace

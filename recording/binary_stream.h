@@ -1,0 +1,175 @@
+#pragma once
+// Little-endian binary streams over files (or memory), buffered so that many
+// small fields cost no system call each. Fields are encoded one by one, never
+// as struct images, so the byte layout does not depend on the compiler.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/exception.h"
+
+namespace Skitmaster {
+
+// A file that cannot be opened, created, written or read.
+class IOException : public engine::Exception {
+ public:
+  using engine::Exception::Exception;
+};
+
+class FileNotFoundException : public IOException {
+ public:
+  using IOException::IOException;
+};
+
+// A read that needs more bytes than the stream has left.
+class EndOfStreamException : public IOException {
+ public:
+  using IOException::IOException;
+};
+
+class BinaryWriter {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Writes into memory; bytes() gives what was written.
+  BinaryWriter();
+  // Creates `path`, or empties an existing file, and holds it exclusively:
+  // a second writer on the same file fails with IOException. Throws
+  // IOException when the file cannot be created (a missing folder, say).
+  explicit BinaryWriter(const std::string& path);
+  ~BinaryWriter();
+  BinaryWriter(const BinaryWriter&) = delete;
+  BinaryWriter& operator=(const BinaryWriter&) = delete;
+
+  void WriteByte(std::uint8_t v) {
+    Reserve(1);
+    buffer_[used_++] = v;
+  }
+  void WriteInt16(std::int16_t v) { Put(static_cast<std::uint16_t>(v)); }
+  void WriteInt32(std::int32_t v) { WriteUInt32(static_cast<std::uint32_t>(v)); }
+  void WriteFloat(float v) { WriteUInt32(std::bit_cast<std::uint32_t>(v)); }
+  void WriteBytes(std::span<const std::uint8_t> bytes);
+
+  // Runs `write`, which writes at most `maxBytes`, so that either all it
+  // wrote stays or, when it throws, none of it does.
+  template <typename F>
+  void WriteAtomically(std::size_t maxBytes, F&& write) {
+    Reserve(maxBytes);
+    const std::size_t mark = used_;
+    try {
+      write();
+    } catch (...) {
+      used_ = mark;
+      throw;
+    }
+  }
+
+  // Hands the buffered bytes to the file (or the memory).
+  void Flush();
+  // Flushes and closes the file; the writer must not be used afterwards.
+  // Throws IOException when the last bytes cannot be written.
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // Everything written so far, in memory mode.
+  const std::vector<std::uint8_t>& bytes();
+
+ private:
+  void WriteUInt32(std::uint32_t u) { Put(u); }
+  // Stores an unsigned integer little-endian in one go: a byte-by-byte store
+  // through the buffer pointer would make the compiler reload the writer's
+  // fields after every byte.
+  template <typename U>
+  void Put(U u) {
+    Reserve(sizeof u);
+    if constexpr (std::endian::native == std::endian::big) u = ByteSwap(u);
+    std::memcpy(buffer_.get() + used_, &u, sizeof u);
+    used_ += sizeof u;
+  }
+  template <typename U>
+  static U ByteSwap(U u) {
+    U out = 0;
+    for (std::size_t i = 0; i < sizeof u; ++i) out = static_cast<U>((out << 8) | ((u >> (8 * i)) & 0xFF));
+    return out;
+  }
+  void Reserve(std::size_t n) {
+    if (kBufferSize - used_ < n) Flush();
+  }
+
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t used_ = 0;
+  int fd_ = -1;
+  bool open_ = true;
+  std::string path_;
+  std::vector<std::uint8_t> memory_;
+};
+
+class BinaryReader {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Reads a copy of `bytes`.
+  explicit BinaryReader(std::span<const std::uint8_t> bytes);
+  // Opens an existing file for reading, leaving others free to read and write
+  // it. Throws FileNotFoundException when it does not exist, IOException when
+  // it cannot be opened.
+  explicit BinaryReader(const std::string& path);
+  ~BinaryReader();
+  BinaryReader(const BinaryReader&) = delete;
+  BinaryReader& operator=(const BinaryReader&) = delete;
+
+  // Each throws EndOfStreamException when the stream ends first.
+  std::uint8_t ReadByte() { return *Take(1); }
+  std::int16_t ReadInt16() {
+    const std::uint8_t* p = Take(2);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+  }
+  std::int32_t ReadInt32() {
+    const std::uint8_t* p = Take(4);
+    std::uint32_t u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(u);
+  }
+  float ReadFloat() { return std::bit_cast<float>(ReadInt32()); }
+  // Up to `count` bytes; the number read (fewer only at the end).
+  std::size_t ReadBytes(std::uint8_t* out, std::size_t count);
+
+  std::uint64_t Position() const { return position_; }
+  // The stream's length. For a file it is taken again when the position has
+  // reached the length last seen, so a file that grows is read to its end.
+  std::uint64_t Length();
+  bool AtEnd() { return position_ >= Length(); }
+
+  void Close();
+  bool IsOpen() const { return fd_ >= 0 || memoryOpen_; }
+
+ private:
+  // Makes `n` bytes available at next_, or throws EndOfStreamException.
+  const std::uint8_t* Take(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - next_) < n) TakeSlow(n);
+    const std::uint8_t* p = next_;
+    next_ += n;
+    position_ += n;
+    return p;
+  }
+  void TakeSlow(std::size_t n);
+  // Moves what is left to the front and reads more; false at the end.
+  bool Refill();
+  [[noreturn]] void ThrowEndOfStream(std::size_t wanted) const;
+
+  std::vector<std::uint8_t> storage_;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::uint64_t position_ = 0;
+  std::uint64_t length_ = 0;
+  int fd_ = -1;
+  bool memoryOpen_ = false;
+  std::string path_;
+};
+
+}  // namespace Skitmaster

@@ -1,0 +1,301 @@
+#include "recording/event_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recording/tests/test_util.h"
+
+namespace Skitmaster {
+namespace {
+
+using namespace CharacterEvents;
+using testing::Hex;
+using testing::ReadAll;
+using testing::Record;
+using testing::TempDir;
+using testing::WriteAll;
+
+const std::vector<std::uint8_t> kHeader = {0x63, 0x65, 0x76, 0x74, 0x01, 0x00};
+
+std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
+  std::vector<std::uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Steps the whole sequence, collecting each event's record bytes (empty for
+// the end marker).
+std::vector<std::vector<std::uint8_t>> Drain(ICharacterEventReader& reader) {
+  std::vector<std::vector<std::uint8_t>> out;
+  for (const ICharacterEvent* e : reader.Read()) out.push_back(e ? Record(*e) : std::vector<std::uint8_t>{});
+  return out;
+}
+
+class EventFileTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  BinaryEventFactory factory_;
+};
+
+TEST_F(EventFileTest, NewWriterHoldsTheSixByteHeaderAtOnce) {
+  std::string path = dir_.File("empty.bin");
+  auto writer = factory_.MakeWriter(path);
+  EXPECT_EQ(ReadAll(path), kHeader);
+  writer->Stop();
+  EXPECT_EQ(ReadAll(path), kHeader);
+
+  auto reader = factory_.MakeReader(path);
+  auto events = Drain(*reader);
+  ASSERT_EQ(events.size(), 1u);  // the end marker alone
+  EXPECT_TRUE(events[0].empty());
+}
+
+TEST_F(EventFileTest, WriterEmptiesAnExistingFile) {
+  std::string path = dir_.File("old.bin");
+  WriteAll(path, std::vector<std::uint8_t>(100, 0xAB));
+  BinaryEventWriter(path).Stop();
+  EXPECT_EQ(ReadAll(path), kHeader);
+}
+
+TEST_F(EventFileTest, RecordsFollowTheHeaderInWriteOrder) {
+  std::string path = dir_.File("take.bin");
+  auto writer = factory_.MakeWriter(path);
+  ActiveEvent active(2, 40, 1);
+  Position2DEvent pos(0, 0, 1.0f, -2.5f);
+  writer->Write(pos);
+  writer->Write(active);
+  writer->Stop();
+  EXPECT_EQ(ReadAll(path), Concat({kHeader, Hex("04000000 00000000 00000000 0000803f 000020c0"),
+                                   Hex("02000000 02000000 28000000 01000000")}));
+
+  // Event, event, end marker, then the sequence ends.
+  auto reader = factory_.MakeReader(path);
+  EventSequence seq = reader->Read();
+  ASSERT_TRUE(seq.MoveNext());
+  ASSERT_NE(seq.Current(), nullptr);
+  EXPECT_EQ(seq.Current()->TypeTag(), Position2DEvent::STypeTag);
+  ASSERT_TRUE(seq.MoveNext());
+  ASSERT_NE(seq.Current(), nullptr);
+  EXPECT_EQ(seq.Current()->TypeTag(), ActiveEvent::STypeTag);
+  EXPECT_EQ(seq.Current()->Piece(), 2);
+  EXPECT_EQ(seq.Current()->AbsoluteTime(), 40);
+  ASSERT_TRUE(seq.MoveNext());
+  EXPECT_EQ(seq.Current(), nullptr);
+  EXPECT_FALSE(seq.MoveNext());
+  EXPECT_FALSE(seq.MoveNext());
+}
+
+TEST_F(EventFileTest, EveryTypeSurvivesTheFile) {
+  std::vector<std::unique_ptr<ICharacterEvent>> events;
+  events.push_back(std::make_unique<ShaderPropertyEvent>(3, 1000, 2,
+                                                         std::make_shared<ColorShaderPropertyValue>(engine::Color32(255, 128, 0, 255))));
+  events.push_back(std::make_unique<ShaderPropertyEvent>(3, 1001, 1, std::make_shared<FloatShaderPropertyValue>(0.25f)));
+  events.push_back(std::make_unique<ShaderPropertyEvent>(3, 1002, 0, std::make_shared<IntShaderPropertyValue>(-7)));
+  events.push_back(std::make_unique<ActiveEvent>(1, 1, 0));
+  events.push_back(std::make_unique<SortingLayerEvent>(1, 2, 5));
+  events.push_back(std::make_unique<Position2DEvent>(1, 3, 0.1f, 0.2f));
+  events.push_back(std::make_unique<Scale2DEvent>(1, 4, 1.5f, 2.5f));
+  events.push_back(std::make_unique<RotationEvent>(1, 5, 1, 345.5f));
+  events.push_back(std::make_unique<SpriteEvent>(SpriteEvent::Make(1, 6, 12)));
+  events.push_back(std::make_unique<Scale3DEvent>(1, 8, engine::Vector3(1, 1, 1)));
+  events.push_back(std::make_unique<Position3DEvent>(1, 9, engine::Vector3(-3, 0, 12)));
+  auto light = std::make_unique<LightEvent>();
+  light->Intensity = 3;
+  light->Color = {1, 2, 3, 255};
+  events.push_back(std::move(light));
+  auto ps = std::make_unique<ParticleSystemEvent>();
+  ps->Rate = 100;
+  events.push_back(std::move(ps));
+  auto ambient = std::make_unique<OverrideAmbientLightingEvent>();
+  ambient->Sky = {9, 8, 7, 255};
+  ambient->Intensity = 0.75f;
+  events.push_back(std::move(ambient));
+  engine::Quaternion turn = engine::quat::Euler(10, 20, 30);
+
+  std::string path = dir_.File("all.bin");
+  auto writer = factory_.MakeWriter(path);
+  for (const auto& e : events) writer->Write(*e);
+  writer->Write(Rotation3DEvent(4, 2000, turn));
+  writer->Stop();
+
+  auto reader = factory_.MakeReader(path);
+  EventSequence seq = reader->Read();
+  for (const auto& e : events) {
+    ASSERT_TRUE(seq.MoveNext());
+    ASSERT_NE(seq.Current(), nullptr);
+    EXPECT_EQ(Record(*seq.Current()), Record(*e)) << e->ToString();
+  }
+  ASSERT_TRUE(seq.MoveNext());
+  auto* rot = dynamic_cast<const Rotation3DEvent*>(seq.Current());
+  ASSERT_NE(rot, nullptr);
+  EXPECT_EQ(rot->Piece(), 4);
+  EXPECT_EQ(rot->AbsoluteTime(), 2000);
+  EXPECT_NEAR(std::fabs(glm::dot(rot->Rotation, turn)), 1.0f, 1e-5f);
+  ASSERT_TRUE(seq.MoveNext());
+  EXPECT_EQ(seq.Current(), nullptr);
+  EXPECT_FALSE(seq.MoveNext());
+}
+
+TEST_F(EventFileTest, ReadShaderValuesAreNotChangedUnderTheirHolder) {
+  std::string path = dir_.File("values.bin");
+  auto writer = factory_.MakeWriter(path);
+  writer->Write(ShaderPropertyEvent(0, 0, 0, std::make_shared<FloatShaderPropertyValue>(1.0f)));
+  writer->Write(ShaderPropertyEvent(0, 1, 0, std::make_shared<FloatShaderPropertyValue>(2.0f)));
+  writer->Stop();
+
+  auto reader = factory_.MakeReader(path);
+  EventSequence seq = reader->Read();
+  ASSERT_TRUE(seq.MoveNext());
+  auto kept = static_cast<const ShaderPropertyEvent&>(*seq.Current()).PropertyValue;
+  ASSERT_TRUE(seq.MoveNext());
+  EXPECT_EQ(static_cast<FloatShaderPropertyValue&>(*kept).Value, 1.0f);
+  EXPECT_EQ(static_cast<const FloatShaderPropertyValue&>(
+                *static_cast<const ShaderPropertyEvent&>(*seq.Current()).PropertyValue)
+                .Value,
+            2.0f);
+}
+
+TEST_F(EventFileTest, AFailingEventLeavesNoPartialRecord) {
+  std::string path = dir_.File("partial.bin");
+  auto writer = factory_.MakeWriter(path);
+  writer->Write(ActiveEvent(0, 0, 1));
+  EXPECT_THROW(writer->Write(ShaderPropertyEvent(0, 1, 0, nullptr)), engine::ArgumentException);
+  writer->Write(ActiveEvent(0, 2, 0));
+  writer->Stop();
+  auto reader = factory_.MakeReader(path);
+  auto events = Drain(*reader);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1], Record(ActiveEvent(0, 2, 0)));
+}
+
+TEST_F(EventFileTest, StoppedWriterRefusesEvents) {
+  std::string path = dir_.File("stopped.bin");
+  BinaryEventWriter writer(path);
+  writer.Stop();
+  writer.Stop();  // a second stop changes nothing
+  EXPECT_THROW(writer.Write(ActiveEvent(0, 0, 1)), engine::InvalidOperationException);
+  EXPECT_EQ(ReadAll(path), kHeader);
+}
+
+TEST_F(EventFileTest, WriterHoldsItsFileExclusivelyReadersShare) {
+  std::string path = dir_.File("shared.bin");
+  BinaryEventWriter writer(path);
+  writer.Write(ActiveEvent(0, 0, 1));
+  EXPECT_THROW(BinaryEventWriter second(path), IOException);
+  writer.Stop();
+  EXPECT_EQ(ReadAll(path).size(), kHeader.size() + 16);  // the refused writer emptied nothing
+
+  BinaryEventReader first(path);
+  BinaryEventReader second(path);
+  EXPECT_EQ(Drain(second).size(), 2u);
+  EXPECT_EQ(Drain(first).size(), 2u);
+}
+
+TEST_F(EventFileTest, WriterInAMissingFolderFails) {
+  EXPECT_THROW(BinaryEventWriter(dir_.File("no/such/folder.bin")), IOException);
+}
+
+TEST_F(EventFileTest, DisposedReaderIsClosed) {
+  std::string path = dir_.File("disposed.bin");
+  BinaryEventWriter(path).Stop();
+  BinaryEventReader reader(path);
+  reader.Dispose();
+  EventSequence seq = reader.Read();
+  EXPECT_THROW(seq.MoveNext(), engine::InvalidOperationException);
+}
+
+// --- Damaged files ---
+
+enum class Failure { Header, Version, EndOfStream, UnknownType, UnknownKind };
+
+struct DamagedCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  Failure failure;
+  const char* message;      // the start of the error's message
+  std::size_t goodEvents;   // events yielded before the failure
+};
+
+std::vector<DamagedCase> DamagedCases() {
+  auto active = Record(ActiveEvent(2, 40, 1));
+  auto shader = Record(ShaderPropertyEvent(3, 1000, 2, std::make_shared<IntShaderPropertyValue>(1)));
+  auto badKind = shader;
+  badKind[13] = 3;
+  auto bigKind = shader;
+  bigKind[13] = 0xFF;
+  std::vector<std::uint8_t> cut(active.begin(), active.end() - 1);
+  return {
+      {"empty file", {}, Failure::Header, "not a valid BinaryEventReader file", 0},
+      {"three bytes", Hex("636576"), Failure::Header, "not a valid BinaryEventReader file", 0},
+      {"wrong magic", Hex("63657678 0100"), Failure::Header, "not a valid BinaryEventReader file", 0},
+      {"version 2", Hex("63657674 0200"), Failure::Version, "unsupported BinaryEventReader version:2", 0},
+      {"version -1", Hex("63657674 ffff"), Failure::Version, "unsupported BinaryEventReader version:-1", 0},
+      {"magic and one byte", Hex("63657674 01"), Failure::EndOfStream, "Unable to read beyond", 0},
+      {"tag 10", Concat({kHeader, active, Hex("0a000000 00000000 00000000")}), Failure::UnknownType,
+       "unknown type in BinaryEventReader::Read", 1},
+      {"tag 0", Concat({kHeader, Hex("00000000 00000000 00000000")}), Failure::UnknownType,
+       "unknown type in BinaryEventReader::Read", 0},
+      {"tag 15", Concat({kHeader, active, active, Hex("0f000000")}), Failure::UnknownType,
+       "unknown type in BinaryEventReader::Read", 2},
+      {"negative tag", Concat({kHeader, Hex("ffffffff")}), Failure::UnknownType,
+       "unknown type in BinaryEventReader::Read", 0},
+      {"value kind 3", Concat({kHeader, badKind}), Failure::UnknownKind, "unknown shader property value kind", 0},
+      {"value kind 255", Concat({kHeader, active, bigKind}), Failure::UnknownKind,
+       "unknown shader property value kind", 1},
+      {"record cut in its payload", Concat({kHeader, active, cut}), Failure::EndOfStream, "Unable to read beyond", 1},
+      {"record cut in its tag", Concat({kHeader, Hex("0200")}), Failure::EndOfStream, "Unable to read beyond", 0},
+      {"shader value cut", Concat({kHeader, std::vector<std::uint8_t>(shader.begin(), shader.end() - 2)}),
+       Failure::EndOfStream, "Unable to read beyond", 0},
+  };
+}
+
+TEST_F(EventFileTest, DamagedFilesFailClearlyAfterTheirGoodEvents) {
+  for (const auto& c : DamagedCases()) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir_.File("damaged.bin");
+    WriteAll(path, c.bytes);
+    std::size_t yielded = 0;
+    std::string message;
+    bool headerFailed = false;
+    try {
+      BinaryEventReader reader(path);
+      EventSequence seq = reader.Read();
+      try {
+        while (seq.MoveNext()) {
+          ASSERT_NE(seq.Current(), nullptr) << "reached the end marker without failing";
+          ++yielded;
+        }
+      } catch (const engine::Exception& e) {
+        message = e.what();
+        bool rightType = c.failure == Failure::EndOfStream
+                             ? dynamic_cast<const EndOfStreamException*>(&e) != nullptr
+                             : dynamic_cast<const EventFileFormatException*>(&e) != nullptr;
+        EXPECT_TRUE(rightType) << message;
+        EXPECT_FALSE(seq.MoveNext());  // the sequence ends with its error
+      }
+    } catch (const engine::Exception& e) {
+      headerFailed = true;
+      message = e.what();
+      bool rightType = c.failure == Failure::EndOfStream
+                           ? dynamic_cast<const EndOfStreamException*>(&e) != nullptr
+                           : dynamic_cast<const EventFileFormatException*>(&e) != nullptr;
+      EXPECT_TRUE(rightType) << message;
+    }
+    bool expectHeaderFailure = c.failure == Failure::Header || c.failure == Failure::Version ||
+                               (c.failure == Failure::EndOfStream && c.bytes.size() < kHeader.size());
+    EXPECT_EQ(headerFailed, expectHeaderFailure);
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    EXPECT_EQ(yielded, c.goodEvents);
+  }
+}
+
+TEST_F(EventFileTest, MissingFileIsFileNotFound) {
+  EXPECT_THROW(BinaryEventReader(dir_.File("absent.bin")), FileNotFoundException);
+}
+
+}  // namespace
+}  // namespace Skitmaster
