@@ -1,0 +1,196 @@
+// Writing clips to disk: 16-bit PCM WAV by hand, MP3 through libavcodec's
+// libmp3lame encoder and libavformat's MP3 muxer (which records the encoder
+// delay and padding, so FFmpeg-based decoders return the exact length).
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/music_synth/music_synth.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace skit::music {
+namespace {
+
+void CheckClip(const char* what, const std::string& path, const std::vector<float>& samples, int sampleRate,
+               int channels) {
+  std::string where = std::string("cannot write ") + what + " file \"" + path + "\": ";
+  if (channels < 1 || channels > 2) throw MusicSynthError(where + "channel count must be 1 or 2");
+  if (sampleRate <= 0) throw MusicSynthError(where + "sample rate must be positive");
+  if (samples.size() % static_cast<std::size_t>(channels) != 0)
+    throw MusicSynthError(where + "sample count is not a whole number of frames");
+}
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+void PutLe(std::vector<char>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const {
+    if (!f) return;
+    if (f->pb) avio_closep(&f->pb);
+    avformat_free_context(f);
+  }
+};
+struct CodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameCloser {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketCloser {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwrCloser {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+
+}  // namespace
+
+void WriteWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels) {
+  CheckClip("WAV", path, interleaved, sampleRate, channels);
+  const uint64_t dataBytes = interleaved.size() * 2ull;
+  if (dataBytes > 0xFFFFFFFFull - 36)
+    throw MusicSynthError("cannot write WAV file \"" + path + "\": clip is too long for a WAV file");
+  std::vector<char> bytes;
+  bytes.reserve(44 + dataBytes);
+  bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+  PutLe(bytes, static_cast<uint32_t>(36 + dataBytes), 4);
+  bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLe(bytes, 16, 4);
+  PutLe(bytes, 1, 2);  // PCM
+  PutLe(bytes, static_cast<uint32_t>(channels), 2);
+  PutLe(bytes, static_cast<uint32_t>(sampleRate), 4);
+  PutLe(bytes, static_cast<uint32_t>(sampleRate * channels * 2), 4);
+  PutLe(bytes, static_cast<uint32_t>(channels * 2), 2);
+  PutLe(bytes, 16, 2);
+  bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+  PutLe(bytes, static_cast<uint32_t>(dataBytes), 4);
+  for (float v : interleaved) {
+    float c = std::isfinite(v) ? std::fmax(-1.0f, std::fmin(1.0f, v)) : 0.0f;
+    auto s = static_cast<int16_t>(std::lrint(c * 32767.0f));
+    PutLe(bytes, static_cast<uint16_t>(s), 2);
+  }
+
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw MusicSynthError("cannot write WAV file \"" + path + "\": " + std::strerror(errno));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw MusicSynthError("cannot write WAV file \"" + path + "\": write failed");
+}
+
+void WriteMp3(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels,
+              int bitRate) {
+  CheckClip("MP3", path, interleaved, sampleRate, channels);
+  const std::string where = "cannot write MP3 file \"" + path + "\": ";
+  auto check = [&](int code, const char* step) {
+    if (code < 0) throw MusicSynthError(where + step + ": " + AvError(code));
+  };
+
+  const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
+  if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
+  if (!codec) throw MusicSynthError(where + "this FFmpeg has no MP3 encoder");
+
+  AVFormatContext* rawFormat = nullptr;
+  check(avformat_alloc_output_context2(&rawFormat, nullptr, "mp3", path.c_str()), "setting up the MP3 muxer");
+  std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+
+  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
+  if (!enc) throw MusicSynthError(where + "out of memory");
+  enc->bit_rate = bitRate;
+  enc->sample_rate = sampleRate;
+  av_channel_layout_default(&enc->ch_layout, channels);
+  // Use the encoder's own sample format (planar float for libmp3lame) and convert to it.
+  enc->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+  for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+    if (*f == AV_SAMPLE_FMT_FLTP) enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  if (codec->supported_samplerates) {
+    bool supported = false;
+    for (const int* r = codec->supported_samplerates; *r; ++r) supported |= *r == sampleRate;
+    if (!supported) throw MusicSynthError(where + "MP3 cannot store a sample rate of " + std::to_string(sampleRate));
+  }
+  if (format->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  check(avcodec_open2(enc.get(), codec, nullptr), "opening the MP3 encoder");
+
+  AVStream* stream = avformat_new_stream(format.get(), nullptr);
+  if (!stream) throw MusicSynthError(where + "out of memory");
+  stream->time_base = AVRational{1, sampleRate};
+  check(avcodec_parameters_from_context(stream->codecpar, enc.get()), "describing the stream");
+
+  check(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the file");
+  check(avformat_write_header(format.get(), nullptr), "writing the header");
+
+  SwrContext* rawSwr = nullptr;
+  AVChannelLayout layout{};
+  av_channel_layout_default(&layout, channels);
+  check(swr_alloc_set_opts2(&rawSwr, &enc->ch_layout, enc->sample_fmt, sampleRate, &layout, AV_SAMPLE_FMT_FLT,
+                            sampleRate, 0, nullptr),
+        "setting up sample conversion");
+  std::unique_ptr<SwrContext, SwrCloser> swr(rawSwr);
+  check(swr_init(swr.get()), "setting up sample conversion");
+
+  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+  std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
+  if (!frame || !packet) throw MusicSynthError(where + "out of memory");
+
+  auto drain = [&]() {
+    for (;;) {
+      int r = avcodec_receive_packet(enc.get(), packet.get());
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+      check(r, "encoding");
+      av_packet_rescale_ts(packet.get(), enc->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      check(av_interleaved_write_frame(format.get(), packet.get()), "writing audio");
+    }
+  };
+
+  const int frameSize = enc->frame_size > 0 ? enc->frame_size : 1152;
+  const bool smallLast = (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0;
+  const int64_t total = static_cast<int64_t>(interleaved.size() / channels);
+  std::vector<float> padded;
+  for (int64_t at = 0; at < total; at += frameSize) {
+    int count = static_cast<int>(std::min<int64_t>(frameSize, total - at));
+    const float* src = interleaved.data() + at * channels;
+    int frameSamples = count;
+    if (count < frameSize && !smallLast) {  // pad the last frame with silence
+      padded.assign(static_cast<std::size_t>(frameSize) * channels, 0.0f);
+      std::copy(src, src + static_cast<std::ptrdiff_t>(count) * channels, padded.begin());
+      src = padded.data();
+      frameSamples = frameSize;
+    }
+    frame->nb_samples = frameSamples;
+    frame->format = enc->sample_fmt;
+    frame->sample_rate = sampleRate;
+    check(av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout), "preparing a frame");
+    check(av_frame_get_buffer(frame.get(), 0), "preparing a frame");
+    const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(src)};
+    check(swr_convert(swr.get(), frame->data, frameSamples, in, frameSamples), "converting samples");
+    frame->pts = at;
+    check(avcodec_send_frame(enc.get(), frame.get()), "encoding");
+    av_frame_unref(frame.get());
+    drain();
+  }
+  check(avcodec_send_frame(enc.get(), nullptr), "finishing the encoding");
+  drain();
+  check(av_write_trailer(format.get()), "writing the trailer");
+  check(avio_closep(&format->pb), "closing the file");
+}
+
+}  // namespace skit::music
