@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -28,7 +30,14 @@ TEST(ThreadPoolTest, HandsResultsBackThroughADoneFlag) {
     co_await Until([&] { return d.load(std::memory_order_acquire); });
     s = r.size() == 1000 && r.back() == 999;
   }(pool, result, done, seen));
-  ASSERT_TRUE(engine::testing::RunUntil([&] { return seen; }, 10000));
+  // Frames take microseconds, so wait by the clock: a loaded machine may be
+  // slow to schedule the worker.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
+    engine::testing::RunFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(seen);
 }
 
 TEST(ThreadPoolTest, AThrowingJobIsLoggedAndThePoolGoesOn) {
