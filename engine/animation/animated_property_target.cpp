@@ -32,14 +32,7 @@ std::shared_ptr<AnimatedPropertyTarget> DefaultResolver(SceneObject& object) {
   return nullptr;
 }
 
-AnimationBindings::MaterialResolver& Resolver() {
-  static AnimationBindings::MaterialResolver resolver;
-  return resolver;
-}
-
 }  // namespace
-
-void AnimationBindings::SetMaterialResolver(MaterialResolver resolver) { Resolver() = std::move(resolver); }
 
 std::shared_ptr<AnimatedPropertyTarget> AnimationBindings::ResolveMaterial(SceneObject& object) {
   return Resolver() ? Resolver()(object) : DefaultResolver(object);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/math.h"
 
@@ -34,10 +35,17 @@ class AnimationBindings {
  public:
   using MaterialResolver = std::function<std::shared_ptr<AnimatedPropertyTarget>(SceneObject&)>;
 
-  // Replaces the resolver; an empty function restores the default.
-  static void SetMaterialResolver(MaterialResolver resolver);
+  // Replaces the resolver; an empty function restores the default. Defined
+  // here, so that a module below the animator can set it without linking it.
+  static void SetMaterialResolver(MaterialResolver resolver) { Resolver() = std::move(resolver); }
   // The target of `object`, or null when it has none.
   static std::shared_ptr<AnimatedPropertyTarget> ResolveMaterial(SceneObject& object);
+
+ private:
+  static MaterialResolver& Resolver() {
+    static MaterialResolver resolver;
+    return resolver;
+  }
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/host/gl_surface.h"
+#include "engine/render/animated_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/layers.h"
@@ -353,6 +354,7 @@ void Remove(std::vector<T*>& list, T* item) {
 
 void RenderSystem::Install(Engine& engine) {
   engine.AddPhaseHook(FramePhase::Render, [] { RenderFrame(); });
+  AnimationBindings::SetMaterialResolver(&ResolveAnimatedProperties);
   if (GlContext::Available()) {
     // Until the first frame, the screen shows the sky blue too.
     int w = 0, h = 0;

@@ -38,7 +38,8 @@ class RenderSystem {
   // The colour of a screen that no camera draws.
   static constexpr Color kSkyBlue{0.45f, 0.78f, 0.98f, 1.0f};
 
-  // Hooks the render phase of `engine`; the connection is dropped with the engine.
+  // Hooks the render phase of `engine` (the connection is dropped with the
+  // engine), and lets animators drive renderers' material properties.
   static void Install(Engine& engine);
   // One frame of rendering: the screen is cleared to sky blue, then every
   // enabled camera renders in order; then afterCameras runs.

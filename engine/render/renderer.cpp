@@ -167,7 +167,7 @@ void SpriteRenderer::Rebuild() {
   Color32 col(color_);
   quad_->SetColors32({col, col, col, col});
   // The sprite shader draws both faces, so a flipped quad still shows.
-  quad_->SetTriangles({0, 1, 2, 0, 2, 3});
+  quad_->SetTriangles(sprite_->triangles());
   quadDirty_ = false;
 }
 

@@ -59,6 +59,7 @@ class Renderer : public Component {
 
  private:
   friend class RenderSystem;
+  friend class RendererPropertyTarget;  // animated values go into block_
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> ownMaterial_;
   int sortingLayerId_ = 0;

@@ -35,6 +35,18 @@ void Sprite::GetQuad(Vector3 corners[4], Vector2 uvs[4]) const {
   uvs[3] = {u1, v0};
 }
 
+std::vector<Vector2> Sprite::vertices() const {
+  Vector3 c[4];
+  Vector2 uv[4];
+  GetQuad(c, uv);
+  return {Vector2(c[0]), Vector2(c[1]), Vector2(c[2]), Vector2(c[3])};
+}
+
+const std::vector<std::uint32_t>& Sprite::triangles() const {
+  static const std::vector<std::uint32_t> quad{0, 1, 2, 0, 2, 3};
+  return quad;
+}
+
 Bounds Sprite::bounds() const {
   Vector3 c[4];
   Vector2 uv[4];

@@ -2,7 +2,9 @@
 // Sprite: a rectangle of a texture shown at pixelsPerUnit pixels per world
 // unit, placed around its pivot (normalised within the rectangle, (0, 0) the
 // bottom left).
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -28,6 +30,10 @@ class Sprite : public Object {
   Bounds bounds() const;
   // The four corners (bottom-left, top-left, top-right, bottom-right) and their UVs.
   void GetQuad(Vector3 corners[4], Vector2 uvs[4]) const;
+  // The sprite's mesh: the corners above in world units around the pivot,
+  // and the triangles that SpriteRenderer draws them with.
+  std::vector<Vector2> vertices() const;
+  const std::vector<std::uint32_t>& triangles() const;
 
  private:
   std::shared_ptr<Texture2D> texture_;

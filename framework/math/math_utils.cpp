@@ -132,6 +132,9 @@ engine::Rect RawImageExtensions::BestFitUVRect(float textureAspect, float shownA
   const float r = textureAspect / shownAspect;
   if (r < 1.0f) return {0.0f, (1.0f - r) / 2.0f, 1.0f, r};
   if (r > 1.0f) return {(1.0f - 1.0f / r) / 2.0f, 0.0f, 1.0f / r, 1.0f};
+  // Matching aspects show the whole texture: keeping an earlier crop would
+  // distort it. Only a ratio that is not a number keeps the current rectangle.
+  if (r == 1.0f) return {0.0f, 0.0f, 1.0f, 1.0f};
   return current;
 }
 

@@ -2,11 +2,27 @@
 // Numeric and geometric helpers: snapping, wrapping, point in polygon,
 // rotations, capsules, packed colours, rectangle borders, screen rules and
 // analytics slugs.
+//
+// The members that work on engine components are defined beside the module
+// they need, and built with it: the camera conversions of ScreenUtils in
+// math_utils_render.cpp, PolygonCollider2DExtensions in
+// math_utils_physics.cpp, RawImageExtensions' image form in math_utils_ui.cpp.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
+
+namespace engine {
+class PolygonCollider2D;
+}
+namespace engine::render {
+class Camera;
+class Sprite;
+}  // namespace engine::render
+namespace engine::ui {
+class RawImage;
+}
 
 namespace Vorlo::Core::MathUtils {
 
@@ -85,11 +101,26 @@ class Vector3Extensions {
   static engine::Vector3 GetWithZ(const engine::Vector3& v, float z) { return {v.x, v.y, z}; }
 };
 
+class PolygonCollider2DExtensions {
+ public:
+  // One path per triangle of the sprite's mesh, holding the triangle's three
+  // vertices in the sprite's local units. Throws ArgumentException for a
+  // missing collider or sprite.
+  static void SetPath(engine::PolygonCollider2D* collider, const engine::render::Sprite* sprite);
+};
+
 class RawImageExtensions {
  public:
+  // Crops the image's texture rectangle so that its texture fills the image
+  // as shown on screen (its rectangle times its world scale) without
+  // distortion, evenly on the two sides that are too long. An image without
+  // a texture, or shown with no area, is left as it is; a missing image
+  // throws ArgumentException.
+  static void ScaleUVToBestFitRenderTexture(engine::ui::RawImage* rawImage);
   // The texture rectangle that shows a texture of aspect `textureAspect`
-  // filling an image shown at aspect `shownAspect` without distortion;
-  // `current` when the aspects match.
+  // filling an image shown at aspect `shownAspect` without distortion: the
+  // whole texture when the aspects match, `current` when either is not a
+  // number.
   static engine::Rect BestFitUVRect(float textureAspect, float shownAspect, const engine::Rect& current);
 };
 
@@ -104,6 +135,13 @@ class ScreenUtils {
   // The same rules for given figures.
   static float DpiOrDefault(float dpi);
   static bool IsSmallScreen(int width, int height, float dpi);
+  // Between device-screen pixels and the pixels of a camera's viewport (the
+  // same when the camera draws the whole screen). Throw ArgumentException
+  // for a missing camera.
+  static engine::Vector2 DeviceScreenToCameraScreen(const engine::render::Camera* camera,
+                                                    const engine::Vector2& point);
+  static engine::Vector2 CameraScreenToDeviceScreen(const engine::render::Camera* camera,
+                                                    const engine::Vector2& point);
 };
 
 class TextUtils {

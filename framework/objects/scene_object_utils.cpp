@@ -168,16 +168,6 @@ void DriveTransform::LateUpdate() {
   }
 }
 
-void LockWorldPosition::Awake() { _position = transform()->position(); }
-
-void LockWorldPosition::LateUpdate() {
-  const engine::Vector3 now = transform()->position();
-  if (!_lockX) _position.x = now.x;
-  if (!_lockY) _position.y = now.y;
-  if (!_lockZ) _position.z = now.z;
-  transform()->SetPosition(_position);
-}
-
 }  // namespace Vorlo::Core::SceneObjectUtils
 
 namespace Vorlo::Core::ErrorHandlingUtils {

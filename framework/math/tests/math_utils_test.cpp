@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
 
@@ -96,7 +98,10 @@ TEST(MathUtilsTest, BestFitUvRectAndSlugs) {
   const engine::Rect tall = RawImageExtensions::BestFitUVRect(1.0f, 2.0f, {0, 0, 1, 1});
   EXPECT_FLOAT_EQ(tall.y, 0.25f);
   EXPECT_FLOAT_EQ(tall.height, 0.5f);
-  EXPECT_EQ(RawImageExtensions::BestFitUVRect(1.0f, 1.0f, {0.1f, 0.2f, 0.3f, 0.4f}), engine::Rect(0.1f, 0.2f, 0.3f, 0.4f));
+  // Matching aspects undo an earlier crop, which would now distort the texture.
+  EXPECT_EQ(RawImageExtensions::BestFitUVRect(1.0f, 1.0f, {0.1f, 0.2f, 0.3f, 0.4f}), engine::Rect(0, 0, 1, 1));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(RawImageExtensions::BestFitUVRect(nan, 1.0f, {0.1f, 0.2f, 0.3f, 0.4f}), engine::Rect(0.1f, 0.2f, 0.3f, 0.4f));
 
   struct Case { const char* in; const char* out; };
   const Case cases[] = {{"music/moods/happy-tune", "HAPPY-Tune"}, {"beach", "BEACH"}, {"-odd", "-ODD"},

@@ -99,7 +99,7 @@ TEST_F(SceneObjectUtilsTest, ScopeGuardRunsOnce) {
   EXPECT_TRUE(log.Contains(engine::LogType::Exception, "in destructor"));
 }
 
-TEST_F(SceneObjectUtilsTest, DriveTransformAndLockWorldPosition) {
+TEST_F(SceneObjectUtilsTest, DriveTransformFollowsItsDriver) {
   auto* driver = SceneObject::Create("driver");
   auto* drive = driver->AddComponent<DriveTransform>();
   auto* slave = SceneObject::Create("slave");
@@ -114,14 +114,6 @@ TEST_F(SceneObjectUtilsTest, DriveTransformAndLockWorldPosition) {
   driver->transform()->SetPosition({3, 0, 0});
   RunFrames(1);
   EXPECT_EQ(slave->transform()->position(), engine::Vector3(3, 0, 0));
-
-  auto* locked = SceneObject::Create("locked");
-  locked->transform()->SetPosition({1, 1, 1});
-  auto* lock = locked->AddComponent<LockWorldPosition>();
-  lock->LockY(false);
-  locked->transform()->SetPosition({5, 5, 5});
-  RunFrames(1);
-  EXPECT_EQ(locked->transform()->position(), engine::Vector3(1, 5, 1));
 }
 
 TEST_F(SceneObjectUtilsTest, ScreenMovementTrackerAndFov) {
