@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "data/catalog/asset_catalog.h"
+#include "data/catalog/tests/catalog_fixture.h"
+
+namespace Cartoons::testing {
+namespace {
+
+using engine::LogType;
+
+std::string GenrePrefab(const std::string& title, const std::vector<std::string>& sceneTypes, float sortKey) {
+  std::string yaml = "prefab: 1\nroot:\n  name: " + title + "\n  components:\n    - type: GenreBundle\n      Title: " + title +
+                     "\n      BackgroundLight: [1, 0.5, 0]\n      BackgroundDark: '#102030'\n      ButtonLight: [2, -1, 0.5]\n"
+                     "      ButtonDark: '#000000'\n      SceneCardLight: '#FFFFFF'\n      UISortKey: " +
+                     std::to_string(sortKey) + "\n      SceneTypes:\n";
+  for (const auto& s : sceneTypes) yaml += "        - {Title: " + s + ", StartIntensity: 0.25, CurveColor: [0, 1, 0, 0.5]}\n";
+  return yaml;
+}
+
+class CatalogMerge : public ContentTest {
+ protected:
+  CatalogMerge() {
+    catalog_._playsets = {{"CUSTOM", 100}, {"Heroes", 2}};
+    catalog_._characters = {
+        {false, false, 1, "Robo", "character/robo", "thumb/robo", "medal/robo", "Heroes"},
+        {true, false, 2, "Kit", "character/kit", "thumb/kit", "medal/kit", "Animals"},
+        {false, false, 3, "Blob", "character/blob", "thumb/blob", "medal/blob", ""},
+        {false, true, 4, "Test Dummy", "character/dummy", "thumb/dummy", "medal/dummy", "Heroes"},
+    };
+    catalog_._backgrounds = {
+        {false, false, 1, "beach", "Sunny Beach", "background/beach", "thumb/beach", "Outdoors"},
+        {false, false, 2, "empty", "Empty", "background/empty", "thumb/empty", ""},
+        {false, true, 3, "debug", "Debug Room", "background/debug", "thumb/debug", ""},
+    };
+    catalog_._genreBundleNames = {"genres/space", "genres/missing", "genres/junk", "genres/nogenre", "genres/sea"};
+    WritePrefabBundle("genres/space", GenrePrefab("Space", {"Blast Off", "Alien Planet", "Home Again"}, 1));
+    WritePrefabBundle("genres/sea", GenrePrefab("Sea", {"Set Sail", "Storm", "Treasure"}, 2));
+    WriteFile(BundlePath("genres/junk"), Bytes("not a bundle"));
+    WritePrefabBundle("genres/nogenre", "prefab: 1\nroot: {name: Nothing}\n");
+    provider_ = std::make_shared<AssetFromBundle>(std::make_shared<StreamingAssetsBundleProvider>());
+  }
+
+  SQLite::SQLiteConnection& conn() { return DB::Connection(); }
+
+  void Merge() {
+    bool done = false;
+    std::exception_ptr failure;
+    auto task = [](CatalogMerge* self, bool* done, std::exception_ptr* failure) -> engine::FrameTask {
+      try {
+        co_await AssetCatalog::MergeCatalog(self->runner_, self->conn(), self->catalog_, self->provider_);
+      } catch (...) {
+        *failure = std::current_exception();
+      }
+      *done = true;
+    };
+    runner_->StartTask(task(this, &done, &failure));
+    ASSERT_TRUE(RunUntilDone([&] { return done; }));
+    if (failure) std::rethrow_exception(failure);
+    EXPECT_FALSE(conn().IsInTransaction());
+  }
+
+  std::optional<Character> StockCharacter(const std::string& bundle) {
+    for (auto& c : conn().Table<Character>().Where(&Character::BundleName, bundle).ToList()) {
+      if (!c.IsCustom && (!c.RemoteIdent || c.RemoteIdent->empty())) return c;
+    }
+    return std::nullopt;
+  }
+  std::vector<std::string> PlaysetsOf(const Character& c) {
+    std::vector<std::string> names;
+    for (auto& m : conn().Table<CharacterPlaysetMembership>().Where(&CharacterPlaysetMembership::CharacterId, c.Id).ToList()) {
+      names.push_back(*conn().Find<Playset>(m.PlaySetId)->HumanReadableName_en);
+    }
+    return names;
+  }
+
+  AssetCatalog catalog_;
+  std::shared_ptr<IAssetProvider> provider_;
+};
+
+struct CharacterExpectation {
+  const char* bundle;
+  bool present;
+  bool hidden;
+  std::vector<std::string> playsets;
+};
+
+const std::vector<CharacterExpectation> kCharacters = {
+    {"character/robo", true, false, {"Heroes"}},
+    {"character/kit", true, true, {"Animals"}},
+    {"character/blob", true, false, {}},
+    {"character/dummy", false, false, {}},  // development-only: not in a release build
+};
+
+TEST_F(CatalogMerge, FreshDatabaseGetsEveryReleaseEntry) {
+  engine::testing::LogCapture log;
+  Merge();
+  for (const auto& e : kCharacters) {
+    auto row = StockCharacter(e.bundle);
+    ASSERT_EQ(row.has_value(), e.present) << e.bundle;
+    if (!row) continue;
+    EXPECT_EQ(row->IsHidden, e.hidden) << e.bundle;
+    EXPECT_EQ(PlaysetsOf(*row), e.playsets) << e.bundle;
+    EXPECT_TRUE(log.Contains(LogType::Info, std::string("Adding new character: ") + e.bundle));
+    EXPECT_NE(row->AddedTime, SQLite::ZeroDate);
+  }
+  EXPECT_EQ(conn().Table<Character>().Count(), 3);
+  EXPECT_TRUE(log.Contains(LogType::Info, "Adding new background location: beach"));
+
+  // Playsets: listed ones with their keys, a character-only one with key 0.
+  auto playset = [&](const char* name) { return conn().Table<Playset>().Where(&Playset::HumanReadableName_en, std::string(name)).FirstOrDefault(); };
+  ASSERT_TRUE(playset("Animals"));
+  EXPECT_EQ(playset("Animals")->UISortKey, 0.0f);
+  EXPECT_EQ(playset("Heroes")->UISortKey, 2.0f);
+  ASSERT_TRUE(AssetCatalog::GetMyCreationsPlayset(conn()));
+  EXPECT_EQ(AssetCatalog::GetMyCreationsPlayset(conn())->UISortKey, 100.0f);
+
+  // The empty setting stays hidden; the development-only one is left out.
+  auto bg = [&](const char* b) { return conn().Table<Background>().Where(&Background::BundleName, std::string(b)).FirstOrDefault(); };
+  EXPECT_TRUE(bg("background/empty")->IsHidden);
+  EXPECT_FALSE(bg("background/beach")->IsHidden);
+  EXPECT_EQ(bg("background/beach")->HumanReadableName_en, "Sunny Beach");
+  EXPECT_EQ(bg("background/beach")->PlaysetName, "Outdoors");
+  EXPECT_FALSE(bg("background/debug"));
+
+  // Only the genres whose bundles load; scene types in arc order.
+  auto genres = conn().Table<Genre>().ToList();
+  ASSERT_EQ(genres.size(), 2u);
+  auto space = conn().Table<Genre>().Where(&Genre::HumanReadableTitle_en, std::string("Space")).FirstOrDefault();
+  ASSERT_TRUE(space);
+  EXPECT_EQ(space->BundleName, "genres/space");
+  EXPECT_EQ(space->BackgroundLightHexColor, "#FF7F00");
+  EXPECT_EQ(space->BackgroundDarkHexColor, "#102030");
+  EXPECT_EQ(space->ButtonLightHexColor, "#FF007F");
+  auto types = conn().Table<SceneType>().Where(&SceneType::Genre, space->Id).OrderBy(&SceneType::StartIndex).ToList();
+  ASSERT_EQ(types.size(), 3u);
+  EXPECT_EQ(types[0].HumanReadableTitle_en, "Blast Off");
+  EXPECT_EQ(types[2].StartIndex, 2);
+  EXPECT_EQ(types[1].StoryArcCurveHexColor, "#00FF007F");
+  EXPECT_FLOAT_EQ(types[1].StartIntensity, 0.25f);
+}
+
+TEST_F(CatalogMerge, OldDatabaseIsUpdatedInPlaceAndUserRowsAreLeftAlone) {
+  Merge();
+  // A user's customised copy and an imported character keep the stock bundle
+  // name; a development build once left the dummy; the kit lost its hidden
+  // flag and the robo gained a second playset.
+  Character copy = *StockCharacter("character/robo");
+  copy.Id = 0, copy.IsCustom = true, copy.HumanReadableName_en = "My Robo", copy.IsHidden = true;
+  conn().Insert(copy);
+  Character imported = copy;
+  imported.Id = 0, imported.IsCustom = false, imported.RemoteIdent = "gallery-42";
+  conn().Insert(imported);
+  Character dummy;
+  dummy.BundleName = "character/dummy", dummy.HumanReadableName_en = "Old Dummy", dummy.IsHidden = true;
+  conn().Insert(dummy);
+  AssetCatalog::AddCharacterPlaysetMembership(conn(), dummy, *AssetCatalog::GetMyCreationsPlayset(conn()));
+  AssetCatalog::AddCharacterPlaysetMembership(conn(), copy, *AssetCatalog::GetMyCreationsPlayset(conn()));
+  Character kit = *StockCharacter("character/kit");
+  kit.IsHidden = false;
+  conn().Update(kit);
+  AssetCatalog::AddCharacterPlaysetMembership(conn(), *StockCharacter("character/robo"), *AssetCatalog::GetMyCreationsPlayset(conn()));
+  auto before = *StockCharacter("character/robo");
+  before.AddedTime = SQLite::ZeroDate;
+  conn().Update(before);
+  // A genre whose bundle has gone keeps its rows; a second genre may use a
+  // scene-type title that another genre has.
+  Genre old;
+  old.HumanReadableTitle_en = "Castles", old.BundleName = "genres/castles", old.UISortKey = 9;
+  conn().Insert(old);
+  catalog_._genreBundleNames.push_back("genres/castles");
+  WritePrefabBundle("genres/sea", GenrePrefab("Sea", {"Set Sail", "Storm", "Home Again"}, 2));
+  const int backgrounds = conn().Table<Background>().Count();
+  const int playsets = conn().Table<Playset>().Count();
+
+  engine::testing::LogCapture log;
+  Merge();
+  EXPECT_FALSE(log.Contains(LogType::Info, "Adding new"));
+
+  for (const auto& e : kCharacters) {
+    if (!e.present) continue;
+    auto row = StockCharacter(e.bundle);
+    ASSERT_TRUE(row) << e.bundle;
+    EXPECT_EQ(row->IsHidden, e.hidden) << e.bundle;
+    EXPECT_EQ(PlaysetsOf(*row), e.playsets) << e.bundle;
+  }
+  EXPECT_GT(StockCharacter("character/robo")->AddedTime, before.AddedTime);
+  EXPECT_EQ(StockCharacter("character/robo")->Id, before.Id);
+
+  auto mine = *conn().Find<Character>(copy.Id);
+  EXPECT_EQ(mine.HumanReadableName_en, "My Robo");
+  EXPECT_TRUE(mine.IsHidden);
+  EXPECT_EQ(PlaysetsOf(mine), std::vector<std::string>{"CUSTOM"});
+  EXPECT_EQ(conn().Find<Character>(imported.Id)->HumanReadableName_en, "My Robo");
+  auto oldDummy = *conn().Find<Character>(dummy.Id);
+  EXPECT_EQ(oldDummy.HumanReadableName_en, "Old Dummy");
+  EXPECT_EQ(PlaysetsOf(oldDummy), std::vector<std::string>{"CUSTOM"});
+
+  EXPECT_EQ(conn().Table<Background>().Count(), backgrounds);
+  EXPECT_EQ(conn().Table<Playset>().Count(), playsets);
+  EXPECT_EQ(conn().Find<Genre>(old.Id)->UISortKey, 9.0f);
+  EXPECT_EQ(conn().Table<Genre>().Count(), 3);
+  // "Home Again" is a scene type of both genres, each with its own row.
+  auto homes = conn().Table<SceneType>().Where(&SceneType::HumanReadableTitle_en, std::string("Home Again")).ToList();
+  ASSERT_EQ(homes.size(), 2u);
+  EXPECT_NE(homes[0].Genre, homes[1].Genre);
+  // "Treasure" is no longer listed but keeps its row.
+  EXPECT_EQ(conn().Table<SceneType>().Count(), 7);
+}
+
+TEST_F(CatalogMerge, DevelopmentBuildMergesDevelopmentEntriesAndCanShowTheEmptySetting) {
+  AssetCatalog::s_isDebugBuild = true;
+  AssetCatalog::s_isEmptyBackgroundEnabled = true;
+  Merge();
+  AssetCatalog::s_isDebugBuild = false;
+  AssetCatalog::s_isEmptyBackgroundEnabled = false;
+  ASSERT_TRUE(StockCharacter("character/dummy"));
+  EXPECT_EQ(PlaysetsOf(*StockCharacter("character/dummy")), std::vector<std::string>{"Heroes"});
+  EXPECT_FALSE(conn().Table<Background>().Where(&Background::BundleName, std::string("background/empty")).FirstOrDefault()->IsHidden);
+  EXPECT_TRUE(conn().Table<Background>().Where(&Background::BundleName, std::string("background/debug")).FirstOrDefault());
+}
+
+TEST_F(CatalogMerge, WithoutGenresTheMergeCommitsInItsFirstStep) {
+  catalog_._genreBundleNames.clear();
+  std::vector<std::string> trace;
+  AssetCatalog::s_trace = [&](std::string_view, std::string_view e) { trace.emplace_back(e); };
+  auto task = AssetCatalog::MergeCatalog(runner_, conn(), catalog_, provider_);
+  auto handle = runner_->StartTask(std::move(task));
+  AssetCatalog::s_trace = nullptr;
+  EXPECT_FALSE(handle.IsRunning());
+  EXPECT_FALSE(conn().IsInTransaction());
+  EXPECT_EQ(trace, (std::vector<std::string>{"merge catalog start", "merge catalog stop"}));
+  EXPECT_EQ(conn().Table<Character>().Count(), 3);
+}
+
+TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndSkipsWhenThereIsNone) {
+  auto run = [&] {
+    bool done = false;
+    auto task = [](Runner* r, bool* done) -> engine::FrameTask {
+      co_await AssetCatalog::LoadAndMergeCatalog(r, DB::Connection());
+      *done = true;
+    };
+    runner_->StartTask(task(runner_, &done));
+    ASSERT_TRUE(RunUntilDone([&] { return done; }));
+  };
+  run();
+  EXPECT_EQ(conn().Table<Character>().Count(), 0);
+  EXPECT_EQ(conn().Table<Playset>().Count(), 0);
+
+  std::ofstream(folder_.root() / "res" / "AssetCatalog.prefab")
+      << "prefab: 1\nroot:\n  name: AssetCatalog\n  components:\n    - type: AssetCatalog\n"
+         "      playsets: [{name: CUSTOM, uiSortKey: 0}]\n"
+         "      characters: [{bundleName: character/robo, humanReadableName_en: Robo, playsetName: CUSTOM}]\n"
+         "      genreBundleNames: []\n";
+  engine::testing::LogCapture log;
+  run();
+  EXPECT_TRUE(log.Contains(LogType::Info, "Got catalog with 0 backgrounds, 1 characters."));
+  EXPECT_TRUE(StockCharacter("character/robo"));
+}
+
+TEST(ColorText, ChannelsAreClampedScaledAndTruncated) {
+  struct Case {
+    engine::Color color;
+    bool alpha;
+    const char* text;
+  } cases[] = {
+      {{1, 1, 1, 1}, false, "#FFFFFF"},
+      {{0.5f, 0.25f, 0.999f, 0.0f}, true, "#7F3FFE00"},
+      {{-2, 7, 0.1f, 2}, true, "#00FF19FF"},
+      {{std::nanf(""), 0, 0, 1}, false, "#000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AssetCatalog::ColorToHex(c.color, c.alpha), c.text);
+}
+
+TEST(MissingAsset, MessageNamesTheRowTypeAndTheContent) {
+  MissingAssetException<Genre> e("genres/space");
+  EXPECT_STREQ(e.what(), "missing Cartoons.Genre:genres/space");
+  EXPECT_EQ(e.GenreBundleName(), "genres/space");
+}
+
+}  // namespace
+}  // namespace Cartoons::testing

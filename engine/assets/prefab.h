@@ -1,0 +1,137 @@
+#pragma once
+// Prefabs: object graphs in YAML, loaded into detached templates for
+// Instantiate. Each component type registers with ComponentRegistry a loader
+// for its fields; references to meshes, textures, materials, sprites, clips,
+// controllers and other objects of the same prefab go through the context.
+//
+//   prefab: 1
+//   root:
+//     name: Rocket
+//     id: rocket                   # optional: a target for {ref: rocket}
+//     active: true                 # optional, true
+//     layer: 0                     # optional
+//     tag: Untagged                # optional
+//     position: [0, 0, 0]          # optional local transform
+//     rotation: [0, 0, 0]          # Euler degrees
+//     scale: [1, 1, 1]
+//     components:
+//       - type: SpriteRenderer     # a registered type name
+//         sprite: rocket.png       # fields as the type's loader reads them
+//     children: [ ...objects... ]
+//
+// Asset references are names: an asset of the same bundle, or for built-in
+// resources a resource path. A sprite is a texture name (the whole texture,
+// centred pivot, 100 pixels per unit) or {texture, rect: [x, y, w, h],
+// pivot: [x, y], pixelsPerUnit}. A material is {shader, colors, floats,
+// vectors, textures}; a mesh is {vertices, triangles, uv, colors, normals}.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/core/exception.h"
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+class AnimatorController;
+class AudioClip;
+class TextAsset;
+namespace render {
+class Texture2D;
+class Sprite;
+class Mesh;
+class Material;
+}  // namespace render
+
+// A prefab that cannot be read: the message names the place and the reason.
+class PrefabFormatException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Where a prefab's asset names lead: the bundle it came from, or the
+// built-in resources. Returns null for a name it does not know.
+using AssetResolver = std::function<std::shared_ptr<Object>(std::string_view name)>;
+
+class PrefabContext {
+ public:
+  explicit PrefabContext(AssetResolver resolver) : resolver_(std::move(resolver)) {}
+
+  // Field readers: `node` is the component's map; a missing key gives the
+  // fallback, a value of the wrong shape throws PrefabFormatException.
+  std::string String(const YAML::Node& node, const char* key, std::string fallback = {}) const;
+  float Float(const YAML::Node& node, const char* key, float fallback = 0.0f) const;
+  int Int(const YAML::Node& node, const char* key, int fallback = 0) const;
+  bool Bool(const YAML::Node& node, const char* key, bool fallback = false) const;
+  Color ColorField(const YAML::Node& node, const char* key, Color fallback = Color(1, 1, 1, 1)) const;
+  Vector2 Vec2(const YAML::Node& node, const char* key, Vector2 fallback = Vector2(0.0f)) const;
+  Vector3 Vec3(const YAML::Node& node, const char* key, Vector3 fallback = Vector3(0.0f)) const;
+
+  // Value readers for nodes already picked out (sequence items).
+  Color ColorValue(const YAML::Node& value) const;
+  float FloatValue(const YAML::Node& value) const;
+  std::string StringValue(const YAML::Node& value) const;
+
+  // References; an absent key gives null, an unknown name throws.
+  std::shared_ptr<render::Texture2D> Texture(const YAML::Node& node, const char* key);
+  std::shared_ptr<render::Sprite> Sprite(const YAML::Node& node, const char* key);
+  std::shared_ptr<render::Material> Material(const YAML::Node& node, const char* key);
+  std::shared_ptr<render::Mesh> Mesh(const YAML::Node& node, const char* key);
+  std::shared_ptr<AudioClip> Clip(const YAML::Node& node, const char* key);
+  std::shared_ptr<TextAsset> Text(const YAML::Node& node, const char* key);
+  std::shared_ptr<const AnimatorController> Controller(const YAML::Node& node, const char* key);
+  std::shared_ptr<Object> Asset(std::string_view name, const std::type_info& expected, const char* what);
+
+  // {ref: id}: an object of the same prefab. The setter runs once every
+  // object exists; an unknown id throws.
+  void ObjectRef(const YAML::Node& node, const char* key, std::function<void(SceneObject*)> setter);
+
+  // Where the reader is, for messages ("root/Rocket/Flame, component SpriteRenderer").
+  std::string where;
+
+ private:
+  friend class Prefab;
+  [[noreturn]] void Fail(const std::string& what) const;
+  AssetResolver resolver_;
+  std::map<std::string, std::shared_ptr<render::Sprite>> sprites_;
+  struct PendingRef {
+    std::string id;
+    std::function<void(SceneObject*)> setter;
+    std::string where;
+  };
+  std::vector<PendingRef> refs_;
+};
+
+class ComponentRegistry {
+ public:
+  using Loader = std::function<void(SceneObject& object, const YAML::Node& fields, PrefabContext& context)>;
+
+  // Registers (or replaces) the loader of a type name.
+  static void Register(const std::string& typeName, Loader loader);
+  // A component of type T added to the object, then `fill` reads its fields.
+  template <typename T>
+  static void Register(const std::string& typeName, std::function<void(T&, const YAML::Node&, PrefabContext&)> fill) {
+    Register(typeName, [fill = std::move(fill)](SceneObject& o, const YAML::Node& n, PrefabContext& c) {
+      T* component = o.AddComponent<T>();
+      if (fill) fill(*component, n, c);
+    });
+  }
+  static const Loader* Find(std::string_view typeName);
+};
+
+class Prefab {
+ public:
+  // A detached template; throws PrefabFormatException (or the loader's own
+  // Exception) with a message that names the place and the reason.
+  static std::shared_ptr<SceneObject> Load(std::string_view yaml, const AssetResolver& resolver,
+                                           const std::string& sourceName = "prefab");
+};
+
+}  // namespace engine

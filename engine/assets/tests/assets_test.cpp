@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/assets/asset_bundle.h"
+#include "engine/assets/prefab.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/text_asset.h"
+#include "engine/assets/web_request.h"
+#include "engine/core/application.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/testing/engine_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+class Tagged : public Component {
+ public:
+  std::string label;
+  Ref<SceneObject> target;
+};
+
+struct Registered {
+  Registered() {
+    ComponentRegistry::Register<Tagged>("Tagged", [](Tagged& t, const YAML::Node& n, PrefabContext& c) {
+      t.label = c.String(n, "label");
+      c.ObjectRef(n, "target", [&t](SceneObject* o) { t.target = o; });
+    });
+  }
+};
+const Registered registered;
+
+// Requests finish on worker threads: give them real time between frames.
+bool RunUntilDone(const std::function<bool()>& done) {
+  for (int i = 0; i < 5000; ++i) {
+    if (done()) return true;
+    engine::testing::RunFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::vector<std::uint8_t> Png(int w, int h) {
+  render::Image img{w, h, 4, std::vector<std::uint8_t>(w * h * 4, 200)};
+  return render::png::Encode(img);
+}
+
+constexpr const char* kPrefab = R"(prefab: 1
+root:
+  name: Rocket
+  components:
+    - type: Tagged
+      label: zoom
+      target: {ref: flame}
+  children:
+    - name: Flame
+      id: flame
+      position: [0, -1, 0]
+      components:
+        - type: SpriteRenderer
+          sprite: flame.png
+)";
+
+class AssetsTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("skit_assets_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "res");
+    fs::create_directories(root_ / "cache");
+    Application::Config cfg;
+    cfg.dataPath = (root_ / "data").string();
+    cfg.cachePath = (root_ / "cache").string();
+    cfg.resourcesPath = (root_ / "res").string();
+    cfg.streamingAssetsPath = (root_ / "sa").string();
+    Application::Configure(cfg);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+TEST_F(AssetsTest, BundleKeepsAssetOrderAndLoadsPrefabWithReferences) {
+  auto bytes = AssetBundle::Write({{"rocket", AssetKind::Prefab, Bytes(kPrefab)},
+                                   {"flame.png", AssetKind::Texture, Png(4, 2)},
+                                   {"notes", AssetKind::Text, Bytes("hello")}});
+  auto bundle = AssetBundle::FromMemory(bytes, "toys/rocket");
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"rocket", "flame.png", "notes"}));
+  auto obj = std::dynamic_pointer_cast<SceneObject>(bundle->LoadAsset("rocket"));
+  ASSERT_TRUE(obj);
+  auto* tagged = obj->GetComponent<Tagged>();
+  ASSERT_TRUE(tagged);
+  EXPECT_EQ(tagged->label, "zoom");
+  ASSERT_TRUE(tagged->target);
+  EXPECT_EQ(tagged->target->name(), "Flame");
+  auto* sprite = tagged->target->GetComponent<render::SpriteRenderer>();
+  ASSERT_TRUE(sprite && sprite->sprite());
+  EXPECT_EQ(sprite->sprite()->texture()->width(), 4);
+  EXPECT_EQ(tagged->target->transform()->localPosition().y, -1.0f);
+  // The same live object on a second load; unloading with assets destroys it.
+  EXPECT_EQ(bundle->LoadAsset("rocket"), obj);
+  bundle->Unload(true);
+  EXPECT_TRUE(obj->IsDestroyed());
+  EXPECT_FALSE(bundle->LoadAsset("notes"));
+}
+
+TEST_F(AssetsTest, DamagedBundleBytesAreNotABundle) {
+  const auto good = AssetBundle::Write({{"a", AssetKind::Text, Bytes("abc")}});
+  std::vector<std::vector<std::uint8_t>> bad = {
+      {}, Bytes("SKITBNDL"), Bytes("not a bundle at all, just text"),
+      std::vector<std::uint8_t>(good.begin(), good.end() - 1),  // truncated
+  };
+  auto trailing = good;
+  trailing.push_back(0);
+  bad.push_back(trailing);
+  auto hugeCount = good;
+  hugeCount[12] = 0xFF, hugeCount[13] = 0xFF;
+  bad.push_back(hugeCount);
+  for (const auto& b : bad) EXPECT_FALSE(AssetBundle::FromMemory(b)) << b.size();
+  EXPECT_TRUE(AssetBundle::FromMemory(good));
+}
+
+TEST_F(AssetsTest, DamagedPrefabsFailWithMessagesThatNameTheFault) {
+  struct Case {
+    const char* yaml;
+    const char* fragment;
+  } cases[] = {
+      {"prefab: 1\nroot: {name: A, components: [{type: Tagged, label: [1, 2]}]}", "field 'label' must be text"},
+      {"prefab: 1\nroot: {name: A, components: [{type: NoSuchThing}]}", "unknown component type 'NoSuchThing'"},
+      {"prefab: 1\nroot: {name: A, components: [{type: Tagged, target: {ref: nobody}}]}", "no object with id 'nobody'"},
+      {"prefab: 1\nroot: {name: A, components: [{type: SpriteRenderer, sprite: missing.png}]}", "no texture named 'missing.png'"},
+      {"prefab: 1\nroot: {name: A, position: [1, 2]}", "must be [x, y, z]"},
+      {"prefab: 2\nroot: {name: A}", "unsupported prefab version"},
+      {"just: text", "not a prefab"},
+      {"prefab: 1\nroot: [unclosed", "not valid YAML"},
+      {"prefab: 1\nroot: {name: A, children: [{name: B, id: x}, {name: C, id: x}]}", "duplicate id 'x'"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Prefab::Load(c.yaml, nullptr, "test");
+      ADD_FAILURE() << "loaded: " << c.yaml;
+    } catch (const PrefabFormatException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(AssetsTest, DamagedPrefabInsideABundleLoadsAsNullAndIsLogged) {
+  auto bundle = AssetBundle::FromMemory(AssetBundle::Write({{"x", AssetKind::Prefab, Bytes("prefab: 1\nroot: 7")}}), "b");
+  ASSERT_TRUE(bundle);
+  engine::testing::LogCapture log;
+  EXPECT_FALSE(bundle->LoadAsset("x"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "no root object"));
+}
+
+TEST_F(AssetsTest, ResourcesLoadByPathAndRefuseEscapes) {
+  fs::create_directories(root_ / "res" / "Icons");
+  std::ofstream(root_ / "res" / "Icons" / "star.png", std::ios::binary).write(reinterpret_cast<const char*>(Png(3, 3).data()), Png(3, 3).size());
+  std::ofstream(root_ / "res" / "blds.yaml") << "version: 1\n";
+  std::ofstream(root_ / "secret.txt") << "outside";
+  auto tex = Resources::Load<render::Texture2D>("Icons/star");
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 3);
+  EXPECT_EQ(Resources::Load<render::Texture2D>("Icons/star"), tex);
+  ASSERT_TRUE(Resources::Load<TextAsset>("blds"));
+  EXPECT_EQ(Resources::Load<TextAsset>("blds")->text(), "version: 1\n");
+  EXPECT_FALSE(Resources::Load("Icons/none"));
+  for (const char* p : {"../secret", "/etc/passwd", "Icons/../../secret", "", "a\\..\\b"}) EXPECT_FALSE(Resources::Load(p)) << p;
+}
+
+TEST_F(AssetsTest, FileRequestsReadEscapedPathsAndReportMissingFiles) {
+  const fs::path odd = root_ / "odd #1 %?.bin";
+  std::ofstream(odd, std::ios::binary) << "payload";
+  auto ok = WebRequest::Get(WebRequest::FileUri(odd.string()));
+  auto missing = WebRequest::Get(WebRequest::FileUri((root_ / "nope").string()));
+  auto bad = WebRequest::Get("ftp://example.invalid/x");
+  ASSERT_TRUE(RunUntilDone([&] { return ok->isDone() && missing->isDone() && bad->isDone(); }));
+  EXPECT_EQ(ok->error(), "");
+  EXPECT_EQ(std::string(ok->bytes().begin(), ok->bytes().end()), "payload");
+  EXPECT_FALSE(ok->assetBundle());
+  EXPECT_NE(missing->error(), "");
+  EXPECT_NE(bad->error(), "");
+}
+
+TEST_F(AssetsTest, CachedBundleDownloadsAreCheckedAgainstTheirHash) {
+  const auto bytes = AssetBundle::Write({{"a", AssetKind::Text, Bytes("abc")}});
+  const fs::path served = root_ / "served.bundle";
+  std::ofstream(served, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const Hash128 right = Hash128::Of(bytes);
+  Hash128 wrong = right;
+  wrong.words[0] ^= 1;
+
+  auto bad = WebRequest::GetCachedBundle(WebRequest::FileUri(served.string()), "toys/a", wrong);
+  ASSERT_TRUE(RunUntilDone([&] { return bad->isDone(); }));
+  EXPECT_NE(bad->error().find("hash mismatch"), std::string::npos);
+  EXPECT_FALSE(bad->assetBundle());
+  EXPECT_FALSE(BundleCache::IsCached("toys/a", wrong));
+
+  auto good = WebRequest::GetCachedBundle(WebRequest::FileUri(served.string()), "toys/a", right);
+  ASSERT_TRUE(RunUntilDone([&] { return good->isDone(); }));
+  EXPECT_TRUE(good->assetBundle());
+  EXPECT_TRUE(BundleCache::IsCached("toys/a", right));
+  // Served from the cache once the source is gone.
+  fs::remove(served);
+  auto again = WebRequest::GetCachedBundle(WebRequest::FileUri(served.string()), "toys/a", right);
+  ASSERT_TRUE(RunUntilDone([&] { return again->isDone(); }));
+  EXPECT_TRUE(again->assetBundle());
+  EXPECT_TRUE(BundleCache::Remove("toys/a", right));
+  EXPECT_FALSE(BundleCache::IsCached("toys/a", right));
+}
+
+TEST(Hash128Test, HexRoundTripAndKnownDigest) {
+  const auto h = Hash128::Of(reinterpret_cast<const std::uint8_t*>("abc"), 3);
+  EXPECT_EQ(h.ToHex(), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(Hash128::FromHex(h.ToHex()), h);
+  EXPECT_FALSE(Hash128::FromHex("xyz"));
+}
+
+}  // namespace

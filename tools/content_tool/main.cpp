@@ -1,0 +1,450 @@
+// The content tool: builds the app's built-in resources and asset bundles
+// from the YAML sources under content/.
+//
+//   skit_content --content <content dir> --out <share/skitmaster dir> [--no-music]
+//
+// Copies content/resources/** into Resources as they are, and writes
+// Resources/AssetCatalog.prefab, Resources/Music/Music.prefab with its
+// clips and mood icons, StreamingAssets/Music/<clip>.mp3, and one genre bundle
+// per genre under StreamingAssets/AssetBundles/genres/. Output is the same
+// for the same sources.
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_bundle.h"
+#include "engine/render/png.h"
+#include "tools/content_tool/painter.h"
+#include "tools/music_synth/music_synth.h"
+
+namespace fs = std::filesystem;
+using skit::content::Hex;
+using skit::content::Painter;
+using skit::content::Rgba;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+Rgba Mix(Rgba a, Rgba b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+Rgba Alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
+
+// --- Pictures ------------------------------------------------------------------
+
+void Rocket(Painter& p, float cx, float cy, float s) {
+  p.Triangle(cx - s * 0.5f, cy + s * 0.6f, cx - s * 0.95f, cy + s * 1.2f, cx - s * 0.25f, cy + s * 1.0f, Hex("#FF5A5F"));
+  p.Triangle(cx + s * 0.5f, cy + s * 0.6f, cx + s * 0.95f, cy + s * 1.2f, cx + s * 0.25f, cy + s * 1.0f, Hex("#FF5A5F"));
+  p.Ellipse(cx, cy + s * 1.3f, s * 0.28f, s * 0.45f, Hex("#FFB400"));
+  p.Ellipse(cx, cy + s * 1.2f, s * 0.15f, s * 0.28f, Hex("#FFF3B0"));
+  p.Rect(cx - s * 0.42f, cy - s * 0.5f, cx + s * 0.42f, cy + s * 1.0f, Hex("#F4F7FB"), s * 0.2f);
+  p.Triangle(cx - s * 0.42f, cy - s * 0.45f, cx + s * 0.42f, cy - s * 0.45f, cx, cy - s * 1.25f, Hex("#FF5A5F"));
+  p.Circle(cx, cy + s * 0.05f, s * 0.22f, Hex("#3FA7F5"));
+  p.Ring(cx, cy + s * 0.05f, s * 0.22f, s * 0.07f, Hex("#9AA5B1"));
+}
+
+void Castle(Painter& p, float cx, float base, float s, Rgba wall, Rgba roof) {
+  p.Rect(cx - s, base - s * 1.1f, cx + s, base, wall);
+  for (int i = 0; i < 5; ++i) p.Rect(cx - s + i * s * 0.45f, base - s * 1.3f, cx - s + i * s * 0.45f + s * 0.2f, base - s * 1.05f, wall);
+  for (float side : {-1.0f, 1.0f}) {
+    const float tx = cx + side * s * 1.05f;
+    p.Rect(tx - s * 0.32f, base - s * 1.8f, tx + s * 0.32f, base, wall);
+    p.Triangle(tx - s * 0.42f, base - s * 1.78f, tx + s * 0.42f, base - s * 1.78f, tx, base - s * 2.5f, roof);
+  }
+  p.Rect(cx - s * 0.3f, base - s * 0.6f, cx + s * 0.3f, base, Hex("#8A5A44"), s * 0.28f);
+  p.Line(cx, base - s * 1.3f, cx, base - s * 2.1f, s * 0.06f, Hex("#6B4F3A"));
+  p.Triangle(cx, base - s * 2.1f, cx + s * 0.5f, base - s * 1.95f, cx, base - s * 1.8f, Hex("#FFD23F"));
+  for (float side : {-1.0f, 1.0f}) p.Circle(cx + side * s * 1.05f, base - s * 1.25f, s * 0.12f, Hex("#FFF3B0"));
+}
+
+void Boat(Painter& p, float cx, float cy, float s) {
+  p.Triangle(cx - s, cy, cx + s, cy, cx + s * 0.7f, cy + s * 0.45f, Hex("#C0392B"));
+  p.Triangle(cx - s, cy, cx + s * 0.7f, cy + s * 0.45f, cx - s * 0.7f, cy + s * 0.45f, Hex("#C0392B"));
+  p.Line(cx, cy, cx, cy - s * 1.4f, s * 0.07f, Hex("#6B4F3A"));
+  p.Triangle(cx + s * 0.06f, cy - s * 1.35f, cx + s * 0.06f, cy - s * 0.15f, cx + s * 0.85f, cy - s * 0.2f, Hex("#FFFFFF"));
+  p.Triangle(cx - s * 0.06f, cy - s * 1.1f, cx - s * 0.06f, cy - s * 0.15f, cx - s * 0.7f, cy - s * 0.2f, Hex("#FFE08A"));
+}
+
+void Cloud(Painter& p, float cx, float cy, float s, Rgba c) {
+  p.Circle(cx - s * 0.55f, cy + s * 0.1f, s * 0.42f, c);
+  p.Circle(cx + s * 0.55f, cy + s * 0.1f, s * 0.45f, c);
+  p.Circle(cx, cy - s * 0.15f, s * 0.6f, c);
+  p.Rect(cx - s * 0.55f, cy, cx + s * 0.55f, cy + s * 0.52f, c);
+}
+
+void Sun(Painter& p, float cx, float cy, float r) {
+  p.RadialGlow(cx, cy, r * 2.4f, Alpha(Hex("#FFF1A8"), 0.8f));
+  for (int i = 0; i < 12; ++i) {
+    const float a = i * kPi / 6;
+    p.Line(cx + std::cos(a) * r * 1.2f, cy + std::sin(a) * r * 1.2f, cx + std::cos(a) * r * 1.6f, cy + std::sin(a) * r * 1.6f, r * 0.16f, Hex("#FFB400"));
+  }
+  p.Circle(cx, cy, r, Hex("#FFD23F"));
+  p.Circle(cx - r * 0.35f, cy - r * 0.1f, r * 0.1f, Hex("#8A5A00"));
+  p.Circle(cx + r * 0.35f, cy - r * 0.1f, r * 0.1f, Hex("#8A5A00"));
+  p.Crescent(cx, cy + r * 0.2f, r * 0.45f, 0, -r * 0.18f, Hex("#8A5A00"));
+}
+
+void Stars(Painter& p, int count, unsigned seed, float maxY) {
+  unsigned s = seed;
+  auto rnd = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>(s >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < count; ++i) {
+    const float x = rnd() * p.width(), y = rnd() * maxY, r = 1.5f + rnd() * 4.0f;
+    if (i % 5 == 0) p.Star(x, y, r * 2.2f, r * 0.9f, Hex("#FFF6C8"), 5, rnd());
+    else p.Circle(x, y, r * 0.6f, Alpha(Hex("#FFFFFF"), 0.6f + 0.4f * rnd()));
+  }
+}
+
+// One picture motif, filling a square or a poster.
+void Motif(Painter& p, const std::string& m) {
+  const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height());
+  const float u = std::min(W, H);
+  if (m == "space") {
+    p.VerticalGradient(Hex("#1B1464"), Hex("#6A2C91"));
+    Stars(p, 70, 7, H * 0.8f);
+    p.Crescent(W * 0.8f, H * 0.16f, u * 0.1f, u * 0.05f, -u * 0.03f, Hex("#FFF1A8"));
+    p.Circle(W * 0.18f, H * 0.72f, u * 0.16f, Hex("#FF9F43"));
+    p.Ellipse(W * 0.18f, H * 0.72f, u * 0.28f, u * 0.05f, Alpha(Hex("#FFD8A8"), 0.8f));
+    p.Circle(W * 0.15f, H * 0.68f, u * 0.04f, Hex("#FFB870"));
+    Rocket(p, W * 0.55f, H * 0.42f, u * 0.2f);
+  } else if (m == "sea") {
+    p.VerticalGradient(Hex("#6FD3FF"), Hex("#D8F6FF"));
+    Sun(p, W * 0.78f, H * 0.2f, u * 0.1f);
+    Cloud(p, W * 0.25f, H * 0.18f, u * 0.12f, Hex("#FFFFFF"));
+    Boat(p, W * 0.42f, H * 0.6f, u * 0.22f);
+    p.Wave(H * 0.64f, u * 0.025f, 0.05f * 400.0f / W, 0.0f, Hex("#2E86DE"));
+    p.Wave(H * 0.74f, u * 0.03f, 0.04f * 400.0f / W, 1.3f, Hex("#1B6FC2"));
+    p.Wave(H * 0.86f, u * 0.03f, 0.06f * 400.0f / W, 2.1f, Hex("#11528F"));
+  } else if (m == "castle") {
+    p.VerticalGradient(Hex("#FFB6D9"), Hex("#FFE9F3"));
+    Sun(p, W * 0.18f, H * 0.18f, u * 0.09f);
+    Cloud(p, W * 0.75f, H * 0.16f, u * 0.1f, Hex("#FFFFFF"));
+    p.Ellipse(W * 0.25f, H * 1.0f, W * 0.45f, H * 0.3f, Hex("#7BD389"));
+    p.Ellipse(W * 0.8f, H * 1.02f, W * 0.5f, H * 0.32f, Hex("#5CC46E"));
+    Castle(p, W * 0.5f, H * 0.8f, u * 0.18f, Hex("#C9B8FF"), Hex("#7D5FFF"));
+  } else if (m == "rocket") {
+    p.VerticalGradient(Hex("#2D1E8C"), Hex("#6A2C91"));
+    Stars(p, 14, 3, H);
+    Rocket(p, W * 0.5f, H * 0.42f, u * 0.26f);
+  } else if (m == "planet") {
+    p.VerticalGradient(Hex("#1B1464"), Hex("#3B2A9E"));
+    Stars(p, 12, 5, H);
+    p.Circle(W * 0.5f, H * 0.5f, u * 0.26f, Hex("#2ED3B7"));
+    p.Circle(W * 0.42f, H * 0.42f, u * 0.07f, Hex("#7CF2DC"));
+    p.Ellipse(W * 0.5f, H * 0.52f, u * 0.44f, u * 0.08f, Alpha(Hex("#FFD23F"), 0.85f));
+  } else if (m == "moon") {
+    p.VerticalGradient(Hex("#22307A"), Hex("#4B3FA8"));
+    Stars(p, 10, 9, H);
+    p.Crescent(W * 0.5f, H * 0.5f, u * 0.3f, u * 0.14f, -u * 0.08f, Hex("#FFF1A8"));
+  } else if (m == "star") {
+    p.VerticalGradient(Hex("#FF8BC6"), Hex("#FFC76B"));
+    p.RadialGlow(W * 0.5f, H * 0.5f, u * 0.5f, Alpha(Hex("#FFFFFF"), 0.7f));
+    p.Star(W * 0.5f, H * 0.52f, u * 0.36f, u * 0.16f, Hex("#FFE14D"));
+  } else if (m == "home") {
+    p.VerticalGradient(Hex("#8FE3FF"), Hex("#DDF7FF"));
+    p.Ellipse(W * 0.5f, H * 1.05f, W * 0.7f, H * 0.3f, Hex("#7BD389"));
+    p.Rect(W * 0.3f, H * 0.45f, W * 0.7f, H * 0.8f, Hex("#FFD6A5"));
+    p.Triangle(W * 0.24f, H * 0.47f, W * 0.76f, H * 0.47f, W * 0.5f, H * 0.22f, Hex("#FF6B6B"));
+    p.Rect(W * 0.45f, H * 0.6f, W * 0.56f, H * 0.8f, Hex("#8A5A44"), u * 0.03f);
+    p.Heart(W * 0.62f, H * 0.55f, u * 0.05f, Hex("#FF4F8B"));
+  } else if (m == "boat") {
+    p.VerticalGradient(Hex("#7FDBFF"), Hex("#E0F8FF"));
+    Boat(p, W * 0.5f, H * 0.58f, u * 0.3f);
+    p.Wave(H * 0.66f, u * 0.03f, 0.12f, 0.4f, Hex("#2E86DE"));
+  } else if (m == "storm") {
+    p.VerticalGradient(Hex("#5D6D9E"), Hex("#9FB3D9"));
+    Cloud(p, W * 0.5f, H * 0.38f, u * 0.24f, Hex("#E8EEF9"));
+    p.Triangle(W * 0.5f, H * 0.5f, W * 0.6f, H * 0.5f, W * 0.45f, H * 0.75f, Hex("#FFD23F"));
+    p.Triangle(W * 0.45f, H * 0.66f, W * 0.56f, H * 0.62f, W * 0.4f, H * 0.92f, Hex("#FFD23F"));
+  } else if (m == "treasure") {
+    p.VerticalGradient(Hex("#FFE29A"), Hex("#FFC46B"));
+    p.RadialGlow(W * 0.5f, H * 0.45f, u * 0.45f, Alpha(Hex("#FFFFFF"), 0.8f));
+    p.Rect(W * 0.22f, H * 0.45f, W * 0.78f, H * 0.8f, Hex("#B5651D"), u * 0.04f);
+    p.Rect(W * 0.22f, H * 0.33f, W * 0.78f, H * 0.47f, Hex("#D4843A"), u * 0.06f);
+    p.Rect(W * 0.22f, H * 0.5f, W * 0.78f, H * 0.56f, Hex("#FFD23F"));
+    p.Circle(W * 0.5f, H * 0.53f, u * 0.06f, Hex("#FFF3B0"));
+    p.Star(W * 0.7f, H * 0.25f, u * 0.08f, u * 0.03f, Hex("#FFFFFF"));
+  } else if (m == "fish") {
+    p.VerticalGradient(Hex("#3FC1F0"), Hex("#1E6FD9"));
+    p.Ellipse(W * 0.46f, H * 0.5f, u * 0.26f, u * 0.17f, Hex("#FF9F43"));
+    p.Triangle(W * 0.66f, H * 0.5f, W * 0.86f, H * 0.32f, W * 0.86f, H * 0.68f, Hex("#FF7A2F"));
+    p.Circle(W * 0.34f, H * 0.46f, u * 0.04f, Hex("#FFFFFF"));
+    p.Circle(W * 0.33f, H * 0.46f, u * 0.02f, Hex("#1E2A3A"));
+    for (int i = 0; i < 3; ++i) p.Ring(W * (0.2f + 0.05f * i), H * (0.3f - 0.08f * i), u * 0.025f, u * 0.01f, Hex("#DFF6FF"));
+  } else if (m == "crown") {
+    p.VerticalGradient(Hex("#D9B8FF"), Hex("#FFE3F1"));
+    p.Rect(W * 0.25f, H * 0.55f, W * 0.75f, H * 0.7f, Hex("#FFC93C"), u * 0.02f);
+    p.Triangle(W * 0.25f, H * 0.57f, W * 0.42f, H * 0.57f, W * 0.25f, H * 0.3f, Hex("#FFC93C"));
+    p.Triangle(W * 0.37f, H * 0.57f, W * 0.63f, H * 0.57f, W * 0.5f, H * 0.25f, Hex("#FFC93C"));
+    p.Triangle(W * 0.58f, H * 0.57f, W * 0.75f, H * 0.57f, W * 0.75f, H * 0.3f, Hex("#FFC93C"));
+    p.Circle(W * 0.5f, H * 0.62f, u * 0.04f, Hex("#FF4F8B"));
+  } else if (m == "dragon") {
+    p.VerticalGradient(Hex("#B8F2C2"), Hex("#E8FFE9"));
+    p.Ellipse(W * 0.5f, H * 0.6f, u * 0.26f, u * 0.18f, Hex("#4CC26B"));
+    p.Circle(W * 0.7f, H * 0.42f, u * 0.13f, Hex("#4CC26B"));
+    p.Triangle(W * 0.35f, H * 0.5f, W * 0.55f, H * 0.45f, W * 0.38f, H * 0.22f, Hex("#2FA35A"));
+    p.Circle(W * 0.74f, H * 0.38f, u * 0.03f, Hex("#FFFFFF"));
+    p.Circle(W * 0.745f, H * 0.38f, u * 0.015f, Hex("#1E2A3A"));
+    p.Crescent(W * 0.75f, H * 0.47f, u * 0.05f, 0, -u * 0.02f, Hex("#1E6B3A"));
+    p.Triangle(W * 0.25f, H * 0.62f, W * 0.1f, H * 0.75f, W * 0.28f, H * 0.7f, Hex("#4CC26B"));
+  } else if (m == "heart") {
+    p.VerticalGradient(Hex("#FF9AC4"), Hex("#FFD1E3"));
+    p.Heart(W * 0.5f, H * 0.46f, u * 0.24f, Hex("#FF3D7F"));
+  } else if (m == "hush") {
+    p.VerticalGradient(Hex("#C9D6E8"), Hex("#EEF3FA"));
+    p.Circle(W * 0.5f, H * 0.5f, u * 0.3f, Hex("#FFFFFF"));
+    p.Ring(W * 0.5f, H * 0.5f, u * 0.3f, u * 0.06f, Hex("#8A9BB5"));
+    p.Line(W * 0.3f, H * 0.3f, W * 0.7f, H * 0.7f, u * 0.06f, Hex("#8A9BB5"));
+  } else if (m == "sun") {
+    p.VerticalGradient(Hex("#FFE66D"), Hex("#FFB347"));
+    Sun(p, W * 0.5f, H * 0.5f, u * 0.22f);
+  } else if (m == "silly") {
+    p.VerticalGradient(Hex("#B28DFF"), Hex("#FFB3F0"));
+    p.Circle(W * 0.5f, H * 0.5f, u * 0.3f, Hex("#FFE14D"));
+    p.Circle(W * 0.4f, H * 0.42f, u * 0.07f, Hex("#FFFFFF"));
+    p.Circle(W * 0.62f, H * 0.4f, u * 0.05f, Hex("#FFFFFF"));
+    p.Circle(W * 0.41f, H * 0.43f, u * 0.035f, Hex("#1E2A3A"));
+    p.Circle(W * 0.61f, H * 0.41f, u * 0.025f, Hex("#1E2A3A"));
+    p.Crescent(W * 0.5f, H * 0.58f, u * 0.14f, 0, -u * 0.07f, Hex("#1E2A3A"));
+    p.Ellipse(W * 0.55f, H * 0.7f, u * 0.05f, u * 0.06f, Hex("#FF5A7A"));
+  } else if (m == "calm") {
+    p.VerticalGradient(Hex("#A8E6CF"), Hex("#DCF8EE"));
+    Cloud(p, W * 0.5f, H * 0.5f, u * 0.25f, Hex("#FFFFFF"));
+  } else if (m == "sad") {
+    p.VerticalGradient(Hex("#9EC5FF"), Hex("#D7E7FF"));
+    Cloud(p, W * 0.5f, H * 0.38f, u * 0.22f, Hex("#F4F8FF"));
+    for (int i = 0; i < 3; ++i) p.Ellipse(W * (0.36f + 0.14f * i), H * (0.68f + 0.04f * (i % 2)), u * 0.03f, u * 0.05f, Hex("#3F8EF5"));
+  } else if (m == "spooky") {
+    p.VerticalGradient(Hex("#4B2C82"), Hex("#8D5BD1"));
+    Stars(p, 8, 11, H * 0.5f);
+    p.Circle(W * 0.5f, H * 0.42f, u * 0.22f, Hex("#FFFFFF"));
+    p.Rect(W * 0.28f, H * 0.42f, W * 0.72f, H * 0.76f, Hex("#FFFFFF"));
+    for (int i = 0; i < 3; ++i) p.Circle(W * (0.35f + 0.15f * i), H * 0.76f, u * 0.075f, Hex("#FFFFFF"));
+    p.Circle(W * 0.42f, H * 0.42f, u * 0.04f, Hex("#2A1A4A"));
+    p.Circle(W * 0.58f, H * 0.42f, u * 0.04f, Hex("#2A1A4A"));
+  } else if (m == "action") {
+    p.VerticalGradient(Hex("#FF6B6B"), Hex("#FFB36B"));
+    p.Star(W * 0.5f, H * 0.5f, u * 0.4f, u * 0.25f, Hex("#FFF07A"), 10);
+    p.Triangle(W * 0.52f, H * 0.22f, W * 0.36f, H * 0.55f, W * 0.52f, H * 0.52f, Hex("#FF4F2F"));
+    p.Triangle(W * 0.48f, H * 0.48f, W * 0.64f, H * 0.45f, W * 0.48f, H * 0.8f, Hex("#FF4F2F"));
+  } else {
+    throw std::runtime_error("unknown picture motif '" + m + "'");
+  }
+}
+
+std::vector<std::uint8_t> Picture(const std::string& motif, int w, int h) {
+  Painter p(w, h);
+  Motif(p, motif);
+  return engine::render::png::Encode(p.ToImage());
+}
+
+// --- Output --------------------------------------------------------------------
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  const fs::path tmp = path.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  }
+  fs::rename(tmp, path);
+}
+void WriteText(const fs::path& path, const std::string& text) { WriteBytes(path, {text.begin(), text.end()}); }
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+YAML::Node LoadYaml(const fs::path& p) {
+  try {
+    return YAML::LoadFile(p.string());
+  } catch (const YAML::Exception& e) {
+    throw std::runtime_error(p.string() + ": " + e.what());
+  }
+}
+
+std::string Required(const YAML::Node& n, const char* key, const std::string& where) {
+  if (!n[key] || !n[key].IsScalar()) throw std::runtime_error(where + ": missing '" + key + "'");
+  return n[key].Scalar();
+}
+
+// Bundle names become paths under AssetBundles: keep them plain.
+void CheckBundleName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos)
+    throw std::runtime_error("bad bundle name '" + name + "'");
+}
+
+void BuildGenre(const fs::path& source, const std::string& bundleName, const fs::path& bundles) {
+  const YAML::Node g = LoadYaml(source);
+  const std::string where = source.string();
+  const YAML::Node colors = g["colors"];
+  const YAML::Node types = g["sceneTypes"];
+  if (!colors || !types || !types.IsSequence() || types.size() < 3 || types.size() > 5)
+    throw std::runtime_error(where + ": a genre needs colors and three to five sceneTypes");
+  std::vector<engine::AssetBundle::Entry> entries;
+  YAML::Emitter y;
+  y << YAML::BeginMap << YAML::Key << "prefab" << YAML::Value << 1 << YAML::Key << "root" << YAML::Value << YAML::BeginMap;
+  y << YAML::Key << "name" << YAML::Value << Required(g, "title", where);
+  y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq << YAML::BeginMap;
+  y << YAML::Key << "type" << YAML::Value << "GenreBundle";
+  y << YAML::Key << "Title" << YAML::Value << Required(g, "title", where);
+  y << YAML::Key << "Poster" << YAML::Value << "poster.png";
+  for (const char* c : {"BackgroundLight", "BackgroundDark", "ButtonLight", "ButtonDark", "SceneCardLight"}) {
+    y << YAML::Key << c << YAML::Value << Required(colors, c, where);
+  }
+  y << YAML::Key << "UISortKey" << YAML::Value << Required(g, "sortKey", where);
+  y << YAML::Key << "SceneTypes" << YAML::Value << YAML::BeginSeq;
+  std::vector<std::string> titles;
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const auto& t = types[i];
+    const std::string title = Required(t, "title", where);
+    for (const auto& other : titles) {
+      if (other == title) throw std::runtime_error(where + ": scene type '" + title + "' is listed twice");
+    }
+    titles.push_back(title);
+    const std::string icon = "icon-" + std::to_string(i) + ".png";
+    y << YAML::BeginMap << YAML::Key << "Title" << YAML::Value << title << YAML::Key << "StartIntensity" << YAML::Value
+      << Required(t, "startIntensity", where) << YAML::Key << "CurveColor" << YAML::Value << Required(t, "curveColor", where)
+      << YAML::Key << "Icon" << YAML::Value << icon << YAML::EndMap;
+    entries.push_back({icon, engine::AssetKind::Texture, Picture(Required(t, "icon", where), 128, 128)});
+  }
+  y << YAML::EndSeq << YAML::EndMap << YAML::EndSeq << YAML::EndMap << YAML::EndMap;
+  entries.insert(entries.begin(), {"genre", engine::AssetKind::Prefab, Bytes(std::string(y.c_str()) + "\n")});
+  entries.insert(entries.begin() + 1, {"poster.png", engine::AssetKind::Texture, Picture(Required(g, "poster", where), 480, 640)});
+  WriteBytes(bundles / bundleName, engine::AssetBundle::Write(entries));
+}
+
+void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::path& bundles) {
+  const YAML::Node c = LoadYaml(content / "catalog.yaml");
+  YAML::Emitter y;
+  y << YAML::BeginMap << YAML::Key << "prefab" << YAML::Value << 1 << YAML::Key << "root" << YAML::Value << YAML::BeginMap;
+  y << YAML::Key << "name" << YAML::Value << "AssetCatalog" << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
+  y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "AssetCatalog";
+  bool hasCustom = false;
+  y << YAML::Key << "playsets" << YAML::Value << YAML::BeginSeq;
+  for (const auto& p : c["playsets"]) {
+    hasCustom |= Required(p, "name", "catalog.yaml") == "CUSTOM";
+    y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << Required(p, "name", "catalog.yaml") << YAML::Key << "uiSortKey"
+      << YAML::Value << Required(p, "uiSortKey", "catalog.yaml") << YAML::EndMap;
+  }
+  y << YAML::EndSeq;
+  if (!hasCustom) throw std::runtime_error("catalog.yaml: the playset CUSTOM must be listed");
+  y << YAML::Key << "characters" << YAML::Value << YAML::BeginSeq << YAML::EndSeq;
+  y << YAML::Key << "backgrounds" << YAML::Value << YAML::BeginSeq << YAML::EndSeq;
+  y << YAML::Key << "music" << YAML::Value << YAML::BeginSeq << YAML::BeginMap << YAML::Key << "name" << YAML::Value << "Music"
+    << YAML::Key << "bundleName" << YAML::Value << "Music/Music" << YAML::EndMap << YAML::EndSeq;
+  y << YAML::Key << "genreBundleNames" << YAML::Value << YAML::BeginSeq;
+  for (const auto& g : c["genres"]) {
+    const std::string id = g.Scalar();
+    const std::string bundle = "genres/" + id;
+    CheckBundleName(bundle);
+    BuildGenre(content / "genres" / (id + ".yaml"), bundle, bundles);
+    y << bundle;
+  }
+  y << YAML::EndSeq << YAML::EndMap << YAML::EndSeq << YAML::EndMap << YAML::EndMap;
+  WriteText(resources / "AssetCatalog.prefab", std::string(y.c_str()) + "\n");
+}
+
+void BuildMusic(const fs::path& content, const fs::path& resources, const fs::path& streaming) {
+  const YAML::Node m = LoadYaml(content / "music.yaml");
+  const auto styles = skit::music::DefaultMoods();
+  constexpr int kRate = 44100, kChannels = 2;
+  const auto clips = skit::music::SynthesizeAll(styles, kRate, kChannels, 8);
+  for (const auto& clip : clips) {
+    const fs::path mp3 = resources / "Music" / (clip.name + ".mp3");
+    fs::create_directories(mp3.parent_path());
+    skit::music::WriteMp3(mp3.string(), clip.samples, kRate, kChannels);
+    fs::create_directories(streaming / "Music");
+    fs::copy_file(mp3, streaming / "Music" / (clip.name + ".mp3"), fs::copy_options::overwrite_existing);
+  }
+  YAML::Emitter y;
+  y << YAML::BeginMap << YAML::Key << "prefab" << YAML::Value << 1 << YAML::Key << "root" << YAML::Value << YAML::BeginMap;
+  y << YAML::Key << "name" << YAML::Value << "Music" << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
+  y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "MusicTheme" << YAML::Key << "moods" << YAML::Value << YAML::BeginSeq;
+  auto icon = [&](const std::string& motif, const std::string& name) {
+    WriteBytes(resources / "Music" / "Icons" / (name + ".png"), Picture(motif, 128, 128));
+    return "Music/Icons/" + name;
+  };
+  const YAML::Node silent = m["silent"];
+  y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << "NO MUSIC" << YAML::Key << "icon" << YAML::Value
+    << icon(Required(silent, "icon", "music.yaml"), "no-music") << YAML::Key << "levels" << YAML::Value << YAML::BeginSeq
+    << YAML::BeginMap << YAML::Key << "intensity" << YAML::Value << 1 << YAML::Key << "audioClipName" << YAML::Value << ""
+    << YAML::Key << "displayString" << YAML::Value << "" << YAML::EndMap << YAML::EndSeq << YAML::EndMap;
+  for (const auto& style : styles) {
+    const YAML::Node d = m["moods"][style.name];
+    if (!d) throw std::runtime_error("music.yaml: no entry for the mood " + style.name);
+    const YAML::Node labels = d["levels"];
+    if (!labels || !labels.IsSequence() || static_cast<int>(labels.size()) != style.levels)
+      throw std::runtime_error("music.yaml: " + style.name + " needs one label per level");
+    y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << style.name << YAML::Key << "icon" << YAML::Value
+      << icon(Required(d, "icon", "music.yaml"), style.clipName) << YAML::Key << "levels" << YAML::Value << YAML::BeginSeq;
+    for (int level = 0; level < style.levels; ++level) {
+      char bound[16];
+      std::snprintf(bound, sizeof bound, "%.3g", static_cast<double>(level + 1) / style.levels);
+      y << YAML::BeginMap << YAML::Key << "intensity" << YAML::Value << bound << YAML::Key << "audioClipName" << YAML::Value
+        << "Music/" + skit::music::ClipName(style, level) << YAML::Key << "displayString" << YAML::Value
+        << labels[level].Scalar() << YAML::EndMap;
+    }
+    y << YAML::EndSeq << YAML::EndMap;
+  }
+  y << YAML::EndSeq << YAML::EndMap << YAML::EndSeq << YAML::EndMap << YAML::EndMap;
+  WriteText(resources / "Music" / "Music.prefab", std::string(y.c_str()) + "\n");
+}
+
+// Text resources authored as they ship (settings, locales, styles): copied
+// from content/resources into Resources unchanged.
+void CopyResources(const fs::path& content, const fs::path& resources) {
+  const fs::path from = content / "resources";
+  if (!fs::is_directory(from)) return;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(from)) {
+    if (e.is_regular_file()) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    const fs::path rel = fs::relative(f, from);
+    std::ifstream in(f, std::ios::binary);
+    WriteBytes(resources / rel, std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path content, out;
+  bool music = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--content" && i + 1 < argc) content = argv[++i];
+    else if (a == "--out" && i + 1 < argc) out = argv[++i];
+    else if (a == "--no-music") music = false;
+    else {
+      std::cerr << "usage: skit_content --content <dir> --out <share/skitmaster dir> [--no-music]\n";
+      return 2;
+    }
+  }
+  if (content.empty() || out.empty()) {
+    std::cerr << "usage: skit_content --content <dir> --out <share/skitmaster dir> [--no-music]\n";
+    return 2;
+  }
+  try {
+    const fs::path resources = out / "Resources", streaming = out / "StreamingAssets";
+    CopyResources(content, resources);
+    BuildCatalog(content, resources, streaming / "AssetBundles");
+    if (music) BuildMusic(content, resources, streaming);
+    WriteText(resources / "resource_availability_check.txt", "ok\n");
+  } catch (const std::exception& e) {
+    std::cerr << "skit_content: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
