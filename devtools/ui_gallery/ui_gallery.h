@@ -1,0 +1,20 @@
+#pragma once
+// A gallery of the UI toolkit: every colour, font and button style, the
+// drawn graphics and the global navigation, and each alert template.
+#include <string>
+
+#include "engine/core/scene_object.h"
+
+namespace Skitmaster::DevTools {
+
+class UIGallery {
+ public:
+  enum class EPage { Styles, StandardAlert, DeleteOrCancelAlert, TimedMessageAlert, NativeDialog };
+  // Builds the page into the active scene (the style table must be loaded).
+  static void Build(EPage page);
+  // Renders each page headless at 1280 x 800 into `folder`/ui_gallery_<page>.png;
+  // returns false (with `error`) when no GL context can be made.
+  static bool RenderAll(const std::string& folder, const std::string& styleTablePath, std::string& error);
+};
+
+}  // namespace Skitmaster::DevTools

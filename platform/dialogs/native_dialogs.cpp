@@ -1,0 +1,213 @@
+#include "platform/dialogs/native_dialogs.h"
+
+#include <filesystem>
+
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
+
+namespace platform::dialogs {
+
+namespace {
+
+struct Registry {
+  int theme = 0;
+  std::optional<DialogRequest> showing;
+  std::shared_ptr<IDialogBackend> backend;
+  engine::Event<int, const std::string&> clicked;
+  engine::Event<> cancelled;
+  std::uint64_t backKeyFrame = ~0ull;
+};
+
+Registry& R() {
+  static Registry r;
+  return r;
+}
+
+IDialogBackend& Backend() {
+  auto& r = R();
+  if (!r.backend) r.backend = std::make_shared<ModalDialogBackend>();
+  return *r.backend;
+}
+
+}  // namespace
+
+void NativeDialogs::SetTheme(int theme) { R().theme = theme; }
+
+void NativeDialogs::ShowAlert(const std::string& title, const std::string& message, const std::string& button) {
+  Show({R().theme, title, message, {button}});
+}
+
+void NativeDialogs::ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
+                               const std::string& negative) {
+  Show({R().theme, title, message, {positive, negative}});
+}
+
+void NativeDialogs::Show(DialogRequest request) {
+  auto& r = R();
+  // One dialog at a time: a new one replaces the old, which is cancelled.
+  if (r.showing) {
+    engine::Log::Warning("NativeDialogs: a dialog replaced one that was still showing");
+    ReportCancelled(false);
+  }
+  r.showing = request;
+  Backend().Show(request);
+}
+
+engine::Event<int, const std::string&>& NativeDialogs::ButtonClicked() { return R().clicked; }
+engine::Event<>& NativeDialogs::Cancelled() { return R().cancelled; }
+bool NativeDialogs::IsShowing() { return R().showing.has_value(); }
+const std::optional<DialogRequest>& NativeDialogs::Showing() { return R().showing; }
+
+bool NativeDialogs::BackKeyTakenThisFrame() {
+  return engine::Engine::Exists() && R().backKeyFrame == engine::Time::frameCount();
+}
+
+void NativeDialogs::SetBackend(std::shared_ptr<IDialogBackend> backend) {
+  auto& r = R();
+  if (r.backend) r.backend->Close();
+  r.showing.reset();
+  r.backend = std::move(backend);
+}
+
+void NativeDialogs::ReportClicked(int slot) {
+  auto& r = R();
+  if (!r.showing) return;
+  const DialogRequest request = *r.showing;
+  if (slot < 0 || slot >= static_cast<int>(request.buttons.size())) {
+    engine::Log::Warning("NativeDialogs: no button in slot " + std::to_string(slot));
+    return;
+  }
+  r.showing.reset();
+  Backend().Close();
+  r.clicked.Invoke(slot, request.buttons[slot]);
+}
+
+void NativeDialogs::ReportCancelled(bool byBackKey) {
+  auto& r = R();
+  if (!r.showing) return;
+  r.showing.reset();
+  if (byBackKey && engine::Engine::Exists()) r.backKeyFrame = engine::Time::frameCount();
+  Backend().Close();
+  r.cancelled.Invoke();
+}
+
+// --- The modal overlay ------------------------------------------------------------
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::ui::RectTransform;
+
+// Takes the back key while the dialog shows.
+class ModalDialogView : public engine::Component {
+ protected:
+  void Update() override {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) NativeDialogs::ReportCancelled(true);
+  }
+};
+
+std::shared_ptr<engine::ui::Font> BoldFont() {
+  static std::weak_ptr<engine::ui::Font> cached;
+  if (auto f = cached.lock()) return f;
+  for (std::string c : {engine::Application::resourcesPath() + "/Fonts/Andika-Bold.ttf",
+                        std::string("/usr/share/fonts/truetype/andika/Andika-Bold.ttf")}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(c, ec)) {
+      auto f = engine::ui::Font::Load(c);
+      cached = f;
+      return f;
+    }
+  }
+  return engine::ui::Font::Default();
+}
+
+RectTransform* Place(SceneObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 offMin, Vector2 offMax) {
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->SetOffsetMin(offMin);
+  rt->SetOffsetMax(offMax);
+  return rt;
+}
+
+engine::ui::Text* Label(SceneObject* parent, const char* name, const std::string& s, int size, const Color& c,
+                        Vector2 aMin, Vector2 aMax, Vector2 oMin, Vector2 oMax, bool bold) {
+  auto* o = SceneObject::Create(name, parent);
+  Place(o, aMin, aMax, oMin, oMax);
+  auto* t = o->AddComponent<engine::ui::Text>();
+  t->SetFont(bold ? BoldFont() : engine::ui::Font::Default());
+  t->SetFontSize(size);
+  t->SetColor(c);
+  t->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  t->SetRaycastTarget(false);
+  t->SetText(s);
+  return t;
+}
+
+}  // namespace
+
+struct ModalDialogBackend::State {
+  engine::Ref<SceneObject> root;
+};
+
+ModalDialogBackend::~ModalDialogBackend() = default;
+
+void ModalDialogBackend::Show(const DialogRequest& request) {
+  Close();
+  if (!engine::Engine::Exists()) {
+    engine::Log::Error("NativeDialogs: no engine to show \"" + request.title + "\" on");
+    return;
+  }
+  if (!_state) _state = std::make_shared<State>();
+  auto* root = SceneObject::Create("NativeDialog");
+  root->AddComponent<RectTransform>();
+  auto* canvas = root->AddComponent<engine::ui::Canvas>();
+  canvas->SetSortingOrder(30000);
+  root->AddComponent<ModalDialogView>();
+  _state->root = root;
+
+  // The dim layer takes every touch outside the card.
+  auto* dim = SceneObject::Create("Dim", root);
+  Place(dim, Vector2(0.0f), Vector2(1.0f), Vector2(0.0f), Vector2(0.0f));
+  dim->AddComponent<engine::ui::Image>()->SetColor(Color(0.05f, 0.02f, 0.15f, 0.6f));
+
+  auto* card = SceneObject::Create("Card", root);
+  Place(card, Vector2(0.2f, 0.22f), Vector2(0.8f, 0.78f), Vector2(0.0f), Vector2(0.0f));
+  card->AddComponent<engine::ui::Image>()->SetColor(Color(1.0f, 0.98f, 0.93f, 1.0f));
+
+  const Color ink(0.2f, 0.16f, 0.35f, 1.0f);
+  Label(card, "Title", request.title, 40, ink, Vector2(0.0f, 0.78f), Vector2(1.0f, 1.0f), Vector2(32, 0), Vector2(-32, -12), true);
+  Label(card, "Message", request.message, 26, ink, Vector2(0.0f, 0.3f), Vector2(1.0f, 0.78f), Vector2(36, 0), Vector2(-36, 0), false);
+
+  const int n = static_cast<int>(request.buttons.size());
+  const Color fills[2] = {Color(0.18f, 0.62f, 0.98f, 1.0f), Color(0.99f, 0.45f, 0.42f, 1.0f)};
+  for (int i = 0; i < n; ++i) {
+    auto* b = SceneObject::Create("Button" + std::to_string(i), card);
+    const float x0 = static_cast<float>(i) / static_cast<float>(n), x1 = static_cast<float>(i + 1) / static_cast<float>(n);
+    Place(b, Vector2(x0, 0.0f), Vector2(x1, 0.3f), Vector2(24, 24), Vector2(-24, -8));
+    auto* img = b->AddComponent<engine::ui::Image>();
+    img->SetColor(fills[i % 2]);
+    auto* button = b->AddComponent<engine::ui::Button>();
+    button->SetTargetGraphic(img);
+    button->onClick().Add([i] { NativeDialogs::ReportClicked(i); });
+    Label(b, "Label", request.buttons[i], 32, Color::White(), Vector2(0.0f), Vector2(1.0f), Vector2(0.0f), Vector2(0.0f), true);
+  }
+}
+
+void ModalDialogBackend::Close() {
+  if (!_state) return;
+  if (SceneObject* root = _state->root.Get()) engine::Object::Destroy(root);
+  _state->root.Reset();
+}
+
+}  // namespace platform::dialogs

@@ -1,0 +1,452 @@
+#include "ui/alerts/alert.h"
+
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
+#include "platform/dialogs/native_dialogs.h"
+#include "ui/buttons/button_prefabber.h"
+#include "ui/globalui/global_ui.h"
+#include "ui/graphics/drawn_graphics.h"
+#include "ui/graphics/ui_icons.h"
+
+namespace Skitmaster {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::ui::RectTransform;
+
+// --- Alert ---------------------------------------------------------------------
+
+Alert::Alert(AlertPrefabBase* prefab) : _prefab(prefab) {}
+
+AlertPrefabBase* Alert::Prefab() const { return _prefab.Get(); }
+
+bool Alert::IsDismissed() const {
+  AlertPrefabBase* p = _prefab.Get();
+  return !p || p->IsDone();
+}
+
+void Alert::Dismiss() {
+  if (AlertPrefabBase* p = _prefab.Get()) p->OnAlertDone();
+}
+
+Alert Alert::Present(const std::string& templateName, const PresentData& presentData) {
+  std::shared_ptr<SceneObject> prefab = AlertTemplates::Get(templateName);
+  if (!prefab) {
+    engine::Log::Error("Alert: there is no alert template \"" + templateName + "\"");
+    return Alert();
+  }
+  SceneObject* instance = SceneObject::Instantiate(*prefab);
+  auto* alert = instance->GetComponent<AlertPrefabBase>();
+  if (!alert) {
+    engine::Log::Error("Alert: the template \"" + templateName + "\" has no alert on its root");
+    engine::Object::Destroy(instance);
+    return Alert();
+  }
+  alert->SetTitleText(presentData.Title);
+  alert->SetMessageText(presentData.Message);
+  if (presentData.AlertDoneAction) alert->AlertDone.Add(presentData.AlertDoneAction);
+  for (std::size_t i = 0; i < presentData.Buttons.size(); ++i) {
+    if (presentData.Buttons[i]) alert->SetupButton(static_cast<int>(i), *presentData.Buttons[i]);
+  }
+  return Alert(alert);
+}
+
+Alert Alert::Present(const std::string& templateName, const std::string& title, const std::string& message,
+                     const std::string& button1Text, std::function<void()> button1Action,
+                     const std::string& button2Text, std::function<void()> button2Action,
+                     std::function<void()> alertDoneAction) {
+  PresentData data;
+  data.Title = title;
+  data.Message = message;
+  data.AlertDoneAction = std::move(alertDoneAction);
+  auto slot = [&](const std::string& text, std::function<void()> action) {
+    if (action || !text.empty()) {
+      ButtonData b;
+      b.Text = text;
+      b.Action = std::move(action);
+      data.Buttons.emplace_back(std::move(b));
+    } else {
+      data.Buttons.emplace_back(std::nullopt);
+    }
+  };
+  slot(button1Text, std::move(button1Action));
+  slot(button2Text, std::move(button2Action));
+  return Present(templateName, data);
+}
+
+// --- AlertPrefabBase ---------------------------------------------------------------
+
+void AlertPrefabBase::Awake() {
+  if (GlobalUI* ui = GlobalUI::Instance()) {
+    engine::Ref<AlertPrefabBase> self(this);
+    _backKeyToken = ui->PushHardwareBackButtonHandler([self] {
+      if (self) self->OnAlertDone();
+    });
+    _hasHandler = true;
+  } else {
+    engine::Log::Warning("Alert: no GlobalUI; the back key will not close this alert");
+  }
+}
+
+void AlertPrefabBase::Start() {
+  if (_autoDismissAfter > 0.0f) StartTask(AutoDismiss());
+}
+
+engine::FrameTask AlertPrefabBase::AutoDismiss() {
+  co_await engine::Seconds(_autoDismissAfter);
+  OnAlertDone();
+}
+
+void AlertPrefabBase::OnAlertDone() {
+  if (_done) return;
+  _done = true;
+  if (_hasHandler) {
+    if (GlobalUI* ui = GlobalUI::Instance()) ui->RemoveHardwareBackButtonHandler(_backKeyToken);
+    _hasHandler = false;
+  }
+  engine::Object::Destroy(sceneObject());
+  if (!AlertDone.Empty()) AlertDone.Invoke();
+}
+
+void AlertPrefabBase::OnDestroy() {
+  // Taken away with its scene: its back-key entry must not outlive it.
+  if (_hasHandler) {
+    if (GlobalUI* ui = GlobalUI::Instance()) ui->RemoveHardwareBackButtonHandler(_backKeyToken);
+    _hasHandler = false;
+  }
+  _done = true;
+}
+
+// --- With prefabber buttons ---------------------------------------------------------
+
+void AlertPrefabWithPrefabberButtons::SetParts(UIFontStyle* title, UIFontStyle* message,
+                                               std::vector<ButtonPrefabber*> buttons,
+                                               std::vector<UIFontStyle*> buttonTexts) {
+  _title = title;
+  _message = message;
+  _buttons.assign(buttons.begin(), buttons.end());
+  _buttonTexts.assign(buttonTexts.begin(), buttonTexts.end());
+}
+
+void AlertPrefabWithPrefabberButtons::RemapReferences(const engine::ReferenceMap& map) {
+  map.Remap(_title);
+  map.Remap(_message);
+  for (auto& b : _buttons) map.Remap(b);
+  for (auto& t : _buttonTexts) map.Remap(t);
+}
+
+void AlertPrefabWithPrefabberButtons::Awake() {
+  AlertPrefabBase::Awake();
+  // Every button of the template ends the alert (after its own action).
+  engine::Ref<AlertPrefabBase> self(this);
+  for (auto& b : _buttons) {
+    if (ButtonPrefabber* button = b.Get()) {
+      button->OnClick().AddPersistentListener([self] {
+        if (self) self->OnAlertDone();
+      });
+    }
+  }
+}
+
+void AlertPrefabWithPrefabberButtons::SetTitleText(const std::string& title) {
+  if (auto* t = _title.Get()) t->SetTextString(title);
+}
+
+void AlertPrefabWithPrefabberButtons::SetMessageText(const std::string& message) {
+  if (auto* m = _message.Get()) m->SetTextString(message);
+}
+
+void AlertPrefabWithPrefabberButtons::SetupButton(int i, const Alert::ButtonData& data) {
+  if (i < 0) return;
+  const auto index = static_cast<std::size_t>(i);
+  if (!data.Text.empty() && index < _buttonTexts.size()) {
+    if (auto* label = _buttonTexts[index].Get()) label->SetTextString(data.Text);
+  }
+  if (index >= _buttons.size()) return;
+  ButtonPrefabber* button = _buttons[index].Get();
+  if (!button) return;
+  if (data.Action) button->OnClick().AddListener(data.Action);
+  const UIStyles::EButtonStyles style = data.StyleType.value_or(button->ButtonStyleType());
+  auto icon = data.Icon ? data.Icon : button->Icon();
+  button->UpdateButtonStyle(style, icon, button->Text(), button->BackgroundColorMultiply());
+}
+
+// --- With engine buttons -------------------------------------------------------------
+
+void AlertPrefabWithEngineButtons::SetParts(UIFontStyle* title, UIFontStyle* message,
+                                            std::vector<engine::ui::Button*> buttons) {
+  _title = title;
+  _message = message;
+  _buttons.assign(buttons.begin(), buttons.end());
+}
+
+void AlertPrefabWithEngineButtons::RemapReferences(const engine::ReferenceMap& map) {
+  map.Remap(_title);
+  map.Remap(_message);
+  for (auto& b : _buttons) map.Remap(b);
+}
+
+void AlertPrefabWithEngineButtons::Awake() {
+  AlertPrefabBase::Awake();
+  engine::Ref<AlertPrefabBase> self(this);
+  for (auto& b : _buttons) {
+    if (auto* button = b.Get()) button->onClick().Add([self] {
+      if (self) self->OnAlertDone();
+    });
+  }
+}
+
+void AlertPrefabWithEngineButtons::SetTitleText(const std::string& title) {
+  if (auto* t = _title.Get()) t->SetTextString(title);
+}
+
+void AlertPrefabWithEngineButtons::SetMessageText(const std::string& message) {
+  if (auto* m = _message.Get()) m->SetTextString(message);
+}
+
+void AlertPrefabWithEngineButtons::AddClickEvent(int i, std::function<void()> action) {
+  if (i < 0 || static_cast<std::size_t>(i) >= _buttons.size()) return;
+  if (auto* button = _buttons[static_cast<std::size_t>(i)].Get()) {
+    button->onClick().Add(std::move(action));
+  }
+}
+
+void AlertPrefabWithEngineButtons::SetButtonText(int i, const std::string& text) {
+  if (i < 0 || static_cast<std::size_t>(i) >= _buttons.size()) return;
+  auto* button = _buttons[static_cast<std::size_t>(i)].Get();
+  if (!button) return;
+  auto texts = button->sceneObject()->GetComponentsInChildren<engine::ui::Text>(true);
+  if (texts.size() == 1) {
+    texts[0]->SetText(text);
+  } else if (!text.empty()) {
+    engine::Log::Warning("Invalid alert prefab.");
+  }
+}
+
+void AlertPrefabWithEngineButtons::SetupButton(int i, const Alert::ButtonData& data) {
+  if (i < 0 || static_cast<std::size_t>(i) >= _buttons.size()) return;
+  if (data.Action) AddClickEvent(i, data.Action);
+  if (!data.Text.empty()) SetButtonText(i, data.Text);
+  if (data.Icon || data.StyleType) engine::Log::Warning("Unsupported button data.");
+}
+
+// --- Templates ----------------------------------------------------------------------
+
+namespace {
+
+struct TemplateRegistry {
+  std::map<std::string, AlertTemplates::Builder> builders;
+  std::map<std::string, std::shared_ptr<SceneObject>> built;
+  TemplateRegistry() {
+    builders["StandardAlert"] = &AlertTemplates::BuildStandardAlert;
+    builders["TimedMessageAlert"] = &AlertTemplates::BuildTimedMessageAlert;
+    builders["DeleteOrCancelAlert"] = &AlertTemplates::BuildDeleteOrCancelAlert;
+  }
+};
+
+TemplateRegistry& Templates() {
+  static TemplateRegistry r;
+  return r;
+}
+
+RectTransform* Rect(SceneObject* o, Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size) {
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchors(aMin, aMax);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  return rt;
+}
+
+UIFontStyle* StyledText(SceneObject* parent, const char* name, UIStyles::EFontStyles style, UIStyles::EColorStyles color,
+                        Vector2 pos, Vector2 size, const std::string& text = {}) {
+  auto* o = SceneObject::Create(name, parent);
+  Rect(o, Vector2(0.5f), Vector2(0.5f), pos, size);
+  auto* t = o->AddComponent<engine::ui::Text>();
+  t->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  t->SetRaycastTarget(false);
+  auto* fs = o->AddComponent<UIFontStyle>();
+  fs->SetStyle(style);
+  fs->SetColor(color);
+  if (!text.empty()) fs->SetTextString(text);
+  return fs;
+}
+
+struct Frame {
+  std::shared_ptr<SceneObject> root;
+  SceneObject* card = nullptr;
+  UIFontStyle* title = nullptr;
+  UIFontStyle* message = nullptr;
+};
+
+// Dimmed backdrop, a friendly card with a title and a message.
+Frame MakeFrame(const char* name, float cardHeight) {
+  Frame f;
+  f.root = SceneObject::CreateDetached(name);
+  f.root->AddComponent<RectTransform>();
+  f.root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(20000);
+  auto* dim = SceneObject::Create("Dim", f.root.get());
+  Rect(dim, Vector2(0.0f), Vector2(1.0f), Vector2(0.0f), Vector2(0.0f));
+  dim->AddComponent<engine::ui::Image>()->SetColor(Color(0.1f, 0.05f, 0.2f, 0.55f));
+  dim->AddComponent<UIColorStyle>()->SetColorKey(UIStyles::EColorStyles::HalfTransparentBlack);
+
+  auto* shadow = SceneObject::Create("CardShadow", f.root.get());
+  Rect(shadow, Vector2(0.5f), Vector2(0.5f), Vector2(0.0f, -10.0f), Vector2(700.0f, cardHeight));
+  auto* shadowQuad = shadow->AddComponent<DrawSystem::UIQuad>();
+  shadowQuad->SetColor(Color(0.1f, 0.05f, 0.25f, 0.35f));
+  shadowQuad->SetRaycastTarget(false);
+
+  f.card = SceneObject::Create("Card", f.root.get());
+  Rect(f.card, Vector2(0.5f), Vector2(0.5f), Vector2(0.0f), Vector2(700.0f, cardHeight));
+  auto* quad = f.card->AddComponent<DrawSystem::UIQuad>();
+  quad->SetTopColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+  quad->SetBottomColor(Color(1.0f, 0.95f, 0.86f, 1.0f));
+
+  auto* stripe = SceneObject::Create("Stripe", f.card);
+  Rect(stripe, Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f), Vector2(0.0f, -8.0f), Vector2(0.0f, 16.0f));
+  auto* stripeQuad = stripe->AddComponent<DrawSystem::UIQuad>();
+  stripeQuad->SetBottomColor(Color(1.0f, 0.55f, 0.3f, 1.0f));
+  stripeQuad->SetTopColor(Color(1.0f, 0.78f, 0.25f, 1.0f));
+  stripeQuad->SetRaycastTarget(false);
+  return f;
+}
+
+struct Slot {
+  ButtonPrefabber* button;
+  UIFontStyle* label;
+};
+
+Slot MakeSlot(SceneObject* card, const char* name, float x, float y, UIStyles::EButtonStyles style, UIIcons::EIcon icon,
+              const std::string& label) {
+  auto* holder = SceneObject::Create(name, card);
+  Rect(holder, Vector2(0.5f), Vector2(0.5f), Vector2(x, y), Vector2(200.0f, 170.0f));
+  auto* host = SceneObject::Create("Button", holder);
+  Rect(host, Vector2(0.5f, 1.0f), Vector2(0.5f, 1.0f), Vector2(0.0f, -60.0f), Vector2(112.0f));
+  auto* button = host->AddComponent<ButtonPrefabber>();
+  button->UpdateButtonStyle(style, UIIcons::Get(icon), "", Color::White());
+  auto* text = StyledText(holder, "Label", UIStyles::EFontStyles::ButtonSm, UIStyles::EColorStyles::Dark,
+                          Vector2(0.0f, -60.0f), Vector2(200.0f, 40.0f), label);
+  return {button, text};
+}
+
+}  // namespace
+
+void AlertTemplates::Register(const std::string& name, Builder builder) {
+  auto& r = Templates();
+  r.builders[name] = std::move(builder);
+  r.built.erase(name);
+}
+
+std::shared_ptr<SceneObject> AlertTemplates::Get(const std::string& name) {
+  auto& r = Templates();
+  auto b = r.built.find(name);
+  if (b != r.built.end()) return b->second;
+  auto it = r.builders.find(name);
+  if (it == r.builders.end() || !it->second) return nullptr;
+  auto prefab = it->second();
+  r.built[name] = prefab;
+  return prefab;
+}
+
+std::shared_ptr<SceneObject> AlertTemplates::BuildStandardAlert() {
+  Frame f = MakeFrame("StandardAlert", 420.0f);
+  f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
+                       Vector2(0.0f, 130.0f), Vector2(640.0f, 70.0f));
+  f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Subhead, UIStyles::EColorStyles::Dark,
+                         Vector2(0.0f, 30.0f), Vector2(620.0f, 110.0f));
+  Slot ok = MakeSlot(f.card, "Slot0", 0.0f, -110.0f, UIStyles::EButtonStyles::AlertHighlight, UIIcons::EIcon::CheckMark, "OK");
+  auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
+  alert->SetParts(f.title, f.message, {ok.button}, {ok.label});
+  return f.root;
+}
+
+std::shared_ptr<SceneObject> AlertTemplates::BuildTimedMessageAlert() {
+  Frame f = MakeFrame("TimedMessageAlert", 260.0f);
+  f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
+                       Vector2(0.0f, 50.0f), Vector2(640.0f, 70.0f));
+  f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Headline3, UIStyles::EColorStyles::Dark,
+                         Vector2(0.0f, -40.0f), Vector2(640.0f, 90.0f));
+  auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
+  alert->SetParts(f.title, f.message, {}, {});
+  alert->SetAutoDismissAfter(TIMED_MESSAGE_SECONDS);
+  return f.root;
+}
+
+std::shared_ptr<SceneObject> AlertTemplates::BuildDeleteOrCancelAlert() {
+  Frame f = MakeFrame("DeleteOrCancelAlert", 440.0f);
+  f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
+                       Vector2(0.0f, 140.0f), Vector2(640.0f, 70.0f));
+  f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Subhead, UIStyles::EColorStyles::Dark,
+                         Vector2(0.0f, 50.0f), Vector2(620.0f, 90.0f));
+  Slot del = MakeSlot(f.card, "Slot0", -140.0f, -110.0f, UIStyles::EButtonStyles::AlertWarning, UIIcons::EIcon::Trash, "DELETE");
+  Slot cancel = MakeSlot(f.card, "Slot1", 140.0f, -110.0f, UIStyles::EButtonStyles::AlertCancel, UIIcons::EIcon::X, "CANCEL");
+  auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
+  alert->SetParts(f.title, f.message, {del.button, cancel.button}, {del.label, cancel.label});
+  return f.root;
+}
+
+// --- SystemAlert ------------------------------------------------------------------------
+
+void SystemAlert::Present(const std::string& title, const std::string& message, const std::string& button1Text,
+                          std::function<void()> button1Action, std::function<void()> backButtonAction) {
+  Present(title, message, button1Text, std::move(button1Action), std::nullopt, {}, std::move(backButtonAction));
+}
+
+void SystemAlert::Present(const std::string& title, const std::string& message, const std::string& button1Text,
+                          std::function<void()> button1Action, const std::optional<std::string>& button2Text,
+                          std::function<void()> button2Action, std::function<void()> backButtonAction) {
+  using platform::dialogs::NativeDialogs;
+  auto* o = SceneObject::Create("SystemAlert");
+  auto* alert = o->AddComponent<SystemAlert>();
+  alert->_button1Text = button1Text;
+  alert->_button2Text = button2Text.value_or("");
+  alert->_button1Action = std::move(button1Action);
+  alert->_button2Action = std::move(button2Action);
+  alert->_backButtonAction = std::move(backButtonAction);
+  engine::Ref<SystemAlert> self(alert);
+  alert->_clickedConnection = NativeDialogs::ButtonClicked().Add([self](int slot, const std::string& label) {
+    if (self) self->OnButtonClicked(slot, label);
+  });
+  alert->_cancelledConnection = NativeDialogs::Cancelled().Add([self] {
+    if (self) self->OnCancelled();
+  });
+  alert->_subscribed = true;
+  NativeDialogs::SetTheme(2);
+  if (button2Text) {
+    NativeDialogs::ShowDialog(title, message, button1Text, *button2Text);
+  } else {
+    NativeDialogs::ShowAlert(title, message, button1Text);
+  }
+}
+
+void SystemAlert::Unsubscribe() {
+  if (!_subscribed) return;
+  _subscribed = false;
+  platform::dialogs::NativeDialogs::ButtonClicked().Remove(_clickedConnection);
+  platform::dialogs::NativeDialogs::Cancelled().Remove(_cancelledConnection);
+}
+
+void SystemAlert::OnButtonClicked(int slot, const std::string& label) {
+  if (!_subscribed) return;
+  engine::Log::Info("alertText = " + label);
+  Unsubscribe();
+  auto action = slot == 0 ? _button1Action : slot == 1 ? _button2Action : nullptr;
+  if (action) engine::Guarded(action);
+  engine::Object::Destroy(sceneObject());
+}
+
+void SystemAlert::OnCancelled() {
+  if (!_subscribed) return;
+  Unsubscribe();
+  if (_backButtonAction) engine::Guarded(_backButtonAction);
+  engine::Object::Destroy(sceneObject());
+}
+
+void SystemAlert::OnDestroy() { Unsubscribe(); }
+
+}  // namespace Skitmaster

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/text.h"
+#include "ui/alerts/alert.h"
+#include "ui/buttons/button_prefabber.h"
+#include "ui/tests/toolkit_fixture.h"
+
+namespace Skitmaster {
+namespace {
+
+using platform::dialogs::NativeDialogs;
+using testing::ToolkitTest;
+
+class AlertsTest : public ToolkitTest {
+ protected:
+  // The global back button, set as a screen would.
+  void SetScreenBack() {
+    globalUI->SetBackButtonCallback([this] { ++screenBacks; }, UIUtils::EDirection::Right,
+                                    GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
+  }
+  int screenBacks = 0;
+};
+
+TEST_F(AlertsTest, BackKeyEndsTheAlertOnceAndNotTheScreen) {
+  SetScreenBack();
+  Frame();
+  int done = 0, confirmed = 0;
+  Alert alert = Alert::Present("DeleteOrCancelAlert", "Delete this scene?", "You can't undo this", "",
+                               [&] { ++confirmed; }, "", {}, [&] { ++done; });
+  ASSERT_FALSE(alert.IsDismissed());
+  Frame();
+  BackKey();
+  EXPECT_TRUE(alert.IsDismissed());
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(confirmed, 0);
+  EXPECT_EQ(screenBacks, 0);
+  alert.Dismiss();  // ended already: nothing runs twice
+  EXPECT_EQ(done, 1);
+  BackKey();  // the key reaches the screen again
+  EXPECT_EQ(screenBacks, 1);
+}
+
+TEST_F(AlertsTest, EverythingThatEndsAnAlertInOneFrameEndsItOnce) {
+  int done = 0;
+  Alert alert = Alert::Present("StandardAlert", "That's a wrap!", "Exported to your photo library", "", {}, "", {},
+                               [&] { ++done; });
+  Frame();
+  const auto handlers = globalUI->HardwareBackButtonHandlerCount();
+  auto* prefab = dynamic_cast<AlertPrefabWithPrefabberButtons*>(alert.Prefab());
+  ASSERT_NE(prefab, nullptr);
+  auto* button = prefab->sceneObject()->GetComponentInChildren<ButtonPrefabber>();
+  ASSERT_NE(button, nullptr);
+  alert.Dismiss();
+  button->OnClick().Invoke();
+  alert.Dismiss();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(globalUI->HardwareBackButtonHandlerCount(), handlers - 1);
+  Frame();
+  EXPECT_EQ(alert.Prefab(), nullptr);
+}
+
+TEST_F(AlertsTest, SlotsAreConfiguredOnlyWhereGiven) {
+  int deleted = 0;
+  Alert alert = Alert::Present("DeleteOrCancelAlert", "Delete your character?", "You'll lose your work", "", {},
+                               "", [&] { ++deleted; });
+  Frame();
+  auto* root = alert.Prefab()->sceneObject();
+  auto labels = root->GetComponentsInChildren<UIFontStyle>();
+  std::vector<std::string> shown;
+  for (auto* l : labels) shown.push_back(l->TextString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Delete your character?", "You'll lose your work", "DELETE", "CANCEL"}));
+  auto buttons = root->GetComponentsInChildren<ButtonPrefabber>();
+  ASSERT_EQ(buttons.size(), 2u);
+  buttons[1]->OnClick().Invoke();  // the second action landed in slot 1
+  EXPECT_EQ(deleted, 1);
+  EXPECT_TRUE(alert.IsDismissed());
+}
+
+TEST_F(AlertsTest, TimedMessageClosesByItselfAndOutOfOrderEndsKeepOthersHandlers) {
+  bool allowed = false;
+  Alert timed = Alert::Present("TimedMessageAlert", "Frankly, my dear", "Too many scenes", "", {}, "", {},
+                               [&] { allowed = true; });
+  int menuHandler = 0;
+  const auto token = globalUI->PushHardwareBackButtonHandler([&] { ++menuHandler; });
+  engine::testing::RunUntil([&] { return timed.IsDismissed(); }, 400);
+  EXPECT_TRUE(allowed);
+  BackKey();  // the later handler is still on top and still there
+  EXPECT_EQ(menuHandler, 1);
+  EXPECT_TRUE(globalUI->RemoveHardwareBackButtonHandler(token));
+}
+
+TEST_F(AlertsTest, UnknownTemplateReadsAsDismissed) {
+  engine::testing::LogCapture log;
+  int done = 0;
+  Alert a = Alert::Present("NoSuchAlert", "t", "m", "", {}, "", {}, [&] { ++done; });
+  EXPECT_TRUE(a.IsDismissed());
+  a.Dismiss();
+  EXPECT_EQ(done, 0);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "NoSuchAlert"));
+}
+
+TEST_F(AlertsTest, SystemAlertTellsButtonsApartBySlot) {
+  int continued = 0, exited = 0, back = 0;
+  SystemAlert::Present("Welcome!", "message", "OK", [&] { ++continued; }, std::string("OK"), [&] { ++exited; },
+                       [&] { ++back; });
+  ASSERT_EQ(dialogs->shown.size(), 1u);
+  EXPECT_EQ(dialogs->shown[0].theme, 2);
+  EXPECT_EQ(dialogs->shown[0].buttons, (std::vector<std::string>{"OK", "OK"}));
+  dialogs->Click(1);
+  EXPECT_EQ(exited, 1);
+  EXPECT_EQ(continued, 0);
+  dialogs->Click(0);  // answered already: nothing more
+  EXPECT_EQ(continued, 0);
+
+  SystemAlert::Present("Skitmaster didn\u2019t download correctly", "m", "QUIT", [&] { ++continued; }, [&] { ++back; });
+  EXPECT_EQ(dialogs->shown.back().buttons, (std::vector<std::string>{"QUIT"}));
+  dialogs->Cancel();
+  EXPECT_EQ(back, 1);
+  EXPECT_EQ(continued, 0);
+}
+
+TEST_F(AlertsTest, NativeDialogTakesTheBackKeyFromTheScreen) {
+  platform::dialogs::NativeDialogs::SetBackend(nullptr);  // the drawn dialog
+  SetScreenBack();
+  int back = 0;
+  SystemAlert::Present("Welcome!", "m", "Continue", {}, std::string("Exit"), {}, [&] { ++back; });
+  ASSERT_TRUE(NativeDialogs::IsShowing());
+  Frame();
+  BackKey();
+  EXPECT_EQ(back, 1);
+  EXPECT_FALSE(NativeDialogs::IsShowing());
+  EXPECT_EQ(screenBacks, 0);
+}
+
+}  // namespace
+}  // namespace Skitmaster
