@@ -15,6 +15,14 @@
 // runs it at once to its end, and its exception reaches the awaiting task.
 // Destroying a suspended task destroys its locals, so RAII guards run
 // however the task ends.
+//
+// Compiler note (g++ 12): a temporary with a non-trivial destructor inside a
+// co_await expression can be destroyed twice. A lambda that captures an
+// owning object by value, or a std::function built in place, is such a
+// temporary. Name the wait first and await the named value:
+//   auto ready = Until([clip] { return clip->isReadyToPlay(); });
+//   co_await std::move(ready);
+// Lambdas that capture only references or raw pointers are safe in place.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
