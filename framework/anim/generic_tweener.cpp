@@ -89,7 +89,8 @@ engine::FrameTask GenericTweenerManager::Delay(float duration) { co_await engine
 
 engine::FrameTask GenericTweenerManager::WaitForDuration(float duration) {
   engine::TaskHandle delay = StartTask(Delay(duration));
-  co_await engine::Until([delay] { return !delay.IsRunning(); });
+  auto delayEnded = engine::Until([delay] { return !delay.IsRunning(); });
+  co_await std::move(delayEnded);
 }
 
 void PercentInterpolator::Update(float target, float deltaTime,

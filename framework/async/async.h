@@ -230,10 +230,12 @@ class Future : public IWaitable<T> {
   static engine::FrameTask RunOperation(std::shared_ptr<State> state) {
     DoneOnExit guard{state};
     auto op = state->op;
-    co_await op([state](T value) {
+    std::function<void(T)> deliver = [state](T value) {
       state->value = std::move(value);
       state->hasValue = true;
-    });
+    };
+    auto running = op(std::move(deliver));
+    co_await std::move(running);
   }
 
   static engine::FrameTask WaitOn(std::shared_ptr<State> state, std::function<void(T)> callback) {
@@ -241,7 +243,8 @@ class Future : public IWaitable<T> {
       state->started = true;
       engine::Engine::Get().tasks().Start(RunOperation(state));
     }
-    co_await engine::Until([state] { return state->done; });
+    auto finished = engine::Until([state] { return state->done; });
+    co_await std::move(finished);
     if (callback) callback(state->value);
   }
 
