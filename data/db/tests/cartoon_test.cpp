@@ -218,9 +218,10 @@ TEST_F(CartoonData, FileStaysWhileAnotherRowNamesIt) {
   CartoonTool::ClearRecording(conn(), a);
   EXPECT_TRUE(folder_.Exists(*b.AudioRecordingPath));
   EXPECT_TRUE(folder_.Exists(*shared.Path));
+  const std::string voice = *b.AudioRecordingPath;  // clearing empties the row's path
   CartoonTool::ClearRecording(conn(), b);
   EXPECT_FALSE(folder_.Exists(*shared.Path));
-  EXPECT_FALSE(folder_.Exists(*b.AudioRecordingPath));
+  EXPECT_FALSE(folder_.Exists(voice));
 }
 
 TEST_F(CartoonData, PathsLeavingTheDataFolderAreRefused) {

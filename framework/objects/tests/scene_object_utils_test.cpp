@@ -64,11 +64,11 @@ TEST_F(SceneObjectUtilsTest, TransformsCopiesAndTests) {
 }
 
 TEST_F(SceneObjectUtilsTest, DestroySafeRefusesMissingObjects) {
-  auto* o = SceneObject::Create("o");
-  DestroySafe::Destroy(o);
+  engine::Ref<SceneObject> o(SceneObject::Create("o"));
+  DestroySafe::Destroy(o.Get());
   RunFrames(1);
   try {
-    DestroySafe::Destroy(o);
+    DestroySafe::Destroy(o.Get());  // the handle reads as empty now
     FAIL();
   } catch (const engine::MissingException& e) {
     EXPECT_STREQ(e.what(), "attempt to destroy null");

@@ -76,7 +76,7 @@ TEST_F(Tracker, WritesOneLinePerHitWithEveryFieldThatWasSet) {
 TEST_F(Tracker, AnyTextStaysOneValidJsonLine) {
   const std::string texts[] = {
       "quote \" backslash \\ slash /",
-      std::string("nul \0 bell \a del \x7f", 20),
+      std::string("nul \0 bell \a del \x7f", 18),
       "line\nbreak\r\ttab",
       "caf\xC3\xA9 \xF0\x9F\x8E\xAC",     // UTF-8 passes through
   };
