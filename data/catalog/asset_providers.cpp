@@ -14,6 +14,7 @@ using engine::Log;
 
 std::shared_ptr<IAssetProvider> ApplicationData::AssetProvider;
 std::shared_ptr<IAssetProvider> ApplicationData::CharacterAssetProvider;
+std::optional<Skitmaster::BuildSettings> ApplicationData::BuildSettings;
 
 // --- EngineAssetBundle -----------------------------------------------------------
 
@@ -102,8 +103,8 @@ std::shared_ptr<IWWW> EngineCachingFetchURL::Fetch(const std::string& url, const
 std::shared_ptr<IWWW> EngineDeferredWWW::Begin() {
   Log::Info("WWW: " + _url + (_hash ? ":" + EngineAssetBundle::HashToString(*_hash) : std::string()));
   if (_hash) {
-    return std::make_shared<EngineWWW>(engine::WebRequest::GetCachedBundle(_url, BundleCacheName(_url), *_hash),
-                                       BundleCacheName(_url));
+    const std::string cacheName = _cacheName ? *_cacheName : BundleCacheName(_url);
+    return std::make_shared<EngineWWW>(engine::WebRequest::GetCachedBundle(_url, cacheName, *_hash), cacheName);
   }
   return std::make_shared<EngineWWW>(engine::WebRequest::Get(_url));
 }

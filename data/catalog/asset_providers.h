@@ -19,6 +19,7 @@
 #include "engine/assets/web_request.h"
 #include "engine/core/object.h"
 #include "engine/tasks/frame_task.h"
+#include "framework/startup/build_settings.h"
 
 namespace Cartoons {
 
@@ -209,11 +210,15 @@ class EngineDeferredWWW : public IDeferredWWW {
  public:
   explicit EngineDeferredWWW(std::string url) : _url(std::move(url)) {}
   EngineDeferredWWW(std::string url, Hash128 hash) : _url(std::move(url)), _hash(hash) {}
+  // With the bundle name as the cache name, for names that hold "/Android/".
+  EngineDeferredWWW(std::string url, Hash128 hash, std::string cacheName)
+      : _url(std::move(url)), _hash(hash), _cacheName(std::move(cacheName)) {}
   std::shared_ptr<IWWW> Begin() override;
 
  private:
   std::string _url;
   std::optional<Hash128> _hash;
+  std::optional<std::string> _cacheName;
 };
 
 // The cache name of a bundle address: the part after the last "/Android/"
@@ -270,11 +275,13 @@ class AssetLoader {
                                       ObjectCallback callback);
 };
 
-// The process-wide content providers, set once by start-up.
+// The process-wide content providers and the build settings, set once by
+// start-up.
 class ApplicationData {
  public:
   static std::shared_ptr<IAssetProvider> AssetProvider;
   static std::shared_ptr<IAssetProvider> CharacterAssetProvider;
+  static std::optional<Skitmaster::BuildSettings> BuildSettings;
 };
 
 }  // namespace Cartoons
