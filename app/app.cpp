@@ -1,14 +1,17 @@
 #include "app/app.h"
 
+#include "app/app_scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 namespace skitmaster {
 
-void StartApp(const engine::host::HostOptions&) {
-  // The app boots from its process-wide scene.
-  engine::SceneManager::RegisterScene("Global", [](engine::Scene&) {});
-  engine::SceneManager::LoadScene("Global");
+std::string CheckOptions(const engine::host::HostOptions& options) { return AppScenes::CheckSceneName(options.scene); }
+
+void StartApp(const engine::host::HostOptions& options) {
+  AppScenes::RegisterAll();
+  // A screen opened on its own starts the app first and is shown after.
+  engine::SceneManager::LoadScene(AppScenes::FirstScene(options.scene));
   engine::Log::Info("Skitmaster is running");
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quality_settings.h"
 #include "engine/host/gl_surface.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
@@ -80,6 +81,12 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (hooks.checkOptions) {
+    if (std::string problem = hooks.checkOptions(options); !problem.empty()) {
+      std::fprintf(stderr, "skitmaster: %s\n", problem.c_str());
+      return 2;
+    }
+  }
   if (options.frames && !options.headless) {
     std::fprintf(stderr, "skitmaster: --frames needs --headless\n");
     return 2;
@@ -134,6 +141,9 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
   }
   SetCurrentSurface(surface.get());
   Screen::SetSize(surface->width(), surface->height());
+  if (const GLubyte* renderer = glGetString(GL_RENDERER)) {
+    SystemInfo::SetGraphicsDeviceName(reinterpret_cast<const char*>(renderer));
+  }
 
   int exitCode = 0;
   {

@@ -14,6 +14,9 @@ union SDL_Event;
 namespace engine::host {
 
 struct AppHooks {
+  // Right after the command line was read: the app's own check of what it
+  // was given; a non-empty text is reported as a bad command line.
+  std::function<std::string(const HostOptions&)> checkOptions;
   // After the engine and the surface exist, before the first frame:
   // registers scenes and loads the first one.
   std::function<void(const HostOptions&)> start;

@@ -80,6 +80,12 @@ const std::vector<Flag>& Flags() {
          o.micFile = v;
          return std::string();
        }},
+      {"--scene", "NAME", "open the screen NAME on its own; the app starts up first, then shows it",
+       [](HostOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--scene takes the name of a screen");
+         o.scene = v;
+         return std::string();
+       }},
       {"--help", nullptr, "show this list",
        [](HostOptions& o, const std::string&) {
          o.help = true;

@@ -17,6 +17,7 @@ struct HostOptions {
   int dpi = 160;
   std::string micFile;         // a WAV file played as the microphone's voice
   std::string inputFile;       // an input script played as touches, mouse and keys
+  std::string scene;           // a screen scene to open on its own (empty: the normal boot)
   bool help = false;
 };
 

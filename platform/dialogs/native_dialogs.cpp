@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -174,6 +175,9 @@ void ModalDialogBackend::Show(const DialogRequest& request) {
   auto* canvas = root->AddComponent<engine::ui::Canvas>();
   canvas->SetSortingOrder(30000);
   root->AddComponent<ModalDialogView>();
+  // A native dialog takes every touch while it shows, whether or not the
+  // screen behind it takes input yet; the screen's own input resumes after.
+  root->AddComponent<engine::ui::EventSystem>();
   _state->root = root;
 
   // The dim layer takes every touch outside the card.

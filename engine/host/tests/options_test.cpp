@@ -7,7 +7,7 @@ namespace {
 
 TEST(OptionsTest, ReadsEveryFlag) {
   auto r = ParseOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/d", "--cache-dir=/tmp/c", "--size",
-                         "800x480", "--dpi", "320", "--mic", "voice.wav"});
+                         "800x480", "--dpi", "320", "--mic", "voice.wav", "--scene", "StoryArc"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 600);
@@ -17,6 +17,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(r.options.height, 480);
   EXPECT_EQ(r.options.dpi, 320);
   EXPECT_EQ(r.options.micFile, "voice.wav");
+  EXPECT_EQ(r.options.scene, "StoryArc");
 }
 
 TEST(OptionsTest, DefaultsAreALandscapeTablet) {
@@ -41,6 +42,7 @@ TEST(OptionsTest, BadCommandLinesAreClearErrors) {
       {{"--size", "0x0"}, "WIDTHxHEIGHT"},
       {{"--dpi", "1.5"}, "whole number"},
       {{"--headless=yes"}, "takes no value"},
+      {{"--scene="}, "name of a screen"},
   };
   for (auto& c : cases) {
     auto r = ParseOptions(c.args);
@@ -50,7 +52,7 @@ TEST(OptionsTest, BadCommandLinesAreClearErrors) {
 
 TEST(OptionsTest, HelpListsEveryFlag) {
   std::string help = HelpText();
-  for (const char* f : {"--headless", "--frames", "--data-dir", "--cache-dir", "--size", "--dpi", "--help"}) {
+  for (const char* f : {"--headless", "--frames", "--data-dir", "--cache-dir", "--size", "--dpi", "--scene", "--help"}) {
     EXPECT_NE(help.find(f), std::string::npos) << f;
   }
 }

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_scenes.h"
+#include "app/tests/boot_fixture.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/testing/engine_fixture.h"
+#include "framework/flow/app_screen_flow.h"
+#include "screens/main_menu_controller.h"
+#include "screens/placeholder_screen.h"
+#include "ui/alerts/alert.h"
+#include "ui/globalui/global_ui.h"
+
+namespace skitmaster::testing {
+namespace {
+
+using engine::testing::RunFrames;
+using engine::testing::RunUntil;
+using Skitmaster::EScreens;
+using Skitmaster::GlobalUI;
+using Skitmaster::MainMenuController;
+
+TEST(AppScenesTest, EveryScreenHasASceneAndOnlyScreensOpenOnTheirOwn) {
+  engine::Engine engine;
+  AppScenes::RegisterAll();
+  EXPECT_TRUE(engine::SceneManager::IsRegistered("Global"));
+  for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
+    EXPECT_TRUE(engine::SceneManager::IsRegistered(state.backingScene)) << state.name;
+  }
+  struct Case {
+    const char* name;
+    bool accepted;
+    const char* first;
+  };
+  const Case cases[] = {{"", true, "Global"},          {"Global", true, "Global"},
+                        {"AppStart", true, "Global"},  {"StoryArc", true, "StoryArc"},
+                        {"AppCredits", true, "AppCredits"}, {"Invalid", false, ""},
+                        {"storyarc", false, ""},       {"../Global", false, ""}};
+  for (const Case& c : cases) {
+    const std::string problem = AppScenes::CheckSceneName(c.name);
+    EXPECT_EQ(problem.empty(), c.accepted) << c.name << ": " << problem;
+    if (c.accepted) {
+      EXPECT_EQ(AppScenes::FirstScene(c.name), c.first);
+    } else {
+      EXPECT_NE(problem.find("MainMenu"), std::string::npos) << "the complaint lists the screens";
+    }
+  }
+}
+
+class MainMenuTest : public BootTest {
+ protected:
+  MainMenuController* BootToMenu() {
+    Boot();
+    EXPECT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+    auto* scene = engine::SceneManager::GetSceneByName("MainMenu");
+    return scene ? scene->GetRootGameObjects()[0]->GetComponent<MainMenuController>() : nullptr;
+  }
+};
+
+TEST_F(MainMenuTest, TheBackKeyQuitsFromTheMenuButClosesAnAlertFirst) {
+  MainMenuController* menu = BootToMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->IsBackKeyHandlerPushed());
+  EXPECT_EQ(GlobalUI::Instance()->HardwareBackButtonHandlerCount(), 2u);
+
+  Skitmaster::Alert alert = Skitmaster::Alert::Present("StandardAlert", "Hello", "An alert over the menu");
+  RunFrames(1);
+  BackKey();
+  EXPECT_TRUE(alert.IsDismissed());
+  EXPECT_FALSE(QuitRequested()) << "the alert took the key";
+  EXPECT_EQ(GlobalUI::Instance()->HardwareBackButtonHandlerCount(), 2u);
+
+  BackKey();
+  EXPECT_TRUE(QuitRequested());
+}
+
+TEST_F(MainMenuTest, LeavingTheMenuTakesItsHandlerAndPlainScreensLeadBack) {
+  MainMenuController* menu = BootToMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->OnAddCartoon();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::GenreSelect));
+  EXPECT_EQ(GlobalUI::Instance()->HardwareBackButtonHandlerCount(), 1u) << "only the bottom handler is left";
+  RunFrames(40);  // the global buttons slide on
+
+  // On a plain screen the back key presses its back button: home again.
+  BackKey();
+  EXPECT_FALSE(QuitRequested());
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  EXPECT_EQ(GlobalUI::Instance()->HardwareBackButtonHandlerCount(), 2u);
+  BackKey();
+  EXPECT_TRUE(QuitRequested());
+}
+
+TEST_F(MainMenuTest, ATapOnTheIntroFadesItToWhiteAndItGoes) {
+  MainMenuController* menu = BootToMenu();
+  ASSERT_NE(menu, nullptr);
+  engine::Ref<Platform::Video::MediaPlayer> player = menu->Record()->AppIntroMediaPlayer;
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(player->IsPlaying());
+  auto* intro = player->sceneObject()->parent()->GetComponent<Skitmaster::AppIntroVideo>();
+  ASSERT_NE(intro, nullptr);
+
+  const engine::Vector2 middle(640.0f, 400.0f);
+  input->Push(engine::InputEvent::TouchDown(0, middle));
+  RunFrames(1);
+  input->Push(engine::InputEvent::TouchUp(0, middle));
+  RunFrames(1);
+  EXPECT_TRUE(intro->IsFadingToWhite());
+  EXPECT_TRUE(intro->FadeToWhite()->sceneObject()->activeSelf());
+  // 0.25 s of fading, then the video stops and the menu lets the intro go.
+  ASSERT_TRUE(RunUntil([&] { return !player; }, 60));
+  EXPECT_FALSE(QuitRequested());
+}
+
+}  // namespace
+}  // namespace skitmaster::testing

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/tests/boot_fixture.h"
+#include "data/catalog/asset_providers.h"
+#include "data/db/db.h"
+#include "data/db/rows.h"
+#include "engine/core/application.h"
+#include "engine/core/quality_settings.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/testing/engine_fixture.h"
+#include "framework/startup/app_start_controller.h"
+#include "framework/startup/device_services.h"
+#include "framework/startup/global_controller.h"
+#include "screens/main_menu_controller.h"
+
+namespace skitmaster::testing {
+namespace {
+
+using engine::testing::LogCapture;
+using engine::testing::RunFrames;
+using engine::testing::RunUntil;
+using Skitmaster::AppScreensManager;
+using Skitmaster::AppStartController;
+using Skitmaster::EScreens;
+using Skitmaster::GlobalController;
+
+const std::vector<std::string> kStartupEvents = {
+    "app start controller awake", "app start controller enter state", "initializeapplication",
+    "load merge catalog start",   "merge catalog start",              "merge catalog stop",
+    "initializeapplication done", "mainmenu enter state",             "main menu canvas should be visible"};
+
+// The log lines of `capture` that hold one of `fragments`, in log order.
+std::vector<std::string> InOrder(const LogCapture& capture, const std::vector<std::string>& fragments) {
+  std::vector<std::string> seen;
+  for (const auto& entry : capture.entries()) {
+    for (const auto& f : fragments) {
+      if (entry.message.find(f) != std::string::npos) seen.push_back(f);
+    }
+  }
+  return seen;
+}
+
+using StartupSequenceTest = BootTest;
+
+TEST_F(StartupSequenceTest, ColdStartRunsEveryStepInOrderAndOpensTheMainMenu) {
+  LogCapture log;
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  EXPECT_TRUE(AppScreensManager::IsAppInitialized());
+
+  EXPECT_EQ(TraceEvents(), kStartupEvents);
+  const std::vector<std::string> steps = {"Initializing application...", "Changing quality level from 0 to 1.",
+                                          "Quality Level is now 1 (ID_LowEndDevice).", "Screen reader is OFF.",
+                                          "Application is initialized!"};
+  EXPECT_EQ(InOrder(log, steps), steps);
+  EXPECT_EQ(log.Count(engine::LogType::Exception), 0);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0);
+
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+  ASSERT_TRUE(Cartoons::ApplicationData::BuildSettings.has_value());
+  EXPECT_EQ(Cartoons::ApplicationData::BuildSettings->ProductName, "Skitmaster");
+  ASSERT_NE(Cartoons::ApplicationData::AssetProvider, nullptr);
+  EXPECT_EQ(Cartoons::ApplicationData::AssetProvider, Cartoons::ApplicationData::CharacterAssetProvider);
+  EXPECT_TRUE(dialogs->shown.empty()) << "a complete install with no screen reader shows no dialog";
+
+  // The intro stays over the main menu, whose record holds its player.
+  auto* menu = engine::SceneManager::GetSceneByName("MainMenu")->GetRootGameObjects()[0]->GetComponent<
+      Skitmaster::MainMenuController>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->Record(), nullptr);
+  Platform::Video::MediaPlayer* player = menu->Record()->AppIntroMediaPlayer.Get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(engine::SceneManager::GetSceneByName("AppStart"), nullptr);
+  EXPECT_TRUE(player->sceneObject()->activeInHierarchy());
+  // Once the video has ended, its canvas goes.
+  ASSERT_TRUE(RunUntil([&] { return menu->Record()->AppIntroMediaPlayer.Get() == nullptr; }, 600));
+}
+
+TEST_F(StartupSequenceTest, LaunchesAreCountedAndTheFirstOneIsAnnounced) {
+  struct Launch {
+    int launchCount;
+    bool initialLaunchEvent;
+  };
+  const Launch launches[] = {{1, true}, {2, false}, {3, false}};
+  SQLite::DateTime firstLaunch{};
+  for (const Launch& expected : launches) {
+    const std::size_t hitsBefore = AnalyticsHits().size();
+    Boot();
+    ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu)) << expected.launchCount;
+    const Cartoons::AppMomentos m = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection());
+    EXPECT_EQ(m.LaunchCount, expected.launchCount);
+    if (expected.launchCount == 1) firstLaunch = m.InitialLaunchTime;
+    EXPECT_NE(m.InitialLaunchTime, SQLite::ZeroDate);
+    EXPECT_EQ(m.InitialLaunchTime, firstLaunch) << "only the first launch sets it";
+    const std::string hits = AnalyticsHits().substr(hitsBefore);
+    EXPECT_EQ(hits.find("InitialLaunch") != std::string::npos, expected.initialLaunchEvent) << hits;
+    EXPECT_NE(hits.find("\"Launch\""), std::string::npos) << hits;
+  }
+}
+
+// A failure while reading the settings, opening the database or merging
+// the catalog leaves the app on the start screen, not initialised, and says
+// so; the only way on is to quit.
+TEST_F(StartupSequenceTest, AFailedUnguardedStepStopsStartUpWithAQuitAlert) {
+  struct Case {
+    const char* name;
+    std::function<void(BootTest&)> damage;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"no build settings", [](BootTest& t) { t.UseResourcesWithout({"blds.yaml"}); }, "blds"},
+      {"database cannot open",
+       [](BootTest& t) { std::filesystem::create_directories(t.data() / "database.db" / "in-the-way"); }, ""},
+      {"damaged build settings",
+       [](BootTest& t) {
+         t.UseResourcesWithout({});
+         std::ofstream(t.ResourcesFolder() / "blds.yaml") << "appID: com.quorva.skitmaster\nsurprise: 1\n";
+       },
+       "surprise"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseBuiltContent();
+    c.damage(*this);
+    dialogs->shown.clear();
+    LogCapture log;
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return !dialogs->shown.empty(); }, 300));
+    RunFrames(30);
+    EXPECT_FALSE(AppScreensManager::IsAppInitialized());
+    EXPECT_TRUE(InScreen(EScreens::AppStart));
+    EXPECT_EQ(engine::SceneManager::GetSceneByName("MainMenu"), nullptr);
+    EXPECT_GE(log.Count(engine::LogType::Exception), 1);
+    if (*c.logged) {
+      std::string exceptions;
+      for (const auto& e : log.entries()) {
+        if (e.type == engine::LogType::Exception) exceptions += e.message + "\n";
+      }
+      EXPECT_TRUE(log.Contains(engine::LogType::Exception, c.logged)) << exceptions;
+    }
+    const auto events = TraceEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "initializeapplication done"), 0);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].title, AppStartController::STARTUP_ERROR_TITLE);
+    EXPECT_EQ(dialogs->shown[0].buttons, std::vector<std::string>{"QUIT"});
+    EXPECT_FALSE(QuitRequested());
+    dialogs->Click(0);
+    EXPECT_TRUE(QuitRequested());
+    Shutdown();
+    std::filesystem::remove_all(data());
+    std::filesystem::create_directories(data());
+  }
+}
+
+// A failure inside the block after the merge skips the rest of the block
+// (the launch count, the launch events, the tween set-up) and the app
+// still opens the main menu.
+TEST_F(StartupSequenceTest, AFailedGuardedStepIsLoggedAndSkipped) {
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  // The app-state row now refuses to be written.
+  Cartoons::DB::Connection().Execute(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON AppMomentos BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;");
+  const std::size_t hitsBefore = AnalyticsHits().size();
+
+  Shutdown();
+  LogCapture log;
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  EXPECT_TRUE(AppScreensManager::IsAppInitialized());
+  EXPECT_TRUE(log.Contains(engine::LogType::Exception, "the disk is full"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Info, "Application is initialized!"));
+  EXPECT_EQ(Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection()).LaunchCount, 1);
+  EXPECT_EQ(AnalyticsHits().substr(hitsBefore).find("\"Launch\""), std::string::npos) << "the launch events are skipped";
+  EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(StartupSequenceTest, MissingResourceCheckIsReportedAndQuits) {
+  struct Case {
+    bool withAssets;
+    const char* action;
+  };
+  for (const Case& c : {Case{true, "ResourceLoadError"}, Case{false, "OBBError"}}) {
+    SCOPED_TRACE(c.action);
+    UseBuiltContent();
+    UseResourcesWithout({"resource_availability_check.txt"});
+    if (!c.withAssets) UseNoStreamingAssets();
+    dialogs->shown.clear();
+    const std::size_t hitsBefore = AnalyticsHits().size();
+    Boot();
+    RunFrames(2);
+    ASSERT_FALSE(dialogs->shown.empty());
+    EXPECT_EQ(dialogs->shown[0].title, "Skitmaster didn\u2019t download correctly");
+    EXPECT_EQ(dialogs->shown[0].message, "Please uninstall and re-download it from the Storlyx");
+    EXPECT_EQ(dialogs->shown[0].buttons, std::vector<std::string>{"QUIT"});
+    const std::string hits = AnalyticsHits().substr(hitsBefore);
+    EXPECT_NE(hits.find("\"APP\""), std::string::npos) << hits;
+    EXPECT_NE(hits.find(c.action), std::string::npos) << hits;
+    if (c.withAssets) {
+      // The rest of start-up goes on behind the alert; the back key quits.
+      EXPECT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+      dialogs->Cancel();
+    } else {
+      dialogs->Click(0);
+    }
+    EXPECT_TRUE(QuitRequested());
+  }
+}
+
+TEST_F(StartupSequenceTest, AScreenReaderGetsTheWelcomeNoticeAndTheMenuStillOpens) {
+  Skitmaster::Accessibility::SetProbeForTesting([] { return true; });
+  LogCapture log;
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  EXPECT_TRUE(log.Contains(engine::LogType::Info, "Screen reader is ON."));
+  ASSERT_EQ(dialogs->shown.size(), 1u);
+  EXPECT_EQ(dialogs->shown[0].title, "Welcome!");
+  EXPECT_EQ(dialogs->shown[0].buttons, (std::vector<std::string>{"Continue", "Exit"}));
+  dialogs->Click(1);
+  EXPECT_TRUE(QuitRequested());
+}
+
+TEST_F(StartupSequenceTest, TraceLinesAreMessageAndTwoTimes) {
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  const auto lines = TraceLines();
+  ASSERT_EQ(lines.size(), kStartupEvents.size());
+  EXPECT_EQ(lines[0], "app start controller awake:0:0");
+  const std::regex line(R"(^([a-z ]+):([0-9.e+-]+):([0-9.e+-]+)$)");
+  float previous = 0.0f;
+  for (const auto& l : lines) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+    const float sinceStart = std::stof(m[2]), sincePrevious = std::stof(m[3]);
+    EXPECT_GE(sinceStart, previous) << l;
+    EXPECT_NEAR(sinceStart - previous, sincePrevious, 1e-5f) << l;
+    previous = sinceStart;
+  }
+}
+
+TEST_F(StartupSequenceTest, AScreenOpenedOnItsOwnIsShownAfterStartUp) {
+  Boot("StoryArc");
+  EXPECT_EQ(AppScreensManager::JumpToScreen(), EScreens::StoryArc);
+  ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc));
+  EXPECT_TRUE(AppScreensManager::IsAppInitialized());
+  EXPECT_EQ(AppScreensManager::JumpToScreen(), EScreens::Invalid);
+  const auto events = TraceEvents();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "initializeapplication done"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "mainmenu enter state"), 0);
+  RunFrames(2);
+  for (const char* name : {"AppStart", "MainMenu"}) EXPECT_EQ(engine::SceneManager::GetSceneByName(name), nullptr);
+  // The intro was not kept: nothing is left of it.
+  bool introLeft = false;
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+    for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+      introLeft = introLeft || root->GetComponentInChildren<Skitmaster::AppIntroVideo>(true) != nullptr;
+    }
+  }
+  EXPECT_FALSE(introLeft);
+}
+
+}  // namespace
+}  // namespace skitmaster::testing

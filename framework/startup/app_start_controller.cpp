@@ -1,0 +1,210 @@
+#include "framework/startup/app_start_controller.h"
+
+#include <exception>
+
+#include "bridge/analytics/events.h"
+#include "bridge/analytics/log.h"
+#include "bridge/crash/crash_reporting.h"
+#include "data/catalog/asset_catalog.h"
+#include "data/db/db.h"
+#include "data/db/rows.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "platform/sqlite/date_time.h"
+#include "platform/tween/tween.h"
+#include "framework/startup/build_settings.h"
+#include "framework/startup/device_services.h"
+#include "framework/startup/global_controller.h"
+#include "framework/startup/log_handler.h"
+#include "framework/startup/performance_tracker.h"
+#include "framework/startup/quality_settings_adjuster.h"
+#include "screens/interstitial_controller.h"
+#include "screens/main_menu_controller.h"
+#include "ui/alerts/alert.h"
+
+namespace Skitmaster {
+
+namespace {
+
+void Trace(const char* event) { PerformanceTracker::Trace(AppStartController::TRACE_NAME, event); }
+
+// Runs one step of a guarded block: a failure is logged with its stack
+// trace and reported to the caller.
+template <typename F>
+bool Guard(F&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  } catch (...) {
+    engine::Log::Error("AppStartController: a start-up step failed with a non-standard exception");
+  }
+  return false;
+}
+
+// Exceptions logged on the main thread go to analytics as error reports.
+void ReportToAnalytics(const engine::LogEntry& entry) {
+  Qanalytics::ILog* log = Qanalytics::Log::Instance();
+  if (!log) return;
+  const Qanalytics::ReportedException exception(entry.message, entry.stackTrace);
+  log->LogError(QanalyticsEvents::Session::ERROR, std::nullopt, &exception);
+}
+
+}  // namespace
+
+void AppStartController::SetIntro(engine::SceneObject* appIntroCanvas, Platform::Video::MediaPlayer* appIntroMediaPlayer,
+                                  engine::ui::RawImage* appIntroDisplay) {
+  _appIntroCanvas = appIntroCanvas;
+  _appIntroMediaPlayer = appIntroMediaPlayer;
+  _appIntroDisplay = appIntroDisplay;
+}
+
+void AppStartController::Awake() {
+  // The start screen never waits for the app to start: it is the start.
+  Trace("app start controller awake");
+}
+
+void AppStartController::ScreenStart() {
+  StartTask(SetVideoDisplayFullScreenUVRect(_appIntroMediaPlayer.Get(), _appIntroDisplay.Get()));
+}
+
+engine::FrameTask AppStartController::OnStateFlowEnterState(std::string /*previousState*/, std::string /*currentState*/) {
+  Trace("app start controller enter state");
+  co_await AppScreensManager::PreScreenEnterCoroutine(this);
+
+  bool initialized = false;
+  try {
+    co_await InitializeApplication(this);
+    initialized = true;
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  } catch (...) {
+    engine::Log::Error("AppStartController: start-up failed with a non-standard exception");
+  }
+  if (!initialized) {
+    // The app stays on the start screen, not initialised; the child is told
+    // instead of watching a frozen intro.
+    ShowStartupError();
+    co_return;
+  }
+
+  AppScreensManager::SetIsAppInitialized(true);
+  if (AppScreensManager::JumpToScreen() == EScreens::Invalid) {
+    if (engine::SceneObject* canvas = _appIntroCanvas.Get()) engine::SceneManager::DontDestroyOnLoad(canvas);
+    MainMenuController::ProceedToScreen(false, std::nullopt, _appIntroMediaPlayer.Get());
+  } else {
+    AppScreensManager* screens = AppScreensManager::Instance();
+    JumpToScreen(screens ? screens->StateFlowManager() : nullptr, AppScreensManager::JumpToScreen());
+  }
+}
+
+engine::FrameTask AppStartController::OnStateFlowExitState(std::string /*currentState*/, std::string /*nextState*/) {
+  co_await engine::NextFrame();
+}
+
+void AppStartController::OnAppIntroVideoTap(AppIntroVideo* introVideo) {
+  if (introVideo) introVideo->StopAndFadeToWhite();
+}
+
+engine::FrameTask AppStartController::InitializeApplication(engine::Component* runner) {
+  Trace("initializeapplication");
+  engine::Log::Info("Initializing application...");
+
+  Guard([] {
+    QualitySettingsAdjuster::ApplySettings();
+    engine::Application::SetTargetFrameRate(TARGET_FRAME_RATE);
+    AVAudioSession::Initialize();
+  });
+
+  Cartoons::ApplicationData::BuildSettings = BuildSettingsReader::ReadSettings();
+  CalcAssetProviders(Cartoons::ApplicationData::AssetProvider, Cartoons::ApplicationData::CharacterAssetProvider);
+  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
+  Cartoons::AssetCatalog::s_trace = [](std::string_view trace, std::string_view event) {
+    PerformanceTracker::Trace(std::string(trace), std::string(event));
+  };
+  co_await Cartoons::AssetCatalog::LoadAndMergeCatalog(runner, connection);
+
+  Guard([] {
+    static std::shared_ptr<LogHandler> s_logHandler;
+    s_logHandler = LogHandler::Install(&ReportToAnalytics);
+    CrashReporting::SetupCrashReports();
+    DetectScreenReaders();
+    RecordLaunch();
+    platform::tween::Tweens::Init({platform::tween::LogLevel::Errors});
+  });
+
+  engine::Log::Info("Application is initialized!");
+  Trace("initializeapplication done");
+}
+
+void AppStartController::RecordLaunch() {
+  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
+  Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(connection);
+  const SQLite::DateTime now = SQLite::UtcNow();
+  momentos.SessionStartTime = now;
+  if (momentos.LaunchCount == 0) momentos.InitialLaunchTime = now;
+  momentos.LaunchCount += 1;
+  if (momentos.HasCrashReportUploadPermissions) CrashReporting::SetUploadingCrashReportsEnabledTrue();
+  connection.Update(momentos);
+
+  using Qanalytics::Extensions::ILogMethods;
+  if (momentos.LaunchCount == 1) {
+    ILogMethods::LogEvent(Qanalytics::Log::Instance(), QanalyticsEvents::Session::CATEGORY,
+                          QanalyticsEvents::Session::INITIAL_LAUNCH);
+  }
+  ILogMethods::LogEvent(Qanalytics::Log::Instance(), QanalyticsEvents::Session::CATEGORY,
+                        QanalyticsEvents::Session::LAUNCH);
+}
+
+void AppStartController::CalcAssetProviders(std::shared_ptr<Cartoons::IAssetProvider>& assetProvider,
+                                            std::shared_ptr<Cartoons::IAssetProvider>& characterAssetProvider) {
+  auto provider =
+      std::make_shared<Cartoons::AssetFromBundle>(std::make_shared<Cartoons::StreamingAssetsBundleProvider>());
+  assetProvider = provider;
+  characterAssetProvider = provider;
+}
+
+void AppStartController::DetectScreenReaders() {
+  if (!Accessibility::ScreenReaderIsOn()) {
+    engine::Log::Info("Screen reader is OFF.");
+    return;
+  }
+  engine::Log::Info("Screen reader is ON.");
+  SystemAlert::Present(SCREEN_READER_TITLE, SCREEN_READER_MESSAGE, SCREEN_READER_CONTINUE, [] {},
+                       std::string(SCREEN_READER_EXIT), &GlobalController::QuitApp, [] {});
+}
+
+void AppStartController::JumpToScreen(Vorlo::StateFlow::StateFlowManager* manager, EScreens jumpToScreen) {
+  if (manager) {
+    manager->TriggerStateChange(std::string(AppScreensEnum::Name(jumpToScreen)), true, true);
+  } else {
+    engine::Log::Error("AppStartController: no screen flow to open " + std::string(AppScreensEnum::Name(jumpToScreen)));
+  }
+  AppScreensManager::SetJumpToScreen(EScreens::Invalid);
+}
+
+engine::FrameTask AppStartController::SetVideoDisplayFullScreenUVRect(Platform::Video::MediaPlayer* mediaPlayer,
+                                                                      engine::ui::RawImage* videoDisplay) {
+  engine::Ref<Platform::Video::MediaPlayer> player(mediaPlayer);
+  engine::Ref<engine::ui::RawImage> display(videoDisplay);
+  // A video that failed to open never gets its size: stop waiting then.
+  while (player && !(player->HasControl() && player->HasMetaData()) &&
+         player->LastError() == Platform::Video::MediaPlayer::ErrorCode::None) {
+    co_await engine::NextFrame();
+  }
+  if (!player || !display || !player->HasMetaData() || player->VideoHeight() <= 0 || engine::Screen::height() <= 0) {
+    co_return;
+  }
+  const float screenAspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  const float videoAspect = static_cast<float>(player->VideoWidth()) / static_cast<float>(player->VideoHeight());
+  display->SetUVRect(InterstitialController::AspectFillUVRect(screenAspect, videoAspect));
+}
+
+void AppStartController::ShowStartupError() {
+  SystemAlert::Present(STARTUP_ERROR_TITLE, STARTUP_ERROR_MESSAGE, QUIT_BUTTON, &GlobalController::QuitApp,
+                       &GlobalController::QuitApp);
+}
+
+}  // namespace Skitmaster

@@ -1,0 +1,45 @@
+#pragma once
+// The plain screen that stands for every screen of the flow that has no
+// screen of its own yet: its name in big friendly letters, and the global
+// back and forward buttons along the road of a cartoon. One builder makes
+// the scene for any screen value.
+#include <optional>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "framework/flow/app_screens.h"
+
+namespace Skitmaster {
+
+class PlaceholderScreenController : public ScreenController {
+ public:
+  PlaceholderScreenController(EScreens screen, engine::Component* eventSystem);
+
+  EScreens GetScreenName() const override { return _screen; }
+
+  // Where its buttons lead. The back button goes home (by jumping) when
+  // there is no screen to go back to.
+  static std::optional<EScreens> BackTarget(EScreens screen);
+  static std::optional<EScreens> ForwardTarget(EScreens screen);
+
+  void OnBack();
+  void OnForward();
+
+  engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
+  engine::FrameTask OnStateFlowExitState(std::string currentState, std::string nextState) override;
+
+  // Builds the screen's scene: a canvas with its backdrop, title and
+  // controller.
+  static void BuildScene(engine::Scene& scene, EScreens screen);
+
+ protected:
+  void ScreenStart() override;
+
+ private:
+  // Moves to `target` as that screen expects to be entered.
+  static bool Proceed(EScreens target);
+
+  EScreens _screen;
+};
+
+}  // namespace Skitmaster

@@ -1,0 +1,114 @@
+#include "screens/screen_layout.h"
+
+#include <cctype>
+#include <random>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/graphics/drawn_graphics.h"
+
+namespace Skitmaster::ScreenLayout {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::ui::RectTransform;
+
+namespace {
+
+RectTransform* Centered(SceneObject* o, const Vector2& center, const Vector2& size) {
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(center);
+  return rt;
+}
+
+RectTransform* FullScreen(SceneObject* o) {
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchors(Vector2(0.0f), Vector2(1.0f));
+  rt->SetSizeDelta(Vector2(0.0f));
+  return rt;
+}
+
+}  // namespace
+
+ScreenRoot MakeScreenRoot(engine::Scene& scene, const std::string& name) {
+  ScreenRoot r;
+  r.root = SceneObject::Create(name, &scene);
+  FullScreen(r.root);
+  r.root->AddComponent<engine::ui::Canvas>();
+  r.eventSystem = SceneObject::Create("EventSystem", r.root)->AddComponent<engine::ui::EventSystem>();
+  return r;
+}
+
+void Backdrop(SceneObject* parent, const Color& top, const Color& bottom) {
+  auto* o = SceneObject::Create("Backdrop", parent);
+  FullScreen(o);
+  auto* quad = o->AddComponent<DrawSystem::UIQuad>();
+  quad->SetTopColor(top);
+  quad->SetBottomColor(bottom);
+  quad->SetRaycastTarget(false);
+}
+
+engine::ui::Text* Label(SceneObject* parent, const std::string& text, UIStyles::EFontStyles style,
+                        UIStyles::EColorStyles color, const Vector2& center, const Vector2& size) {
+  auto* o = SceneObject::Create("Label", parent);
+  Centered(o, center, size);
+  auto* t = o->AddComponent<engine::ui::Text>();
+  t->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  t->SetRaycastTarget(false);
+  auto* fs = o->AddComponent<UIFontStyle>();
+  fs->SetStyle(style);
+  fs->SetColor(color);
+  fs->SetTextString(text);
+  return t;
+}
+
+void Confetti(SceneObject* parent, unsigned seed, int count) {
+  static const Color kColors[] = {Color(1.0f, 0.54f, 0.24f, 0.9f), Color(1.0f, 0.35f, 0.43f, 0.9f),
+                                  Color(0.42f, 0.3f, 0.88f, 0.9f), Color(0.18f, 0.76f, 0.48f, 0.9f),
+                                  Color(1.0f, 0.82f, 0.2f, 0.95f), Color(1.0f, 1.0f, 1.0f, 0.85f)};
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> x(0.03f, 0.97f), y(0.04f, 0.96f), size(14.0f, 46.0f);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kColors)) - 1);
+  for (int i = 0; i < count; ++i) {
+    const Vector2 at(x(rng), y(rng));
+    const float diameter = size(rng);
+    const Color colour = kColors[pick(rng)];
+    // Keep the middle of the screen clear for the title.
+    if (at.x > 0.22f && at.x < 0.78f && at.y > 0.3f && at.y < 0.72f) continue;
+    auto* dot = SceneObject::Create("Confetti", parent);
+    auto* rt = dot->AddComponent<RectTransform>();
+    rt->SetAnchors(at, at);
+    rt->SetSizeDelta(Vector2(diameter));
+    auto* c = dot->AddComponent<UICircle>();
+    c->SetColor(colour);
+    c->SetRaycastTarget(false);
+  }
+}
+
+ButtonPrefabber* Button(SceneObject* parent, const std::string& name, UIStyles::EButtonStyles style,
+                        std::optional<UIIcons::EIcon> icon, const std::string& text, const Vector2& center,
+                        std::function<void()> onClick) {
+  auto* o = SceneObject::Create(name, parent);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
+  rt->SetAnchoredPosition(center);
+  auto* b = o->AddComponent<ButtonPrefabber>();
+  b->UpdateButtonStyle(style, icon ? UIIcons::Get(*icon) : nullptr, text, Color::White());
+  if (onClick) b->OnClick().AddPersistentListener(std::move(onClick));
+  return b;
+}
+
+std::string SpacedName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (i > 0 && std::isupper(c) && !std::isupper(static_cast<unsigned char>(name[i - 1]))) out += ' ';
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+}  // namespace Skitmaster::ScreenLayout

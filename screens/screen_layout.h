@@ -1,0 +1,40 @@
+#pragma once
+// Small builders shared by the screens' scenes: the screen's canvas and
+// event system, a soft backdrop, styled labels, confetti, styled buttons.
+#include <functional>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
+#include "ui/buttons/button_prefabber.h"
+#include "ui/graphics/ui_icons.h"
+#include "ui/styles/ui_styles.h"
+
+namespace Skitmaster::ScreenLayout {
+
+struct ScreenRoot {
+  engine::SceneObject* root = nullptr;           // the canvas
+  engine::ui::EventSystem* eventSystem = nullptr;
+};
+
+// The root object of a screen's scene, a full-screen canvas, with the
+// screen's own event system under it.
+ScreenRoot MakeScreenRoot(engine::Scene& scene, const std::string& name);
+// A full-screen backdrop whose colour runs from `top` to `bottom`.
+void Backdrop(engine::SceneObject* parent, const engine::Color& top, const engine::Color& bottom);
+// A styled text centred at `center` (from the screen's middle, y up).
+engine::ui::Text* Label(engine::SceneObject* parent, const std::string& text, UIStyles::EFontStyles style,
+                        UIStyles::EColorStyles color, const engine::Vector2& center, const engine::Vector2& size);
+// Bright dots scattered over the backdrop; the same pattern for the same seed.
+void Confetti(engine::SceneObject* parent, unsigned seed, int count);
+// A styled button centred at `center` (from the screen's middle, y up).
+ButtonPrefabber* Button(engine::SceneObject* parent, const std::string& name, UIStyles::EButtonStyles style,
+                        std::optional<UIIcons::EIcon> icon, const std::string& text, const engine::Vector2& center,
+                        std::function<void()> onClick);
+// "StoryArcInterstitial" -> "Story Arc Interstitial".
+std::string SpacedName(std::string_view name);
+
+}  // namespace Skitmaster::ScreenLayout
