@@ -12,10 +12,12 @@
 #include <utility>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
 class SceneObject;
+class Component;
 
 class AnimatedPropertyTarget {
  public:
@@ -31,6 +33,25 @@ class AnimatedPropertyTarget {
   virtual void SetColor(std::string_view name, const Color& value) = 0;
 };
 
+// Forwards to a component that implements AnimatedPropertyTarget itself,
+// while that component lives.
+class ComponentPropertyTarget : public AnimatedPropertyTarget {
+ public:
+  ComponentPropertyTarget(Component* component, AnimatedPropertyTarget* target)
+      : component_(component), target_(target) {}
+  bool IsAlive() const override { return component_.Get() != nullptr && target_->IsAlive(); }
+  bool HasFloat(std::string_view name) const override { return target_->HasFloat(name); }
+  float GetFloat(std::string_view name) const override { return target_->GetFloat(name); }
+  void SetFloat(std::string_view name, float value) override { target_->SetFloat(name, value); }
+  bool HasColor(std::string_view name) const override { return target_->HasColor(name); }
+  Color GetColor(std::string_view name) const override { return target_->GetColor(name); }
+  void SetColor(std::string_view name, const Color& value) override { target_->SetColor(name, value); }
+
+ private:
+  Ref<Component> component_;
+  AnimatedPropertyTarget* target_;
+};
+
 class AnimationBindings {
  public:
   using MaterialResolver = std::function<std::shared_ptr<AnimatedPropertyTarget>(SceneObject&)>;
@@ -40,6 +61,9 @@ class AnimationBindings {
   static void SetMaterialResolver(MaterialResolver resolver) { Resolver() = std::move(resolver); }
   // The target of `object`, or null when it has none.
   static std::shared_ptr<AnimatedPropertyTarget> ResolveMaterial(SceneObject& object);
+  // The first component of `object` that is a target itself, or null. Every
+  // resolver tries this first.
+  static std::shared_ptr<AnimatedPropertyTarget> FindComponentTarget(SceneObject& object);
 
  private:
   static MaterialResolver& Resolver() {
@@ -48,4 +72,18 @@ class AnimationBindings {
   }
 };
 
+}  // namespace engine
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+inline std::shared_ptr<AnimatedPropertyTarget> AnimationBindings::FindComponentTarget(SceneObject& object) {
+  for (const auto& c : object.components()) {
+    if (c->IsDestroyed()) continue;
+    if (auto* target = dynamic_cast<AnimatedPropertyTarget*>(c.get())) {
+      return std::make_shared<ComponentPropertyTarget>(c.get(), target);
+    }
+  }
+  return nullptr;
+}
 }  // namespace engine

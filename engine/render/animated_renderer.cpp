@@ -14,23 +14,6 @@ bool IsFloatType(ShaderPropertyType t) {
 }
 bool IsColorType(ShaderPropertyType t) { return t == ShaderPropertyType::Color || t == ShaderPropertyType::Vector; }
 
-// Forwards to a component that implements the interface while it lives.
-class ComponentTarget : public AnimatedPropertyTarget {
- public:
-  ComponentTarget(Component* component, AnimatedPropertyTarget* target) : component_(component), target_(target) {}
-  bool IsAlive() const override { return component_.Get() != nullptr && target_->IsAlive(); }
-  bool HasFloat(std::string_view name) const override { return target_->HasFloat(name); }
-  float GetFloat(std::string_view name) const override { return target_->GetFloat(name); }
-  void SetFloat(std::string_view name, float value) override { target_->SetFloat(name, value); }
-  bool HasColor(std::string_view name) const override { return target_->HasColor(name); }
-  Color GetColor(std::string_view name) const override { return target_->GetColor(name); }
-  void SetColor(std::string_view name, const Color& value) override { target_->SetColor(name, value); }
-
- private:
-  Ref<Component> component_;
-  AnimatedPropertyTarget* target_;
-};
-
 }  // namespace
 
 // The property's type and, unless the block holds it, the first material
@@ -101,12 +84,7 @@ void RendererPropertyTarget::SetColor(std::string_view name, const Color& value)
 }
 
 std::shared_ptr<AnimatedPropertyTarget> ResolveAnimatedProperties(SceneObject& object) {
-  for (const auto& c : object.components()) {
-    if (c->IsDestroyed()) continue;
-    if (auto* target = dynamic_cast<AnimatedPropertyTarget*>(c.get())) {
-      return std::make_shared<ComponentTarget>(c.get(), target);
-    }
-  }
+  if (auto own = AnimationBindings::FindComponentTarget(object)) return own;
   if (auto* renderer = object.GetComponent<Renderer>()) return std::make_shared<RendererPropertyTarget>(renderer);
   return nullptr;
 }

@@ -12,13 +12,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/video/media_player.h"
+#include "platform/video/testing/test_video.h"
 #include "ui/tests/toolkit_fixture.h"
 #include "ui/widgets/view_widgets.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace Skitmaster {
 namespace {
@@ -28,58 +25,10 @@ using engine::Vector2;
 using engine::Vector3;
 using Platform::Video::MediaPlayer;
 
-// Writes `seconds` of grey 32x32 video at 30 frames a second (MPEG-4 part 2 in MP4).
+// Writes `seconds` of grey 32x32 video.
 void WriteGreyVideo(const std::string& path, double seconds) {
-  AVFormatContext* out = nullptr;
-  ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, "mp4", path.c_str()), 0);
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  ASSERT_NE(codec, nullptr);
-  AVStream* st = avformat_new_stream(out, nullptr);
-  AVCodecContext* enc = avcodec_alloc_context3(codec);
-  enc->width = 32;
-  enc->height = 32;
-  enc->pix_fmt = AV_PIX_FMT_YUV420P;
-  enc->time_base = AVRational{1, 30};
-  enc->framerate = AVRational{30, 1};
-  enc->gop_size = 10;
-  if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  ASSERT_GE(avcodec_open2(enc, codec, nullptr), 0);
-  avcodec_parameters_from_context(st->codecpar, enc);
-  st->time_base = enc->time_base;
-  ASSERT_GE(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
-  ASSERT_GE(avformat_write_header(out, nullptr), 0);
-  AVFrame* frame = av_frame_alloc();
-  frame->format = enc->pix_fmt;
-  frame->width = enc->width;
-  frame->height = enc->height;
-  av_frame_get_buffer(frame, 0);
-  AVPacket* pkt = av_packet_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_packet(enc, pkt) == 0) {
-      av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
-      pkt->stream_index = st->index;
-      av_interleaved_write_frame(out, pkt);
-    }
-  };
-  const int count = static_cast<int>(seconds * 30);
-  for (int i = 0; i < count; ++i) {
-    av_frame_make_writable(frame);
-    for (int p = 0; p < 3; ++p) {
-      const int rows = p == 0 ? 32 : 16, cols = p == 0 ? 32 : 16;
-      for (int row = 0; row < rows; ++row) std::memset(frame->data[p] + row * frame->linesize[p], 128, cols);
-    }
-    frame->pts = i;
-    avcodec_send_frame(enc, frame);
-    drain();
-  }
-  avcodec_send_frame(enc, nullptr);
-  drain();
-  av_write_trailer(out);
-  avio_closep(&out->pb);
-  av_packet_free(&pkt);
-  av_frame_free(&frame);
-  avcodec_free_context(&enc);
-  avformat_free_context(out);
+  Platform::Video::testing::WriteTestVideo(path, seconds, 32, 32,
+                                           [](int, int) { return Platform::Video::testing::kGrey; });
 }
 
 class VideoSegmentsTest : public testing::ToolkitTest {

@@ -11,12 +11,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
 #include "platform/video/media_player.h"
+#include "platform/video/testing/test_video.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-}
 
 namespace Platform::Video {
 namespace {
@@ -26,65 +22,10 @@ using engine::testing::RunFrames;
 using engine::testing::RunUntil;
 using Event = MediaPlayer::EventType;
 
-// Writes `seconds` of 64x48 video at 30 frames a second (MPEG-4 part 2 in
-// MP4): red for the first half, blue for the second.
+// Writes `seconds` of 64x48 video: red for the first half, blue for the second.
 void WriteTestVideo(const std::string& path, double seconds) {
-  AVFormatContext* out = nullptr;
-  ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, "mp4", path.c_str()), 0);
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  ASSERT_NE(codec, nullptr);
-  AVStream* st = avformat_new_stream(out, nullptr);
-  AVCodecContext* enc = avcodec_alloc_context3(codec);
-  enc->width = 64;
-  enc->height = 48;
-  enc->pix_fmt = AV_PIX_FMT_YUV420P;
-  enc->time_base = AVRational{1, 30};
-  enc->framerate = AVRational{30, 1};
-  enc->gop_size = 10;
-  enc->bit_rate = 400000;
-  if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  ASSERT_GE(avcodec_open2(enc, codec, nullptr), 0);
-  avcodec_parameters_from_context(st->codecpar, enc);
-  st->time_base = enc->time_base;
-  st->avg_frame_rate = enc->framerate;
-  ASSERT_GE(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
-  ASSERT_GE(avformat_write_header(out, nullptr), 0);
-  AVFrame* frame = av_frame_alloc();
-  frame->format = enc->pix_fmt;
-  frame->width = enc->width;
-  frame->height = enc->height;
-  av_frame_get_buffer(frame, 0);
-  AVPacket* pkt = av_packet_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_packet(enc, pkt) == 0) {
-      av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
-      pkt->stream_index = st->index;
-      av_interleaved_write_frame(out, pkt);
-    }
-  };
-  const int count = static_cast<int>(seconds * 30);
-  for (int i = 0; i < count; ++i) {
-    av_frame_make_writable(frame);
-    const bool red = i < count / 2;
-    // Y, U, V of pure red and pure blue.
-    const int y = red ? 81 : 41, u = red ? 90 : 240, v = red ? 240 : 110;
-    for (int row = 0; row < 48; ++row) std::memset(frame->data[0] + row * frame->linesize[0], y, 64);
-    for (int row = 0; row < 24; ++row) {
-      std::memset(frame->data[1] + row * frame->linesize[1], u, 32);
-      std::memset(frame->data[2] + row * frame->linesize[2], v, 32);
-    }
-    frame->pts = i;
-    avcodec_send_frame(enc, frame);
-    drain();
-  }
-  avcodec_send_frame(enc, nullptr);
-  drain();
-  av_write_trailer(out);
-  avio_closep(&out->pb);
-  av_packet_free(&pkt);
-  av_frame_free(&frame);
-  avcodec_free_context(&enc);
-  avformat_free_context(out);
+  testing::WriteTestVideo(path, seconds, 64, 48,
+                          [](int i, int count) { return i < count / 2 ? testing::kRed : testing::kBlue; });
 }
 
 class MediaPlayerTest : public engine::testing::EngineTest {
