@@ -97,6 +97,8 @@ void Selectable::OnDisable() {
   ApplyState(true);
 }
 
+void Selectable::RemapReferences(const ReferenceMap& map) { map.Remap(target_); }
+
 // A CanvasGroup can change interactability without telling us.
 void Selectable::Update() { ApplyState(false); }
 
@@ -151,7 +153,18 @@ void Toggle::OnPointerClick(PointerEventData& e) {
   SetIsOn(!isOn_);
 }
 
+void Toggle::RemapReferences(const ReferenceMap& map) {
+  Selectable::RemapReferences(map);
+  map.Remap(graphic_);
+}
+
 // --- Slider ------------------------------------------------------------
+
+void Slider::RemapReferences(const ReferenceMap& map) {
+  Selectable::RemapReferences(map);
+  map.Remap(fill_);
+  map.Remap(handle_);
+}
 
 void Slider::SetMinValue(float v) {
   min_ = v;
@@ -240,6 +253,11 @@ void Slider::OnDrag(PointerEventData& e) {
 }
 
 // --- ScrollRect --------------------------------------------------------
+
+void ScrollRect::RemapReferences(const ReferenceMap& map) {
+  map.Remap(content_);
+  map.Remap(viewport_);
+}
 
 RectTransform* ScrollRect::viewport() const {
   if (RectTransform* v = viewport_.Get()) return v;
@@ -470,6 +488,13 @@ void InputField::DeactivateInputField() {
 
 void InputField::OnPointerClick(PointerEventData& e) {
   if (e.button == 0) ActivateInputField();
+}
+
+void InputField::RemapReferences(const ReferenceMap& map) {
+  Selectable::RemapReferences(map);
+  map.Remap(textComponent_);
+  map.Remap(placeholder_);
+  map.Remap(caretImage_);
 }
 
 void InputField::OnSelect() { ActivateInputField(); }

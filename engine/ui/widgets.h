@@ -1,6 +1,6 @@
 #pragma once
 // Interactive widgets: Selectable (state colours on a target graphic),
-// Button, Toggle, Slider, ScrollRect and InputField.
+// Button, Toggle, Slider, ScrollRect and InputField (Dropdown: dropdown.h).
 #include <string>
 
 #include "engine/core/event.h"
@@ -42,6 +42,8 @@ class Selectable : public Component,
   void OnPointerUp(PointerEventData& e) override;
   void OnPointerEnter(PointerEventData& e) override;
   void OnPointerExit(PointerEventData& e) override;
+  // A copy (Instantiate) points at its own copies of the parts it names.
+  void RemapReferences(const ReferenceMap& map) override;
 
  protected:
   void OnEnable() override;
@@ -78,6 +80,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetGraphic(Graphic* g);
   Event<bool>& onValueChanged() { return onValueChanged_; }
   void OnPointerClick(PointerEventData& e) override;
+  void RemapReferences(const ReferenceMap& map) override;
 
  private:
   void ShowGraphic();
@@ -110,6 +113,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   void OnPointerDown(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnInitializePotentialDrag(PointerEventData& e) override { e.useDragThreshold = false; }
+  void RemapReferences(const ReferenceMap& map) override;
 
  private:
   void Set(float v, bool notify);
@@ -165,6 +169,7 @@ class ScrollRect : public Component,
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
   void OnScroll(PointerEventData& e) override;
+  void RemapReferences(const ReferenceMap& map) override;
 
  protected:
   void LateUpdate() override;
@@ -217,6 +222,7 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
   void OnPointerClick(PointerEventData& e) override;
   void OnSelect() override;
   void OnDeselect() override;
+  void RemapReferences(const ReferenceMap& map) override;
 
  protected:
   void Update() override;
