@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
-namespace skitmaster {
+namespace Skitmaster {
 
 std::string CheckOptions(const engine::host::HostOptions& options) { return AppScenes::CheckSceneName(options.scene); }
 
@@ -17,4 +17,4 @@ void StartApp(const engine::host::HostOptions& options) {
 
 void StopApp() {}
 
-}  // namespace skitmaster
+}  // namespace Skitmaster

@@ -5,11 +5,11 @@
 
 #include "engine/host/options.h"
 
-namespace skitmaster {
+namespace Skitmaster {
 
 // The app's check of the command line: empty when it can run with it.
 std::string CheckOptions(const engine::host::HostOptions& options);
 void StartApp(const engine::host::HostOptions& options);
 void StopApp();
 
-}  // namespace skitmaster
+}  // namespace Skitmaster

@@ -19,7 +19,7 @@
 #include "ui/globalui/global_ui.h"
 #include "ui/styles/ui_styles.h"
 
-namespace skitmaster {
+namespace Skitmaster {
 
 using engine::SceneObject;
 using engine::Vector2;
@@ -66,7 +66,7 @@ void AppScenes::BuildGlobal(engine::Scene& scene) {
   auto* globalUi = SceneObject::Create("GlobalUI", &scene);
   GlobalUI::Create(globalUi);
 
-  auto* analytics = SceneObject::Create("Analytics", &scene)->AddComponent<Platform::Analytics::AnalyticsTracker>();
+  auto* analytics = SceneObject::Create("Analytics", &scene)->AddComponent<platform::analytics::AnalyticsTracker>();
   SceneObject::Create("GlobalController", &scene)->AddComponent<GlobalController>()->SetAnalytics(analytics);
 }
 
@@ -98,9 +98,9 @@ void AppScenes::BuildAppStart(engine::Scene& scene) {
   fade->SetRaycastTarget(false);
   fadeObject->SetActive(false);
 
-  auto* player = SceneObject::Create("VideoPlayer", canvas)->AddComponent<Platform::Video::MediaPlayer>();
+  auto* player = SceneObject::Create("VideoPlayer", canvas)->AddComponent<platform::video::MediaPlayer>();
   intro->SetParts(player, fade, display);
-  player->OpenVideoFromFile(Platform::Video::MediaPlayer::FileLocation::RelativeToStreamingAssetsFolder, INTRO_VIDEO,
+  player->OpenVideoFromFile(platform::video::MediaPlayer::FileLocation::RelativeToStreamingAssetsFolder, INTRO_VIDEO,
                             true);
 
   // The start screen takes taps from the start, so that the intro can be
@@ -132,4 +132,4 @@ std::string AppScenes::FirstScene(const std::string& name) {
   return Skitmaster::AppScreenFlow::BackingSceneName(AppScreensEnum::ParseScreenEnum(name));
 }
 
-}  // namespace skitmaster
+}  // namespace Skitmaster

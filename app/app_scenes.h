@@ -7,7 +7,7 @@
 #include "engine/core/scene.h"
 #include "framework/flow/app_screens.h"
 
-namespace skitmaster {
+namespace Skitmaster {
 
 class AppScenes {
  public:
@@ -29,4 +29,4 @@ class AppScenes {
   static std::string FirstScene(const std::string& name);
 };
 
-}  // namespace skitmaster
+}  // namespace Skitmaster

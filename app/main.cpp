@@ -8,8 +8,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   engine::host::AppHooks hooks;
-  hooks.checkOptions = [](const engine::host::HostOptions& options) { return skitmaster::CheckOptions(options); };
-  hooks.start = [](const engine::host::HostOptions& options) { skitmaster::StartApp(options); };
-  hooks.stop = [] { skitmaster::StopApp(); };
+  hooks.checkOptions = [](const engine::host::HostOptions& options) { return Skitmaster::CheckOptions(options); };
+  hooks.start = [](const engine::host::HostOptions& options) { Skitmaster::StartApp(options); };
+  hooks.stop = [] { Skitmaster::StopApp(); };
   return engine::host::Run(args, hooks);
 }

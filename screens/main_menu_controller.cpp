@@ -11,7 +11,7 @@
 namespace Skitmaster {
 
 bool MainMenuController::ProceedToScreen(bool showCartoonSavedMessage, std::optional<Cartoons::Cartoon> highlightedCartoon,
-                                         Platform::Video::MediaPlayer* appIntroMediaPlayer) {
+                                         platform::video::MediaPlayer* appIntroMediaPlayer) {
   return AppScreensManager::ProceedToScreen(
       EScreens::MainMenu,
       std::make_shared<RequiredData>(showCartoonSavedMessage, std::move(highlightedCartoon), appIntroMediaPlayer),
@@ -50,13 +50,13 @@ engine::FrameTask MainMenuController::OnStateFlowExitState(std::string, std::str
   co_await engine::EndOfFrame();
 }
 
-bool MainMenuController::IsIntroStillPlaying(const Platform::Video::MediaPlayer* player) {
+bool MainMenuController::IsIntroStillPlaying(const platform::video::MediaPlayer* player) {
   if (!player || !player->HasControl() || player->IsFinished()) return false;
-  if (player->LastError() != Platform::Video::MediaPlayer::ErrorCode::None) return false;
+  if (player->LastError() != platform::video::MediaPlayer::ErrorCode::None) return false;
   return player->IsPlaying() || !player->HasMetaData();
 }
 
-engine::FrameTask MainMenuController::WaitForIntroVideo(engine::Ref<Platform::Video::MediaPlayer> player) {
+engine::FrameTask MainMenuController::WaitForIntroVideo(engine::Ref<platform::video::MediaPlayer> player) {
   if (!player) co_return;
   while (player && IsIntroStillPlaying(player.Get())) co_await engine::NextFrame();
   if (!player) co_return;

@@ -22,7 +22,7 @@ class MainMenuController : public ScreenController, public IAppIntroVideoTapHand
    public:
     RequiredData() = default;
     RequiredData(bool showCartoonSavedMessage, std::optional<Cartoons::Cartoon> highlightedCartoon,
-                 Platform::Video::MediaPlayer* appIntroMediaPlayer)
+                 platform::video::MediaPlayer* appIntroMediaPlayer)
         : ShowCartoonSavedMessage(showCartoonSavedMessage),
           HighlightedCartoon(std::move(highlightedCartoon)),
           AppIntroMediaPlayer(appIntroMediaPlayer) {}
@@ -31,7 +31,7 @@ class MainMenuController : public ScreenController, public IAppIntroVideoTapHand
     bool ShowCartoonSavedMessage = false;
     std::optional<Cartoons::Cartoon> HighlightedCartoon;
     // Set only by start-up: the intro video that still plays.
-    engine::Ref<Platform::Video::MediaPlayer> AppIntroMediaPlayer;
+    engine::Ref<platform::video::MediaPlayer> AppIntroMediaPlayer;
   };
 
   static constexpr const char* TRACE_NAME = "startup";
@@ -41,7 +41,7 @@ class MainMenuController : public ScreenController, public IAppIntroVideoTapHand
 
   // Opens the main menu with its record; false when the flow refuses.
   static bool ProceedToScreen(bool showCartoonSavedMessage, std::optional<Cartoons::Cartoon> highlightedCartoon,
-                              Platform::Video::MediaPlayer* appIntroMediaPlayer);
+                              platform::video::MediaPlayer* appIntroMediaPlayer);
 
   EScreens GetScreenName() const override { return EScreens::MainMenu; }
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
@@ -59,12 +59,12 @@ class MainMenuController : public ScreenController, public IAppIntroVideoTapHand
   void OnSettings();
 
   // Whether the intro video is still on its way: opening or playing.
-  static bool IsIntroStillPlaying(const Platform::Video::MediaPlayer* player);
+  static bool IsIntroStillPlaying(const platform::video::MediaPlayer* player);
 
   static void BuildScene(engine::Scene& scene);
 
  private:
-  engine::FrameTask WaitForIntroVideo(engine::Ref<Platform::Video::MediaPlayer> player);
+  engine::FrameTask WaitForIntroVideo(engine::Ref<platform::video::MediaPlayer> player);
 
   std::shared_ptr<RequiredData> _requiredData;
   engine::Ref<engine::ui::CanvasGroup> _addButtonCanvasGroup;

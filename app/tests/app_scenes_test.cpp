@@ -14,7 +14,7 @@
 #include "ui/alerts/alert.h"
 #include "ui/globalui/global_ui.h"
 
-namespace skitmaster::testing {
+namespace Skitmaster::testing {
 namespace {
 
 using engine::testing::RunFrames;
@@ -97,7 +97,7 @@ TEST_F(MainMenuTest, LeavingTheMenuTakesItsHandlerAndPlainScreensLeadBack) {
 TEST_F(MainMenuTest, ATapOnTheIntroFadesItToWhiteAndItGoes) {
   MainMenuController* menu = BootToMenu();
   ASSERT_NE(menu, nullptr);
-  engine::Ref<Platform::Video::MediaPlayer> player = menu->Record()->AppIntroMediaPlayer;
+  engine::Ref<platform::video::MediaPlayer> player = menu->Record()->AppIntroMediaPlayer;
   ASSERT_TRUE(player);
   ASSERT_TRUE(player->IsPlaying());
   auto* intro = player->sceneObject()->parent()->GetComponent<Skitmaster::AppIntroVideo>();
@@ -116,4 +116,4 @@ TEST_F(MainMenuTest, ATapOnTheIntroFadesItToWhiteAndItGoes) {
 }
 
 }  // namespace
-}  // namespace skitmaster::testing
+}  // namespace Skitmaster::testing

@@ -21,7 +21,7 @@
 #include "framework/startup/device_services.h"
 #include "framework/startup/performance_tracker.h"
 
-namespace skitmaster::testing {
+namespace Skitmaster::testing {
 
 namespace fs = std::filesystem;
 
@@ -147,4 +147,4 @@ std::string BootTest::AnalyticsHits() const {
   return ss.str();
 }
 
-}  // namespace skitmaster::testing
+}  // namespace Skitmaster::testing

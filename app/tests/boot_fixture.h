@@ -17,7 +17,7 @@
 #include "framework/flow/app_screens.h"
 #include "platform/dialogs/native_dialogs.h"
 
-namespace skitmaster::testing {
+namespace Skitmaster::testing {
 
 class BootTest : public ::testing::Test {
  public:
@@ -64,4 +64,4 @@ class BootTest : public ::testing::Test {
   engine::LogHandler logHandler_;  // the test's, restored when a run ends
 };
 
-}  // namespace skitmaster::testing
+}  // namespace Skitmaster::testing

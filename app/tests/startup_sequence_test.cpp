@@ -21,7 +21,7 @@
 #include "framework/startup/global_controller.h"
 #include "screens/main_menu_controller.h"
 
-namespace skitmaster::testing {
+namespace Skitmaster::testing {
 namespace {
 
 using engine::testing::LogCapture;
@@ -77,7 +77,7 @@ TEST_F(StartupSequenceTest, ColdStartRunsEveryStepInOrderAndOpensTheMainMenu) {
       Skitmaster::MainMenuController>();
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(menu->Record(), nullptr);
-  Platform::Video::MediaPlayer* player = menu->Record()->AppIntroMediaPlayer.Get();
+  platform::video::MediaPlayer* player = menu->Record()->AppIntroMediaPlayer.Get();
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(engine::SceneManager::GetSceneByName("AppStart"), nullptr);
   EXPECT_TRUE(player->sceneObject()->activeInHierarchy());
@@ -269,4 +269,4 @@ TEST_F(StartupSequenceTest, AScreenOpenedOnItsOwnIsShownAfterStartUp) {
 }
 
 }  // namespace
-}  // namespace skitmaster::testing
+}  // namespace Skitmaster::testing

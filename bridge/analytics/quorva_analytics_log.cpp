@@ -40,7 +40,7 @@ void LoggedOnFailure(F&& body) noexcept {
 
 }  // namespace
 
-QuorvaAnalyticsLog::QuorvaAnalyticsLog(Platform::Analytics::AnalyticsTracker* analytics, Clock clock)
+QuorvaAnalyticsLog::QuorvaAnalyticsLog(platform::analytics::AnalyticsTracker* analytics, Clock clock)
     : _analytics(analytics), _clock(std::move(clock)) {
   LoggedOnFailure([&] {
     if (analytics && analytics->sceneObject()) engine::SceneManager::DontDestroyOnLoad(analytics->sceneObject());
@@ -64,7 +64,7 @@ void QuorvaAnalyticsLog::Log(Text eventCategory, Text eventAction, Text eventLab
   const std::int32_t creations = momentos.NumberCreationsMade;
   const std::int32_t weeks = WeeksBetween(momentos.InitialLaunchTime, Now());
 
-  Platform::Analytics::EventHitBuilder hit;
+  platform::analytics::EventHitBuilder hit;
   if (eventCategory) hit.SetEventCategory(std::string(*eventCategory));
   if (eventAction) hit.SetEventAction(std::string(*eventAction));
   if (eventLabel) hit.SetEventLabel(std::string(*eventLabel));

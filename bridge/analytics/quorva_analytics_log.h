@@ -36,9 +36,9 @@ class QuorvaAnalyticsLog : public ILog {
   // Marks the tracker's object to survive scene loads and keeps the tracker.
   // `clock` gives the current UTC time (tests pin it); the default is the
   // system clock.
-  explicit QuorvaAnalyticsLog(Platform::Analytics::AnalyticsTracker* analytics, Clock clock = {});
+  explicit QuorvaAnalyticsLog(platform::analytics::AnalyticsTracker* analytics, Clock clock = {});
 
-  Platform::Analytics::AnalyticsTracker* Analytics() const { return _analytics.Get(); }
+  platform::analytics::AnalyticsTracker* Analytics() const { return _analytics.Get(); }
 
   void StartSession(Text appId) noexcept override;
   void LogEvent(Text eventCategory, Text eventAction, const IntParameters* nParameters,
@@ -60,7 +60,7 @@ class QuorvaAnalyticsLog : public ILog {
                  const StringParameters* sParameters);
   SQLite::DateTime Now() const;
 
-  engine::Ref<Platform::Analytics::AnalyticsTracker> _analytics;
+  engine::Ref<platform::analytics::AnalyticsTracker> _analytics;
   std::unordered_map<std::string, SQLite::DateTime> _timedEvents;
   Clock _clock;
 };

@@ -9,7 +9,7 @@
 
 namespace Skitmaster {
 
-void AppIntroVideo::SetParts(Platform::Video::MediaPlayer* mediaPlayer, engine::ui::Image* fadeToWhite,
+void AppIntroVideo::SetParts(platform::video::MediaPlayer* mediaPlayer, engine::ui::Image* fadeToWhite,
                              engine::ui::RawImage* display) {
   _mediaPlayer = mediaPlayer;
   _fadeToWhite = fadeToWhite;
@@ -50,7 +50,7 @@ void AppIntroVideo::StopAndFadeToWhite() {
   _fading = true;
   sheet->SetColor(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
   sheet->sceneObject()->SetActive(true);
-  engine::Ref<Platform::Video::MediaPlayer> player = _mediaPlayer;
+  engine::Ref<platform::video::MediaPlayer> player = _mediaPlayer;
   platform::tween::ColorTo(sheet, engine::Color(1.0f, 1.0f, 1.0f, 1.0f), FADE_TO_WHITE_DURATION).OnComplete([player] {
     if (player) player->Stop();
   });

@@ -21,11 +21,11 @@ class AppIntroVideo : public engine::Component {
  public:
   static constexpr float FADE_TO_WHITE_DURATION = 0.25f;
 
-  Platform::Video::MediaPlayer* MediaPlayer() const { return _mediaPlayer.Get(); }
+  platform::video::MediaPlayer* MediaPlayer() const { return _mediaPlayer.Get(); }
   engine::ui::Image* FadeToWhite() const { return _fadeToWhite.Get(); }
   // Scene wiring: the player, the full-screen fade image, and the picture
   // that shows the player's frames.
-  void SetParts(Platform::Video::MediaPlayer* mediaPlayer, engine::ui::Image* fadeToWhite,
+  void SetParts(platform::video::MediaPlayer* mediaPlayer, engine::ui::Image* fadeToWhite,
                 engine::ui::RawImage* display);
 
   // Bound to a tap on the video.
@@ -38,7 +38,7 @@ class AppIntroVideo : public engine::Component {
   void LateUpdate() override;
 
  private:
-  engine::Ref<Platform::Video::MediaPlayer> _mediaPlayer;
+  engine::Ref<platform::video::MediaPlayer> _mediaPlayer;
   engine::Ref<engine::ui::Image> _fadeToWhite;
   engine::Ref<engine::ui::RawImage> _display;
   bool _fading = false;

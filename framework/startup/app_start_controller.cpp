@@ -54,7 +54,7 @@ void ReportToAnalytics(const engine::LogEntry& entry) {
 
 }  // namespace
 
-void AppStartController::SetIntro(engine::SceneObject* appIntroCanvas, Platform::Video::MediaPlayer* appIntroMediaPlayer,
+void AppStartController::SetIntro(engine::SceneObject* appIntroCanvas, platform::video::MediaPlayer* appIntroMediaPlayer,
                                   engine::ui::RawImage* appIntroDisplay) {
   _appIntroCanvas = appIntroCanvas;
   _appIntroMediaPlayer = appIntroMediaPlayer;
@@ -185,13 +185,13 @@ void AppStartController::JumpToScreen(Vorlo::StateFlow::StateFlowManager* manage
   AppScreensManager::SetJumpToScreen(EScreens::Invalid);
 }
 
-engine::FrameTask AppStartController::SetVideoDisplayFullScreenUVRect(Platform::Video::MediaPlayer* mediaPlayer,
+engine::FrameTask AppStartController::SetVideoDisplayFullScreenUVRect(platform::video::MediaPlayer* mediaPlayer,
                                                                       engine::ui::RawImage* videoDisplay) {
-  engine::Ref<Platform::Video::MediaPlayer> player(mediaPlayer);
+  engine::Ref<platform::video::MediaPlayer> player(mediaPlayer);
   engine::Ref<engine::ui::RawImage> display(videoDisplay);
   // A video that failed to open never gets its size: stop waiting then.
   while (player && !(player->HasControl() && player->HasMetaData()) &&
-         player->LastError() == Platform::Video::MediaPlayer::ErrorCode::None) {
+         player->LastError() == platform::video::MediaPlayer::ErrorCode::None) {
     co_await engine::NextFrame();
   }
   if (!player || !display || !player->HasMetaData() || player->VideoHeight() <= 0 || engine::Screen::height() <= 0) {

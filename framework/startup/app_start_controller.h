@@ -46,10 +46,10 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
 
   // Scene wiring: the intro's canvas (its root object), its player and the
   // picture that shows the video.
-  void SetIntro(engine::SceneObject* appIntroCanvas, Platform::Video::MediaPlayer* appIntroMediaPlayer,
+  void SetIntro(engine::SceneObject* appIntroCanvas, platform::video::MediaPlayer* appIntroMediaPlayer,
                 engine::ui::RawImage* appIntroDisplay);
   engine::SceneObject* AppIntroCanvas() const { return _appIntroCanvas.Get(); }
-  Platform::Video::MediaPlayer* AppIntroMediaPlayer() const { return _appIntroMediaPlayer.Get(); }
+  platform::video::MediaPlayer* AppIntroMediaPlayer() const { return _appIntroMediaPlayer.Get(); }
 
   // The initialisation; the catalog merge runs its frame tasks on `runner`.
   static engine::FrameTask InitializeApplication(engine::Component* runner);
@@ -57,7 +57,7 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
                                  std::shared_ptr<Cartoons::IAssetProvider>& characterAssetProvider);
   static void DetectScreenReaders();
   static void JumpToScreen(Vorlo::StateFlow::StateFlowManager* manager, EScreens jumpToScreen);
-  static engine::FrameTask SetVideoDisplayFullScreenUVRect(Platform::Video::MediaPlayer* mediaPlayer,
+  static engine::FrameTask SetVideoDisplayFullScreenUVRect(platform::video::MediaPlayer* mediaPlayer,
                                                            engine::ui::RawImage* videoDisplay);
   // The notice that start-up could not finish; its button and the back key quit.
   static void ShowStartupError();
@@ -75,7 +75,7 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
   static void RecordLaunch();
 
   engine::Ref<engine::SceneObject> _appIntroCanvas;
-  engine::Ref<Platform::Video::MediaPlayer> _appIntroMediaPlayer;
+  engine::Ref<platform::video::MediaPlayer> _appIntroMediaPlayer;
   engine::Ref<engine::ui::RawImage> _appIntroDisplay;
 };
 

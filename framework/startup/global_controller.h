@@ -21,8 +21,8 @@ class GlobalController : public engine::Component {
   static constexpr const char* INSTALL_ERROR_MESSAGE = "Please uninstall and re-download it from the Storlyx";
   static constexpr const char* QUIT_BUTTON = "QUIT";
 
-  Platform::Analytics::AnalyticsTracker* Analytics() const { return _analytics.Get(); }
-  void SetAnalytics(Platform::Analytics::AnalyticsTracker* analytics) { _analytics = analytics; }
+  platform::analytics::AnalyticsTracker* Analytics() const { return _analytics.Get(); }
+  void SetAnalytics(platform::analytics::AnalyticsTracker* analytics) { _analytics = analytics; }
 
   static bool CheckResourceAvailability();
   // Whether the content beyond the program (its expansion folder and the
@@ -37,7 +37,7 @@ class GlobalController : public engine::Component {
   void Start() override;
 
  private:
-  engine::Ref<Platform::Analytics::AnalyticsTracker> _analytics;
+  engine::Ref<platform::analytics::AnalyticsTracker> _analytics;
 };
 
 }  // namespace Skitmaster

@@ -6,7 +6,7 @@
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
 
-namespace Platform::Analytics {
+namespace platform::analytics {
 
 namespace fs = std::filesystem;
 using std::chrono::system_clock;
@@ -126,4 +126,4 @@ std::string AnalyticsTracker::FormatException(const std::string& description, bo
          ",\"fatal\":" + (isFatal ? "true" : "false") + "}";
 }
 
-}  // namespace Platform::Analytics
+}  // namespace platform::analytics

@@ -22,7 +22,7 @@
 #include "engine/core/component.h"
 #include "platform/analytics/hit_file.h"
 
-namespace Platform::Analytics {
+namespace platform::analytics {
 
 // One event hit as the tracker sends it.
 struct EventHit {
@@ -88,4 +88,4 @@ class AnalyticsTracker : public engine::Component {
   std::shared_ptr<HitFile> file_;
 };
 
-}  // namespace Platform::Analytics
+}  // namespace platform::analytics

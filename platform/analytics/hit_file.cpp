@@ -10,7 +10,7 @@
 
 #include "engine/core/exception.h"
 
-namespace Platform::Analytics {
+namespace platform::analytics {
 
 namespace fs = std::filesystem;
 
@@ -139,4 +139,4 @@ void HitFile::Append(std::string_view line) {
   if (::close(fd) != 0) Fail("cannot close", path_, errno);
 }
 
-}  // namespace Platform::Analytics
+}  // namespace platform::analytics

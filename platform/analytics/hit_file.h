@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace Platform::Analytics {
+namespace platform::analytics {
 
 // `text` as a JSON string literal, quotes included. Control characters are
 // escaped; a byte sequence that is not UTF-8 becomes U+FFFD, so every line
@@ -39,4 +39,4 @@ class HitFile {
   std::mutex mutex_;
 };
 
-}  // namespace Platform::Analytics
+}  // namespace platform::analytics

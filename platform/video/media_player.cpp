@@ -19,7 +19,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace Platform::Video {
+namespace platform::video {
 
 namespace {
 
@@ -433,4 +433,4 @@ void MediaPlayer::ShowDueFrame() {
   }
 }
 
-}  // namespace Platform::Video
+}  // namespace platform::video

@@ -18,7 +18,7 @@
 #include "engine/core/event.h"
 #include "engine/render/texture.h"
 
-namespace Platform::Video {
+namespace platform::video {
 
 class VideoDecoder;
 
@@ -96,4 +96,4 @@ class MediaPlayer : public engine::Component {
   bool _failed = false;
 };
 
-}  // namespace Platform::Video
+}  // namespace platform::video

@@ -27,9 +27,9 @@
 #include "tools/music_synth/music_synth.h"
 
 namespace fs = std::filesystem;
-using skit::content::Hex;
-using skit::content::Painter;
-using skit::content::Rgba;
+using tools::content::Hex;
+using tools::content::Painter;
+using tools::content::Rgba;
 
 namespace {
 
@@ -356,13 +356,13 @@ void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::
 
 void BuildMusic(const fs::path& content, const fs::path& resources, const fs::path& streaming) {
   const YAML::Node m = LoadYaml(content / "music.yaml");
-  const auto styles = skit::music::DefaultMoods();
+  const auto styles = tools::music::DefaultMoods();
   constexpr int kRate = 44100, kChannels = 2;
-  const auto clips = skit::music::SynthesizeAll(styles, kRate, kChannels, 8);
+  const auto clips = tools::music::SynthesizeAll(styles, kRate, kChannels, 8);
   for (const auto& clip : clips) {
     const fs::path mp3 = resources / "Music" / (clip.name + ".mp3");
     fs::create_directories(mp3.parent_path());
-    skit::music::WriteMp3(mp3.string(), clip.samples, kRate, kChannels);
+    tools::music::WriteMp3(mp3.string(), clip.samples, kRate, kChannels);
     fs::create_directories(streaming / "Music");
     fs::copy_file(mp3, streaming / "Music" / (clip.name + ".mp3"), fs::copy_options::overwrite_existing);
   }
@@ -391,7 +391,7 @@ void BuildMusic(const fs::path& content, const fs::path& resources, const fs::pa
       char bound[16];
       std::snprintf(bound, sizeof bound, "%.3g", static_cast<double>(level + 1) / style.levels);
       y << YAML::BeginMap << YAML::Key << "intensity" << YAML::Value << bound << YAML::Key << "audioClipName" << YAML::Value
-        << "Music/" + skit::music::ClipName(style, level) << YAML::Key << "displayString" << YAML::Value
+        << "Music/" + tools::music::ClipName(style, level) << YAML::Key << "displayString" << YAML::Value
         << labels[level].Scalar() << YAML::EndMap;
     }
     y << YAML::EndSeq << YAML::EndMap;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace skit::content {
+namespace tools::content {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -156,4 +156,4 @@ engine::render::Image Painter::ToImage() const {
   return img;
 }
 
-}  // namespace skit::content
+}  // namespace tools::content

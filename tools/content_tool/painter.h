@@ -7,7 +7,7 @@
 
 #include "engine/render/png.h"
 
-namespace skit::content {
+namespace tools::content {
 
 struct Rgba {
   float r = 0, g = 0, b = 0, a = 1;
@@ -46,4 +46,4 @@ class Painter {
   std::vector<Rgba> px_;
 };
 
-}  // namespace skit::content
+}  // namespace tools::content

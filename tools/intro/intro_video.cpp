@@ -15,7 +15,7 @@ extern "C" {
 #include <random>
 #include <stdexcept>
 
-namespace Skitmaster::Tools {
+namespace tools::intro {
 
 namespace {
 
@@ -297,4 +297,4 @@ void IntroVideo::Write(const std::string& path, const std::string& fontPath) {
   cleanup();
 }
 
-}  // namespace Skitmaster::Tools
+}  // namespace tools::intro

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace Skitmaster::Tools {
+namespace tools::intro {
 
 class IntroVideo {
  public:
@@ -23,4 +23,4 @@ class IntroVideo {
   static void Write(const std::string& path, const std::string& fontPath);
 };
 
-}  // namespace Skitmaster::Tools
+}  // namespace tools::intro

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    Skitmaster::Tools::IntroVideo::Write(argv[1], argv[2]);
+    tools::intro::IntroVideo::Write(argv[1], argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skit_intro: %s\n", e.what());
     return 1;

@@ -20,7 +20,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-namespace skit::music {
+namespace tools::music {
 namespace {
 
 void CheckClip(const char* what, const std::string& path, const std::vector<float>& samples, int sampleRate,
@@ -193,4 +193,4 @@ void WriteMp3(const std::string& path, const std::vector<float>& interleaved, in
   check(avio_closep(&format->pb), "closing the file");
 }
 
-}  // namespace skit::music
+}  // namespace tools::music

@@ -4,7 +4,7 @@
 // Patterns are four steps a beat; see Part and DrumPattern in music_synth.h.
 #include "tools/music_synth/music_synth.h"
 
-namespace skit::music {
+namespace tools::music {
 namespace {
 
 const std::vector<int> kMajor = {0, 2, 4, 5, 7, 9, 11};
@@ -470,4 +470,4 @@ MoodStyle Action() {
 
 std::vector<MoodStyle> DefaultMoods() { return {Happy(), Silly(), Calm(), Sad(), Spooky(), Action()}; }
 
-}  // namespace skit::music
+}  // namespace tools::music

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace skit::music {
+namespace tools::music {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -881,4 +881,4 @@ ClipStats MeasureClip(const std::vector<float>& interleaved, int sampleRate, int
   return stats;
 }
 
-}  // namespace skit::music
+}  // namespace tools::music

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace skit::music {
+namespace tools::music {
 
 // Raised when a clip cannot be written (bad path, codec missing, encode error)
 // or when Synthesize() is given arguments it cannot honour.
@@ -161,4 +161,4 @@ struct ClipStats {
 };
 ClipStats MeasureClip(const std::vector<float>& interleaved, int sampleRate, int channels);
 
-}  // namespace skit::music
+}  // namespace tools::music

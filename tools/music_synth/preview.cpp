@@ -15,7 +15,7 @@ double Db(double v) { return v > 0 ? 20.0 * std::log10(v) : -200.0; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace skit::music;
+  using namespace tools::music;
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <output-folder> [mood-name ...]\n", argv[0]);
     return 2;

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    skit::ui_sounds::WriteAll(argv[1]);
+    tools::ui_sounds::WriteAll(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skit_ui_sounds: %s\n", e.what());
     return 1;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace skit::ui_sounds {
+namespace tools::ui_sounds {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -345,4 +345,4 @@ void WriteAll(const std::string& folder) {
   for (const Sound& s : SynthesizeAll()) WriteWav((std::filesystem::path(folder) / s.file).string(), s.samples);
 }
 
-}  // namespace skit::ui_sounds
+}  // namespace tools::ui_sounds

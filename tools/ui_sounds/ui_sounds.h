@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace skit::ui_sounds {
+namespace tools::ui_sounds {
 
 constexpr int kSampleRate = 44100;
 constexpr double kPeak = 0.5;  // -6.02 dBFS
@@ -40,4 +40,4 @@ void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples)
 // Writes every sound into `folder` (created when missing).
 void WriteAll(const std::string& folder);
 
-}  // namespace skit::ui_sounds
+}  // namespace tools::ui_sounds

@@ -23,12 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Vector2;
 using engine::Vector3;
-using Platform::Video::MediaPlayer;
+using platform::video::MediaPlayer;
 
 // Writes `seconds` of grey 32x32 video.
 void WriteGreyVideo(const std::string& path, double seconds) {
-  Platform::Video::testing::WriteTestVideo(path, seconds, 32, 32,
-                                           [](int, int) { return Platform::Video::testing::kGrey; });
+  platform::video::testing::WriteTestVideo(path, seconds, 32, 32,
+                                           [](int, int) { return platform::video::testing::kGrey; });
 }
 
 class VideoSegmentsTest : public testing::ToolkitTest {

@@ -19,15 +19,15 @@ class VideoSegments : public engine::Component {
   std::int32_t StartLoopFrom = 0;
   std::int32_t EndAt = 0;
 
-  void SetMediaPlayer(Platform::Video::MediaPlayer* player) { _mediaPlayer = player; }
-  Platform::Video::MediaPlayer* MediaPlayer() const { return _mediaPlayer.Get(); }
+  void SetMediaPlayer(platform::video::MediaPlayer* player) { _mediaPlayer = player; }
+  platform::video::MediaPlayer* MediaPlayer() const { return _mediaPlayer.Get(); }
 
  protected:
   void Start() override;
   void Update() override;
 
  private:
-  engine::Ref<Platform::Video::MediaPlayer> _mediaPlayer;
+  engine::Ref<platform::video::MediaPlayer> _mediaPlayer;
 };
 
 // Four bars over the full view that leave open the part the record camera

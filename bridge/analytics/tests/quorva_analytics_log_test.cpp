@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Platform::Analytics::AnalyticsTracker;
-using Platform::Analytics::testing::HitRecord;
-using Platform::Analytics::testing::ReadHits;
+using platform::analytics::AnalyticsTracker;
+using platform::analytics::testing::HitRecord;
+using platform::analytics::testing::ReadHits;
 using SQLite::DateTime;
 
 // (action, label, value) of an event hit; no label is nullopt.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace Platform::Analytics::testing {
+namespace platform::analytics::testing {
 
 struct HitRecord {
   std::string time;
@@ -170,4 +170,4 @@ inline std::vector<HitRecord> ReadHits(const std::filesystem::path& path) {
   return hits;
 }
 
-}  // namespace Platform::Analytics::testing
+}  // namespace platform::analytics::testing

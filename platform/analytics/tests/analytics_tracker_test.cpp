@@ -12,7 +12,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "platform/analytics/testing/hit_reader.h"
 
-namespace Platform::Analytics {
+namespace platform::analytics {
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,4 +138,4 @@ TEST_F(Tracker, DefaultFileLivesInTheCacheFolder) {
 }
 
 }  // namespace
-}  // namespace Platform::Analytics
+}  // namespace platform::analytics

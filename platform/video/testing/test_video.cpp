@@ -8,7 +8,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace Platform::Video::testing {
+namespace platform::video::testing {
 
 namespace {
 void Check(bool ok, const char* what) {
@@ -74,4 +74,4 @@ void WriteTestVideo(const std::string& path, double seconds, int width, int heig
   avformat_free_context(out);
 }
 
-}  // namespace Platform::Video::testing
+}  // namespace platform::video::testing

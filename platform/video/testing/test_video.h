@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace Platform::Video::testing {
+namespace platform::video::testing {
 
 struct YuvColour {
   std::uint8_t y, u, v;
@@ -20,4 +20,4 @@ inline constexpr YuvColour kGrey{128, 128, 128};
 void WriteTestVideo(const std::string& path, double seconds, int width, int height,
                     const std::function<YuvColour(int frame, int count)>& colourOf);
 
-}  // namespace Platform::Video::testing
+}  // namespace platform::video::testing

@@ -14,7 +14,7 @@
 #include "platform/video/testing/test_video.h"
 
 
-namespace Platform::Video {
+namespace platform::video {
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,4 +146,4 @@ TEST_F(MediaPlayerTest, MissingAndDamagedFilesRaiseTheErrorEvent) {
 }
 
 }  // namespace
-}  // namespace Platform::Video
+}  // namespace platform::video

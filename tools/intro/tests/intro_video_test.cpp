@@ -10,7 +10,7 @@
 #include "platform/video/media_player.h"
 #include "tools/intro/intro_video.h"
 
-namespace Skitmaster::Tools {
+namespace tools::intro {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,8 +46,8 @@ TEST(IntroVideoTest, WritesAVideoThePlayerOpens) {
   config.streamingAssetsPath = dir.string();
   config.headless = true;
   engine::Application::Configure(config);
-  auto* player = engine::SceneObject::Create("Player")->AddComponent<Platform::Video::MediaPlayer>();
-  ASSERT_TRUE(player->OpenVideoFromFile(Platform::Video::MediaPlayer::FileLocation::RelativeToStreamingAssetsFolder,
+  auto* player = engine::SceneObject::Create("Player")->AddComponent<platform::video::MediaPlayer>();
+  ASSERT_TRUE(player->OpenVideoFromFile(platform::video::MediaPlayer::FileLocation::RelativeToStreamingAssetsFolder,
                                         "Video/Intro.mp4", true));
   ASSERT_TRUE(engine::testing::RunUntil([&] { return player->HasMetaData(); }, 120));
   EXPECT_EQ(player->VideoWidth(), IntroVideo::WIDTH);
@@ -58,4 +58,4 @@ TEST(IntroVideoTest, WritesAVideoThePlayerOpens) {
 }
 
 }  // namespace
-}  // namespace Skitmaster::Tools
+}  // namespace tools::intro

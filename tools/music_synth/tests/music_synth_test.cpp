@@ -18,7 +18,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace skit::music {
+namespace tools::music {
 namespace {
 
 constexpr int kRate = 44100;
@@ -304,4 +304,4 @@ TEST(MusicSynthTest, UnwritablePathIsAClearError) {
 }
 
 }  // namespace
-}  // namespace skit::music
+}  // namespace tools::music

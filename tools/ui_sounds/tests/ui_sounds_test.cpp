@@ -16,7 +16,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "tools/ui_sounds/ui_sounds.h"
 
-namespace skit::ui_sounds {
+namespace tools::ui_sounds {
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,4 +164,4 @@ TEST_F(UiSoundFilesTest, AnUnwritablePlaceIsAnError) {
 }
 
 }  // namespace
-}  // namespace skit::ui_sounds
+}  // namespace tools::ui_sounds
