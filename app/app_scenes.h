@@ -1,24 +1,21 @@
 #pragma once
 // The app's scenes: "Global", which holds the process-wide components and
-// stays for the whole run, "AppStart", the start screen with the intro
-// video, and one scene per screen of the flow, each named like its screen.
+// stays for the whole run, and one scene per screen of the flow, each named
+// like its screen and built by its screen's own builder.
 #include <string>
 
 #include "engine/core/scene.h"
-#include "framework/flow/app_screens.h"
+#include "screens/flow/app_screens.h"
 
 namespace Skitmaster {
 
 class AppScenes {
  public:
   static constexpr const char* GLOBAL = "Global";
-  // The intro video, in the read-only assets folder.
-  static constexpr const char* INTRO_VIDEO = "Video/Intro.mp4";
 
   // Registers "Global" and the scene of every screen of the flow table.
   static void RegisterAll();
   static void BuildGlobal(engine::Scene& scene);
-  static void BuildAppStart(engine::Scene& scene);
   // The scene of a screen: its own builder, or the plain screen.
   static void BuildScreen(engine::Scene& scene, Skitmaster::EScreens screen);
 

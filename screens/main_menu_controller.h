@@ -9,9 +9,9 @@
 #include "data/db/rows.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
-#include "framework/flow/app_screens.h"
-#include "framework/startup/app_intro_video.h"
 #include "platform/video/media_player.h"
+#include "screens/app_start/app_intro_video.h"
+#include "screens/flow/app_screens.h"
 #include "ui/globalui/global_ui.h"
 
 namespace Skitmaster {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/scene.h"
-#include "framework/flow/app_screens.h"
+#include "screens/flow/app_screens.h"
 
 namespace Skitmaster {
 

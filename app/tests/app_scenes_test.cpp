@@ -8,7 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/testing/engine_fixture.h"
-#include "framework/flow/app_screen_flow.h"
+#include "screens/flow/app_screen_flow.h"
 #include "screens/main_menu_controller.h"
 #include "screens/placeholder_screen.h"
 #include "ui/alerts/alert.h"

@@ -14,7 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
-#include "framework/flow/app_screens.h"
+#include "screens/flow/app_screens.h"
 #include "platform/dialogs/native_dialogs.h"
 
 namespace Skitmaster::testing {

@@ -16,9 +16,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
-#include "framework/startup/app_start_controller.h"
 #include "framework/startup/device_services.h"
-#include "framework/startup/global_controller.h"
+#include "screens/app_start/app_start_controller.h"
+#include "screens/app_start/global_controller.h"
 #include "screens/main_menu_controller.h"
 
 namespace Skitmaster::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/flow/app_screen_flow.h"
+#include "screens/flow/app_screen_flow.h"
 #include "screens/interstitial_controller.h"
 #include "screens/placeholder_screen.h"
 #include "screens/screen_layout.h"

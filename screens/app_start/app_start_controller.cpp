@@ -1,4 +1,4 @@
-#include "framework/startup/app_start_controller.h"
+#include "screens/app_start/app_start_controller.h"
 
 #include <exception>
 
@@ -11,17 +11,22 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "platform/sqlite/date_time.h"
-#include "platform/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "framework/startup/build_settings.h"
 #include "framework/startup/device_services.h"
-#include "framework/startup/global_controller.h"
 #include "framework/startup/log_handler.h"
 #include "framework/startup/performance_tracker.h"
 #include "framework/startup/quality_settings_adjuster.h"
+#include "platform/sqlite/date_time.h"
+#include "platform/tween/tween.h"
+#include "screens/app_start/global_controller.h"
 #include "screens/interstitial_controller.h"
 #include "screens/main_menu_controller.h"
+#include "screens/screen_layout.h"
 #include "ui/alerts/alert.h"
+#include "ui/styles/ui_styles.h"
 
 namespace Skitmaster {
 
@@ -52,7 +57,55 @@ void ReportToAnalytics(const engine::LogEntry& entry) {
   log->LogError(QanalyticsEvents::Session::ERROR, std::nullopt, &exception);
 }
 
+engine::ui::RectTransform* FullScreen(engine::SceneObject* o) {
+  auto* rt = o->AddComponent<engine::ui::RectTransform>();
+  rt->SetAnchors(engine::Vector2(0.0f), engine::Vector2(1.0f));
+  rt->SetSizeDelta(engine::Vector2(0.0f));
+  return rt;
+}
+
+// Above the screens and the global buttons, below native dialogs.
+constexpr int INTRO_SORTING_ORDER = 200;
+
 }  // namespace
+
+void AppStartController::BuildScene(engine::Scene& scene) {
+  using engine::SceneObject;
+  ScreenLayout::ScreenRoot r = ScreenLayout::MakeScreenRoot(scene, SCREEN_NAME);
+  ScreenLayout::Backdrop(r.root, engine::Color(0.56f, 0.83f, 1.0f, 1.0f), engine::Color(1.0f, 0.93f, 0.8f, 1.0f));
+  ScreenLayout::Label(r.root, "Skitmaster", UIStyles::EFontStyles::Display3, UIStyles::EColorStyles::Dark,
+                      engine::Vector2(0.0f, 20.0f), engine::Vector2(1000.0f, 140.0f));
+
+  auto* canvas = SceneObject::Create("AppIntroCanvas", &scene);
+  FullScreen(canvas);
+  canvas->AddComponent<engine::ui::Canvas>()->SetSortingOrder(INTRO_SORTING_ORDER);
+  auto* intro = canvas->AddComponent<AppIntroVideo>();
+
+  auto* videoObject = SceneObject::Create("Video", canvas);
+  FullScreen(videoObject);
+  auto* display = videoObject->AddComponent<engine::ui::RawImage>();
+  engine::Ref<AppIntroVideo> introRef(intro);
+  videoObject->AddComponent<engine::ui::Button>()->onClick().Add([introRef] {
+    if (introRef) introRef->OnTap();
+  });
+
+  auto* fadeObject = SceneObject::Create("FadeToWhite", canvas);
+  FullScreen(fadeObject);
+  auto* fade = fadeObject->AddComponent<engine::ui::Image>();
+  fade->SetRaycastTarget(false);
+  fadeObject->SetActive(false);
+
+  auto* player = SceneObject::Create("VideoPlayer", canvas)->AddComponent<platform::video::MediaPlayer>();
+  intro->SetParts(player, fade, display);
+  player->OpenVideoFromFile(platform::video::MediaPlayer::FileLocation::RelativeToStreamingAssetsFolder, INTRO_VIDEO,
+                            true);
+
+  // The start screen takes taps from the start, so that the intro can be
+  // tapped away while the app gets ready.
+  auto* controller = r.root->AddComponent<AppStartController>();
+  controller->SetEventSystem(r.eventSystem);
+  controller->SetIntro(canvas, player, display);
+}
 
 void AppStartController::SetIntro(engine::SceneObject* appIntroCanvas, platform::video::MediaPlayer* appIntroMediaPlayer,
                                   engine::ui::RawImage* appIntroDisplay) {

@@ -1,4 +1,4 @@
-#include "framework/flow/app_screen_flow.h"
+#include "screens/flow/app_screen_flow.h"
 
 #include <utility>
 #include <vector>

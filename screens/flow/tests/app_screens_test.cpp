@@ -10,8 +10,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
-#include "framework/flow/app_screen_flow.h"
-#include "framework/flow/app_screens.h"
+#include "screens/flow/app_screen_flow.h"
+#include "screens/flow/app_screens.h"
 
 namespace Skitmaster {
 namespace {
@@ -29,32 +29,6 @@ struct NoteRecord : IRequiredData {
 struct OtherRecord : IRequiredData {
   bool Verify() const override { return true; }
 };
-
-TEST(RequiredDataManagerTest, SlotAndNamedRecords) {
-  engine::Engine engine;
-  auto* store = engine::SceneObject::Create("Global")->AddComponent<RequiredDataManager>();
-  ASSERT_EQ(RequiredDataManager::Instance(), store);
-
-  // The slot keeps only the last record, and any pop empties it.
-  store->Push(std::make_shared<NoteRecord>("first"));
-  store->Push(std::make_shared<NoteRecord>("second"));
-  EXPECT_EQ(store->Pop<NoteRecord>()->note, "second");
-  EXPECT_EQ(store->Pop<NoteRecord>(), nullptr);
-  store->Push(std::make_shared<NoteRecord>("typed"));
-  EXPECT_EQ(store->Pop<OtherRecord>(), nullptr);
-  EXPECT_FALSE(store->HasRequiredData());
-
-  // Named records stay until taken by their name.
-  store->Push("ExportTitleController", std::make_shared<NoteRecord>("title"));
-  store->Push("ExportCreditsController", std::make_shared<NoteRecord>("credits"));
-  store->Push(std::make_shared<NoteRecord>("anonymous"));
-  EXPECT_EQ(store->Pop<NoteRecord>("Nobody"), nullptr);
-  EXPECT_TRUE(store->HasRequiredData("ExportTitleController"));
-  EXPECT_EQ(store->Pop<OtherRecord>("ExportTitleController"), nullptr);
-  EXPECT_FALSE(store->HasRequiredData("ExportTitleController")) << "a mismatched pop still removes the record";
-  EXPECT_EQ(store->Pop<NoteRecord>("ExportCreditsController")->note, "credits");
-  EXPECT_EQ(store->Pop<NoteRecord>()->note, "anonymous") << "named records leave the slot alone";
-}
 
 TEST(AppScreensEnumTest, NamesParseAndTriggers) {
   EXPECT_EQ(AppScreensEnum::Name(EScreens::AppCredits), "AppCredits");

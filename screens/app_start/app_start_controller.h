@@ -16,11 +16,12 @@
 #include <string>
 
 #include "data/catalog/asset_providers.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/graphic.h"
-#include "framework/flow/app_screens.h"
-#include "framework/startup/app_intro_video.h"
 #include "platform/video/media_player.h"
+#include "screens/app_start/app_intro_video.h"
+#include "screens/flow/app_screens.h"
 
 namespace Skitmaster {
 
@@ -29,6 +30,8 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
   static constexpr const char* SCREEN_NAME = "AppStart";
   static constexpr const char* TRACE_NAME = "startup";
   static constexpr int TARGET_FRAME_RATE = 60;
+  // The intro video, in the read-only assets folder.
+  static constexpr const char* INTRO_VIDEO = "Video/Intro.mp4";
 
   static constexpr const char* SCREEN_READER_TITLE = "Welcome!";
   static constexpr const char* SCREEN_READER_MESSAGE =
@@ -65,6 +68,11 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
   engine::FrameTask OnStateFlowExitState(std::string currentState, std::string nextState) override;
   void OnAppIntroVideoTap(AppIntroVideo* introVideo) override;
+
+  // Builds the start screen's scene: a sunny sky with the app's name behind
+  // the intro video, which has a canvas of its own so that it can stay over
+  // the main menu.
+  static void BuildScene(engine::Scene& scene);
 
  protected:
   void Awake() override;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/animation/animator_controller.h"
-#include "framework/flow/app_screens.h"
+#include "screens/flow/app_screens.h"
 #include "framework/flow/state_flow.h"
 
 namespace Skitmaster {

@@ -1,4 +1,4 @@
-#include "framework/startup/global_controller.h"
+#include "screens/app_start/global_controller.h"
 
 #include <memory>
 

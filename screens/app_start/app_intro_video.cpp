@@ -1,4 +1,4 @@
-#include "framework/startup/app_intro_video.h"
+#include "screens/app_start/app_intro_video.h"
 
 #include <algorithm>
 #include <vector>
