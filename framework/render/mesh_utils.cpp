@@ -1,4 +1,4 @@
-#include "framework/assets/mesh_utils.h"
+#include "framework/render/mesh_utils.h"
 
 #include "engine/core/exception.h"
 #include "engine/core/scene_object.h"

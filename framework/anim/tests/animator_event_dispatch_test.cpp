@@ -3,8 +3,8 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/testing/engine_fixture.h"
-#include "framework/globalui/animation_constants.h"
-#include "framework/globalui/animator_event_dispatch.h"
+#include "framework/anim/animation_constants.h"
+#include "framework/anim/animator_event_dispatch.h"
 
 namespace Skitmaster {
 namespace {

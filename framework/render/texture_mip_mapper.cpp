@@ -1,4 +1,4 @@
-#include "framework/assets/texture_mip_mapper.h"
+#include "framework/render/texture_mip_mapper.h"
 
 #include <string>
 

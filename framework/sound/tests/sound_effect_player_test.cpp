@@ -1,4 +1,4 @@
-#include "framework/files/sound_effect_player.h"
+#include "framework/sound/sound_effect_player.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/engine_fixture.h"
-#include "framework/assets/mesh_utils.h"
-#include "framework/assets/texture_mip_mapper.h"
+#include "framework/render/mesh_utils.h"
+#include "framework/render/texture_mip_mapper.h"
 
 namespace {
 

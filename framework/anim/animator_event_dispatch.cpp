@@ -1,4 +1,4 @@
-#include "framework/globalui/animator_event_dispatch.h"
+#include "framework/anim/animator_event_dispatch.h"
 
 #include "engine/animation/animator.h"
 

@@ -1,4 +1,4 @@
-#include "framework/files/sound_effects.h"
+#include "framework/sound/sound_effects.h"
 
 #include "engine/core/log.h"
 

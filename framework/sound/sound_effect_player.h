@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "framework/files/sound_effects.h"
+#include "framework/sound/sound_effects.h"
 
 namespace engine {
 class AudioSource;
