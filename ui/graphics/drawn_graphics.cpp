@@ -8,7 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/anim/animation_constants.h"
 #include "framework/math/curve_utils.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/rect_transform_extensions.h"
 #include "platform/tween/tween.h"
 
 namespace Skitmaster {

@@ -1,9 +1,9 @@
-// RectTransformExtensions: full-screen scaling and filling of UI rectangles.
+#include "framework/objects/rect_transform_extensions.h"
+
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "framework/objects/scene_object_utils.h"
 
 namespace Vorlo::Core::Extensions {
 

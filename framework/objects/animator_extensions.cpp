@@ -1,9 +1,9 @@
-// The animator extensions.
+#include "framework/objects/animator_extensions.h"
+
 #include <algorithm>
 
 #include "engine/animation/animator.h"
 #include "engine/core/exception.h"
-#include "framework/objects/scene_object_utils.h"
 
 namespace {
 const engine::Animator& Required(const engine::Animator* animator) {
