@@ -1,4 +1,4 @@
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 
 #include <unistd.h>
 
