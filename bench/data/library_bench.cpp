@@ -6,7 +6,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 
 namespace {
 

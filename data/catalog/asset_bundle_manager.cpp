@@ -10,7 +10,7 @@
 #include "engine/assets/web_request.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "framework/containers/containers.h"
+#include "framework/containers/singleton.h"
 #include "framework/files/file_utils.h"
 
 namespace Cartoons {

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/scope_guard.h"
 
 namespace Vorlo::StateFlow {
 

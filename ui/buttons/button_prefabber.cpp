@@ -7,7 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/anim/generic_tweener.h"
-#include "framework/globalui/animation_constants.h"
+#include "framework/anim/animation_constants.h"
 #include "framework/math/math_utils.h"
 #include "platform/tween/ui_tweens.h"
 #include "ui/graphics/drawn_graphics.h"

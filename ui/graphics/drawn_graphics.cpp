@@ -6,9 +6,9 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
-#include "framework/globalui/animation_constants.h"
+#include "framework/anim/animation_constants.h"
 #include "framework/math/curve_utils.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/rect_transform_extensions.h"
 #include "platform/tween/tween.h"
 
 namespace Skitmaster {

@@ -6,7 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/anim/generic_tweener.h"
-#include "framework/globalui/animation_constants.h"
+#include "framework/anim/animation_constants.h"
 #include "platform/tween/ui_tweens.h"
 
 namespace Skitmaster {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 #include "engine/core/exception.h"
 #include "engine/testing/engine_fixture.h"
 

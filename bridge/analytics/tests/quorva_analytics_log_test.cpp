@@ -8,7 +8,7 @@
 #include "bridge/analytics/events.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 #include "engine/core/exception.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"

@@ -14,7 +14,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/web_request.h"
-#include "framework/containers/containers.h"
+#include "framework/containers/singleton.h"
 #include "framework/files/file_utils.h"
 
 namespace Cartoons::testing {

@@ -10,7 +10,7 @@
 
 #include "data/catalog/asset_catalog.h"
 #include "data/db/db.h"
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/core/application.h"
 #include "engine/testing/engine_fixture.h"

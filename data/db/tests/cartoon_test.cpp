@@ -13,7 +13,7 @@
 #include "data/db/data_files.h"
 #include "data/db/character_methods.h"
 #include "data/db/db.h"
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 #include "engine/testing/engine_fixture.h"
 
 namespace Cartoons {

@@ -8,7 +8,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 
 namespace Cartoons {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "data/db/db.h"
 #include "data/db/rows.h"
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 #include "engine/testing/engine_fixture.h"
 
 namespace Cartoons {

@@ -1,9 +1,14 @@
-#include "framework/containers/containers.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
+#include "framework/containers/finite_state_machine.h"
+#include "framework/containers/immutable_dictionary.h"
+#include "framework/containers/lazy_value.h"
+#include "framework/containers/limited_cache.h"
+#include "framework/containers/list_extensions.h"
+#include "framework/containers/memo_hash_set.h"
+#include "framework/containers/singleton.h"
 
 namespace Skitmaster {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/core/exception.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/animator_extensions.h"
 
 namespace {
 

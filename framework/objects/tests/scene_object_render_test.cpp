@@ -9,7 +9,10 @@
 #include "engine/render/renderer.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/math/math_utils.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/lock_world_position.h"
+#include "framework/objects/scene_checker.h"
+#include "framework/objects/scene_object_extensions.h"
+#include "framework/objects/scope_guard.h"
 
 namespace {
 

@@ -1,8 +1,14 @@
-#include "framework/objects/scene_object_utils.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/testing/engine_fixture.h"
+#include "framework/objects/animator_extensions.h"
+#include "framework/objects/camera_utils.h"
+#include "framework/objects/destroy_safe.h"
+#include "framework/objects/drive_transform.h"
+#include "framework/objects/scene_object_extensions.h"
+#include "framework/objects/scope_guard.h"
+#include "framework/objects/screen_movement_tracker.h"
+#include "framework/objects/transform_extensions.h"
 
 namespace {
 

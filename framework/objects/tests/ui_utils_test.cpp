@@ -11,7 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/math/math_utils.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/rect_transform_extensions.h"
 
 namespace {
 
