@@ -63,9 +63,10 @@ void SceneObjectExtensions::CopyWorldTransformFrom(engine::SceneObject* sceneObj
     t->SetLocalScale({0.0f, 0.0f, 0.0f});
     return;
   }
+  // world · master / world, each step rounded in float: the master's world
+  // scale, up to the last bit.
   const engine::Vector3 target = master->transform()->lossyScale();
-  const engine::Vector3 now = t->localScale();
-  t->SetLocalScale({now.x * target.x / world.x, now.y * target.y / world.y, now.z * target.z / world.z});
+  t->SetLocalScale({world.x * target.x / world.x, world.y * target.y / world.y, world.z * target.z / world.z});
 }
 
 void SceneObjectExtensions::CopyLocalTransformFrom(engine::SceneObject* sceneObject, engine::SceneObject* master) {

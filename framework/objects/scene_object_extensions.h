@@ -39,7 +39,14 @@ class SceneObjectExtensions {
     return nullptr;
   }
   static void CopyWorldPositionRotationFrom(engine::SceneObject* sceneObject, engine::SceneObject* master);
-  // World position and rotation, then the master's world scale.
+  // World position and rotation, then the master's world scale as the
+  // object's local scale: a scale with a zero component first becomes
+  // (1, 1, 1), and an object whose world scale is still flat (a parent
+  // scaled to zero) gets (0, 0, 0). Under a scaled parent the object's world
+  // scale is therefore the parent's times the master's:
+  //
+  //   parent scale (2, 4, 0.5), master world scale (3, 1.5, 2)
+  //   -> local scale (3, 1.5, 2), world scale (6, 6, 1)
   static void CopyWorldTransformFrom(engine::SceneObject* sceneObject, engine::SceneObject* master);
   static void CopyLocalTransformFrom(engine::SceneObject* sceneObject, engine::SceneObject* master);
 };

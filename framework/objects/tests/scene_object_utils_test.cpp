@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/animator_extensions.h"
 #include "framework/objects/camera_utils.h"
@@ -52,21 +54,56 @@ TEST_F(SceneObjectUtilsTest, TransformsCopiesAndTests) {
   EXPECT_EQ(parent->transform()->position(), engine::Vector3(4, 2, 0));
   EXPECT_EQ(child->transform()->position(), engine::Vector3(0, 2, 0));
 
-  auto* master = SceneObject::Create("master");
-  master->transform()->SetPosition({1, 2, 3});
-  master->transform()->SetLocalScale({2, 2, 2});
-  auto* copy = SceneObject::Create("copy");
-  copy->transform()->SetLocalScale({0, 1, 1});
-  SceneObjectExtensions::CopyWorldTransformFrom(copy, master);
-  EXPECT_EQ(copy->transform()->position(), engine::Vector3(1, 2, 3));
-  EXPECT_EQ(copy->transform()->localScale(), engine::Vector3(2, 2, 2));
-
   auto* plain = SceneObject::Create("plain");
   EXPECT_TRUE(TransformExtensions::IsIdentity(plain->transform()));
   plain->transform()->SetLocalScale({1, 1.001f, 1});
   EXPECT_FALSE(TransformExtensions::IsIdentity(plain->transform()));
   EXPECT_EQ(Skitmaster::AnimatorExtensions::Clamp(3 + 5, 0, 6), 6);
   EXPECT_EQ(Skitmaster::AnimatorExtensions::Clamp(3 - 10, 0, 6), 0);
+}
+
+// The master's world scale becomes the copy's local scale, whatever the
+// copy's parent: under a scaled parent the copy ends up larger than the master.
+TEST_F(SceneObjectUtilsTest, CopyWorldTransformTakesTheMastersWorldScaleAsLocalScale) {
+  struct Case {
+    const char* name;
+    engine::Vector3 copyParentScale;  // (0, 0, 0): no parent
+    engine::Vector3 copyLocalScale;
+    engine::Vector3 expectedLocalScale;
+    engine::Vector3 expectedWorldScale;
+  };
+  const engine::Vector3 none(0.0f);
+  // The master's world scale is (3, 1.5, 2): (1.5, 0.75, 4) under a parent of (2, 2, 0.5).
+  const Case cases[] = {
+      {"no parent", none, {1, 1, 1}, {3, 1.5f, 2}, {3, 1.5f, 2}},
+      {"no parent, flat scale reset first", none, {0, 1, 1}, {3, 1.5f, 2}, {3, 1.5f, 2}},
+      {"scaled parent", {2, 4, 0.5f}, {5, 5, 5}, {3, 1.5f, 2}, {6, 6, 1}},
+      {"parent scaled to nothing", {2, 0, 1}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    auto* masterParent = SceneObject::Create("master parent");
+    masterParent->transform()->SetLocalScale({2, 2, 0.5f});
+    auto* master = SceneObject::Create("master", masterParent);
+    master->transform()->SetLocalScale({1.5f, 0.75f, 4});
+    master->transform()->SetPosition({1, 2, 3});
+    master->transform()->SetRotation(engine::quat::Euler(0, 90, 0));
+
+    SceneObject* copyParent = nullptr;
+    if (c.copyParentScale != none) {
+      copyParent = SceneObject::Create("copy parent");
+      copyParent->transform()->SetLocalScale(c.copyParentScale);
+    }
+    auto* copy = SceneObject::Create("copy", copyParent);
+    copy->transform()->SetLocalScale(c.copyLocalScale);
+
+    SceneObjectExtensions::CopyWorldTransformFrom(copy, master);
+    EXPECT_EQ(copy->transform()->localScale(), c.expectedLocalScale) << c.name;
+    EXPECT_EQ(copy->transform()->lossyScale(), c.expectedWorldScale) << c.name;
+    if (c.expectedWorldScale != none) {
+      EXPECT_LT(glm::distance(copy->transform()->position(), engine::Vector3(1, 2, 3)), 1e-5f) << c.name;
+      EXPECT_GT(std::abs(glm::dot(copy->transform()->rotation(), master->transform()->rotation())), 0.99999f) << c.name;
+    }
+  }
 }
 
 TEST_F(SceneObjectUtilsTest, DestroySafeRefusesMissingObjects) {
