@@ -19,7 +19,7 @@ class Exception : public std::runtime_error {
   std::string stackTrace_;
 };
 
-// Raised where a Part expects an argument to be refused.
+// Raised when an argument is refused: out of range, unknown or malformed.
 class ArgumentException : public Exception {
  public:
   using Exception::Exception;
