@@ -8,7 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/layers.h"
@@ -20,16 +20,16 @@ using namespace engine;
 using namespace engine::render;
 
 struct Stage {
-  std::unique_ptr<host::GlSurface> surface;
+  std::unique_ptr<GlSurface> surface;
   std::unique_ptr<Engine> engine;
   Camera* camera = nullptr;
   std::shared_ptr<RenderTexture> target;
 
   Stage() {
     std::string error;
-    surface = host::CreateHeadlessSurface(64, 64, error);
+    surface = CreateHeadlessSurface(64, 64, error);
     if (!surface) return;
-    host::SetCurrentSurface(surface.get());
+    SetCurrentSurface(surface.get());
     engine = std::make_unique<Engine>();
     target = RenderTexture::Create(1280, 720);
     SceneObject* camObject = SceneObject::Create("camera");

@@ -8,7 +8,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 #include "engine/physics/physics.h"
 #include "engine/render/graphics.h"
 #include "engine/render/mesh.h"
@@ -61,12 +61,12 @@ void BuildScreen() {
 
 void BM_UiScreenLayoutAndDraw(benchmark::State& state) {
   std::string error;
-  auto surface = host::CreateHeadlessSurface(1280, 800, error);
+  auto surface = render::CreateHeadlessSurface(1280, 800, error);
   if (!surface) {
     state.SkipWithError(("no GL surface: " + error).c_str());
     return;
   }
-  host::SetCurrentSurface(surface.get());
+  render::SetCurrentSurface(surface.get());
   Screen::SetSize(1280, 800);
   {
     Engine engine;
@@ -77,7 +77,7 @@ void BM_UiScreenLayoutAndDraw(benchmark::State& state) {
       UiDraw::DrawAll();
     }
   }
-  host::SetCurrentSurface(nullptr);
+  render::SetCurrentSurface(nullptr);
 }
 BENCHMARK(BM_UiScreenLayoutAndDraw)->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
@@ -182,9 +182,9 @@ void UIGallery::Build(EPage page) {
 }
 
 bool UIGallery::RenderAll(const std::string& folder, const std::string& styleTablePath, std::string& error) {
-  auto surface = engine::host::CreateHeadlessSurface(1280, 800, error);
+  auto surface = engine::render::CreateHeadlessSurface(1280, 800, error);
   if (!surface) return false;
-  engine::host::SetCurrentSurface(surface.get());
+  engine::render::SetCurrentSurface(surface.get());
   std::ifstream in(styleTablePath);
   if (!in) {
     error = "cannot read the style table " + styleTablePath;
@@ -215,7 +215,7 @@ bool UIGallery::RenderAll(const std::string& folder, const std::string& styleTab
     engine::render::png::WriteFile(folder + "/ui_gallery_" + name + ".png", engine::render::RenderSystem::ReadScreen());
     platform::dialogs::NativeDialogs::SetBackend(nullptr);
   }
-  engine::host::SetCurrentSurface(nullptr);
+  engine::render::SetCurrentSurface(nullptr);
   return true;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/quality_settings.h"
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/graphics.h"
@@ -132,14 +132,14 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
   Screen::SetSize(options.width, options.height);
   Screen::SetDpi(static_cast<float>(options.dpi));
 
-  std::unique_ptr<GlSurface> surface =
-      options.headless ? CreateHeadlessSurface(options.width, options.height, error)
-                       : CreateWindowSurface(options.width, options.height, "Skitmaster", error);
+  std::unique_ptr<render::GlSurface> surface =
+      options.headless ? render::CreateHeadlessSurface(options.width, options.height, error)
+                       : render::CreateWindowSurface(options.width, options.height, "Skitmaster", error);
   if (!surface) {
     std::fprintf(stderr, "skitmaster: %s\n", error.c_str());
     return 1;
   }
-  SetCurrentSurface(surface.get());
+  render::SetCurrentSurface(surface.get());
   Screen::SetSize(surface->width(), surface->height());
   if (const GLubyte* renderer = glGetString(GL_RENDERER)) {
     SystemInfo::SetGraphicsDeviceName(reinterpret_cast<const char*>(renderer));
@@ -152,7 +152,12 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     Engine engine(engineConfig);
     // The render phase owns the screen: cameras draw, or it shows sky blue.
     render::RenderSystem::Install(engine);
-    if (!inputSource && !options.headless) inputSource = std::make_shared<SdlInputSource>();
+    Connection sdlInput = 0;
+    if (!inputSource && !options.headless) {
+      auto sdl = std::make_shared<SdlInputSource>();
+      sdlInput = SdlEvents().Add([sdl](const SDL_Event& e) { sdl->Handle(e); });
+      inputSource = sdl;
+    }
     Input::SetSource(inputSource);
     try {
       if (hooks.start) hooks.start(options);
@@ -207,6 +212,7 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     } catch (const std::exception& e) {
       Log::Exception(e);
     }
+    if (sdlInput) SdlEvents().Remove(sdlInput);
   }
   surface.reset();
   if (!options.headless) SDL_Quit();

@@ -34,7 +34,8 @@ std::string DefaultCacheDir();
 // The folder that holds the program's read-only data (resources and assets).
 std::string InstallDataDir();
 
-// Window runs: every SDL event, after the host has seen it.
+// Window runs: every SDL event, after the host has seen it. The host hands
+// them on to the window's input source through this hook.
 Event<const SDL_Event&>& SdlEvents();
 
 }  // namespace engine::host

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/application.h"
-#include "engine/host/host.h"
 
 namespace engine {
 
@@ -64,12 +63,6 @@ std::int64_t FingerKey(const SDL_TouchFingerEvent& f) {
 }
 
 }  // namespace
-
-SdlInputSource::SdlInputSource() {
-  connection_ = host::SdlEvents().Add([this](const SDL_Event& e) { Handle(e); });
-}
-
-SdlInputSource::~SdlInputSource() { host::SdlEvents().Remove(connection_); }
 
 void SdlInputSource::Handle(const SDL_Event& e) {
   switch (e.type) {

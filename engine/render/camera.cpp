@@ -6,7 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 
 namespace engine::render {
@@ -33,7 +33,7 @@ void Camera::OnDisable() { RenderSystem::Unregister(this); }
 
 Vector2Int Camera::targetSize() const {
   if (target_) return {target_->width(), target_->height()};
-  if (host::GlSurface* s = host::CurrentSurface()) return {s->width(), s->height()};
+  if (GlSurface* s = CurrentSurface()) return {s->width(), s->height()};
   return {Screen::width(), Screen::height()};
 }
 

@@ -8,7 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 #include "engine/render/animated_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
@@ -319,7 +319,7 @@ void BindTarget(RenderTexture* target, int& width, int& height) {
     width = target->width();
     height = target->height();
   } else {
-    host::GlSurface* s = host::CurrentSurface();
+    GlSurface* s = CurrentSurface();
     glBindFramebuffer(GL_FRAMEBUFFER, s->screenFramebuffer());
     width = s->width();
     height = s->height();
@@ -543,7 +543,7 @@ void RenderSystem::ClearActive(bool clearDepth, bool clearColor, const Color& co
 
 Image RenderSystem::ReadScreen() {
   GlContext::Require("ReadScreen");
-  host::GlSurface* s = host::CurrentSurface();
+  GlSurface* s = CurrentSurface();
   Image img;
   img.width = s->width();
   img.height = s->height();

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 #include "engine/render/gl_context.h"
 
 namespace engine::render {
@@ -258,7 +258,7 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool recalc
     srcW = rt->width();
     srcH = rt->height();
   } else {
-    host::GlSurface* s = host::CurrentSurface();
+    GlSurface* s = CurrentSurface();
     fbo = s->screenFramebuffer();
     srcW = s->width();
     srcH = s->height();

@@ -1,14 +1,14 @@
 #include "engine/render/tests/render_fixture.h"
 
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 
 namespace engine::render::testing {
 
 bool EnsureGl() {
-  static std::unique_ptr<host::GlSurface> surface = [] {
+  static std::unique_ptr<GlSurface> surface = [] {
     std::string error;
-    auto s = host::CreateHeadlessSurface(96, 64, error);
-    if (s) host::SetCurrentSurface(s.get());
+    auto s = CreateHeadlessSurface(96, 64, error);
+    if (s) SetCurrentSurface(s.get());
     return s;
   }();
   return surface != nullptr;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <epoxy/gl.h>
 
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 
-namespace engine::host {
+namespace engine::render {
 namespace {
 
 TEST(HeadlessSurfaceTest, DrawsWithoutAnyDisplay) {
@@ -27,4 +27,4 @@ TEST(HeadlessSurfaceTest, DrawsWithoutAnyDisplay) {
 }
 
 }  // namespace
-}  // namespace engine::host
+}  // namespace engine::render

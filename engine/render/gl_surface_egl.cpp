@@ -1,9 +1,9 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 
-namespace engine::host {
+namespace engine::render {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::unique_ptr<GlSurface> CreateHeadlessSurface(int width, int height, std::str
 GlSurface* CurrentSurface() { return g_current; }
 void SetCurrentSurface(GlSurface* surface) { g_current = surface; }
 
-}  // namespace engine::host
+}  // namespace engine::render

@@ -6,7 +6,7 @@
 #include "engine/host/host.h"
 #include "engine/render/png.h"
 
-namespace engine::render {
+namespace engine::host {
 namespace {
 
 TEST(HostScreenshotTest, HeadlessRunWritesTheSkyBlueScreen) {
@@ -19,7 +19,7 @@ TEST(HostScreenshotTest, HeadlessRunWritesTheSkyBlueScreen) {
                         (dir / "d").string(), "--cache-dir", (dir / "c").string()},
                        {});
   ASSERT_EQ(code, 0);
-  Image img = png::ReadFile(shot);
+  render::Image img = render::png::ReadFile(shot);
   EXPECT_EQ(img.width, 64);
   EXPECT_EQ(img.height, 48);
   ASSERT_EQ(img.channels, 3);
@@ -33,4 +33,4 @@ TEST(HostScreenshotTest, HeadlessRunWritesTheSkyBlueScreen) {
 }
 
 }  // namespace
-}  // namespace engine::render
+}  // namespace engine::host

@@ -1,11 +1,15 @@
 #pragma once
 // Where the renderer draws: an SDL2 window with an OpenGL 3.3 core context,
 // or, headless, an EGL surfaceless context (no display at all) drawing into
-// an off-screen framebuffer that stands for the screen.
+// an off-screen framebuffer that stands for the screen. The host makes the
+// program's surface and makes it current; tests and tools make a headless one
+// of their own:
+//   auto surface = render::CreateHeadlessSurface(64, 64, error);
+//   render::SetCurrentSurface(surface.get());
 #include <memory>
 #include <string>
 
-namespace engine::host {
+namespace engine::render {
 
 class GlSurface {
  public:
@@ -36,4 +40,4 @@ std::unique_ptr<GlSurface> CreateWindowSurface(int width, int height, const std:
 GlSurface* CurrentSurface();
 void SetCurrentSurface(GlSurface* surface);
 
-}  // namespace engine::host
+}  // namespace engine::render

@@ -1,9 +1,9 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 
-namespace engine::host {
+namespace engine::render {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::unique_ptr<GlSurface> CreateWindowSurface(int width, int height, const std:
   return surface;
 }
 
-}  // namespace engine::host
+}  // namespace engine::render
