@@ -290,7 +290,7 @@ namespace {
 
 struct Loader {
   PrefabContext& ctx;
-  std::map<std::string, SceneObject*> ids;
+  std::map<std::string, SceneObject*> ids{};
   int depth = 0;
 
   void Fill(SceneObject& obj, const YAML::Node& n, const std::string& path) {

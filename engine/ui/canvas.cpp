@@ -111,7 +111,7 @@ void Canvas::ForceUpdateCanvases() {
 void Canvas::CollectGraphics(std::vector<DrawItem>& out) const {
   struct Walker {
     std::vector<DrawItem>& out;
-    std::vector<Graphic*> graphics;
+    std::vector<Graphic*> graphics{};
     void Visit(SceneObject& node, CanvasGroup::State state, Rect clip, bool clipped) {
       if (!node.activeSelf()) return;
       Rect childClip = clip;

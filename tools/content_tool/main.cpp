@@ -35,7 +35,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Rgba Mix(Rgba a, Rgba b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
 Rgba Alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 
 // --- Pictures ------------------------------------------------------------------

@@ -118,7 +118,9 @@ TEST_F(Providers, MissingDamagedAndEscapingBundlesGiveNothing) {
     EXPECT_NO_THROW(r = Fetch<TextAsset>(provider_, c.bundle));
     EXPECT_TRUE(r.called) << c.bundle;
     EXPECT_FALSE(r.value) << c.bundle;
-    if (c.logged) EXPECT_TRUE(log.Contains(LogType::Error, c.logged)) << c.bundle;
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(LogType::Error, c.logged)) << c.bundle;
+    }
   }
 }
 
