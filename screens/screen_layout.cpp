@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/graphics/drawn_graphics.h"
+#include "ui/styles/styled_label.h"
 
 namespace Skitmaster::ScreenLayout {
 
@@ -14,29 +15,10 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::ui::RectTransform;
 
-namespace {
-
-RectTransform* Centered(SceneObject* o, const Vector2& center, const Vector2& size) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(center);
-  return rt;
-}
-
-RectTransform* FullScreen(SceneObject* o) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.0f), Vector2(1.0f));
-  rt->SetSizeDelta(Vector2(0.0f));
-  return rt;
-}
-
-}  // namespace
-
 ScreenRoot MakeScreenRoot(engine::Scene& scene, const std::string& name) {
   ScreenRoot r;
   r.root = SceneObject::Create(name, &scene);
-  FullScreen(r.root);
+  r.root->AddComponent<RectTransform>()->StretchToParent();
   r.root->AddComponent<engine::ui::Canvas>();
   r.eventSystem = SceneObject::Create("EventSystem", r.root)->AddComponent<engine::ui::EventSystem>();
   return r;
@@ -44,7 +26,7 @@ ScreenRoot MakeScreenRoot(engine::Scene& scene, const std::string& name) {
 
 void Backdrop(SceneObject* parent, const Color& top, const Color& bottom) {
   auto* o = SceneObject::Create("Backdrop", parent);
-  FullScreen(o);
+  o->AddComponent<RectTransform>()->StretchToParent();
   auto* quad = o->AddComponent<DrawSystem::UIQuad>();
   quad->SetTopColor(top);
   quad->SetBottomColor(bottom);
@@ -53,16 +35,9 @@ void Backdrop(SceneObject* parent, const Color& top, const Color& bottom) {
 
 engine::ui::Text* Label(SceneObject* parent, const std::string& text, UIStyles::EFontStyles style,
                         UIStyles::EColorStyles color, const Vector2& center, const Vector2& size) {
-  auto* o = SceneObject::Create("Label", parent);
-  Centered(o, center, size);
-  auto* t = o->AddComponent<engine::ui::Text>();
-  t->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
-  t->SetRaycastTarget(false);
-  auto* fs = o->AddComponent<UIFontStyle>();
-  fs->SetStyle(style);
-  fs->SetColor(color);
-  fs->SetTextString(text);
-  return t;
+  StyledLabel label = StyledLabel::Create(parent, "Label", text, style, color);
+  label.rect->PlaceAt(Vector2(0.5f), center, size);
+  return label.text;
 }
 
 void Confetti(SceneObject* parent, unsigned seed, int count) {
@@ -79,9 +54,7 @@ void Confetti(SceneObject* parent, unsigned seed, int count) {
     // Keep the middle of the screen clear for the title.
     if (at.x > 0.22f && at.x < 0.78f && at.y > 0.3f && at.y < 0.72f) continue;
     auto* dot = SceneObject::Create("Confetti", parent);
-    auto* rt = dot->AddComponent<RectTransform>();
-    rt->SetAnchors(at, at);
-    rt->SetSizeDelta(Vector2(diameter));
+    dot->AddComponent<RectTransform>()->PlaceAt(at, Vector2(0.0f), Vector2(diameter));
     auto* c = dot->AddComponent<UICircle>();
     c->SetColor(colour);
     c->SetRaycastTarget(false);
@@ -92,9 +65,7 @@ ButtonPrefabber* Button(SceneObject* parent, const std::string& name, UIStyles::
                         std::optional<UIIcons::EIcon> icon, const std::string& text, const Vector2& center,
                         std::function<void()> onClick) {
   auto* o = SceneObject::Create(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
-  rt->SetAnchoredPosition(center);
+  o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), center);
   auto* b = o->AddComponent<ButtonPrefabber>();
   b->UpdateButtonStyle(style, icon ? UIIcons::Get(*icon) : nullptr, text, Color::White());
   if (onClick) b->OnClick().AddPersistentListener(std::move(onClick));

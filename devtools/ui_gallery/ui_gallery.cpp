@@ -21,6 +21,7 @@
 #include "ui/globalui/global_ui.h"
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/graphics/ui_icons.h"
+#include "ui/styles/styled_label.h"
 #include "ui/styles/ui_styles.h"
 
 namespace Skitmaster::DevTools {
@@ -33,32 +34,23 @@ using engine::Vector2;
 using engine::ui::RectTransform;
 using S = UIStyles;
 
-RectTransform* At(SceneObject* o, Vector2 topLeft, Vector2 size) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f));
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(Vector2(topLeft.x + size.x / 2.0f, -(topLeft.y + size.y / 2.0f)));
-  return rt;
+// Places a rectangle by its top-left corner, `topLeft` from the page's
+// top-left corner (y down), as a page layout is drawn. Its pivot stays in
+// its middle, where drawn graphics and new children have their origin.
+void PlaceTopLeft(RectTransform* rt, Vector2 topLeft, Vector2 size) {
+  rt->PlaceAt(Vector2(0.0f, 1.0f), Vector2(topLeft.x + size.x / 2.0f, -(topLeft.y + size.y / 2.0f)), size);
 }
+
+void At(SceneObject* o, Vector2 topLeft, Vector2 size) { PlaceTopLeft(o->AddComponent<RectTransform>(), topLeft, size); }
 
 void Label(SceneObject* parent, const std::string& s, S::EFontStyles style, S::EColorStyles color, Vector2 at,
            Vector2 size, engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft) {
-  auto* o = SceneObject::Create("Label", parent);
-  At(o, at, size);
-  auto* t = o->AddComponent<engine::ui::Text>();
-  t->SetAlignment(align);
-  t->SetRaycastTarget(false);
-  auto* fs = o->AddComponent<UIFontStyle>();
-  fs->SetStyle(style);
-  fs->SetColor(color);
-  fs->SetTextString(s);
+  PlaceTopLeft(StyledLabel::Create(parent, "Label", s, style, color, align).rect, at, size);
 }
 
 void Button(SceneObject* parent, S::EButtonStyles style, UIIcons::EIcon* icon, const std::string& text, Vector2 center) {
   auto* o = SceneObject::Create("Button", parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f));
-  rt->SetAnchoredPosition(Vector2(center.x, -center.y));
+  o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.0f, 1.0f), Vector2(center.x, -center.y));
   auto* b = o->AddComponent<ButtonPrefabber>();
   b->UpdateButtonStyle(style, icon ? UIIcons::Get(*icon) : nullptr, text, Color::White());
 }
@@ -67,9 +59,7 @@ void BuildStyles(SceneObject* root) {
   UIStyles* styles = UIStyles::Instance();
   // A sky that fades into warm sand.
   auto* bg = SceneObject::Create("Backdrop", root);
-  auto* bgRect = bg->AddComponent<RectTransform>();
-  bgRect->SetAnchors(Vector2(0.0f), Vector2(1.0f));
-  bgRect->SetSizeDelta(Vector2(0.0f));
+  bg->AddComponent<RectTransform>()->StretchToParent();
   auto* quad = bg->AddComponent<DrawSystem::UIQuad>();
   quad->SetTopColor(styles->ColorOrDefault(S::EColorStyles::MainMenuFog));
   quad->SetBottomColor(Color(1.0f, 0.93f, 0.8f, 1.0f));

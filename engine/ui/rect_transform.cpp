@@ -136,6 +136,47 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   SetAnchoredPosition(p);
 }
 
+void RectTransform::PlaceAt(const Vector2& anchor, const Vector2& position, const Vector2& size,
+                            const Vector2& pivot) {
+  ChangeRect([&] {
+    anchorMin_ = anchor;
+    anchorMax_ = anchor;
+    pivot_ = pivot;
+    sizeDelta_ = size;
+  });
+  SetAnchoredPosition(position);
+}
+
+void RectTransform::PlaceAt(const Vector2& anchor, const Vector2& position) {
+  SetAnchors(anchor, anchor);
+  SetAnchoredPosition(position);
+}
+
+void RectTransform::StretchBetween(const Vector2& anchorMin, const Vector2& anchorMax, const Insets& insets) {
+  const Vector2 offMin(insets.left, insets.bottom);
+  const Vector2 offMax(-insets.right, -insets.top);
+  const Vector2 size = offMax - offMin;
+  ChangeRect([&] {
+    anchorMin_ = anchorMin;
+    anchorMax_ = anchorMax;
+    sizeDelta_ = size;
+  });
+  SetAnchoredPosition(offMin + size * pivot_);
+}
+
+void RectTransform::StretchToParent(const Insets& insets) { StretchBetween(Vector2(0.0f), Vector2(1.0f), insets); }
+
+void RectTransform::CopyPlacementFrom(const RectTransform& other, const Vector2& shift) {
+  const Vector2 position = other.anchoredPosition() + shift;
+  ChangeRect([&] {
+    anchorMin_ = other.anchorMin_;
+    anchorMax_ = other.anchorMax_;
+    pivot_ = other.pivot_;
+    sizeDelta_ = other.sizeDelta_;
+  });
+  SetAnchoredPosition(position);
+}
+
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
   Rect r = rect();
   return {Vector3(r.xMin(), r.yMin(), 0), Vector3(r.xMin(), r.yMax(), 0), Vector3(r.xMax(), r.yMax(), 0),

@@ -9,6 +9,13 @@
 
 namespace engine::ui {
 
+// Distances in from the edges of the area a rectangle stretches over, in UI
+// units.
+struct Insets {
+  float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+  static Insets All(float inset) { return {inset, inset, inset, inset}; }
+};
+
 class RectTransform : public Transform {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -42,6 +49,30 @@ class RectTransform : public Transform {
   void SetSizeWithCurrentAnchors(Axis axis, float size);
   // Anchors to one edge of the parent, `inset` from it, with the given size.
   void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+  // --- Placement in one call -------------------------------------------------
+  // Each sets the whole placement, whatever the rectangle held before.
+
+  // Pins the rectangle to one point of its parent (`anchor`, a fraction of
+  // the parent's size) with its `pivot` `position` away from that point:
+  //   rt->PlaceAt({0.5f, 0.5f}, {0, 20}, {1000, 140});
+  // centres a 1000 x 140 rectangle 20 units above the parent's middle, and
+  //   rt->PlaceAt({0, 1}, {40, -118}, {56, 56}, {0, 1});
+  // puts a 56 x 56 one with its top-left corner 40 in and 118 down from the
+  // parent's top-left corner. Without a size, size and pivot stay.
+  void PlaceAt(const Vector2& anchor, const Vector2& position, const Vector2& size,
+               const Vector2& pivot = Vector2(0.5f));
+  void PlaceAt(const Vector2& anchor, const Vector2& position);
+  // Stretches the rectangle over the part of its parent between two anchors,
+  // `insets` in from its edges:
+  //   rt->StretchBetween({0, 0.78f}, {1, 1}, {.left = 32, .right = 32, .top = 12});
+  // covers the top 22% of the parent but a margin. The pivot stays.
+  void StretchBetween(const Vector2& anchorMin, const Vector2& anchorMax, const Insets& insets = {});
+  // Covers the whole parent, `insets` in from its edges.
+  void StretchToParent(const Insets& insets = {});
+  // Takes `other`'s anchors, pivot and size, at its anchored position moved
+  // by `shift` (a shadow that follows what it lies under, say).
+  void CopyPlacementFrom(const RectTransform& other, const Vector2& shift = Vector2(0.0f));
 
   // The rectangle in local space, relative to the pivot.
   Rect rect() const;

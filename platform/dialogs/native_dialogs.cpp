@@ -133,18 +133,10 @@ std::shared_ptr<engine::ui::Font> BoldFont() {
   return engine::ui::Font::Default();
 }
 
-RectTransform* Place(SceneObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 offMin, Vector2 offMax) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetOffsetMin(offMin);
-  rt->SetOffsetMax(offMax);
-  return rt;
-}
-
 engine::ui::Text* Label(SceneObject* parent, const char* name, const std::string& s, int size, const Color& c,
-                        Vector2 aMin, Vector2 aMax, Vector2 oMin, Vector2 oMax, bool bold) {
+                        Vector2 anchorMin, Vector2 anchorMax, const engine::ui::Insets& insets, bool bold) {
   auto* o = SceneObject::Create(name, parent);
-  Place(o, aMin, aMax, oMin, oMax);
+  o->AddComponent<RectTransform>()->StretchBetween(anchorMin, anchorMax, insets);
   auto* t = o->AddComponent<engine::ui::Text>();
   t->SetFont(bold ? BoldFont() : engine::ui::Font::Default());
   t->SetFontSize(size);
@@ -182,29 +174,32 @@ void ModalDialogBackend::Show(const DialogRequest& request) {
 
   // The dim layer takes every touch outside the card.
   auto* dim = SceneObject::Create("Dim", root);
-  Place(dim, Vector2(0.0f), Vector2(1.0f), Vector2(0.0f), Vector2(0.0f));
+  dim->AddComponent<RectTransform>()->StretchToParent();
   dim->AddComponent<engine::ui::Image>()->SetColor(Color(0.05f, 0.02f, 0.15f, 0.6f));
 
   auto* card = SceneObject::Create("Card", root);
-  Place(card, Vector2(0.2f, 0.22f), Vector2(0.8f, 0.78f), Vector2(0.0f), Vector2(0.0f));
+  card->AddComponent<RectTransform>()->StretchBetween(Vector2(0.2f, 0.22f), Vector2(0.8f, 0.78f));
   card->AddComponent<engine::ui::Image>()->SetColor(Color(1.0f, 0.98f, 0.93f, 1.0f));
 
   const Color ink(0.2f, 0.16f, 0.35f, 1.0f);
-  Label(card, "Title", request.title, 40, ink, Vector2(0.0f, 0.78f), Vector2(1.0f, 1.0f), Vector2(32, 0), Vector2(-32, -12), true);
-  Label(card, "Message", request.message, 26, ink, Vector2(0.0f, 0.3f), Vector2(1.0f, 0.78f), Vector2(36, 0), Vector2(-36, 0), false);
+  Label(card, "Title", request.title, 40, ink, Vector2(0.0f, 0.78f), Vector2(1.0f, 1.0f),
+        {.left = 32, .right = 32, .top = 12}, true);
+  Label(card, "Message", request.message, 26, ink, Vector2(0.0f, 0.3f), Vector2(1.0f, 0.78f),
+        {.left = 36, .right = 36}, false);
 
   const int n = static_cast<int>(request.buttons.size());
   const Color fills[2] = {Color(0.18f, 0.62f, 0.98f, 1.0f), Color(0.99f, 0.45f, 0.42f, 1.0f)};
   for (int i = 0; i < n; ++i) {
     auto* b = SceneObject::Create("Button" + std::to_string(i), card);
     const float x0 = static_cast<float>(i) / static_cast<float>(n), x1 = static_cast<float>(i + 1) / static_cast<float>(n);
-    Place(b, Vector2(x0, 0.0f), Vector2(x1, 0.3f), Vector2(24, 24), Vector2(-24, -8));
+    b->AddComponent<RectTransform>()->StretchBetween(Vector2(x0, 0.0f), Vector2(x1, 0.3f),
+                                                     {.left = 24, .right = 24, .top = 8, .bottom = 24});
     auto* img = b->AddComponent<engine::ui::Image>();
     img->SetColor(fills[i % 2]);
     auto* button = b->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(img);
     button->onClick().Add([i] { NativeDialogs::ReportClicked(i); });
-    Label(b, "Label", request.buttons[i], 32, Color::White(), Vector2(0.0f), Vector2(1.0f), Vector2(0.0f), Vector2(0.0f), true);
+    Label(b, "Label", request.buttons[i], 32, Color::White(), Vector2(0.0f), Vector2(1.0f), {}, true);
   }
 }
 

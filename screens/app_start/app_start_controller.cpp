@@ -57,13 +57,6 @@ void ReportToAnalytics(const engine::LogEntry& entry) {
   log->LogError(QanalyticsEvents::Session::ERROR, std::nullopt, &exception);
 }
 
-engine::ui::RectTransform* FullScreen(engine::SceneObject* o) {
-  auto* rt = o->AddComponent<engine::ui::RectTransform>();
-  rt->SetAnchors(engine::Vector2(0.0f), engine::Vector2(1.0f));
-  rt->SetSizeDelta(engine::Vector2(0.0f));
-  return rt;
-}
-
 // Above the screens and the global buttons, below native dialogs.
 constexpr int INTRO_SORTING_ORDER = 200;
 
@@ -77,12 +70,12 @@ void AppStartController::BuildScene(engine::Scene& scene) {
                       engine::Vector2(0.0f, 20.0f), engine::Vector2(1000.0f, 140.0f));
 
   auto* canvas = SceneObject::Create("AppIntroCanvas", &scene);
-  FullScreen(canvas);
+  canvas->AddComponent<engine::ui::RectTransform>()->StretchToParent();
   canvas->AddComponent<engine::ui::Canvas>()->SetSortingOrder(INTRO_SORTING_ORDER);
   auto* intro = canvas->AddComponent<AppIntroVideo>();
 
   auto* videoObject = SceneObject::Create("Video", canvas);
-  FullScreen(videoObject);
+  videoObject->AddComponent<engine::ui::RectTransform>()->StretchToParent();
   auto* display = videoObject->AddComponent<engine::ui::RawImage>();
   engine::Ref<AppIntroVideo> introRef(intro);
   videoObject->AddComponent<engine::ui::Button>()->onClick().Add([introRef] {
@@ -90,7 +83,7 @@ void AppStartController::BuildScene(engine::Scene& scene) {
   });
 
   auto* fadeObject = SceneObject::Create("FadeToWhite", canvas);
-  FullScreen(fadeObject);
+  fadeObject->AddComponent<engine::ui::RectTransform>()->StretchToParent();
   auto* fade = fadeObject->AddComponent<engine::ui::Image>();
   fade->SetRaycastTarget(false);
   fadeObject->SetActive(false);

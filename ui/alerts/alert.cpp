@@ -12,6 +12,7 @@
 #include "ui/globalui/global_ui.h"
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/graphics/ui_icons.h"
+#include "ui/styles/styled_label.h"
 
 namespace Skitmaster {
 
@@ -255,26 +256,18 @@ TemplateRegistry& Templates() {
   return r;
 }
 
-RectTransform* Rect(SceneObject* o, Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size) {
+// A rectangle centred `pos` from the middle of its parent.
+RectTransform* Centred(SceneObject* o, Vector2 pos, Vector2 size) {
   auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(aMin, aMax);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
+  rt->PlaceAt(Vector2(0.5f), pos, size);
   return rt;
 }
 
 UIFontStyle* StyledText(SceneObject* parent, const char* name, UIStyles::EFontStyles style, UIStyles::EColorStyles color,
                         Vector2 pos, Vector2 size, const std::string& text = {}) {
-  auto* o = SceneObject::Create(name, parent);
-  Rect(o, Vector2(0.5f), Vector2(0.5f), pos, size);
-  auto* t = o->AddComponent<engine::ui::Text>();
-  t->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
-  t->SetRaycastTarget(false);
-  auto* fs = o->AddComponent<UIFontStyle>();
-  fs->SetStyle(style);
-  fs->SetColor(color);
-  if (!text.empty()) fs->SetTextString(text);
-  return fs;
+  StyledLabel label = StyledLabel::Create(parent, name, text, style, color);
+  label.rect->PlaceAt(Vector2(0.5f), pos, size);
+  return label.style;
 }
 
 struct Frame {
@@ -291,24 +284,27 @@ Frame MakeFrame(const char* name, float cardHeight) {
   f.root->AddComponent<RectTransform>();
   f.root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(20000);
   auto* dim = SceneObject::Create("Dim", f.root.get());
-  Rect(dim, Vector2(0.0f), Vector2(1.0f), Vector2(0.0f), Vector2(0.0f));
+  dim->AddComponent<RectTransform>()->StretchToParent();
   dim->AddComponent<engine::ui::Image>()->SetColor(Color(0.1f, 0.05f, 0.2f, 0.55f));
   dim->AddComponent<UIColorStyle>()->SetColorKey(UIStyles::EColorStyles::HalfTransparentBlack);
 
   auto* shadow = SceneObject::Create("CardShadow", f.root.get());
-  Rect(shadow, Vector2(0.5f), Vector2(0.5f), Vector2(0.0f, -10.0f), Vector2(700.0f, cardHeight));
+  Centred(shadow, Vector2(0.0f, -10.0f), Vector2(700.0f, cardHeight));
   auto* shadowQuad = shadow->AddComponent<DrawSystem::UIQuad>();
   shadowQuad->SetColor(Color(0.1f, 0.05f, 0.25f, 0.35f));
   shadowQuad->SetRaycastTarget(false);
 
   f.card = SceneObject::Create("Card", f.root.get());
-  Rect(f.card, Vector2(0.5f), Vector2(0.5f), Vector2(0.0f), Vector2(700.0f, cardHeight));
+  Centred(f.card, Vector2(0.0f), Vector2(700.0f, cardHeight));
   auto* quad = f.card->AddComponent<DrawSystem::UIQuad>();
   quad->SetTopColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
   quad->SetBottomColor(Color(1.0f, 0.95f, 0.86f, 1.0f));
 
   auto* stripe = SceneObject::Create("Stripe", f.card);
-  Rect(stripe, Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f), Vector2(0.0f, -8.0f), Vector2(0.0f, 16.0f));
+  // A band 16 high along the card's top edge.
+  auto* stripeRect = stripe->AddComponent<RectTransform>();
+  stripeRect->StretchToParent();
+  stripeRect->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 0.0f, 16.0f);
   auto* stripeQuad = stripe->AddComponent<DrawSystem::UIQuad>();
   stripeQuad->SetBottomColor(Color(1.0f, 0.55f, 0.3f, 1.0f));
   stripeQuad->SetTopColor(Color(1.0f, 0.78f, 0.25f, 1.0f));
@@ -324,9 +320,9 @@ struct Slot {
 Slot MakeSlot(SceneObject* card, const char* name, float x, float y, UIStyles::EButtonStyles style, UIIcons::EIcon icon,
               const std::string& label) {
   auto* holder = SceneObject::Create(name, card);
-  Rect(holder, Vector2(0.5f), Vector2(0.5f), Vector2(x, y), Vector2(200.0f, 170.0f));
+  Centred(holder, Vector2(x, y), Vector2(200.0f, 170.0f));
   auto* host = SceneObject::Create("Button", holder);
-  Rect(host, Vector2(0.5f, 1.0f), Vector2(0.5f, 1.0f), Vector2(0.0f, -60.0f), Vector2(112.0f));
+  host->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f, 1.0f), Vector2(0.0f, -60.0f), Vector2(112.0f));
   auto* button = host->AddComponent<ButtonPrefabber>();
   button->UpdateButtonStyle(style, UIIcons::Get(icon), "", Color::White());
   auto* text = StyledText(holder, "Label", UIStyles::EFontStyles::ButtonSm, UIStyles::EColorStyles::Dark,
@@ -358,7 +354,7 @@ std::shared_ptr<SceneObject> AlertTemplates::BuildStandardAlert() {
   f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
                        Vector2(0.0f, 130.0f), Vector2(640.0f, 70.0f));
   f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Subhead, UIStyles::EColorStyles::Dark,
-                         Vector2(0.0f, 30.0f), Vector2(620.0f, 110.0f));
+                       Vector2(0.0f, 30.0f), Vector2(620.0f, 110.0f));
   Slot ok = MakeSlot(f.card, "Slot0", 0.0f, -110.0f, UIStyles::EButtonStyles::AlertHighlight, UIIcons::EIcon::CheckMark, "OK");
   auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
   alert->SetParts(f.title, f.message, {ok.button}, {ok.label});
@@ -370,7 +366,7 @@ std::shared_ptr<SceneObject> AlertTemplates::BuildTimedMessageAlert() {
   f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
                        Vector2(0.0f, 50.0f), Vector2(640.0f, 70.0f));
   f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Headline3, UIStyles::EColorStyles::Dark,
-                         Vector2(0.0f, -40.0f), Vector2(640.0f, 90.0f));
+                       Vector2(0.0f, -40.0f), Vector2(640.0f, 90.0f));
   auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
   alert->SetParts(f.title, f.message, {}, {});
   alert->SetAutoDismissAfter(TIMED_MESSAGE_SECONDS);
@@ -382,7 +378,7 @@ std::shared_ptr<SceneObject> AlertTemplates::BuildDeleteOrCancelAlert() {
   f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
                        Vector2(0.0f, 140.0f), Vector2(640.0f, 70.0f));
   f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Subhead, UIStyles::EColorStyles::Dark,
-                         Vector2(0.0f, 50.0f), Vector2(620.0f, 90.0f));
+                       Vector2(0.0f, 50.0f), Vector2(620.0f, 90.0f));
   Slot del = MakeSlot(f.card, "Slot0", -140.0f, -110.0f, UIStyles::EButtonStyles::AlertWarning, UIIcons::EIcon::Trash, "DELETE");
   Slot cancel = MakeSlot(f.card, "Slot1", 140.0f, -110.0f, UIStyles::EButtonStyles::AlertCancel, UIIcons::EIcon::X, "CANCEL");
   auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();

@@ -45,18 +45,17 @@ void ButtonData::RemapReferences(const engine::ReferenceMap& map) {
 
 namespace {
 
-RectTransform* AddRect(SceneObject* o, Vector2 size) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetSizeDelta(size);
-  return rt;
-}
+// A rectangle of `size` in the middle of its parent, for the layout group to place.
+void AddRect(SceneObject* o, Vector2 size) { o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f), size); }
 
 }  // namespace
 
 std::shared_ptr<SceneObject> ButtonTemplates::Standard() {
   auto root = SceneObject::CreateDetached("Button");
-  auto* rootRect = AddRect(root.get(), Vector2(0.0f, 96.0f));
-  rootRect->SetAnchors(Vector2(0.0f, 0.5f), Vector2(1.0f, 0.5f));
+  // A band across its host, as high as the button.
+  auto* rootRect = root->AddComponent<RectTransform>();
+  rootRect->StretchBetween(Vector2(0.0f, 0.5f), Vector2(1.0f, 0.5f));
+  rootRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 96.0f);
   auto* group = root->AddComponent<engine::ui::CanvasGroup>();
   auto* layout = root->AddComponent<engine::ui::HorizontalLayoutGroup>();
   layout->SetChildAlignment(engine::ui::TextAnchor::MiddleCenter);
@@ -253,15 +252,10 @@ void ButtonPrefabber::UpdateSize() {
   const float height = rootRect->sizeDelta().y;
   // The background spans the content; the circle then says what it drew.
   if (hasContent) {
-    // Out of the layout it sits centred behind the content (the layout may
-    // have placed it by its edges while it took part).
-    bgRect->SetAnchors(Vector2(0.5f), Vector2(0.5f));
-    bgRect->SetPivot(Vector2(0.5f));
-    bgRect->SetAnchoredPosition(Vector2(0.0f));
-  }
-  if (hasContent && layout) {
-    bgRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, layout->LayoutPreferred(0));
-    bgRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, height);
+    // Out of the layout it sits centred behind the content, as wide as the
+    // content (the layout may have placed it by its edges while it took part).
+    const Vector2 size = layout ? Vector2(layout->LayoutPreferred(0), height) : bgRect->sizeDelta();
+    bgRect->PlaceAt(Vector2(0.5f), Vector2(0.0f), size);
   }
   circle->GetMesh();
   const float w = circle->MeshWidth(), h = circle->MeshHeight();
@@ -276,10 +270,7 @@ void ButtonPrefabber::UpdateSize() {
   // The shadow lies under the background, a little lower.
   if (SceneObject* ds = data->DropShadow()) {
     if (auto* dsRect = dynamic_cast<RectTransform*>(ds->transform())) {
-      dsRect->SetAnchors(bgRect->anchorMin(), bgRect->anchorMax());
-      dsRect->SetPivot(bgRect->pivot());
-      dsRect->SetSizeDelta(bgRect->sizeDelta());
-      dsRect->SetAnchoredPosition(bgRect->anchoredPosition() + Vector2(0.0f, -0.06f * h));
+      dsRect->CopyPlacementFrom(*bgRect, Vector2(0.0f, -0.06f * h));
     }
   }
 }

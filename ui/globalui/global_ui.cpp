@@ -193,11 +193,7 @@ GlobalUI* GlobalUI::Create(SceneObject* parent) {
 
   auto host = [&](const char* name, Vector2 anchor, Vector2 offset) {
     auto* o = SceneObject::Create(name, root);
-    auto* rt = o->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(anchor);
-    rt->SetAnchoredPosition(offset);
-    rt->SetSizeDelta(Vector2(96.0f));
+    o->AddComponent<RectTransform>()->PlaceAt(anchor, offset, Vector2(96.0f), anchor);
     return o;
   };
   auto* backHolder = host("BackButton", Vector2(0.0f, 1.0f), Vector2(28.0f, -28.0f));
@@ -205,12 +201,8 @@ GlobalUI* GlobalUI::Create(SceneObject* parent) {
   // Each button grows away from its screen corner as its label asks.
   auto makeButton = [](SceneObject* holder) {
     auto* o = SceneObject::Create("Button", holder);
-    auto* rt = o->AddComponent<RectTransform>();
     const Vector2 corner = static_cast<RectTransform*>(holder->transform())->pivot();
-    rt->SetAnchors(corner, corner);
-    rt->SetPivot(corner);
-    rt->SetAnchoredPosition(Vector2(0.0f));
-    rt->SetSizeDelta(Vector2(96.0f));
+    o->AddComponent<RectTransform>()->PlaceAt(corner, Vector2(0.0f), Vector2(96.0f), corner);
     auto* b = o->AddComponent<ButtonPrefabber>();
     b->SetStartInvisibleAndNonInteractable(true);
     return b;
@@ -219,10 +211,7 @@ GlobalUI* GlobalUI::Create(SceneObject* parent) {
   auto* forward = makeButton(forwardHolder);
   // The breadcrumb: a small bright dot that tells the child where to go next.
   auto* crumb = SceneObject::Create("BreadCrumb", forwardHolder);
-  auto* crumbRect = crumb->AddComponent<RectTransform>();
-  crumbRect->SetAnchors(Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
-  crumbRect->SetSizeDelta(Vector2(26.0f));
-  crumbRect->SetAnchoredPosition(Vector2(6.0f, 6.0f));
+  crumb->AddComponent<RectTransform>()->PlaceAt(Vector2(0.0f), Vector2(6.0f), Vector2(26.0f));
   auto* dot = crumb->AddComponent<UICircle>();
   dot->SetColor(Color(1.0f, 0.82f, 0.2f, 1.0f));
   dot->SetRaycastTarget(false);

@@ -119,10 +119,7 @@ void DragThresholdInches::Start() {
 PopupNotification* PopupNotification::Create(engine::ui::Canvas* canvas, std::shared_ptr<engine::render::Sprite> sprite,
                                              std::function<void()> onComplete) {
   auto* o = SceneObject::Create("Popup", canvas ? canvas->sceneObject() : nullptr);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.0f), Vector2(1.0f));
-  rt->SetOffsetMin(Vector2(0.0f));
-  rt->SetOffsetMax(Vector2(0.0f));
+  o->AddComponent<RectTransform>()->StretchToParent();
   auto* group = o->AddComponent<engine::ui::CanvasGroup>();
   o->AddComponent<engine::ui::Image>()->SetColor(engine::Color(0.0f, 0.0f, 0.0f, 0.6f));
   auto* popup = o->AddComponent<PopupNotification>();
