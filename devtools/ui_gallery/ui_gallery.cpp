@@ -168,6 +168,10 @@ void UIGallery::Build(EPage page) {
                            "At this time, Skitmaster doesn't support assistive tools, like screen readers.",
                            "Continue", {}, std::string("Exit"), {}, {});
       break;
+    case EPage::NativeAlert:
+      SystemAlert::Present("Skitmaster didn\u2019t download correctly", "Please uninstall and re-download it from the Storlyx",
+                           "QUIT", {}, {});
+      break;
   }
 }
 
@@ -186,7 +190,8 @@ bool UIGallery::RenderAll(const std::string& folder, const std::string& styleTab
                                                  {EPage::StandardAlert, "standard_alert"},
                                                  {EPage::DeleteOrCancelAlert, "delete_or_cancel_alert"},
                                                  {EPage::TimedMessageAlert, "timed_message_alert"},
-                                                 {EPage::NativeDialog, "native_dialog"}};
+                                                 {EPage::NativeDialog, "native_dialog"},
+                                                 {EPage::NativeAlert, "native_alert"}};
   for (auto& [page, name] : pages) {
     engine::Screen::SetSize(1280, 800);
     engine::Screen::SetDpi(160.0f);

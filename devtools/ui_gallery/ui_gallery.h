@@ -9,7 +9,7 @@ namespace Skitmaster::DevTools {
 
 class UIGallery {
  public:
-  enum class EPage { Styles, StandardAlert, DeleteOrCancelAlert, TimedMessageAlert, NativeDialog };
+  enum class EPage { Styles, StandardAlert, DeleteOrCancelAlert, TimedMessageAlert, NativeDialog, NativeAlert };
   // Builds the page into the active scene (the style table must be loaded).
   static void Build(EPage page);
   // Renders each page headless at 1280 x 800 into `folder`/ui_gallery_<page>.png;

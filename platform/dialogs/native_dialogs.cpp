@@ -1,6 +1,7 @@
 #include "platform/dialogs/native_dialogs.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_fit.h"
 #include "engine/ui/widgets.h"
 
 namespace platform::dialogs {
@@ -110,12 +112,39 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::ui::RectTransform;
 
-// Takes the back key while the dialog shows.
+// The dialog's texts keep every word: one that does not fit its rectangle at
+// its design size is set smaller, down to this size (and below it runs past
+// its rectangle rather than lose a line).
+constexpr int kMinFontSize = 14;
+
+// Takes the back key while the dialog shows, and fits its texts to their
+// rectangles whenever these change size (a window made smaller, say).
 class ModalDialogView : public engine::Component {
+ public:
+  void AddText(engine::ui::Text* text) { _texts.push_back({engine::Ref<engine::ui::Text>(text), text->fontSize()}); }
+  void FitTexts() {
+    for (auto& t : _texts) {
+      engine::ui::Text* text = t.text.Get();
+      auto* rt = text ? text->rectTransform() : nullptr;
+      if (!rt || rt->size() == t.fittedTo) continue;
+      engine::ui::FitTextToRect(*text, t.designSize, kMinFontSize);
+      t.fittedTo = rt->size();
+    }
+  }
+
  protected:
   void Update() override {
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) NativeDialogs::ReportCancelled(true);
   }
+  void LateUpdate() override { FitTexts(); }
+
+ private:
+  struct Fitted {
+    engine::Ref<engine::ui::Text> text;
+    int designSize;
+    Vector2 fittedTo{-1.0f};
+  };
+  std::vector<Fitted> _texts;
 };
 
 std::shared_ptr<engine::ui::Font> BoldFont() {
@@ -166,7 +195,7 @@ void ModalDialogBackend::Show(const DialogRequest& request) {
   root->AddComponent<RectTransform>();
   auto* canvas = root->AddComponent<engine::ui::Canvas>();
   canvas->SetSortingOrder(30000);
-  root->AddComponent<ModalDialogView>();
+  auto* view = root->AddComponent<ModalDialogView>();
   // A native dialog takes every touch while it shows, whether or not the
   // screen behind it takes input yet; the screen's own input resumes after.
   root->AddComponent<engine::ui::EventSystem>();
@@ -182,10 +211,10 @@ void ModalDialogBackend::Show(const DialogRequest& request) {
   card->AddComponent<engine::ui::Image>()->SetColor(Color(1.0f, 0.98f, 0.93f, 1.0f));
 
   const Color ink(0.2f, 0.16f, 0.35f, 1.0f);
-  Label(card, "Title", request.title, 40, ink, Vector2(0.0f, 0.78f), Vector2(1.0f, 1.0f),
-        {.left = 32, .right = 32, .top = 12}, true);
-  Label(card, "Message", request.message, 26, ink, Vector2(0.0f, 0.3f), Vector2(1.0f, 0.78f),
-        {.left = 36, .right = 36}, false);
+  view->AddText(Label(card, "Title", request.title, 40, ink, Vector2(0.0f, 0.78f), Vector2(1.0f, 1.0f),
+                      {.left = 32, .right = 32, .top = 12}, true));
+  view->AddText(Label(card, "Message", request.message, 26, ink, Vector2(0.0f, 0.3f), Vector2(1.0f, 0.78f),
+                      {.left = 36, .right = 36}, false));
 
   const int n = static_cast<int>(request.buttons.size());
   const Color fills[2] = {Color(0.18f, 0.62f, 0.98f, 1.0f), Color(0.99f, 0.45f, 0.42f, 1.0f)};
@@ -199,8 +228,11 @@ void ModalDialogBackend::Show(const DialogRequest& request) {
     auto* button = b->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(img);
     button->onClick().Add([i] { NativeDialogs::ReportClicked(i); });
-    Label(b, "Label", request.buttons[i], 32, Color::White(), Vector2(0.0f), Vector2(1.0f), {}, true);
+    view->AddText(Label(b, "Label", request.buttons[i], 32, Color::White(), Vector2(0.0f), Vector2(1.0f), {}, true));
   }
+  // Laid out at once, so that the texts fit before the dialog is first drawn.
+  engine::ui::Canvas::ForceUpdateCanvases();
+  view->FitTexts();
 }
 
 void ModalDialogBackend::Close() {

@@ -270,6 +270,13 @@ UIFontStyle* StyledText(SceneObject* parent, const char* name, UIStyles::EFontSt
   return label.style;
 }
 
+// The title and the message keep every word inside their part of the card.
+UIFontStyle* FittedText(SceneObject* parent, const char* name, UIStyles::EFontStyles style, Vector2 pos, Vector2 size) {
+  UIFontStyle* text = StyledText(parent, name, style, UIStyles::EColorStyles::Dark, pos, size);
+  text->SetShrinkToFit(true);
+  return text;
+}
+
 struct Frame {
   std::shared_ptr<SceneObject> root;
   SceneObject* card = nullptr;
@@ -351,10 +358,8 @@ std::shared_ptr<SceneObject> AlertTemplates::Get(const std::string& name) {
 
 std::shared_ptr<SceneObject> AlertTemplates::BuildStandardAlert() {
   Frame f = MakeFrame("StandardAlert", 420.0f);
-  f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
-                       Vector2(0.0f, 130.0f), Vector2(640.0f, 70.0f));
-  f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Subhead, UIStyles::EColorStyles::Dark,
-                       Vector2(0.0f, 30.0f), Vector2(620.0f, 110.0f));
+  f.title = FittedText(f.card, "Title", UIStyles::EFontStyles::Headline2, Vector2(0.0f, 130.0f), Vector2(640.0f, 76.0f));
+  f.message = FittedText(f.card, "Message", UIStyles::EFontStyles::Subhead, Vector2(0.0f, 30.0f), Vector2(620.0f, 110.0f));
   Slot ok = MakeSlot(f.card, "Slot0", 0.0f, -110.0f, UIStyles::EButtonStyles::AlertHighlight, UIIcons::EIcon::CheckMark, "OK");
   auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
   alert->SetParts(f.title, f.message, {ok.button}, {ok.label});
@@ -363,10 +368,8 @@ std::shared_ptr<SceneObject> AlertTemplates::BuildStandardAlert() {
 
 std::shared_ptr<SceneObject> AlertTemplates::BuildTimedMessageAlert() {
   Frame f = MakeFrame("TimedMessageAlert", 260.0f);
-  f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
-                       Vector2(0.0f, 50.0f), Vector2(640.0f, 70.0f));
-  f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Headline3, UIStyles::EColorStyles::Dark,
-                       Vector2(0.0f, -40.0f), Vector2(640.0f, 90.0f));
+  f.title = FittedText(f.card, "Title", UIStyles::EFontStyles::Headline2, Vector2(0.0f, 50.0f), Vector2(640.0f, 76.0f));
+  f.message = FittedText(f.card, "Message", UIStyles::EFontStyles::Headline3, Vector2(0.0f, -40.0f), Vector2(640.0f, 90.0f));
   auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
   alert->SetParts(f.title, f.message, {}, {});
   alert->SetAutoDismissAfter(TIMED_MESSAGE_SECONDS);
@@ -375,10 +378,8 @@ std::shared_ptr<SceneObject> AlertTemplates::BuildTimedMessageAlert() {
 
 std::shared_ptr<SceneObject> AlertTemplates::BuildDeleteOrCancelAlert() {
   Frame f = MakeFrame("DeleteOrCancelAlert", 440.0f);
-  f.title = StyledText(f.card, "Title", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Dark,
-                       Vector2(0.0f, 140.0f), Vector2(640.0f, 70.0f));
-  f.message = StyledText(f.card, "Message", UIStyles::EFontStyles::Subhead, UIStyles::EColorStyles::Dark,
-                       Vector2(0.0f, 50.0f), Vector2(620.0f, 90.0f));
+  f.title = FittedText(f.card, "Title", UIStyles::EFontStyles::Headline2, Vector2(0.0f, 140.0f), Vector2(640.0f, 76.0f));
+  f.message = FittedText(f.card, "Message", UIStyles::EFontStyles::Subhead, Vector2(0.0f, 50.0f), Vector2(620.0f, 90.0f));
   Slot del = MakeSlot(f.card, "Slot0", -140.0f, -110.0f, UIStyles::EButtonStyles::AlertWarning, UIIcons::EIcon::Trash, "DELETE");
   Slot cancel = MakeSlot(f.card, "Slot1", 140.0f, -110.0f, UIStyles::EButtonStyles::AlertCancel, UIIcons::EIcon::X, "CANCEL");
   auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();

@@ -15,6 +15,7 @@
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_fit.h"
 #include "framework/math/math_utils.h"
 
 namespace Skitmaster {
@@ -325,6 +326,11 @@ void UIFontStyle::SetStyle(UIStyles::EFontStyles s) {
   Apply();
 }
 
+void UIFontStyle::SetShrinkToFit(bool shrink) {
+  _shrinkToFit = shrink;
+  Apply();
+}
+
 void UIFontStyle::Apply() {
   auto* text = GetComponent<engine::ui::Text>();
   if (!text) return;
@@ -336,6 +342,10 @@ void UIFontStyle::Apply() {
   const engine::Color color = styles->ColorOrDefault(_color) * _colorMultiply;
   const UIStyles::FontStyle font = styles->FontStyleOrDefault(_style);
   UIStyles::UpdateText(text, &font, _textString, color);
+  if (_shrinkToFit) {
+    const int size = text->fontSize();
+    engine::ui::FitTextToRect(*text, size, std::max(1, size / 2));
+  }
 }
 
 void UIColorStyle::Apply() {

@@ -142,6 +142,12 @@ class UIFontStyle : public engine::Component {
   void SetColorMultiply(const engine::Color& c);
   UIStyles::EFontStyles Style() const { return _style; }
   void SetStyle(UIStyles::EFontStyles s);
+  // When set, a text that does not fit its rectangle at its style's size is
+  // shown smaller, down to half that size, so that no line runs past the
+  // rectangle (alert titles and messages, which must keep every word in
+  // their card). Fitted at each Apply.
+  bool ShrinkToFit() const { return _shrinkToFit; }
+  void SetShrinkToFit(bool shrink);
   void Apply();
 
  protected:
@@ -152,6 +158,7 @@ class UIFontStyle : public engine::Component {
   UIStyles::EFontStyles _style = UIStyles::EFontStyles::Title;
   UIStyles::EColorStyles _color = UIStyles::EColorStyles::Dark;
   engine::Color _colorMultiply = engine::Color::White();
+  bool _shrinkToFit = false;
 };
 
 // Gives the UI graphic on its object a colour style.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/text.h"
 #include "ui/alerts/alert.h"
 #include "ui/buttons/button_prefabber.h"
@@ -20,6 +22,76 @@ class AlertsTest : public ToolkitTest {
   }
   int screenBacks = 0;
 };
+
+// The top and bottom of a text's laid-out lines, in world units (the lines
+// are centred on their rectangle, and may run past it).
+std::pair<float, float> LinesSpan(engine::ui::Text& text) {
+  const auto c = text.rectTransform()->GetWorldCorners();
+  const float middle = (c[0].y + c[1].y) / 2.0f, half = text.preferredHeight() / 2.0f;
+  return {middle + half, middle - half};
+}
+
+TEST_F(AlertsTest, EveryAlertOfTheAppShowsItsWholeTitleAndMessageInsideTheCard) {
+  struct Case {
+    const char* templateName;
+    const char* title;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"StandardAlert", "That's a wrap!", "Exported to your photo library"},
+      {"DeleteOrCancelAlert", "Delete this cartoon?", "My Very Long Cartoon About A Dragon And A Robot"},
+      {"TimedMessageAlert", "", "A story needs at least one scene!"},
+      {"DeleteOrCancelAlert", "Delete this scene?", "You can't undo this"},
+      {"TimedMessageAlert", "Frankly, my dear", "Too many scenes"},
+      {"DeleteOrCancelAlert", "Start over?", "You'll lose your work"},
+      {"StandardAlert", "Unable to Access Microphone",
+       "We are unable to record because we don't have permission to access the microphone.  Please update your "
+       "permissions settings."},
+      {"TimedMessageAlert", "", "Outta time!"},
+      {"StandardAlert", "Unable to Record Cartoon", "We were unable to run the cartoon video recorder."},
+      {"DeleteOrCancelAlert", "Delete your setting?", "You can't undo this"},
+      {"DeleteOrCancelAlert", "Delete your character?", "You can't undo this"},
+      {"TimedMessageAlert", "Hold up, Cinemorn", "You\u2019ve got a full cast"},
+      {"StandardAlert", "Unable to Access Camera",
+       "We are unable to take photos because we don't have permission to access the camera. Please update your "
+       "permissions settings."},
+      {"DeleteOrCancelAlert", "Stop customizing the character?", "You'll lose your work"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.templateName) + ": " + c.title + " / " + c.message);
+    Alert alert = Alert::Present(c.templateName, c.title, c.message);
+    Frame();
+    engine::SceneObject* root = alert.Prefab()->sceneObject();
+    engine::SceneObject* card = nullptr;
+    for (auto& child : root->children()) {
+      if (child->name() == "Card") card = child.get();
+    }
+    ASSERT_NE(card, nullptr);
+    const auto cardCorners = static_cast<engine::ui::RectTransform*>(card->transform())->GetWorldCorners();
+    float floor = cardCorners[0].y;  // the buttons' tops, or the card's bottom
+    for (auto* b : card->GetComponentsInChildren<ButtonPrefabber>()) {
+      floor = std::max(floor, static_cast<engine::ui::RectTransform*>(b->transform())->GetWorldCorners()[1].y);
+    }
+    float ceiling = cardCorners[1].y - 16.0f;  // below the stripe
+    for (const char* part : {"Title", "Message"}) {
+      engine::ui::Text* text = nullptr;
+      for (auto& child : card->children()) {
+        if (child->name() == part) text = child->GetComponent<engine::ui::Text>();
+      }
+      ASSERT_NE(text, nullptr);
+      int characters = 0;
+      for (unsigned char ch : text->text()) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
+      EXPECT_EQ(text->visibleCharacterCount(), characters) << part;
+      if (text->text().empty()) continue;
+      const auto [top, bottom] = LinesSpan(*text);
+      EXPECT_LE(top, ceiling + 0.5f) << part << " runs over what lies above it";
+      EXPECT_GE(bottom, floor - 0.5f) << part << " runs into what lies below it";
+      ceiling = bottom;
+    }
+    alert.Dismiss();
+    Frame();
+  }
+}
 
 TEST_F(AlertsTest, BackKeyEndsTheAlertOnceAndNotTheScreen) {
   SetScreenBack();
