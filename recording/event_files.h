@@ -82,6 +82,15 @@ class ICharacterEventReader {
   virtual bool Step(const ICharacterEvent*& event) = 0;
 };
 
+// One event of each kind, which a reader refills in place as it reads
+// records, so that reading allocates nothing per event.
+using EventSlots =
+    std::tuple<CharacterEvents::ShaderPropertyEvent, CharacterEvents::ActiveEvent, CharacterEvents::SortingLayerEvent,
+               CharacterEvents::Position2DEvent, CharacterEvents::Scale2DEvent, CharacterEvents::RotationEvent,
+               CharacterEvents::SpriteEvent, CharacterEvents::Rotation3DEvent, CharacterEvents::Scale3DEvent,
+               CharacterEvents::Position3DEvent, CharacterEvents::LightEvent, CharacterEvents::ParticleSystemEvent,
+               CharacterEvents::OverrideAmbientLightingEvent>;
+
 class ICharacterEventSerializerFactory {
  public:
   virtual ~ICharacterEventSerializerFactory() = default;
@@ -125,13 +134,7 @@ class BinaryEventReader final : public ICharacterEventReader {
 
  private:
   BinaryReader reader_;
-  // One event of each kind, refilled in place as records are read.
-  std::tuple<CharacterEvents::ShaderPropertyEvent, CharacterEvents::ActiveEvent, CharacterEvents::SortingLayerEvent,
-             CharacterEvents::Position2DEvent, CharacterEvents::Scale2DEvent, CharacterEvents::RotationEvent,
-             CharacterEvents::SpriteEvent, CharacterEvents::Rotation3DEvent, CharacterEvents::Scale3DEvent,
-             CharacterEvents::Position3DEvent, CharacterEvents::LightEvent, CharacterEvents::ParticleSystemEvent,
-             CharacterEvents::OverrideAmbientLightingEvent>
-      slots_;
+  EventSlots slots_;
 };
 
 class BinaryEventFactory final : public ICharacterEventSerializerFactory {

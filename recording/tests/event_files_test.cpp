@@ -13,6 +13,7 @@ namespace Skitmaster {
 namespace {
 
 using namespace CharacterEvents;
+using testing::Drain;
 using testing::Hex;
 using testing::ReadAll;
 using testing::Record;
@@ -24,14 +25,6 @@ const std::vector<std::uint8_t> kHeader = {0x63, 0x65, 0x76, 0x74, 0x01, 0x00};
 std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
   std::vector<std::uint8_t> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// Steps the whole sequence, collecting each event's record bytes (empty for
-// the end marker).
-std::vector<std::vector<std::uint8_t>> Drain(ICharacterEventReader& reader) {
-  std::vector<std::vector<std::uint8_t>> out;
-  for (const ICharacterEvent* e : reader.Read()) out.push_back(e ? Record(*e) : std::vector<std::uint8_t>{});
   return out;
 }
 

@@ -11,6 +11,7 @@
 
 #include "recording/binary_stream.h"
 #include "recording/character_events.h"
+#include "recording/event_files.h"
 
 namespace Skitmaster::testing {
 
@@ -35,6 +36,14 @@ inline std::vector<std::uint8_t> Record(const ICharacterEvent& e) {
   w.WriteInt32(e.TypeTag());
   e.Write(w);
   return w.bytes();
+}
+
+// Steps a reader's whole sequence: each event's record bytes, then an empty
+// entry for the end marker.
+inline std::vector<std::vector<std::uint8_t>> Drain(ICharacterEventReader& reader) {
+  std::vector<std::vector<std::uint8_t>> out;
+  for (const ICharacterEvent* e : reader.Read()) out.push_back(e ? Record(*e) : std::vector<std::uint8_t>{});
+  return out;
 }
 
 inline std::vector<std::uint8_t> ReadAll(const std::string& path) {
