@@ -1,8 +1,8 @@
 #pragma once
 // Small widgets and helpers: colour helpers, event-system helpers, a
 // pointer-down trigger, letterbox bars, a pill, rectangle followers,
-// small-screen and density adjusters, a dimming picture popup, and the
-// cells of the playset and colour carousels.
+// small-screen and density adjusters, a sorting-layer marker, a dimming
+// picture popup, and the cells of the playset and colour carousels.
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,6 +151,9 @@ class DragThresholdInches : public engine::Component {
  protected:
   void Start() override;
 };
+
+// A marker with no behaviour of its own, for scene data to put on objects.
+class SortingLayerExposed : public engine::Component {};
 
 // A picture over a dimmed screen that closes on a tap or after 3 seconds.
 class PopupNotification : public engine::Component, public engine::ui::IPointerDownHandler {
