@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/testing/engine_fixture.h"
+#include "framework/objects/scene_object_extensions.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/main_menu_controller.h"
 #include "screens/placeholder_screen.h"
@@ -77,19 +78,49 @@ TEST_F(MainMenuTest, TheBackKeyQuitsFromTheMenuButClosesAnAlertFirst) {
   EXPECT_TRUE(QuitRequested());
 }
 
-TEST_F(MainMenuTest, LeavingTheMenuTakesItsHandlerAndPlainScreensLeadBack) {
+TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
   MainMenuController* menu = BootToMenu();
   ASSERT_NE(menu, nullptr);
-  menu->OnAddCartoon();
+  // The intro plays over the menu: tap it away first.
+  engine::Ref<platform::video::MediaPlayer> intro = menu->Record()->AppIntroMediaPlayer;
+  Tap(engine::Vector2(640.0f, 400.0f));
+  ASSERT_TRUE(RunUntil([&] { return !intro; }, 60));
+
+  auto* scene = engine::SceneManager::GetSceneByName("MainMenu");
+  Tap(CentreOf(Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
+      scene->GetRootGameObjects()[0], "AddCartoon")));
   ASSERT_TRUE(RunUntilInScreen(EScreens::GenreSelect));
   EXPECT_EQ(GlobalUI::Instance()->HardwareBackButtonHandlerCount(), 1u) << "only the bottom handler is left";
   RunFrames(40);  // the global buttons slide on
+  GlobalUI::ButtonData& back = GlobalUI::Instance()->BackButtonData();
+  GlobalUI::ButtonData& forward = GlobalUI::Instance()->ForwardButtonData();
+  ASSERT_TRUE(back._isAdded && forward._isAdded);
+  EXPECT_EQ(forward._button->Text(), "NEXT");
+  const engine::Vector2 homeAt = CentreOf(back._button->sceneObject());
+  const engine::Vector2 nextAt = CentreOf(forward._button->sceneObject());
 
-  // On a plain screen the back key presses its back button: home again.
+  // On a plain screen the back key presses its back button: home again,
+  // and the genre screen's Home and NEXT buttons slide away with it.
   BackKey();
   EXPECT_FALSE(QuitRequested());
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   EXPECT_EQ(GlobalUI::Instance()->HardwareBackButtonHandlerCount(), 2u);
+  RunFrames(40);
+  for (GlobalUI::ButtonData* b : {&back, &forward}) {
+    EXPECT_FALSE(b->_isAdded);
+    EXPECT_FALSE(b->Callback);
+    EXPECT_FALSE(b->_button->CanvasGroup()->sceneObject()->activeInHierarchy()) << "off the screen";
+  }
+  EXPECT_FALSE(forward._breadCrumb->activeInHierarchy());
+
+  // Taps where the buttons were go nowhere.
+  engine::testing::LogCapture log;
+  Tap(homeAt);
+  Tap(nextAt);
+  RunFrames(30);
+  EXPECT_TRUE(InScreen(EScreens::MainMenu));
+  EXPECT_FALSE(QuitRequested());
+  EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0);
   BackKey();
   EXPECT_TRUE(QuitRequested());
 }

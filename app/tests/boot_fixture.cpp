@@ -17,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/files/file_utils.h"
 #include "framework/startup/device_services.h"
 #include "framework/startup/performance_tracker.h"
@@ -120,6 +121,20 @@ void BootTest::BackKey() {
   engine::testing::RunFrames(1);
   input->Push(engine::InputEvent::KeyUp(engine::KeyCode::Escape));
   engine::testing::RunFrames(1);
+}
+
+void BootTest::Tap(const engine::Vector2& at) {
+  input->Push(engine::InputEvent::TouchDown(0, at));
+  engine::testing::RunFrames(1);
+  input->Push(engine::InputEvent::TouchUp(0, at));
+  engine::testing::RunFrames(1);
+}
+
+engine::Vector2 BootTest::CentreOf(const engine::SceneObject* uiObject) {
+  const auto* rect = uiObject ? dynamic_cast<const engine::ui::RectTransform*>(uiObject->transform()) : nullptr;
+  if (!rect) return engine::Vector2(-1.0f);
+  const auto corners = rect->GetWorldCorners();
+  return engine::Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
 }
 
 std::vector<std::string> BootTest::TraceLines() const {

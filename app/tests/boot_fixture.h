@@ -13,6 +13,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
 #include "engine/input/scripted_input.h"
 #include "screens/flow/app_screens.h"
 #include "platform/dialogs/native_dialogs.h"
@@ -42,6 +44,10 @@ class BootTest : public ::testing::Test {
   bool InScreen(Skitmaster::EScreens screen) const;
   bool RunUntilInScreen(Skitmaster::EScreens screen, int maxFrames = 900);
   void BackKey();
+  // A finger down and up at `at` (screen pixels, y up), a frame each.
+  void Tap(const engine::Vector2& at);
+  // The middle of a UI object on the screen.
+  static engine::Vector2 CentreOf(const engine::SceneObject* uiObject);
   bool QuitRequested() const { return engine_ && engine_->quitRequested(); }
 
   std::vector<std::string> TraceEvents() const;

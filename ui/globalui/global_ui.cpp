@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/anim/generic_tweener.h"
+#include "framework/flow/screens_base.h"
 #include "platform/dialogs/native_dialogs.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/ui_tweens.h"
@@ -25,9 +26,17 @@ void GlobalUI::Awake() {
   s_instance = this;
   // The bottom entry: the back key does what the back button does.
   PushHardwareBackButtonHandler([this] { PressBackButton(); });
+  // A screen that leaves takes its navigation with it.
+  engine::Ref<GlobalUI> self(this);
+  _screenExiting = ScreensManagerBase::ScreenExiting().Add([self] {
+    if (!self) return;
+    self->RemoveBackButton(UIUtils::EDirection::Left);
+    self->RemoveForwardButton(UIUtils::EDirection::Right);
+  });
 }
 
 void GlobalUI::OnDestroy() {
+  ScreensManagerBase::ScreenExiting().Remove(_screenExiting);
   if (s_instance == this) s_instance = nullptr;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The global navigation of every screen: a back button and a forward button
 // (with a breadcrumb marker) that slide on when a screen sets their action
-// and off when it leaves, and the stack of handlers for the platform back
-// key. Each frame in which the back key goes down, the top handler runs,
+// and off when it leaves (on ScreensManagerBase::ScreenExiting, the back
+// button towards the left, the forward one towards the right), and the
+// stack of handlers for the platform back key. Each frame in which the back key goes down, the top handler runs,
 // and only that one; the bottom handler presses the back button, so the key
 // does what the screen's back button does.
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "ui/buttons/button_prefabber.h"
 #include "ui/motion/ui_utils.h"
@@ -107,6 +109,7 @@ class GlobalUI : public engine::Component {
   std::vector<std::shared_ptr<engine::render::Sprite>> _buttonTypeIcons;
   std::vector<Handler> _hardwareBackButtonHandlers;
   HandlerToken _lastToken = 0;
+  engine::Connection _screenExiting = 0;
 };
 
 // A picture of a scene that flies from one screen to its place in the next.

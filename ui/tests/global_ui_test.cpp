@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/rect_transform.h"
+#include "framework/flow/screens_base.h"
 #include "ui/tests/toolkit_fixture.h"
 
 namespace Skitmaster {
@@ -86,6 +87,33 @@ TEST_F(GlobalUITest, BreadCrumbShowsOnlyBesideAShownForwardButton) {
   EXPECT_EQ(forwards, 1);
   globalUI->RemoveForwardButton(EDir::Right);
   EXPECT_FALSE(crumb->activeSelf());
+}
+
+TEST_F(GlobalUITest, AScreenThatLeavesTakesBothButtonsWithIt) {
+  int backs = 0, forwards = 0;
+  globalUI->SetBackButtonCallback([&] { ++backs; }, EDir::Right, GlobalUI::EButtonTypes::Home,
+                                  UIStyles::EButtonStyles::GlobalNavLight, "");
+  globalUI->SetForwardButtonCallback([&] { ++forwards; }, EDir::Left, GlobalUI::EButtonTypes::ForwardArrow,
+                                     UIStyles::EButtonStyles::GlobalNavHighlight, "NEXT", std::nullopt, true);
+  engine::testing::RunFrames(40);
+  auto* back = globalUI->BackButtonData()._button->CanvasGroup();
+  auto* forward = globalUI->ForwardButtonData()._button->CanvasGroup();
+  const float backX = back->transform()->position().x, forwardX = forward->transform()->position().x;
+
+  ScreensManagerBase::PreScreenExit(nullptr);
+  EXPECT_FALSE(globalUI->BackButtonData()._isAdded);
+  EXPECT_FALSE(globalUI->ForwardButtonData()._isAdded);
+  EXPECT_FALSE(globalUI->ForwardButtonData()._breadCrumb->activeSelf());
+  EXPECT_FALSE(UIUtils::IsAnimatedOn(back)) << "no taps while it slides away";
+  globalUI->PressBackButton();
+  globalUI->PressForwardButton();
+  EXPECT_EQ(backs + forwards, 0);
+  engine::testing::RunFrames(10);
+  EXPECT_LT(back->transform()->position().x, backX) << "the back button slides off to the left";
+  EXPECT_GT(forward->transform()->position().x, forwardX) << "the forward button slides off to the right";
+  engine::testing::RunFrames(40);
+  EXPECT_FALSE(back->sceneObject()->activeSelf());
+  EXPECT_FALSE(forward->sceneObject()->activeSelf());
 }
 
 }  // namespace
