@@ -1,6 +1,7 @@
 #include "screens/flow/app_screens.h"
 
 #include <array>
+#include <map>
 #include <utility>
 
 #include "engine/core/exception.h"
@@ -37,6 +38,14 @@ constexpr std::array<std::pair<EScreens, std::string_view>, 24> kScreenNames{{
     {EScreens::AppCredits, "AppCredits"},
 }};
 
+// The slide of a screen change, by the change's trigger.
+const std::map<std::string, UIUtils::EDirection, std::less<>>& AnimationDirections() {
+  static const std::map<std::string, UIUtils::EDirection, std::less<>> directions = {
+      {AppScreensEnum::Hash(EScreens::AppStart, EScreens::AppStart), UIUtils::EDirection::Down},
+  };
+  return directions;
+}
+
 }  // namespace
 
 // --- AppScreensEnum -------------------------------------------------------
@@ -64,6 +73,20 @@ bool AppScreensEnum::IsScreenDefined(std::string_view stateName) {
 
 std::string AppScreensEnum::Hash(EScreens fromScreen, EScreens toScreen) {
   return Vorlo::StateFlow::StateFlowManager::GenerateStateChangeTriggerParam(Name(fromScreen), Name(toScreen));
+}
+
+UIUtils::EDirection AppScreensEnum::GetAnimationDirection(EScreens fromScreen, EScreens toScreen) {
+  if (fromScreen == EScreens::AppStart) toScreen = EScreens::AppStart;
+  const std::string trigger = Hash(fromScreen, toScreen);
+  const auto& directions = AnimationDirections();
+  auto it = directions.find(trigger);
+  if (it == directions.end()) throw engine::MissingException("no slide direction for " + trigger);
+  return it->second;
+}
+
+UIUtils::EDirection AppScreensEnum::GetAnimationDirection(std::string_view previousState,
+                                                          std::string_view currentState) {
+  return GetAnimationDirection(ParseScreenEnum(previousState), ParseScreenEnum(currentState));
 }
 
 // --- AppScreensManager ----------------------------------------------------

@@ -20,6 +20,7 @@
 #include "framework/flow/required_data.h"
 #include "framework/flow/screens_base.h"
 #include "framework/flow/state_flow.h"
+#include "ui/motion/ui_utils.h"
 
 namespace Skitmaster {
 
@@ -60,6 +61,12 @@ class AppScreensEnum : public engine::Component, public Vorlo::StateFlow::IState
   static bool IsScreenDefined(std::string_view stateName);
   // The flow's trigger for the pair.
   static std::string Hash(EScreens fromScreen, EScreens toScreen);
+  // The slide of a screen change, from the table of directions by trigger.
+  // A change from AppStart is looked up as AppStart to AppStart (Down);
+  // any other pair has no entry and throws engine::MissingException, as
+  // does a state name that is no screen (engine::ArgumentException).
+  static UIUtils::EDirection GetAnimationDirection(EScreens fromScreen, EScreens toScreen);
+  static UIUtils::EDirection GetAnimationDirection(std::string_view previousState, std::string_view currentState);
 
   int ParseEnum(const std::string& stateName) const override { return static_cast<int>(ParseScreenEnum(stateName)); }
   bool IsDefined(const std::string& stateName) const override { return IsScreenDefined(stateName); }

@@ -42,6 +42,20 @@ TEST(AppScreensEnumTest, NamesParseAndTriggers) {
   EXPECT_EQ(AppScreensEnum::Hash(EScreens::AppStart, EScreens::MainMenu), "ProceedFromAppStartToMainMenu");
 }
 
+TEST(AppScreensEnumTest, OnlyChangesFromTheStartScreenHaveASlideDirection) {
+  using EDir = UIUtils::EDirection;
+  for (EScreens to : {EScreens::MainMenu, EScreens::AppStart, EScreens::Clapboard, EScreens::Invalid}) {
+    EXPECT_EQ(AppScreensEnum::GetAnimationDirection(EScreens::AppStart, to), EDir::Down);
+  }
+  EXPECT_EQ(AppScreensEnum::GetAnimationDirection("AppStart", "StoryArc"), EDir::Down);
+  EXPECT_THROW(AppScreensEnum::GetAnimationDirection(EScreens::MainMenu, EScreens::GenreSelect),
+               engine::MissingException);
+  EXPECT_THROW(AppScreensEnum::GetAnimationDirection(EScreens::GenreSelect, EScreens::AppStart),
+               engine::MissingException);
+  EXPECT_THROW(AppScreensEnum::GetAnimationDirection("", "MainMenu"), engine::ArgumentException)
+      << "the first state has no previous screen";
+}
+
 TEST(AppScreenFlowTest, EveryScreenHasItsStateAndEveryRequestedMoveItsTrigger) {
   engine::Engine engine;
   const auto& table = AppScreenFlow::Table();
