@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "framework/startup/localized_canvas.h"
 #include "framework/startup/performance_tracker.h"
 #include "screens/screen_layout.h"
 #include "ui/alerts/alert.h"
@@ -111,6 +112,7 @@ void MainMenuController::BuildScene(engine::Scene& scene) {
          engine::Vector2(-480.0f, -330.0f), [controller] {
            if (*controller) (*controller)->OnSettings();
          });
+  r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   *controller = r.root->AddComponent<MainMenuController>(r.eventSystem);
 }
 

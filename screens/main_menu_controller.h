@@ -35,6 +35,8 @@ class MainMenuController : public ScreenController, public IAppIntroVideoTapHand
   };
 
   static constexpr const char* TRACE_NAME = "startup";
+  // The context of its texts in the locale table.
+  static constexpr const char* LOCALE_CONTEXT = "MainMenu";
 
   MainMenuController() = default;
   explicit MainMenuController(engine::Component* eventSystem) { _eventSystem = eventSystem; }

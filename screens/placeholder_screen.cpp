@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "framework/startup/localized_canvas.h"
 #include "screens/main_menu_controller.h"
 #include "screens/screen_layout.h"
 #include "ui/globalui/global_ui.h"
@@ -135,6 +136,7 @@ void PlaceholderScreenController::BuildScene(engine::Scene& scene, EScreens scre
         engine::Vector2(0.0f, 30.0f), engine::Vector2(1160.0f, 140.0f));
   Label(r.root, "Coming soon!", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Highlight,
         engine::Vector2(0.0f, -70.0f), engine::Vector2(900.0f, 70.0f));
+  r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   r.root->AddComponent<PlaceholderScreenController>(screen, r.eventSystem);
 }
 

@@ -13,6 +13,9 @@ namespace Skitmaster {
 
 class PlaceholderScreenController : public ScreenController {
  public:
+  // The context of its texts in the locale table.
+  static constexpr const char* LOCALE_CONTEXT = "PlaceholderScreen";
+
   PlaceholderScreenController(EScreens screen, engine::Component* eventSystem);
 
   EScreens GetScreenName() const override { return _screen; }

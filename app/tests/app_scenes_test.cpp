@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "app/app_scenes.h"
@@ -8,7 +9,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/ui/text.h"
 #include "framework/objects/scene_object_extensions.h"
+#include "framework/startup/localized.h"
+#include "screens/app_start/app_start_controller.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/main_menu_controller.h"
 #include "screens/placeholder_screen.h"
@@ -123,6 +127,26 @@ TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
   EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0);
   BackKey();
   EXPECT_TRUE(QuitRequested());
+}
+
+TEST_F(MainMenuTest, TheScreensTextsGoThroughTheLocaleTable) {
+  // The shipped table has the context of every localised canvas.
+  BootToMenu();
+  for (const char* context : {Skitmaster::AppStartController::LOCALE_CONTEXT, MainMenuController::LOCALE_CONTEXT,
+                              Skitmaster::PlaceholderScreenController::LOCALE_CONTEXT}) {
+    EXPECT_TRUE(Skitmaster::Localized::LangHash().contains(context)) << context;
+  }
+
+  // A table with a translation changes the label the child sees.
+  UseResourcesWithout({});
+  std::ofstream(ResourcesFolder() / "Locales/en-US.yaml")
+      << "en-US:\n  AppStart: {}\n  PlaceholderScreen: {}\n  MainMenu:\n    new_cartoon: MAKE A CARTOON\n";
+  BootToMenu();
+  auto* scene = engine::SceneManager::GetSceneByName("MainMenu");
+  auto* button = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
+      scene->GetRootGameObjects()[0], "AddCartoon");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetComponentInChildren<engine::ui::Text>(true)->text(), "MAKE A CARTOON");
 }
 
 TEST_F(MainMenuTest, ATapOnTheIntroFadesItToWhiteAndItGoes) {

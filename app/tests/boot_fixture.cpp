@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/files/file_utils.h"
 #include "framework/startup/device_services.h"
+#include "framework/startup/localized.h"
 #include "framework/startup/performance_tracker.h"
 
 namespace Skitmaster::testing {
@@ -95,6 +96,7 @@ void BootTest::Shutdown() {
   Cartoons::DB::CloseForTesting();
   Qanalytics::Log::ResetForTesting();
   Skitmaster::PerformanceTracker::ResetForTesting();
+  Skitmaster::Localized::ResetForTesting();
   Skitmaster::AppScreensManager::SetJumpToScreen(Skitmaster::EScreens::Invalid);
   Cartoons::AssetCatalog::s_trace = {};
   Cartoons::ApplicationData::AssetProvider.reset();

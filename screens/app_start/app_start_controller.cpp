@@ -16,6 +16,7 @@
 #include "engine/ui/widgets.h"
 #include "framework/startup/build_settings.h"
 #include "framework/startup/device_services.h"
+#include "framework/startup/localized_canvas.h"
 #include "framework/startup/log_handler.h"
 #include "framework/startup/performance_tracker.h"
 #include "framework/startup/quality_settings_adjuster.h"
@@ -93,6 +94,7 @@ void AppStartController::BuildScene(engine::Scene& scene) {
   player->OpenVideoFromFile(platform::video::MediaPlayer::FileLocation::RelativeToStreamingAssetsFolder, INTRO_VIDEO,
                             true);
 
+  r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   // The start screen takes taps from the start, so that the intro can be
   // tapped away while the app gets ready.
   auto* controller = r.root->AddComponent<AppStartController>();

@@ -29,6 +29,8 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
  public:
   static constexpr const char* SCREEN_NAME = "AppStart";
   static constexpr const char* TRACE_NAME = "startup";
+  // The context of the start screen's texts in the locale table.
+  static constexpr const char* LOCALE_CONTEXT = "AppStart";
   static constexpr int TARGET_FRAME_RATE = 60;
   // The intro video, in the read-only assets folder.
   static constexpr const char* INTRO_VIDEO = "Video/Intro.mp4";
