@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tests/boot_fixture.h"
+#include "bridge/crash/crash_reporting.h"
 #include "data/catalog/asset_providers.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
@@ -89,8 +90,9 @@ TEST_F(StartupSequenceTest, LaunchesAreCountedAndTheFirstOneIsAnnounced) {
   struct Launch {
     int launchCount;
     bool initialLaunchEvent;
+    bool asksForCrashReports;  // when the main menu is entered
   };
-  const Launch launches[] = {{1, true}, {2, false}, {3, false}};
+  const Launch launches[] = {{1, true, false}, {2, false, false}, {3, false, true}, {4, false, true}};
   SQLite::DateTime firstLaunch{};
   for (const Launch& expected : launches) {
     const std::size_t hitsBefore = AnalyticsHits().size();
@@ -104,6 +106,16 @@ TEST_F(StartupSequenceTest, LaunchesAreCountedAndTheFirstOneIsAnnounced) {
     const std::string hits = AnalyticsHits().substr(hitsBefore);
     EXPECT_EQ(hits.find("InitialLaunch") != std::string::npos, expected.initialLaunchEvent) << hits;
     EXPECT_NE(hits.find("\"Launch\""), std::string::npos) << hits;
+    EXPECT_EQ(Skitmaster::CrashReporting::ShouldAskForCrashReportUploadPermissions(m), expected.asksForCrashReports)
+        << expected.launchCount;
+  }
+  // Once an answer is stored, whichever it is, the question is not asked again.
+  for (bool answer : {false, true}) {
+    Skitmaster::CrashReporting::RecordCrashReportUploadPermissionsAnswer(answer);
+    Boot();
+    ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+    EXPECT_FALSE(Skitmaster::CrashReporting::ShouldAskForCrashReportUploadPermissions(
+        Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection())));
   }
 }
 

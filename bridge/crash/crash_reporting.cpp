@@ -11,6 +11,11 @@ void CrashReporting::SetUploadingCrashReportsEnabledTrue() {}
 
 void CrashReporting::AskForCrashReportUploadPermissions() {}
 
+bool CrashReporting::ShouldAskForCrashReportUploadPermissions(const Cartoons::AppMomentos& momentos) {
+  return !momentos.HasCrashReportUploadPermissions && momentos.LaunchCount > 2 &&
+         !momentos.DidAskCrashReportUploadPermissions;
+}
+
 void CrashReporting::RecordCrashReportUploadPermissionsAnswer(bool canUpload) {
   auto& conn = Cartoons::DB::Connection();
   Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(conn);

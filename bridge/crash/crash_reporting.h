@@ -4,6 +4,15 @@
 // three hooks that start-up and the main menu call do nothing; a reporter
 // put behind them keeps their call points and stores the user's answer with
 // RecordCrashReportUploadPermissionsAnswer.
+//
+// The main menu asks on entry:
+//
+//   if (CrashReporting::ShouldAskForCrashReportUploadPermissions(momentos))
+//     CrashReporting::AskForCrashReportUploadPermissions();
+namespace Cartoons {
+struct AppMomentos;
+}
+
 namespace Skitmaster {
 
 class CrashReporting {
@@ -16,6 +25,9 @@ class CrashReporting {
   // Main menu, on every entry while the user allowed nothing, was never
   // asked, and the app has been launched more than twice.
   static void AskForCrashReportUploadPermissions();
+  // Whether the main menu asks: the user allowed nothing, was never asked,
+  // and this is the third launch or a later one.
+  static bool ShouldAskForCrashReportUploadPermissions(const Cartoons::AppMomentos& momentos);
   // Stores the answer in the app-state row: asked, and allowed = canUpload.
   // Database failures reach the caller.
   static void RecordCrashReportUploadPermissionsAnswer(bool canUpload);

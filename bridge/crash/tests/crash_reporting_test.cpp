@@ -43,5 +43,25 @@ TEST(CrashReporting, AnAnswerIsStoredInTheAppStateRow) {
   EXPECT_EQ(DB::Connection().Table<AppMomentos>().Count(), 1);
 }
 
+TEST(CrashReporting, TheMainMenuAsksFromTheThirdLaunchUntilAnAnswerIsStored) {
+  struct Case {
+    int launchCount;
+    bool didAsk, has;
+    bool asks;
+  };
+  const Case cases[] = {
+      {0, false, false, false}, {1, false, false, false}, {2, false, false, false}, {3, false, false, true},
+      {40, false, false, true}, {3, true, false, false},  {3, true, true, false},   {3, false, true, false},
+  };
+  for (const Case& c : cases) {
+    AppMomentos m;
+    m.LaunchCount = c.launchCount;
+    m.DidAskCrashReportUploadPermissions = c.didAsk;
+    m.HasCrashReportUploadPermissions = c.has;
+    EXPECT_EQ(CrashReporting::ShouldAskForCrashReportUploadPermissions(m), c.asks)
+        << c.launchCount << " launches, asked " << c.didAsk << ", allowed " << c.has;
+  }
+}
+
 }  // namespace
 }  // namespace Skitmaster
