@@ -10,8 +10,6 @@
 #include "framework/anim/generic_tweener.h"
 #include "framework/flow/screens_base.h"
 #include "platform/dialogs/native_dialogs.h"
-#include "platform/tween/transform_tweens.h"
-#include "platform/tween/ui_tweens.h"
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/graphics/ui_icons.h"
 
@@ -232,59 +230,6 @@ GlobalUI* GlobalUI::Create(SceneObject* parent) {
                           UIIcons::Get(UIIcons::EIcon::Home), UIIcons::Get(UIIcons::EIcon::X),
                           UIIcons::Get(UIIcons::EIcon::CheckMark), UIIcons::Get(UIIcons::EIcon::Play)});
   return ui;
-}
-
-// --- TransitionScreenshot -------------------------------------------------------
-
-void TransitionScreenshot::Awake() { _image = GetComponent<engine::ui::Image>(); }
-
-void TransitionScreenshot::BeginTransition(std::shared_ptr<engine::render::Sprite> picture,
-                                           std::function<void()> onActive) {
-  sceneObject()->SetActive(true);
-  engine::ui::Image* image = _image.Get();
-  if (!image) throw engine::MissingException("TransitionScreenshot needs an image on its object");
-  image->SetSprite(std::move(picture));
-  image->SetColor(Color(1, 1, 1, 0));
-  engine::Ref<SceneObject> self(sceneObject());
-  platform::tween::ColorTo(image, Color::White(), FADE_TIME).OnComplete([self, onActive] {
-    if (!self) return;
-    if (SceneObject* holder = self->parent()) {
-      holder->SetParent(nullptr);
-      engine::SceneManager::DontDestroyOnLoad(holder);
-    } else {
-      engine::SceneManager::DontDestroyOnLoad(self.Get());
-    }
-    if (onActive) onActive();
-  });
-}
-
-void TransitionScreenshot::EndTransition(engine::ui::Graphic* target) {
-  engine::ui::Image* image = _image.Get();
-  if (!image || !target) return;
-  SceneObject* oldHolder = sceneObject()->parent();
-  engine::ui::Canvas* canvas = target->canvas();
-  sceneObject()->SetParent(canvas ? canvas->sceneObject() : nullptr, true);
-  if (oldHolder) engine::Object::Destroy(oldHolder);
-  auto* rect = image->rectTransform();
-  auto* targetRect = target->rectTransform();
-  rect->SetAnchoredPosition(Vector2(0.0f));
-  platform::tween::MoveTo(rect, targetRect->position(), FADE_TIME);
-  const Vector2 to = targetRect->rect().size();
-  engine::Ref<RectTransform> r(rect);
-  platform::tween::Tweens::To<Vector2>([r] { return r ? r->sizeDelta() : Vector2(0.0f); },
-                                       [r](const Vector2& v) { if (r) r->SetSizeDelta(v); }, to, FADE_TIME)
-      .SetTarget(rect);
-  StartTask(FadeOutLater());
-}
-
-engine::FrameTask TransitionScreenshot::FadeOutLater() {
-  co_await engine::Seconds(FADE_TIME);
-  if (engine::ui::Image* image = _image.Get()) {
-    engine::Ref<SceneObject> self(sceneObject());
-    platform::tween::ColorTo(image, Color(1, 1, 1, 0), FADE_TIME).OnComplete([self] {
-      if (self) engine::Object::Destroy(self.Get());
-    });
-  }
 }
 
 }  // namespace Skitmaster

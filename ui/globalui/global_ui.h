@@ -112,23 +112,4 @@ class GlobalUI : public engine::Component {
   engine::Connection _screenExiting = 0;
 };
 
-// A picture of a scene that flies from one screen to its place in the next.
-class TransitionScreenshot : public engine::Component {
- public:
-  static constexpr float FADE_TIME = 0.4f;
-  engine::ui::Image* Image() const { return _image.Get(); }
-  // Shows `picture` fading in; once opaque, the holder and this object
-  // survive the coming scene change and `onActive` runs.
-  void BeginTransition(std::shared_ptr<engine::render::Sprite> picture, std::function<void()> onActive);
-  // Moves the picture onto `target`, then fades it out and goes away.
-  void EndTransition(engine::ui::Graphic* target);
-
- protected:
-  void Awake() override;
-
- private:
-  engine::FrameTask FadeOutLater();
-  engine::Ref<engine::ui::Image> _image;
-};
-
 }  // namespace Skitmaster
