@@ -5,7 +5,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
-#include "export/wav.h"
+#include "framework/sound/wav.h"
 
 namespace Skitmaster {
 

@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio/tests/test_wav.h"
+#include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/test_files.h"
 #include "export/compressor.h"
-#include "export/wav.h"
+#include "framework/sound/wav.h"
 
 namespace Skitmaster {
 namespace {
@@ -98,7 +99,7 @@ class CompressWavTest : public ::testing::Test {
   std::string Wav(const std::string& name, const std::vector<std::int16_t>& values, int channels = 1,
                   int rate = 44100) {
     std::string path = dir_.File(name);
-    engine::testing::WriteTestWav(path, values, channels, rate);
+    engine::media::WriteWavFile(path, values, channels, rate);
     return path;
   }
   TempDir dir_;
@@ -170,9 +171,9 @@ TEST_F(CompressWavTest, FailuresReachTheCaller) {
   std::string src = Wav("v.wav", std::vector<std::int16_t>(100, 7));
   std::string taken = Wav("taken.wav", {1});
   auto before = std::filesystem::file_size(taken);
-  EXPECT_THROW(CompressedVideoMerge::CompressWav(src, taken), IOException);
+  EXPECT_THROW(CompressedVideoMerge::CompressWav(src, taken), engine::IOException);
   EXPECT_EQ(std::filesystem::file_size(taken), before);
-  EXPECT_THROW(CompressedVideoMerge::CompressWav(dir_.File("none.wav"), dir_.File("o1.wav")), IOException);
+  EXPECT_THROW(CompressedVideoMerge::CompressWav(dir_.File("none.wav"), dir_.File("o1.wav")), engine::IOException);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("o1.wav")));
   // An 8-bit source: the destination is left a valid, empty WAV.
   {

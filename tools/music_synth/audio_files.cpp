@@ -1,15 +1,14 @@
-// Writing clips to disk: 16-bit PCM WAV by hand, MP3 through libavcodec's
-// libmp3lame encoder and libavformat's MP3 muxer (which records the encoder
-// delay and padding, so FFmpeg-based decoders return the exact length).
-#include <cerrno>
+// Writing clips to disk: 16-bit PCM WAV through the engine's WAV writer, MP3
+// through libavcodec's libmp3lame encoder and libavformat's MP3 muxer (which
+// records the encoder delay and padding, so FFmpeg-based decoders return the
+// exact length).
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/media/wav_file.h"
 #include "tools/music_synth/music_synth.h"
 
 extern "C" {
@@ -38,10 +37,6 @@ std::string AvError(int code) {
   return text;
 }
 
-void PutLe(std::vector<char>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 struct FormatCloser {
   void operator()(AVFormatContext* f) const {
     if (!f) return;
@@ -66,34 +61,17 @@ struct SwrCloser {
 
 void WriteWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels) {
   CheckClip("WAV", path, interleaved, sampleRate, channels);
-  const uint64_t dataBytes = interleaved.size() * 2ull;
-  if (dataBytes > 0xFFFFFFFFull - 36)
-    throw MusicSynthError("cannot write WAV file \"" + path + "\": clip is too long for a WAV file");
-  std::vector<char> bytes;
-  bytes.reserve(44 + dataBytes);
-  bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-  PutLe(bytes, static_cast<uint32_t>(36 + dataBytes), 4);
-  bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  PutLe(bytes, 16, 4);
-  PutLe(bytes, 1, 2);  // PCM
-  PutLe(bytes, static_cast<uint32_t>(channels), 2);
-  PutLe(bytes, static_cast<uint32_t>(sampleRate), 4);
-  PutLe(bytes, static_cast<uint32_t>(sampleRate * channels * 2), 4);
-  PutLe(bytes, static_cast<uint32_t>(channels * 2), 2);
-  PutLe(bytes, 16, 2);
-  bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-  PutLe(bytes, static_cast<uint32_t>(dataBytes), 4);
-  for (float v : interleaved) {
-    float c = std::isfinite(v) ? std::fmax(-1.0f, std::fmin(1.0f, v)) : 0.0f;
-    auto s = static_cast<int16_t>(std::lrint(c * 32767.0f));
-    PutLe(bytes, static_cast<uint16_t>(s), 2);
+  std::vector<std::int16_t> values(interleaved.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const float v = interleaved[i];
+    const float c = std::isfinite(v) ? std::fmax(-1.0f, std::fmin(1.0f, v)) : 0.0f;
+    values[i] = static_cast<std::int16_t>(std::lrint(c * 32767.0f));
   }
-
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw MusicSynthError("cannot write WAV file \"" + path + "\": " + std::strerror(errno));
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw MusicSynthError("cannot write WAV file \"" + path + "\": write failed");
+  try {
+    engine::media::WriteWavFile(path, values, channels, sampleRate);
+  } catch (const std::exception& e) {
+    throw MusicSynthError("cannot write WAV file \"" + path + "\": " + e.what());
+  }
 }
 
 void WriteMp3(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels,

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/media/wav_file.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -194,24 +196,13 @@ TEST(MusicSynthTest, WavFileHoldsTheClipAsSixteenBitPcm) {
   const std::string path = folder.File("calm-1.wav");
   WriteWav(path, clip, kRate, kChannels);
 
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 44 + clip.size() * 2);
-  auto u32 = [&](std::size_t at) {
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
-  };
-  auto u16 = [&](std::size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); };
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-  EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(u16(20), 1);  // PCM
-  EXPECT_EQ(u16(22), kChannels);
-  EXPECT_EQ(u32(24), uint32_t(kRate));
-  EXPECT_EQ(u16(34), 16);
-  EXPECT_EQ(u32(40), clip.size() * 2);
-  for (std::size_t i = 0; i < clip.size(); i += 997) {
-    auto s = static_cast<int16_t>(u16(44 + 2 * i));
-    EXPECT_NEAR(s / 32767.0, clip[i], 1.0 / 32767.0) << i;
-  }
+  EXPECT_EQ(std::filesystem::file_size(path), 44 + clip.size() * 2);
+  const engine::media::WavData wav = engine::media::ReadWavFile(path);
+  EXPECT_TRUE(wav.header.IsCanonical());
+  EXPECT_EQ(wav.header.channels, kChannels);
+  EXPECT_EQ(wav.header.sampleRate, uint32_t(kRate));
+  ASSERT_EQ(wav.samples.size(), clip.size());
+  for (std::size_t i = 0; i < clip.size(); i += 997) EXPECT_NEAR(wav.samples[i] / 32767.0, clip[i], 1.0 / 32767.0) << i;
 }
 
 // Decodes a file with libavformat/libavcodec: frame count, sample rate, channels and RMS.
