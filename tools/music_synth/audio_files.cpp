@@ -4,10 +4,10 @@
 // exact length).
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/media/av.h"
 #include "engine/media/wav_file.h"
 #include "tools/music_synth/music_synth.h"
 
@@ -31,32 +31,6 @@ void CheckClip(const char* what, const std::string& path, const std::vector<floa
     throw MusicSynthError(where + "sample count is not a whole number of frames");
 }
 
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-struct FormatCloser {
-  void operator()(AVFormatContext* f) const {
-    if (!f) return;
-    if (f->pb) avio_closep(&f->pb);
-    avformat_free_context(f);
-  }
-};
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrCloser {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
-
 }  // namespace
 
 void WriteWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels) {
@@ -79,19 +53,17 @@ void WriteMp3(const std::string& path, const std::vector<float>& interleaved, in
   CheckClip("MP3", path, interleaved, sampleRate, channels);
   const std::string where = "cannot write MP3 file \"" + path + "\": ";
   auto check = [&](int code, const char* step) {
-    if (code < 0) throw MusicSynthError(where + step + ": " + AvError(code));
+    if (code < 0) throw MusicSynthError(where + step + ": " + engine::media::AvErrorText(code));
   };
 
   const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
   if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
   if (!codec) throw MusicSynthError(where + "this FFmpeg has no MP3 encoder");
 
-  AVFormatContext* rawFormat = nullptr;
-  check(avformat_alloc_output_context2(&rawFormat, nullptr, "mp3", path.c_str()), "setting up the MP3 muxer");
-  std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+  engine::media::OutputFormat format;
+  check(engine::media::NewOutput(path, "mp3", format), "setting up the MP3 muxer");
 
-  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
-  if (!enc) throw MusicSynthError(where + "out of memory");
+  engine::media::CodecContext enc = engine::media::NewCodecContext(codec);
   enc->bit_rate = bitRate;
   enc->sample_rate = sampleRate;
   av_channel_layout_default(&enc->ch_layout, channels);
@@ -121,12 +93,11 @@ void WriteMp3(const std::string& path, const std::vector<float>& interleaved, in
   check(swr_alloc_set_opts2(&rawSwr, &enc->ch_layout, enc->sample_fmt, sampleRate, &layout, AV_SAMPLE_FMT_FLT,
                             sampleRate, 0, nullptr),
         "setting up sample conversion");
-  std::unique_ptr<SwrContext, SwrCloser> swr(rawSwr);
+  engine::media::Resampler swr(rawSwr);
   check(swr_init(swr.get()), "setting up sample conversion");
 
-  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-  if (!frame || !packet) throw MusicSynthError(where + "out of memory");
+  engine::media::Frame frame = engine::media::NewFrame();
+  engine::media::Packet packet = engine::media::NewPacket();
 
   auto drain = [&]() {
     for (;;) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/media/av.h"
 #include "engine/media/wav_file.h"
 
 extern "C" {
@@ -213,21 +214,20 @@ struct Decoded {
 };
 Decoded Decode(const std::string& path) {
   Decoded d;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return d;
-  avformat_find_stream_info(format, nullptr);
-  int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  engine::media::InputFormat format;
+  if (engine::media::OpenInput(path, format) < 0) return d;
+  int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-  AVCodecContext* ctx = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(ctx, format->streams[index]->codecpar);
+  engine::media::CodecContext ctx = engine::media::NewCodecContext(codec);
+  avcodec_parameters_to_context(ctx.get(), format->streams[index]->codecpar);
   ctx->pkt_timebase = format->streams[index]->time_base;
-  avcodec_open2(ctx, codec, nullptr);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  avcodec_open2(ctx.get(), codec, nullptr);
+  engine::media::Packet packet = engine::media::NewPacket();
+  engine::media::Frame frame = engine::media::NewFrame();
   double sum = 0;
   int64_t values = 0;
   auto receive = [&] {
-    while (avcodec_receive_frame(ctx, frame) == 0) {
+    while (avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
       d.frames += frame->nb_samples;
       d.rate = frame->sample_rate;
       d.channels = frame->ch_layout.nb_channels;
@@ -240,17 +240,13 @@ Decoded Decode(const std::string& path) {
           }
     }
   };
-  while (av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index == index && avcodec_send_packet(ctx, packet) == 0) receive();
-    av_packet_unref(packet);
+  while (av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == index && avcodec_send_packet(ctx.get(), packet.get()) == 0) receive();
+    av_packet_unref(packet.get());
   }
-  avcodec_send_packet(ctx, nullptr);
+  avcodec_send_packet(ctx.get(), nullptr);
   receive();
   d.rms = values ? std::sqrt(sum / values) : 0.0;
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&ctx);
-  avformat_close_input(&format);
   return d;
 }
 
