@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/core/application.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/test_files.h"
 #include "export/compressor.h"
+#include "framework/files/file_utils.h"
 #include "framework/sound/wav.h"
 
 namespace Skitmaster {
@@ -188,6 +191,23 @@ TEST_F(CompressWavTest, FailuresReachTheCaller) {
     EXPECT_STREQ(e.what(), "unsupported bit depth");
   }
   EXPECT_EQ(SavWav::GetLength(dir_.File("o2.wav")), 0.0f);
+}
+
+// The export may start while the last take's voice is still being saved: the
+// compressor waits for the save and reads the whole take.
+TEST_F(CompressWavTest, WaitsForATakeStillBeingSaved) {
+  engine::Application::Config config;
+  config.dataPath = dir_.File("data");
+  engine::Application::Configure(config);
+  Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
+  auto take = engine::AudioClip::Create("take", std::vector<float>(30 * 44100, 0.25f), 1, 44100);
+  auto job = SavWav::AsyncSave("audio-recordings/take.wav", *take, 30.0f);
+  const std::string dst = dir_.File("take-out.wav");
+  CompressedVideoMerge::CompressWav(SavWav::CalcAbsPath("audio-recordings/take.wav"), dst);
+  EXPECT_TRUE(job->IsDone());
+  EXPECT_EQ(ReadAll(dst).size(), 30u * 44100);
+  engine::Application::Configure({});
+  Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
 }
 
 }  // namespace
