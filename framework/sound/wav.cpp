@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "framework/files/file_utils.h"
 
 namespace Skitmaster {
 
@@ -87,7 +87,9 @@ std::string SavWav::CalcAbsPath(const std::string& filename) {
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".wav") != 0) name += ".wav";
-  return (fs::path(engine::Application::persistentDataPath()) / name).string();
+  auto path = Vorlo::Core::FileUtils::SafePath::ResolveInData(name);
+  if (!path) throw engine::ArgumentException("refusing the wav name \"" + filename + "\": it leaves the data folder");
+  return path->string();
 }
 
 SavWav::AudioData SavWav::MakeAudioData(const engine::AudioClip& clip) {

@@ -57,7 +57,8 @@ class SavWav {
   static bool Save(const std::string& absPath, const AudioData& audioData, float duration);
 
   // `filename` with ".wav" unless it already ends so (in any case), under the
-  // app's data folder.
+  // app's data folder. Raises engine::ArgumentException for a name that is
+  // empty, absolute, holds "..", or otherwise leads outside the data folder.
   static std::string CalcAbsPath(const std::string& filename);
   static AudioData MakeAudioData(const engine::AudioClip& clip);
 

@@ -166,6 +166,37 @@ TEST_F(WavTest, CalcAbsPathAddsTheExtensionOnce) {
   EXPECT_EQ(SavWav::CalcAbsPath("audio-recordings/a"), data + "/audio-recordings/a.wav");
   EXPECT_EQ(SavWav::CalcAbsPath("b.WaV"), data + "/b.WaV");
   EXPECT_EQ(SavWav::CalcAbsPath("c.wav.bak"), data + "/c.wav.bak.wav");
+  EXPECT_EQ(SavWav::CalcAbsPath("audio-recordings/./d"), data + "/audio-recordings/d.wav");
+}
+
+// A name that would lead out of the data folder is refused, and a save under
+// it writes nothing anywhere.
+TEST_F(WavTest, NamesLeavingTheDataFolderAreRefused) {
+  fs::create_directories(dir_.File("data"));
+  fs::create_directories(dir_.File("elsewhere"));
+  fs::create_symlink(dir_.File("elsewhere"), dir_.File("data/link"));
+  const std::string outside = dir_.File("outside");
+  const std::string hostile[] = {
+      outside,
+      "../outside",
+      "audio-recordings/../../outside",
+      "..\\outside",
+      "audio-recordings/../../outside.WAV",
+      "link/voice",
+      std::string("voice\0.wav", 11),
+  };
+  auto clip = AudioClip::Create("take", std::vector<float>(441, 0.5f), 1, 44100);
+  engine::testing::LogCapture log;  // each refusal is logged
+  for (const std::string& name : hostile) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(SavWav::CalcAbsPath(name), engine::ArgumentException);
+    EXPECT_THROW(SavWav::Save(name, *clip, 1.0f), engine::ArgumentException);
+    auto job = SavWav::AsyncSave(name, *clip, 1.0f);
+    EXPECT_TRUE(job->IsDone());
+    EXPECT_EQ(job->Error(), "unable to save wav");
+  }
+  EXPECT_FALSE(fs::exists(outside + ".wav"));
+  EXPECT_TRUE(fs::is_empty(dir_.File("elsewhere")));
 }
 
 TEST_F(WavTest, AsyncSaveIsReadOnlyOnceComplete) {
