@@ -5,7 +5,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
-#include "export/wav.h"
+#include "framework/sound/wav.h"
 
 namespace Skitmaster {
 
@@ -65,6 +65,9 @@ void Compressor::ProcessBuffer(float* data, int count, int channels) {
 }
 
 void CompressedVideoMerge::CompressWav(const std::string& src, const std::string& dst) {
+  // A take's voice may still be being written: its file is whole only once
+  // its save has ended.
+  SavWav::WaitForSave(src);
   WavReader reader(src);
   const int channels = reader.Channels();
   WavWriter writer(dst, static_cast<short>(channels), reader.SampleRate());

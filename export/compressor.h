@@ -98,7 +98,8 @@ class CompressorSettings {
 class CompressedVideoMerge {
  public:
   // Compresses the WAV at `src` with the export preset into a new WAV at
-  // `dst` (which must not exist). Raises what reading or writing raises.
+  // `dst` (which must not exist), once a save of `src` in progress has
+  // ended. Raises what reading or writing raises.
   static void CompressWav(const std::string& src, const std::string& dst);
 };
 

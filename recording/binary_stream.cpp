@@ -22,7 +22,7 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t n, const std::string
     ssize_t w = ::write(fd, data, n);
     if (w < 0) {
       if (errno == EINTR) continue;
-      throw IOException("cannot write " + path + ": " + ErrnoText(errno));
+      throw engine::IOException("cannot write " + path + ": " + ErrnoText(errno));
     }
     data += w;
     n -= static_cast<std::size_t>(w);
@@ -39,19 +39,19 @@ BinaryWriter::BinaryWriter(const std::string& path) : buffer_(new std::uint8_t[k
   // Opened without truncation so that a file another writer holds is not
   // emptied before the lock is refused.
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) throw IOException("cannot create " + path + ": " + ErrnoText(errno));
+  if (fd_ < 0) throw engine::IOException("cannot create " + path + ": " + ErrnoText(errno));
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd_);
     fd_ = -1;
-    if (err == EWOULDBLOCK) throw IOException("cannot write " + path + ": another writer holds it");
-    throw IOException("cannot lock " + path + ": " + ErrnoText(err));
+    if (err == EWOULDBLOCK) throw engine::IOException("cannot write " + path + ": another writer holds it");
+    throw engine::IOException("cannot lock " + path + ": " + ErrnoText(err));
   }
   if (::ftruncate(fd_, 0) != 0) {
     int err = errno;
     ::close(fd_);
     fd_ = -1;
-    throw IOException("cannot empty " + path + ": " + ErrnoText(err));
+    throw engine::IOException("cannot empty " + path + ": " + ErrnoText(err));
   }
 }
 
@@ -94,7 +94,7 @@ void BinaryWriter::Close() {
   open_ = false;
   if (fd_ >= 0) {
     if (::close(fd_) != 0 && !failure) {
-      failure = std::make_exception_ptr(IOException("cannot close " + path_ + ": " + ErrnoText(errno)));
+      failure = std::make_exception_ptr(engine::IOException("cannot close " + path_ + ": " + ErrnoText(errno)));
     }
     fd_ = -1;
   }
@@ -118,8 +118,8 @@ BinaryReader::BinaryReader(const std::string& path) : storage_(kBufferSize), pat
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     int err = errno;
-    if (err == ENOENT) throw FileNotFoundException("file not found: " + path);
-    throw IOException("cannot open " + path + ": " + ErrnoText(err));
+    if (err == ENOENT) throw engine::FileNotFoundException("file not found: " + path);
+    throw engine::IOException("cannot open " + path + ": " + ErrnoText(err));
   }
   next_ = end_ = storage_.data();
   struct stat st {};
@@ -127,7 +127,7 @@ BinaryReader::BinaryReader(const std::string& path) : storage_(kBufferSize), pat
     int err = errno;
     ::close(fd_);
     fd_ = -1;
-    throw IOException("cannot read " + path + ": " + ErrnoText(err));
+    throw engine::IOException("cannot read " + path + ": " + ErrnoText(err));
   }
   length_ = static_cast<std::uint64_t>(st.st_size);
 }
@@ -162,7 +162,7 @@ bool BinaryReader::Refill() {
     ssize_t r = ::read(fd_, base + left, storage_.size() - left);
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw IOException("cannot read " + path_ + ": " + ErrnoText(errno));
+      throw engine::IOException("cannot read " + path_ + ": " + ErrnoText(errno));
     }
     end_ = base + left + r;
     return r > 0;
@@ -177,7 +177,7 @@ void BinaryReader::TakeSlow(std::size_t n) {
 }
 
 void BinaryReader::ThrowEndOfStream(std::size_t wanted) const {
-  throw EndOfStreamException("Unable to read beyond the end of the stream (" + std::to_string(wanted) +
+  throw engine::EndOfStreamException("Unable to read beyond the end of the stream (" + std::to_string(wanted) +
                              " bytes wanted at byte " + std::to_string(position_) +
                              (path_.empty() ? std::string() : " of " + path_) + ")");
 }

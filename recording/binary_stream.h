@@ -15,23 +15,6 @@
 
 namespace Skitmaster {
 
-// A file that cannot be opened, created, written or read.
-class IOException : public engine::Exception {
- public:
-  using engine::Exception::Exception;
-};
-
-class FileNotFoundException : public IOException {
- public:
-  using IOException::IOException;
-};
-
-// A read that needs more bytes than the stream has left.
-class EndOfStreamException : public IOException {
- public:
-  using IOException::IOException;
-};
-
 class BinaryWriter {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;

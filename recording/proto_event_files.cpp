@@ -386,7 +386,7 @@ bool ProtoCharacterEventReader::Step(const ICharacterEvent*& event) {
   if (size > kMaxMessageSize) throw EventFileFormatException("a record too long for an event in ProtoCharacterEventReader::Read");
   std::array<std::uint8_t, kMaxMessageSize> bytes;
   if (reader_.ReadBytes(bytes.data(), size) < size) {
-    throw EndOfStreamException("the event stream ends inside a record");
+    throw engine::EndOfStreamException("the event stream ends inside a record");
   }
   switch (field) {
     case ShaderPropertyEvent::STypeTag: event = Decode<ShaderPropertyEvent, pb::ShaderPropertyEvent>(bytes.data(), size, slots_); return true;

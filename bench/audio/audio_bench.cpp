@@ -13,7 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "export/compressor.h"
-#include "export/wav.h"
+#include "framework/sound/wav.h"
 
 namespace {
 

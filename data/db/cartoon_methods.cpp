@@ -1,14 +1,13 @@
 #include "data/db/cartoon_methods.h"
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
 
 #include "data/db/cartoon_tool.h"
 #include "data/db/character_methods.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "engine/core/log.h"
+#include "framework/sound/wav.h"
 
 namespace Cartoons {
 
@@ -165,12 +164,7 @@ float CartoonSceneMethods::Duration(const CartoonScene& scene) {
   if (!IsRecorded(scene)) return 0.0f;
   const auto path = AbsoluteAudioRecordingPath(scene);
   if (!path) return 0.0f;
-  try {
-    return WavFileLength(*path);
-  } catch (const std::exception& e) {
-    engine::Log::Error("scene " + std::to_string(scene.Id) + ": unreadable voice recording: " + e.what());
-    return 0.0f;
-  }
+  return Skitmaster::SavWav::GetLengthOrZero(path->string());
 }
 
 Path CartoonSceneMethods::AbsoluteAudioRecordingPath(const CartoonScene& s) { return DataFilePath(s.AudioRecordingPath); }
@@ -237,31 +231,6 @@ std::string CartoonPresentableNames::PresentableTitle(const Cartoon& c) {
 }
 std::string CartoonPresentableNames::PresentableDirector(const Cartoon& c) {
   return c.HasDirector() ? *c.Director : DEFAULT_DIRECTOR;
-}
-
-// --- WAV length ----------------------------------------------------------
-
-float WavFileLength(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw engine::MissingException("could not find file " + path.string());
-  unsigned char h[44];
-  in.read(reinterpret_cast<char*>(h), sizeof h);
-  const auto got = in.gcount();
-  if (got < 4 || std::memcmp(h, "RIFF", 4) != 0) {
-    std::string bytes;
-    for (int i = 0; i < 4 && i < got; ++i) bytes += (i ? " " : "") + std::to_string(h[i]);
-    throw engine::Exception("unknown format: " + bytes);
-  }
-  if (got < 44) throw engine::Exception("corrupt wav file");
-  auto u16 = [&](int at) { return static_cast<unsigned>(h[at] | (h[at + 1] << 8)); };
-  auto u32 = [&](int at) {
-    return static_cast<std::uint32_t>(h[at]) | (static_cast<std::uint32_t>(h[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(h[at + 2]) << 16) | (static_cast<std::uint32_t>(h[at + 3]) << 24);
-  };
-  if (u16(20) != 1) throw engine::Exception("wav file isn't pcm");
-  const std::uint32_t byteRate = u32(28);
-  if (std::memcmp(h + 36, "data", 4) != 0 || byteRate == 0) throw engine::Exception("corrupt wav file");
-  return static_cast<float>(u32(40)) / static_cast<float>(byteRate);
 }
 
 }  // namespace Cartoons

@@ -50,8 +50,9 @@ class CartoonSceneMethods {
   static std::vector<int> Characters(const CartoonScene& scene);
   static std::optional<Cartoons::Background> Background(const CartoonScene& scene);
   static std::optional<Cartoons::SceneType> SceneType(const CartoonScene& scene);
-  // 0 when not recorded; otherwise the voice recording's length in seconds.
-  // A missing or unreadable recording logs an error and counts as 0.
+  // 0 when not recorded; otherwise the voice recording's length in seconds
+  // (SavWav::GetLength: waits while the take's save is in progress). A
+  // missing or unreadable recording logs an error and counts as 0.
   static float Duration(const CartoonScene& scene);
   static Path AbsoluteAudioRecordingPath(const CartoonScene& scene);
   static Path AbsoluteBackgroundScriptPath(const CartoonScene& scene);
@@ -90,9 +91,5 @@ class CartoonPresentableNames {
   static std::string PresentableTitle(const Cartoon& cartoon);
   static std::string PresentableDirector(const Cartoon& cartoon);
 };
-
-// The playing time of a PCM WAV file, from its header; throws
-// engine::Exception for a missing or malformed file.
-float WavFileLength(const std::filesystem::path& path);
 
 }  // namespace Cartoons

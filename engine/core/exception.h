@@ -37,6 +37,25 @@ class InvalidOperationException : public Exception {
   using Exception::Exception;
 };
 
+// A file or stream that cannot be opened, created, read or written, or
+// whose bytes are not the format they should be.
+class IOException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A file that is not there.
+class FileNotFoundException : public IOException {
+ public:
+  using IOException::IOException;
+};
+
+// A read that needs more bytes than the stream has left.
+class EndOfStreamException : public IOException {
+ public:
+  using IOException::IOException;
+};
+
 // The message of any exception, "unknown exception" for non-standard ones.
 std::string DescribeException(std::exception_ptr e);
 

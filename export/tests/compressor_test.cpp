@@ -4,10 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio/tests/test_wav.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/application.h"
+#include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/test_files.h"
 #include "export/compressor.h"
-#include "export/wav.h"
+#include "framework/files/file_utils.h"
+#include "framework/sound/wav.h"
 
 namespace Skitmaster {
 namespace {
@@ -98,7 +102,7 @@ class CompressWavTest : public ::testing::Test {
   std::string Wav(const std::string& name, const std::vector<std::int16_t>& values, int channels = 1,
                   int rate = 44100) {
     std::string path = dir_.File(name);
-    engine::testing::WriteTestWav(path, values, channels, rate);
+    engine::media::WriteWavFile(path, values, channels, rate);
     return path;
   }
   TempDir dir_;
@@ -170,9 +174,9 @@ TEST_F(CompressWavTest, FailuresReachTheCaller) {
   std::string src = Wav("v.wav", std::vector<std::int16_t>(100, 7));
   std::string taken = Wav("taken.wav", {1});
   auto before = std::filesystem::file_size(taken);
-  EXPECT_THROW(CompressedVideoMerge::CompressWav(src, taken), IOException);
+  EXPECT_THROW(CompressedVideoMerge::CompressWav(src, taken), engine::IOException);
   EXPECT_EQ(std::filesystem::file_size(taken), before);
-  EXPECT_THROW(CompressedVideoMerge::CompressWav(dir_.File("none.wav"), dir_.File("o1.wav")), IOException);
+  EXPECT_THROW(CompressedVideoMerge::CompressWav(dir_.File("none.wav"), dir_.File("o1.wav")), engine::IOException);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("o1.wav")));
   // An 8-bit source: the destination is left a valid, empty WAV.
   {
@@ -187,6 +191,23 @@ TEST_F(CompressWavTest, FailuresReachTheCaller) {
     EXPECT_STREQ(e.what(), "unsupported bit depth");
   }
   EXPECT_EQ(SavWav::GetLength(dir_.File("o2.wav")), 0.0f);
+}
+
+// The export may start while the last take's voice is still being saved: the
+// compressor waits for the save and reads the whole take.
+TEST_F(CompressWavTest, WaitsForATakeStillBeingSaved) {
+  engine::Application::Config config;
+  config.dataPath = dir_.File("data");
+  engine::Application::Configure(config);
+  Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
+  auto take = engine::AudioClip::Create("take", std::vector<float>(30 * 44100, 0.25f), 1, 44100);
+  auto job = SavWav::AsyncSave("audio-recordings/take.wav", *take, 30.0f);
+  const std::string dst = dir_.File("take-out.wav");
+  CompressedVideoMerge::CompressWav(SavWav::CalcAbsPath("audio-recordings/take.wav"), dst);
+  EXPECT_TRUE(job->IsDone());
+  EXPECT_EQ(ReadAll(dst).size(), 30u * 44100);
+  engine::Application::Configure({});
+  Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/media/av.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,12 +23,6 @@ extern "C" {
 namespace platform::video {
 
 namespace {
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 // How many decoded frames the worker keeps ready ahead of the playhead.
 constexpr std::size_t kFramesAhead = 6;
@@ -132,22 +127,16 @@ class VideoDecoder {
   }
 
   void Decode() {
-    AVFormatContext* rawFormat = nullptr;
-    if (int rc = avformat_open_input(&rawFormat, path_.c_str(), nullptr, nullptr); rc < 0) {
-      return Failed("cannot open '" + path_ + "': " + AvError(rc), false);
-    }
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(
-        rawFormat, [](AVFormatContext* f) { avformat_close_input(&f); });
-    if (int rc = avformat_find_stream_info(format.get(), nullptr); rc < 0) {
-      return Failed("cannot read '" + path_ + "': " + AvError(rc), false);
+    engine::media::InputFormat format;
+    if (int rc = engine::media::OpenInput(path_, format); rc < 0) {
+      return Failed("cannot open '" + path_ + "': " + engine::media::AvErrorText(rc), false);
     }
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream < 0 || !codec) return Failed("'" + path_ + "' holds no video that can be decoded", false);
     AVStream* st = format->streams[stream];
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
-        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), st->codecpar) < 0 ||
+    engine::media::CodecContext decoder = engine::media::NewCodecContext(codec);
+    if (avcodec_parameters_to_context(decoder.get(), st->codecpar) < 0 ||
         avcodec_open2(decoder.get(), codec, nullptr) < 0) {
       return Failed("cannot start the decoder for '" + path_ + "'", false);
     }
@@ -168,13 +157,9 @@ class VideoDecoder {
     }
     cv_.notify_all();
 
-    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-    SwsContext* sws = nullptr;
-    struct SwsFree {
-      SwsContext*& s;
-      ~SwsFree() { sws_freeContext(s); }
-    } swsFree{sws};
+    engine::media::Packet packet = engine::media::NewPacket();
+    engine::media::Frame frame = engine::media::NewFrame();
+    engine::media::Scaler sws;
     const double timeBase = av_q2d(st->time_base);
     double discardBefore = -1.0;
     bool draining = false;
@@ -246,8 +231,9 @@ class VideoDecoder {
         av_frame_unref(frame.get());
         continue;
       }
-      sws = sws_getCachedContext(sws, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_RGBA,
-                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
+      // The cached context is kept, or freed and replaced.
+      sws.reset(sws_getCachedContext(sws.release(), w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
       if (!sws) return Failed("cannot convert the pictures of '" + path_ + "'", true);
       Frame out;
       out.pts = pts;
@@ -255,7 +241,7 @@ class VideoDecoder {
       // Bottom row first: write the rows upside down.
       std::uint8_t* dst[4] = {out.rgba.data() + static_cast<std::size_t>(h - 1) * w * 4, nullptr, nullptr, nullptr};
       int stride[4] = {-w * 4, 0, 0, 0};
-      sws_scale(sws, frame->data, frame->linesize, 0, h, dst, stride);
+      sws_scale(sws.get(), frame->data, frame->linesize, 0, h, dst, stride);
       av_frame_unref(frame.get());
       {
         std::lock_guard lock(mutex_);

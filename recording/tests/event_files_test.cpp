@@ -178,7 +178,7 @@ TEST_F(EventFileTest, WriterHoldsItsFileExclusivelyReadersShare) {
   std::string path = dir_.File("shared.bin");
   BinaryEventWriter writer(path);
   writer.Write(ActiveEvent(0, 0, 1));
-  EXPECT_THROW(BinaryEventWriter second(path), IOException);
+  EXPECT_THROW(BinaryEventWriter second(path), engine::IOException);
   writer.Stop();
   EXPECT_EQ(ReadAll(path).size(), kHeader.size() + 16);  // the refused writer emptied nothing
 
@@ -189,7 +189,7 @@ TEST_F(EventFileTest, WriterHoldsItsFileExclusivelyReadersShare) {
 }
 
 TEST_F(EventFileTest, WriterInAMissingFolderFails) {
-  EXPECT_THROW(BinaryEventWriter(dir_.File("no/such/folder.bin")), IOException);
+  EXPECT_THROW(BinaryEventWriter(dir_.File("no/such/folder.bin")), engine::IOException);
 }
 
 TEST_F(EventFileTest, DisposedReaderIsClosed) {
@@ -265,7 +265,7 @@ TEST_F(EventFileTest, DamagedFilesFailClearlyAfterTheirGoodEvents) {
       } catch (const engine::Exception& e) {
         message = e.what();
         bool rightType = c.failure == Failure::EndOfStream
-                             ? dynamic_cast<const EndOfStreamException*>(&e) != nullptr
+                             ? dynamic_cast<const engine::EndOfStreamException*>(&e) != nullptr
                              : dynamic_cast<const EventFileFormatException*>(&e) != nullptr;
         EXPECT_TRUE(rightType) << message;
         EXPECT_FALSE(seq.MoveNext());  // the sequence ends with its error
@@ -274,7 +274,7 @@ TEST_F(EventFileTest, DamagedFilesFailClearlyAfterTheirGoodEvents) {
       headerFailed = true;
       message = e.what();
       bool rightType = c.failure == Failure::EndOfStream
-                           ? dynamic_cast<const EndOfStreamException*>(&e) != nullptr
+                           ? dynamic_cast<const engine::EndOfStreamException*>(&e) != nullptr
                            : dynamic_cast<const EventFileFormatException*>(&e) != nullptr;
       EXPECT_TRUE(rightType) << message;
     }
@@ -287,7 +287,7 @@ TEST_F(EventFileTest, DamagedFilesFailClearlyAfterTheirGoodEvents) {
 }
 
 TEST_F(EventFileTest, MissingFileIsFileNotFound) {
-  EXPECT_THROW(BinaryEventReader(dir_.File("absent.bin")), FileNotFoundException);
+  EXPECT_THROW(BinaryEventReader(dir_.File("absent.bin")), engine::FileNotFoundException);
 }
 
 }  // namespace

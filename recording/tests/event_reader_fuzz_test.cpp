@@ -53,7 +53,7 @@ bool ReadThrough(const std::string& path) {
     return false;
   } catch (const EventFileFormatException&) {
     return true;
-  } catch (const IOException&) {
+  } catch (const engine::IOException&) {
     return true;
   }
 }

@@ -71,7 +71,7 @@ class ProtoEventFileTest : public ::testing::Test {
       }
     } catch (const EventFileFormatException& e) {
       return {events, e.what()};
-    } catch (const EndOfStreamException& e) {
+    } catch (const engine::EndOfStreamException& e) {
       return {events, std::string("end of stream: ") + e.what()};
     }
     return {events, ""};
@@ -143,8 +143,8 @@ TEST_F(ProtoEventFileTest, WriterRefusesWhatItCannotWriteAndWritesNothingOfIt) {
   writer.Stop();
   EXPECT_EQ(ReadAll(path), Hex("12 02 18 01"));
   EXPECT_THROW(writer.Write(ActiveEvent(0, 0, 1)), engine::InvalidOperationException);
-  EXPECT_THROW(ProtoCharacterEventReader(dir_.File("missing.pb")), FileNotFoundException);
-  EXPECT_THROW(ProtoCharacterEventWriter(dir_.File("no-folder/take.pb")), IOException);
+  EXPECT_THROW(ProtoCharacterEventReader(dir_.File("missing.pb")), engine::FileNotFoundException);
+  EXPECT_THROW(ProtoCharacterEventWriter(dir_.File("no-folder/take.pb")), engine::IOException);
 }
 
 TEST_F(ProtoEventFileTest, DamagedStreamsStopWithAClearErrorAfterTheGoodRecords) {
@@ -209,7 +209,7 @@ TEST_F(ProtoEventFileTest, RandomAndMutatedStreamsEndCleanly) {
         if (e) (void)e->ToString();
       }
     } catch (const EventFileFormatException&) {
-    } catch (const IOException&) {
+    } catch (const engine::IOException&) {
     }
   }
 }

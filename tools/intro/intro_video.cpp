@@ -3,17 +3,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+
+#include "engine/media/mp4_writer.h"
 
 namespace tools::intro {
 
@@ -188,14 +184,6 @@ void Draw(Canvas& canvas, FT_Face face, int index) {
   canvas.Disc(w * 0.23f, h * 0.2f, 7.0f * twinkle, RGB{1.0f, 0.95f, 0.6f}, show);
 }
 
-void Check(int result, const char* what) {
-  if (result < 0) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(result, text, sizeof text);
-    throw std::runtime_error(std::string(what) + ": " + text);
-  }
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> IntroVideo::RenderFrame(int index, const std::string& fontPath) {
@@ -208,93 +196,33 @@ std::vector<std::uint8_t> IntroVideo::RenderFrame(int index, const std::string& 
 void IntroVideo::Write(const std::string& path, const std::string& fontPath) {
   Font font(fontPath);
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  AVFormatContext* out = nullptr;
-  Check(avformat_alloc_output_context2(&out, nullptr, "mp4", path.c_str()), "setting up the MP4 muxer");
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  AVCodecContext* enc = codec ? avcodec_alloc_context3(codec) : nullptr;
-  AVFrame* frame = av_frame_alloc();
-  AVPacket* pkt = av_packet_alloc();
-  auto cleanup = [&] {
-    if (out && out->pb) avio_closep(&out->pb);
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    avcodec_free_context(&enc);
-    avformat_free_context(out);
-  };
+  engine::media::Mp4Writer::Options options;
+  options.width = WIDTH;
+  options.height = HEIGHT;
+  options.frameRate = FPS;
+  options.bitRate = 5'000'000;
+  options.threads = 4;  // a fixed count: the same file on every machine
   try {
-    if (!enc) throw std::runtime_error("no MPEG-4 encoder");
-    AVStream* st = avformat_new_stream(out, nullptr);
-    enc->width = WIDTH;
-    enc->height = HEIGHT;
-    enc->pix_fmt = AV_PIX_FMT_YUV420P;
-    enc->time_base = AVRational{1, FPS};
-    enc->framerate = AVRational{FPS, 1};
-    enc->gop_size = FPS;
-    enc->bit_rate = 5'000'000;
-    enc->flags |= AV_CODEC_FLAG_BITEXACT;
-    av_opt_set_int(enc, "qmax", 6, 0);
-    if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    Check(avcodec_open2(enc, codec, nullptr), "opening the encoder");
-    Check(avcodec_parameters_from_context(st->codecpar, enc), "describing the stream");
-    st->time_base = enc->time_base;
-    st->avg_frame_rate = enc->framerate;
-    out->flags |= AVFMT_FLAG_BITEXACT;
-    Check(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the output file");
-    Check(avformat_write_header(out, nullptr), "writing the MP4 header");
-    frame->format = enc->pix_fmt;
-    frame->width = WIDTH;
-    frame->height = HEIGHT;
-    Check(av_frame_get_buffer(frame, 0), "allocating a frame");
-    auto drain = [&] {
-      while (avcodec_receive_packet(enc, pkt) == 0) {
-        av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
-        pkt->stream_index = st->index;
-        Check(av_interleaved_write_frame(out, pkt), "writing a packet");
-      }
-    };
+    engine::media::Mp4Writer video(path, options);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(WIDTH) * HEIGHT * 4, 255);
     const int count = static_cast<int>(SECONDS * FPS);
     for (int i = 0; i < count; ++i) {
       Canvas canvas(WIDTH, HEIGHT);
       Draw(canvas, font.face, i);
       const std::vector<std::uint8_t> rgb = canvas.Bytes();
-      Check(av_frame_make_writable(frame), "preparing a frame");
-      // RGB to YUV 4:2:0 (BT.601, studio range).
-      for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < WIDTH; ++x) {
-          const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * WIDTH + x) * 3];
-          frame->data[0][y * frame->linesize[0] + x] =
-              static_cast<std::uint8_t>(std::lround(16.0 + 0.257 * p[0] + 0.504 * p[1] + 0.098 * p[2]));
-        }
+      for (std::size_t p = 0, q = 0; p < rgb.size(); p += 3, q += 4) {
+        rgba[q] = rgb[p];
+        rgba[q + 1] = rgb[p + 1];
+        rgba[q + 2] = rgb[p + 2];
       }
-      for (int y = 0; y < HEIGHT / 2; ++y) {
-        for (int x = 0; x < WIDTH / 2; ++x) {
-          double r = 0, g = 0, b = 0;
-          for (int dy = 0; dy < 2; ++dy) {
-            for (int dx = 0; dx < 2; ++dx) {
-              const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y * 2 + dy) * WIDTH + x * 2 + dx) * 3];
-              r += p[0] / 4.0;
-              g += p[1] / 4.0;
-              b += p[2] / 4.0;
-            }
-          }
-          frame->data[1][y * frame->linesize[1] + x] = static_cast<std::uint8_t>(std::lround(128.0 - 0.148 * r - 0.291 * g + 0.439 * b));
-          frame->data[2][y * frame->linesize[2] + x] = static_cast<std::uint8_t>(std::lround(128.0 + 0.439 * r - 0.368 * g - 0.071 * b));
-        }
-      }
-      frame->pts = i;
-      Check(avcodec_send_frame(enc, frame), "encoding a frame");
-      drain();
+      video.WriteFrame(rgba.data());
     }
-    Check(avcodec_send_frame(enc, nullptr), "finishing the encoding");
-    drain();
-    Check(av_write_trailer(out), "writing the MP4 trailer");
-  } catch (...) {
-    cleanup();
+    video.Close();
+  } catch (const std::exception& e) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
-    throw;
+    throw std::runtime_error("writing the intro video " + path + ": " + e.what());
   }
-  cleanup();
 }
 
 }  // namespace tools::intro

@@ -2,8 +2,8 @@
 // The intro video of the start screen: a few bright seconds in which five
 // balloons bounce in, the title pops up between them and confetti falls,
 // ending on the main menu's own sky so that the menu takes over without a
-// seam. Drawn in software and encoded as MP4 with libavcodec; the same
-// input gives the same file.
+// seam. Drawn in software and encoded as H.264 in MP4 with the engine's MP4
+// writer; the same input gives the same file.
 #include <cstdint>
 #include <string>
 #include <vector>

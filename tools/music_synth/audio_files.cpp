@@ -1,15 +1,14 @@
-// Writing clips to disk: 16-bit PCM WAV by hand, MP3 through libavcodec's
-// libmp3lame encoder and libavformat's MP3 muxer (which records the encoder
-// delay and padding, so FFmpeg-based decoders return the exact length).
-#include <cerrno>
+// Writing clips to disk: 16-bit PCM WAV through the engine's WAV writer, MP3
+// through libavcodec's libmp3lame encoder and libavformat's MP3 muxer (which
+// records the encoder delay and padding, so FFmpeg-based decoders return the
+// exact length).
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/media/av.h"
+#include "engine/media/wav_file.h"
 #include "tools/music_synth/music_synth.h"
 
 extern "C" {
@@ -32,68 +31,21 @@ void CheckClip(const char* what, const std::string& path, const std::vector<floa
     throw MusicSynthError(where + "sample count is not a whole number of frames");
 }
 
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-void PutLe(std::vector<char>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-struct FormatCloser {
-  void operator()(AVFormatContext* f) const {
-    if (!f) return;
-    if (f->pb) avio_closep(&f->pb);
-    avformat_free_context(f);
-  }
-};
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrCloser {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
-
 }  // namespace
 
 void WriteWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels) {
   CheckClip("WAV", path, interleaved, sampleRate, channels);
-  const uint64_t dataBytes = interleaved.size() * 2ull;
-  if (dataBytes > 0xFFFFFFFFull - 36)
-    throw MusicSynthError("cannot write WAV file \"" + path + "\": clip is too long for a WAV file");
-  std::vector<char> bytes;
-  bytes.reserve(44 + dataBytes);
-  bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-  PutLe(bytes, static_cast<uint32_t>(36 + dataBytes), 4);
-  bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  PutLe(bytes, 16, 4);
-  PutLe(bytes, 1, 2);  // PCM
-  PutLe(bytes, static_cast<uint32_t>(channels), 2);
-  PutLe(bytes, static_cast<uint32_t>(sampleRate), 4);
-  PutLe(bytes, static_cast<uint32_t>(sampleRate * channels * 2), 4);
-  PutLe(bytes, static_cast<uint32_t>(channels * 2), 2);
-  PutLe(bytes, 16, 2);
-  bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-  PutLe(bytes, static_cast<uint32_t>(dataBytes), 4);
-  for (float v : interleaved) {
-    float c = std::isfinite(v) ? std::fmax(-1.0f, std::fmin(1.0f, v)) : 0.0f;
-    auto s = static_cast<int16_t>(std::lrint(c * 32767.0f));
-    PutLe(bytes, static_cast<uint16_t>(s), 2);
+  std::vector<std::int16_t> values(interleaved.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const float v = interleaved[i];
+    const float c = std::isfinite(v) ? std::fmax(-1.0f, std::fmin(1.0f, v)) : 0.0f;
+    values[i] = static_cast<std::int16_t>(std::lrint(c * 32767.0f));
   }
-
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw MusicSynthError("cannot write WAV file \"" + path + "\": " + std::strerror(errno));
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw MusicSynthError("cannot write WAV file \"" + path + "\": write failed");
+  try {
+    engine::media::WriteWavFile(path, values, channels, sampleRate);
+  } catch (const std::exception& e) {
+    throw MusicSynthError("cannot write WAV file \"" + path + "\": " + e.what());
+  }
 }
 
 void WriteMp3(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels,
@@ -101,19 +53,17 @@ void WriteMp3(const std::string& path, const std::vector<float>& interleaved, in
   CheckClip("MP3", path, interleaved, sampleRate, channels);
   const std::string where = "cannot write MP3 file \"" + path + "\": ";
   auto check = [&](int code, const char* step) {
-    if (code < 0) throw MusicSynthError(where + step + ": " + AvError(code));
+    if (code < 0) throw MusicSynthError(where + step + ": " + engine::media::AvErrorText(code));
   };
 
   const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
   if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
   if (!codec) throw MusicSynthError(where + "this FFmpeg has no MP3 encoder");
 
-  AVFormatContext* rawFormat = nullptr;
-  check(avformat_alloc_output_context2(&rawFormat, nullptr, "mp3", path.c_str()), "setting up the MP3 muxer");
-  std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+  engine::media::OutputFormat format;
+  check(engine::media::NewOutput(path, "mp3", format), "setting up the MP3 muxer");
 
-  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
-  if (!enc) throw MusicSynthError(where + "out of memory");
+  engine::media::CodecContext enc = engine::media::NewCodecContext(codec);
   enc->bit_rate = bitRate;
   enc->sample_rate = sampleRate;
   av_channel_layout_default(&enc->ch_layout, channels);
@@ -143,12 +93,11 @@ void WriteMp3(const std::string& path, const std::vector<float>& interleaved, in
   check(swr_alloc_set_opts2(&rawSwr, &enc->ch_layout, enc->sample_fmt, sampleRate, &layout, AV_SAMPLE_FMT_FLT,
                             sampleRate, 0, nullptr),
         "setting up sample conversion");
-  std::unique_ptr<SwrContext, SwrCloser> swr(rawSwr);
+  engine::media::Resampler swr(rawSwr);
   check(swr_init(swr.get()), "setting up sample conversion");
 
-  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-  if (!frame || !packet) throw MusicSynthError(where + "out of memory");
+  engine::media::Frame frame = engine::media::NewFrame();
+  engine::media::Packet packet = engine::media::NewPacket();
 
   auto drain = [&]() {
     for (;;) {

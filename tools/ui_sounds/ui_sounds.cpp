@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
+
+#include "engine/media/wav_file.h"
 
 namespace tools::ui_sounds {
 namespace {
@@ -280,15 +281,6 @@ const std::vector<Recipe>& Recipes() {
   return recipes;
 }
 
-void Put16(std::vector<unsigned char>& b, unsigned v) {
-  b.push_back(static_cast<unsigned char>(v & 0xFF));
-  b.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<unsigned char>& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 }  // namespace
 
 std::vector<Sound> SynthesizeAll() {
@@ -304,37 +296,10 @@ std::vector<std::string> FileNames() {
 }
 
 void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples) {
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  std::vector<unsigned char> b;
-  b.reserve(44 + dataBytes);
-  for (char c : std::string("RIFF")) b.push_back(static_cast<unsigned char>(c));
-  Put32(b, 36 + dataBytes);
-  for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<unsigned char>(c));
-  Put32(b, 16);                  // fmt chunk size
-  Put16(b, 1);                   // PCM
-  Put16(b, 1);                   // mono
-  Put32(b, kSampleRate);
-  Put32(b, kSampleRate * 2);     // bytes a second
-  Put16(b, 2);                   // bytes a frame
-  Put16(b, 16);                  // bits a sample
-  for (char c : std::string("data")) b.push_back(static_cast<unsigned char>(c));
-  Put32(b, dataBytes);
-  for (std::int16_t s : samples) Put16(b, static_cast<std::uint16_t>(s));
-
-  const std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw UiSoundError("cannot create " + temp);
-  const bool written = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-  const bool closed = std::fclose(f) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(temp, ec);
-    throw UiSoundError("cannot write " + temp);
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw UiSoundError("cannot rename " + temp + " to " + path);
+  try {
+    engine::media::WriteWavFile(path, samples, 1, kSampleRate);
+  } catch (const std::exception& e) {
+    throw UiSoundError(std::string("cannot write ") + path + ": " + e.what());
   }
 }
 

@@ -3,18 +3,20 @@
 // Rows are built with designated initializers naming only what a test needs.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include <cstring>
 #include <fstream>
 #include <regex>
 
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_store.h"
 #include "data/db/cartoon_tool.h"
-#include "data/db/data_files.h"
 #include "data/db/character_methods.h"
+#include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
+#include "framework/sound/wav.h"
 
 namespace Cartoons {
 namespace {
@@ -24,22 +26,8 @@ using engine::testing::LogCapture;
 
 // A WAV header for `seconds` of 16-bit mono audio at 8000 Hz (no samples).
 std::string WavHeader(float seconds) {
-  std::string h(44, '\0');
-  auto put32 = [&](int at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) h[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  std::memcpy(h.data(), "RIFF", 4);
-  std::memcpy(h.data() + 8, "WAVEfmt ", 8);
-  put32(16, 16);
-  h[20] = 1;
-  h[22] = 1;
-  put32(24, 8000);
-  put32(28, 16000);
-  h[32] = 2;
-  h[34] = 16;
-  std::memcpy(h.data() + 36, "data", 4);
-  put32(40, static_cast<std::uint32_t>(seconds * 16000));
-  return h;
+  const auto h = engine::media::EncodeWavHeader(1, 8000, static_cast<std::uint32_t>(seconds * 16000));
+  return std::string(h.begin(), h.end());
 }
 
 class CartoonData : public ::testing::Test {
@@ -296,7 +284,7 @@ TEST_F(CartoonData, CartoonQueries) {
   folder_.Write(*s2.AudioRecordingPath, "RIFX");
   LogCapture log;
   EXPECT_EQ(CartoonMethods::Duration(c), 2.5f);
-  EXPECT_TRUE(log.Contains(LogType::Error, "unknown format: 82 73 70 88"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "unknown format:82737088"));
 }
 
 TEST_F(CartoonData, MusicAndNames) {
@@ -467,6 +455,24 @@ TEST_F(CartoonData, CartoonStoreLooksUpOneDatabase) {
   EXPECT_FALSE(store.GetBackgroundByBundleName("settings/x"));
   // The app database was not touched.
   EXPECT_EQ(conn().Table<Genre>().Count(), 0);
+}
+
+// The record screen names the voice file in the row at once and saves it on a
+// thread of its own: the scene's length read right after the take is the
+// take's real length, not 0.
+TEST_F(CartoonData, SceneLengthRightAfterItsTakeIsTheTakesLength) {
+  const Cartoon c = NewCartoon();
+  CartoonScene s = NewScene(c, 0);
+  s.AudioRecordingPath = NewRelPath("audio-recordings", ".wav");
+  conn().Update(s);
+  auto take = engine::AudioClip::Create("take", std::vector<float>(30 * 44100, 0.25f), 1, 44100);
+  LogCapture log;
+  auto job = Skitmaster::SavWav::AsyncSave(*s.AudioRecordingPath, *take, 30.0f);
+  EXPECT_EQ(CartoonSceneMethods::Duration(s), 30.0f);
+  EXPECT_TRUE(job->IsDone());
+  EXPECT_FALSE(job->Error());
+  EXPECT_EQ(CartoonMethods::Duration(c), 30.0f);
+  EXPECT_EQ(log.Count(LogType::Error), 0);
 }
 
 }  // namespace

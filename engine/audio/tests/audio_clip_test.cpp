@@ -3,15 +3,15 @@
 #include <fstream>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/tests/test_wav.h"
 #include "engine/core/exception.h"
+#include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/test_files.h"
 
 namespace engine {
 namespace {
 
 using testing::TempDir;
-using testing::WriteTestWav;
 
 TEST(AudioClipTest, DataIsInterleavedFramesWithZeroPastTheEnd) {
   auto clip = AudioClip::Create("c", 3, 2, 8000);
@@ -36,7 +36,7 @@ TEST(AudioClipTest, BadShapesAreRefused) {
 TEST(AudioClipTest, LoadsStereoWavExactly) {
   TempDir dir;
   std::vector<std::int16_t> values = {0, 16384, -32768, 32767, -1, 1, 100, -100, 7, -7};
-  WriteTestWav(dir.File("s.wav"), values, 2, 22050);
+  engine::media::WriteWavFile(dir.File("s.wav"), values, 2, 22050);
   auto clip = AudioClip::Load(dir.File("s.wav"));
   EXPECT_EQ(clip->name(), "s");
   EXPECT_EQ(clip->channels(), 2);
@@ -64,7 +64,7 @@ TEST(AudioClipTest, MissingOrDamagedFilesAreClearErrors) {
 
 TEST(AudioClipTest, AsyncLoadBecomesReadyOrFailed) {
   TempDir dir;
-  WriteTestWav(dir.File("a.wav"), std::vector<std::int16_t>(4410, 1000), 1, 44100);
+  engine::media::WriteWavFile(dir.File("a.wav"), std::vector<std::int16_t>(4410, 1000), 1, 44100);
   auto good = AudioClip::LoadAsync(dir.File("a.wav"));
   auto bad = AudioClip::LoadAsync(dir.File("missing.wav"));
   for (int i = 0; i < 500 && (good->loadState() == AudioClip::LoadState::Loading ||

@@ -2,9 +2,10 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/microphone.h"
-#include "engine/audio/tests/test_wav.h"
 #include "engine/core/exception.h"
+#include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/test_files.h"
 
 namespace engine {
 namespace {
@@ -16,7 +17,7 @@ class MicrophoneTest : public testing::EngineTest {
   MicrophoneTest() {
     // One second of a ramp, as the voice.
     for (int i = 0; i < 44100; ++i) voice_.push_back(static_cast<std::int16_t>(i % 20000 - 10000));
-    testing::WriteTestWav(dir_.File("voice.wav"), voice_, 1, 44100);
+    engine::media::WriteWavFile(dir_.File("voice.wav"), voice_, 1, 44100);
     Microphone::UseScriptedSource(dir_.File("voice.wav"));
   }
   ~MicrophoneTest() override { Microphone::UseDefaultSource(); }

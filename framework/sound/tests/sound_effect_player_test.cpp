@@ -6,10 +6,11 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/tests/test_wav.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/test_files.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ using engine::SceneObject;
 using engine::testing::LogCapture;
 using engine::testing::RunFrames;
 using engine::testing::TempDir;
-using engine::testing::WriteTestWav;
 using Vorlo::Core::Sound::SimpleSoundEffectPlayer;
 using Vorlo::Core::Sound::SoundEffectManager;
 
@@ -29,9 +29,9 @@ class SoundEffectPlayerTest : public engine::testing::EngineTest {
     const std::filesystem::path folder = dir_.File("sound_effects");
     std::filesystem::create_directories(folder / "nested");
     const std::vector<std::int16_t> second(44100, 1000);
-    WriteTestWav((folder / "pop.wav").string(), second, 1, 44100);
-    WriteTestWav((folder / "ding.WAV").string(), second, 1, 44100);
-    WriteTestWav((folder / "nested" / "deep.wav").string(), second, 1, 44100);
+    engine::media::WriteWavFile((folder / "pop.wav").string(), second, 1, 44100);
+    engine::media::WriteWavFile((folder / "ding.WAV").string(), second, 1, 44100);
+    engine::media::WriteWavFile((folder / "nested" / "deep.wav").string(), second, 1, 44100);
     std::ofstream(folder / "broken.wav") << "not a sound";
     std::ofstream(folder / "notes.txt") << "not a sound either";
     engine::Application::Config config;

@@ -13,6 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/media/av.h"
+#include "engine/media/wav_file.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -194,24 +197,13 @@ TEST(MusicSynthTest, WavFileHoldsTheClipAsSixteenBitPcm) {
   const std::string path = folder.File("calm-1.wav");
   WriteWav(path, clip, kRate, kChannels);
 
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 44 + clip.size() * 2);
-  auto u32 = [&](std::size_t at) {
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
-  };
-  auto u16 = [&](std::size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); };
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-  EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(u16(20), 1);  // PCM
-  EXPECT_EQ(u16(22), kChannels);
-  EXPECT_EQ(u32(24), uint32_t(kRate));
-  EXPECT_EQ(u16(34), 16);
-  EXPECT_EQ(u32(40), clip.size() * 2);
-  for (std::size_t i = 0; i < clip.size(); i += 997) {
-    auto s = static_cast<int16_t>(u16(44 + 2 * i));
-    EXPECT_NEAR(s / 32767.0, clip[i], 1.0 / 32767.0) << i;
-  }
+  EXPECT_EQ(std::filesystem::file_size(path), 44 + clip.size() * 2);
+  const engine::media::WavData wav = engine::media::ReadWavFile(path);
+  EXPECT_TRUE(wav.header.IsCanonical());
+  EXPECT_EQ(wav.header.channels, kChannels);
+  EXPECT_EQ(wav.header.sampleRate, uint32_t(kRate));
+  ASSERT_EQ(wav.samples.size(), clip.size());
+  for (std::size_t i = 0; i < clip.size(); i += 997) EXPECT_NEAR(wav.samples[i] / 32767.0, clip[i], 1.0 / 32767.0) << i;
 }
 
 // Decodes a file with libavformat/libavcodec: frame count, sample rate, channels and RMS.
@@ -222,21 +214,20 @@ struct Decoded {
 };
 Decoded Decode(const std::string& path) {
   Decoded d;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return d;
-  avformat_find_stream_info(format, nullptr);
-  int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  engine::media::InputFormat format;
+  if (engine::media::OpenInput(path, format) < 0) return d;
+  int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-  AVCodecContext* ctx = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(ctx, format->streams[index]->codecpar);
+  engine::media::CodecContext ctx = engine::media::NewCodecContext(codec);
+  avcodec_parameters_to_context(ctx.get(), format->streams[index]->codecpar);
   ctx->pkt_timebase = format->streams[index]->time_base;
-  avcodec_open2(ctx, codec, nullptr);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  avcodec_open2(ctx.get(), codec, nullptr);
+  engine::media::Packet packet = engine::media::NewPacket();
+  engine::media::Frame frame = engine::media::NewFrame();
   double sum = 0;
   int64_t values = 0;
   auto receive = [&] {
-    while (avcodec_receive_frame(ctx, frame) == 0) {
+    while (avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
       d.frames += frame->nb_samples;
       d.rate = frame->sample_rate;
       d.channels = frame->ch_layout.nb_channels;
@@ -249,17 +240,13 @@ Decoded Decode(const std::string& path) {
           }
     }
   };
-  while (av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index == index && avcodec_send_packet(ctx, packet) == 0) receive();
-    av_packet_unref(packet);
+  while (av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == index && avcodec_send_packet(ctx.get(), packet.get()) == 0) receive();
+    av_packet_unref(packet.get());
   }
-  avcodec_send_packet(ctx, nullptr);
+  avcodec_send_packet(ctx.get(), nullptr);
   receive();
   d.rms = values ? std::sqrt(sum / values) : 0.0;
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&ctx);
-  avformat_close_input(&format);
   return d;
 }
 

@@ -8,10 +8,12 @@
 #include <thread>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/tests/test_wav.h"
 #include "engine/core/application.h"
+#include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
-#include "export/wav.h"
+#include "engine/testing/test_files.h"
+#include "framework/files/file_utils.h"
+#include "framework/sound/wav.h"
 
 namespace Skitmaster {
 namespace {
@@ -20,30 +22,18 @@ namespace fs = std::filesystem;
 using engine::AudioClip;
 using engine::testing::TempDir;
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& b) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
+using engine::testing::ReadBytes;
+using engine::testing::SetU16;
+using engine::testing::SetU32;
+using engine::testing::U16;
+using engine::testing::U32;
+using engine::testing::WriteBytes;
+
 std::int16_t Sample(const std::vector<std::uint8_t>& b, std::size_t i) { return static_cast<std::int16_t>(U16(b, 44 + 2 * i)); }
-void SetU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void SetU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // A valid mono 16-bit WAV of `values`, as bytes to damage.
 std::vector<std::uint8_t> ValidWav(const TempDir& dir, std::vector<std::int16_t> values, int channels = 1) {
-  engine::testing::WriteTestWav(dir.File("valid.wav"), values, channels, 44100);
+  engine::media::WriteWavFile(dir.File("valid.wav"), values, channels, 44100);
   return ReadBytes(dir.File("valid.wav"));
 }
 
@@ -53,8 +43,12 @@ class WavTest : public ::testing::Test {
     engine::Application::Config config;
     config.dataPath = dir_.File("data");
     engine::Application::Configure(config);
+    Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
   }
-  ~WavTest() override { engine::Application::Configure({}); }
+  ~WavTest() override {
+    engine::Application::Configure({});
+    Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
+  }
   TempDir dir_;
 };
 
@@ -123,7 +117,7 @@ TEST_F(WavTest, EachWriterConvertsAndClampsItsOwnWay) {
 
 TEST_F(WavTest, TheWriterNeverReplacesAFile) {
   WriteBytes(dir_.File("taken.wav"), {1, 2, 3});
-  EXPECT_THROW(WavWriter(dir_.File("taken.wav"), 1, 44100), IOException);
+  EXPECT_THROW(WavWriter(dir_.File("taken.wav"), 1, 44100), engine::IOException);
   EXPECT_EQ(ReadBytes(dir_.File("taken.wav")).size(), 3u);
 }
 
@@ -172,6 +166,37 @@ TEST_F(WavTest, CalcAbsPathAddsTheExtensionOnce) {
   EXPECT_EQ(SavWav::CalcAbsPath("audio-recordings/a"), data + "/audio-recordings/a.wav");
   EXPECT_EQ(SavWav::CalcAbsPath("b.WaV"), data + "/b.WaV");
   EXPECT_EQ(SavWav::CalcAbsPath("c.wav.bak"), data + "/c.wav.bak.wav");
+  EXPECT_EQ(SavWav::CalcAbsPath("audio-recordings/./d"), data + "/audio-recordings/d.wav");
+}
+
+// A name that would lead out of the data folder is refused, and a save under
+// it writes nothing anywhere.
+TEST_F(WavTest, NamesLeavingTheDataFolderAreRefused) {
+  fs::create_directories(dir_.File("data"));
+  fs::create_directories(dir_.File("elsewhere"));
+  fs::create_symlink(dir_.File("elsewhere"), dir_.File("data/link"));
+  const std::string outside = dir_.File("outside");
+  const std::string hostile[] = {
+      outside,
+      "../outside",
+      "audio-recordings/../../outside",
+      "..\\outside",
+      "audio-recordings/../../outside.WAV",
+      "link/voice",
+      std::string("voice\0.wav", 11),
+  };
+  auto clip = AudioClip::Create("take", std::vector<float>(441, 0.5f), 1, 44100);
+  engine::testing::LogCapture log;  // each refusal is logged
+  for (const std::string& name : hostile) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(SavWav::CalcAbsPath(name), engine::ArgumentException);
+    EXPECT_THROW(SavWav::Save(name, *clip, 1.0f), engine::ArgumentException);
+    auto job = SavWav::AsyncSave(name, *clip, 1.0f);
+    EXPECT_TRUE(job->IsDone());
+    EXPECT_EQ(job->Error(), "unable to save wav");
+  }
+  EXPECT_FALSE(fs::exists(outside + ".wav"));
+  EXPECT_TRUE(fs::is_empty(dir_.File("elsewhere")));
 }
 
 TEST_F(WavTest, AsyncSaveIsReadOnlyOnceComplete) {
@@ -216,12 +241,12 @@ TEST_F(WavTest, GetLengthNamesWhatIsWrongWithAHeader) {
     try {
       SavWav::GetLength(path);
       ADD_FAILURE() << c.name << " was read";
-    } catch (const IOException& e) {
+    } catch (const engine::IOException& e) {
       EXPECT_EQ(std::string(e.what()), c.error) << c.name;
     }
     EXPECT_EQ(SavWav::GetLengthOrZero(path), 0.0f) << c.name;
   }
-  EXPECT_THROW(SavWav::GetLength(dir_.File("missing.wav")), IOException);
+  EXPECT_THROW(SavWav::GetLength(dir_.File("missing.wav")), engine::IOException);
   EXPECT_EQ(SavWav::GetLengthOrZero(dir_.File("missing.wav")), 0.0f);
   EXPECT_EQ(log.Count(engine::LogType::Error), static_cast<int>(std::size(cases)) + 1);
   WriteBytes(dir_.File("ok.wav"), valid);
@@ -252,11 +277,11 @@ TEST_F(WavTest, TheReaderRefusesHeadersThatCannotDescribeSound) {
     try {
       WavReader reader(path);
       ADD_FAILURE() << c.name << " was opened";
-    } catch (const IOException& e) {
+    } catch (const engine::IOException& e) {
       EXPECT_NE(std::string(e.what()).find("corrupt wav file"), std::string::npos) << c.name << ": " << e.what();
     }
   }
-  EXPECT_THROW(WavReader(dir_.File("missing.wav")), IOException);
+  EXPECT_THROW(WavReader(dir_.File("missing.wav")), engine::IOException);
 }
 
 TEST_F(WavTest, TheReaderCopesWithOtherWellFormedLayouts) {
@@ -296,7 +321,7 @@ TEST_F(WavTest, ReadFailuresAreNamed) {
   WriteBytes(dir_.File("cut.wav"), cut);
   WavReader reader(dir_.File("cut.wav"));
   engine::testing::LogCapture log;
-  EXPECT_THROW(reader.Read(buffer), IOException);
+  EXPECT_THROW(reader.Read(buffer), engine::IOException);
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "20 / 100"));
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "Exception:"));
 }

@@ -1,30 +1,30 @@
 #pragma once
 // WAV files of the voice: 16-bit PCM behind the canonical 44-byte RIFF/WAVE
-// header, all numbers little-endian.
+// header (the file format itself is engine/media/wav_file.h).
 //  - SavWav writes a take's voice from a clip on a thread of its own and
-//    reads the length of a voice WAV from its header.
+//    reads the length of a voice WAV from its header. It keeps the set of
+//    voice files whose save is in progress: every reader of a voice file
+//    waits for its save first (GetLength does, others call WaitForSave).
 //  - WavReader streams the samples of a WAV as floats.
 //  - WavWriter streams floats into a new WAV.
+// Failures are engine::IOException (engine::FileNotFoundException for a
+// missing file).
+//
+//   auto job = SavWav::AsyncSave("audio-recordings/" + guid + ".wav", *clip, seconds);
+//   float length = SavWav::GetLength(SavWav::CalcAbsPath("audio-recordings/" + guid));  // waits
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/core/exception.h"
+#include "engine/media/wav_file.h"
 
 namespace engine {
 class AudioClip;
 }
 
 namespace Skitmaster {
-
-// A file that is not the WAV it should be, or could not be read or written.
-class IOException : public engine::Exception {
- public:
-  using engine::Exception::Exception;
-};
 
 class SavWav {
  public:
@@ -53,17 +53,20 @@ class SavWav {
   // The same on the calling thread.
   static bool Save(const std::string& filename, const engine::AudioClip& clip, float duration);
   // Writes the file: to a temporary name beside it, renamed once complete.
-  // Raises IOException when it cannot.
+  // Raises engine::IOException when it cannot.
   static bool Save(const std::string& absPath, const AudioData& audioData, float duration);
 
   // `filename` with ".wav" unless it already ends so (in any case), under the
-  // app's data folder.
+  // app's data folder. Raises engine::ArgumentException for a name that is
+  // empty, absolute, holds "..", or otherwise leads outside the data folder.
   static std::string CalcAbsPath(const std::string& filename);
   static AudioData MakeAudioData(const engine::AudioClip& clip);
 
   // Seconds of sound in the WAV at `path`, from its header; waits while a
-  // save of that path is in progress. Raises IOException for a file that is
-  // missing or not a PCM WAV.
+  // save of that path is in progress. Raises engine::IOException for a file
+  // that is missing or not a PCM WAV whose data follows a 16-byte format
+  // chunk: "unknown format:" and its first four bytes, "wav file isn't pcm",
+  // or "corrupt wav file".
   static float GetLength(const std::string& path);
   // GetLength for the scene length: a missing or damaged file logs an error
   // and counts as 0 seconds.
@@ -82,17 +85,18 @@ class SavWav {
 
 class WavReader {
  public:
-  // Opens the file and parses its header. Raises IOException for a missing
-  // file and "corrupt wav file" for a header that cannot describe PCM sound.
+  // Opens the file and parses its header. Raises engine::IOException for a
+  // missing file and "corrupt wav file" for a header that cannot describe
+  // PCM sound.
   explicit WavReader(const std::string& path);
   ~WavReader();
   WavReader(const WavReader&) = delete;
   WavReader& operator=(const WavReader&) = delete;
 
-  int Channels() const { return channels_; }
-  int SampleRate() const { return sampleRate_; }
-  int BitDepth() const { return bitDepth_; }
-  std::uint32_t DataSize() const { return dataSize_; }
+  int Channels() const { return file_.header().channels; }
+  int SampleRate() const { return static_cast<int>(file_.header().sampleRate); }
+  int BitDepth() const { return file_.header().bitsPerSample; }
+  std::uint32_t DataSize() const { return file_.header().dataSize; }
 
   // Fills `buffer` from its start with up to `size` next values (each the
   // 16-bit sample / 32768); returns how many, or -1 at the end of the data.
@@ -101,19 +105,18 @@ class WavReader {
   void Dispose();
 
  private:
-  std::FILE* file_ = nullptr;
+  static engine::media::WavFileReader Open(const std::string& path);
+
   std::string path_;
-  int channels_ = 0;
-  int sampleRate_ = 0;
-  int bitDepth_ = 0;
-  std::uint32_t dataSize_ = 0;
-  std::uint32_t consumed_ = 0;
+  engine::media::WavFileReader file_;
   std::vector<std::int16_t> raw_;
 };
 
 class WavWriter {
  public:
-  // Creates the file (it must not exist) and writes the header with zero sizes.
+  // Creates the file (it must not exist) and writes the header with zero
+  // sizes. Raises engine::ArgumentException for 0 or more than 8 channels or
+  // a rate below 1.
   WavWriter(const std::string& path, short channels, int sampleRate);
   ~WavWriter();
   WavWriter(const WavWriter&) = delete;
@@ -126,10 +129,8 @@ class WavWriter {
   void Close();
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  std::uint32_t dataBytes_ = 0;
-  std::vector<std::uint8_t> bytes_;
+  engine::media::WavFileWriter file_;
+  std::vector<std::int16_t> values_;
 };
 
 }  // namespace Skitmaster
