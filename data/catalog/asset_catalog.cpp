@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <set>
 
 #include "engine/assets/resources.h"
@@ -206,9 +207,15 @@ int AssetCatalog::AddBackground() {
 FrameTask AssetCatalog::LoadAndMergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection) {
   Trace("load merge catalog start");
   RegisterCatalogComponents();
-  auto object = engine::Resources::Load<engine::SceneObject>("AssetCatalog");
+  auto object = engine::Resources::Load<engine::SceneObject>(CATALOG_RESOURCE);
   auto* catalog = object ? object->GetComponent<AssetCatalog>() : nullptr;
-  if (catalog) {
+  if (!catalog) {
+    // Without it no stock content is merged; start-up goes on with the rows
+    // that earlier starts wrote.
+    Log::Error(std::string("The content catalog '") + CATALOG_RESOURCE + "' cannot be read: " +
+               (object ? "it has no AssetCatalog component" : "it is missing or damaged") +
+               "; the stock content is not updated");
+  } else {
     Log::Info("Got catalog with " + std::to_string(catalog->_backgrounds.size()) + " backgrounds, " +
               std::to_string(catalog->_characters.size()) + " characters.");
     auto merge = MergeCatalog(runner, connection, *catalog);
@@ -280,6 +287,9 @@ FrameTask AssetCatalog::MergeCatalog(engine::Component* runner, SQLite::SQLiteCo
   // Genres: all bundles requested at once, each merged as it arrives.
   struct Shared {
     std::exception_ptr failure;
+    // The bundle each genre title was merged from, to report a title that
+    // two bundles share (the later one takes the genre's row).
+    std::map<std::string, std::string> titles;
   };
   auto shared = std::make_shared<Shared>();
   std::vector<engine::TaskHandle> tasks;
@@ -287,9 +297,17 @@ FrameTask AssetCatalog::MergeCatalog(engine::Component* runner, SQLite::SQLiteCo
     for (const auto& bundleName : catalog._genreBundleNames) {
       SQLite::SQLiteConnection* conn = &connection;
       auto merge = [conn, bundleName, shared](std::shared_ptr<engine::SceneObject> object) {
-        if (!object) return;
-        auto* genre = object->GetComponent<GenreBundle>();
-        if (!genre) return;
+        auto* genre = object ? object->GetComponent<GenreBundle>() : nullptr;
+        if (!genre) {
+          Log::Error("Genre bundle '" + bundleName + "' " +
+                     (object ? "has no GenreBundle component" : "cannot be loaded") + "; its genre is left out");
+          return;
+        }
+        if (auto [at, fresh] = shared->titles.emplace(genre->Title, bundleName); !fresh) {
+          Log::Error("Genre bundles '" + at->second + "' and '" + bundleName + "' have the same title '" +
+                     genre->Title + "'; the genre keeps only '" + bundleName + "'");
+          at->second = bundleName;
+        }
         try {
           MergeGenreBundle(*conn, bundleName, *genre);
         } catch (...) {

@@ -19,6 +19,8 @@ namespace Cartoons {
 class AssetCatalog : public engine::Component {
  public:
   static constexpr const char* MY_CREATIONS_PLAYSET_NAME = "CUSTOM";
+  // The built-in resource that holds the catalog object.
+  static constexpr const char* CATALOG_RESOURCE = "AssetCatalog";
 
   struct CharacterInfo {
     bool isHidden = false;

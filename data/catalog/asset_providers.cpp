@@ -32,7 +32,8 @@ FrameTask EngineAssetBundle::LoadAssetObject(std::optional<std::string> name, Ty
   auto bundle = _assetBundle;
   if (bundle && !name) {
     const auto names = bundle->GetAllAssetNames();
-    if (!names.empty()) name = names.front();
+    if (names.empty()) Log::Error("Asset bundle '" + bundle->name() + "' holds no assets");
+    else name = names.front();
   }
   if (bundle && name) {
     auto request = bundle->LoadAssetAsync(*name);
@@ -75,7 +76,7 @@ std::shared_ptr<IAssetBundle> EngineWWW::AssetBundle() {
   if (_www->isDone() && _www->error().empty()) bundle = _www->assetBundle(_bundleName);
   if (!bundle) {
     Log::Error("Failed to load asset bundle " + _www->url());
-    Log::Error(_www->isDone() ? (_www->error().empty() ? "not an asset bundle" : _www->error()) : "request not done");
+    Log::Error(_www->isDone() ? (_www->error().empty() ? _www->assetBundleError() : _www->error()) : "request not done");
   }
   return std::make_shared<EngineAssetBundle>(bundle);
 }
@@ -181,7 +182,9 @@ FrameTask StreamingAssetsBundleProvider::Get(std::string bundle, std::function<v
     if (!request->error().empty()) {
       Log::Error("Web request failed with error:" + request->error());
     } else {
-      done.Call(std::make_shared<EngineAssetBundle>(request->assetBundle(bundle)));
+      auto opened = request->assetBundle(bundle);
+      if (!opened) Log::Error("Asset bundle '" + bundle + "' cannot be read: " + request->assetBundleError());
+      done.Call(std::make_shared<EngineAssetBundle>(opened));
     }
   }
   done.Call(nullptr);

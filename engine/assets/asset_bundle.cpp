@@ -84,38 +84,53 @@ Hash128 AssetBundleManifest::GetAssetBundleHash(std::string_view bundle) const {
 
 // --- Bundle --------------------------------------------------------------------
 
-std::shared_ptr<AssetBundle> AssetBundle::FromMemory(const std::vector<std::uint8_t>& bytes, std::string name) {
-  if (bytes.size() < 16 || std::memcmp(bytes.data(), kMagic, 8) != 0) return nullptr;
+std::shared_ptr<AssetBundle> AssetBundle::FromMemory(const std::vector<std::uint8_t>& bytes, std::string name,
+                                                     std::string* whyNot) {
+  auto refuse = [whyNot](std::string why) -> std::shared_ptr<AssetBundle> {
+    if (whyNot) *whyNot = std::move(why);
+    return nullptr;
+  };
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kMagic, 8) != 0) return refuse("not an asset bundle (no SKITBNDL mark)");
   Reader r{bytes, 8};
-  if (r.Uint(4) != kVersion) return nullptr;
+  const std::uint64_t version = r.Uint(4);
   const std::uint64_t count = r.Uint(4);
-  if (!r.ok || count > kMaxAssets) return nullptr;
+  if (!r.ok) return refuse("truncated in its header");
+  if (version != kVersion) return refuse("unsupported version " + std::to_string(version));
+  if (count > kMaxAssets) return refuse("bad asset count " + std::to_string(count));
   auto bundle = std::shared_ptr<AssetBundle>(new AssetBundle());
   bundle->name_ = std::move(name);
   for (std::uint64_t i = 0; i < count; ++i) {
+    const std::string which = "asset " + std::to_string(i + 1) + " of " + std::to_string(count);
     const std::size_t nameLen = r.Uint(2);
-    if (!r.Need(nameLen)) return nullptr;
+    if (!r.Need(nameLen)) return refuse("truncated in " + which);
     Entry e;
     e.name.assign(reinterpret_cast<const char*>(bytes.data() + r.pos), nameLen);
     r.pos += nameLen;
     const auto kind = r.Uint(1);
     const std::size_t size = r.Uint(4);
-    if (!r.ok || kind < 1 || kind > 6 || e.name.empty() || !r.Need(size)) return nullptr;
+    if (!r.ok || !r.Need(size)) return refuse("truncated in " + which);
+    if (e.name.empty()) return refuse(which + " has no name");
+    if (kind < 1 || kind > 6) return refuse(which + " has the unknown kind " + std::to_string(kind));
     e.kind = static_cast<AssetKind>(kind);
     e.data.assign(bytes.begin() + r.pos, bytes.begin() + r.pos + size);
     r.pos += size;
-    if (bundle->Find(e.name)) return nullptr;  // names are unique
+    if (bundle->Find(e.name)) return refuse(which + " repeats the name of another");
     bundle->entries_.push_back(std::move(e));
   }
-  if (r.pos != bytes.size()) return nullptr;  // trailing bytes: a damaged file
+  if (r.pos != bytes.size()) {
+    return refuse(std::to_string(bytes.size() - r.pos) + " bytes after its last asset");
+  }
   return bundle;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::FromFile(const std::string& path, std::string name) {
+std::shared_ptr<AssetBundle> AssetBundle::FromFile(const std::string& path, std::string name, std::string* whyNot) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
+  if (!in) {
+    if (whyNot) *whyNot = "cannot read " + path;
+    return nullptr;
+  }
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromMemory(bytes, std::move(name));
+  return FromMemory(bytes, std::move(name), whyNot);
 }
 
 std::vector<std::uint8_t> AssetBundle::Write(const std::vector<Entry>& entries) {
@@ -157,7 +172,13 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view asset) {
   if (!e) return nullptr;
   std::shared_ptr<Object> obj;
   try {
+    const AssetLoadChain link(name_.empty() ? e->name : name_ + "/" + e->name);
     obj = Decode(*e);
+  } catch (const AssetReferenceCycleException& ex) {
+    // The outermost asset of the cycle reports it, once.
+    if (AssetLoadChain::Nested()) throw;
+    Log::Error("Asset '" + e->name + "' of bundle '" + name_ + "' cannot be loaded: " + ex.what());
+    return nullptr;
   } catch (const std::exception& ex) {
     Log::Error("Asset '" + e->name + "' of bundle '" + name_ + "' cannot be loaded: " + ex.what());
     return nullptr;

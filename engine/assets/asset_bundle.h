@@ -9,8 +9,9 @@
 // text, manifest (YAML list of bundles and their hashes), binary.
 //
 // A file that does not follow this layout is not a bundle: FromMemory gives
-// null. Assets are decoded when loaded; a damaged asset logs an error and
-// loads as null.
+// null and says why. Assets are decoded when loaded; a damaged asset logs an
+// error and loads as null, and so does an asset whose references lead back
+// to itself (the error names the cycle).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -66,9 +67,12 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     std::vector<std::uint8_t> data;
   };
 
-  // Null when `bytes` are not a well-formed bundle.
-  static std::shared_ptr<AssetBundle> FromMemory(const std::vector<std::uint8_t>& bytes, std::string name = {});
-  static std::shared_ptr<AssetBundle> FromFile(const std::string& path, std::string name = {});
+  // Null when `bytes` are not a well-formed bundle; `whyNot`, when given,
+  // then holds the reason ("truncated in asset 3", "unsupported version 7").
+  static std::shared_ptr<AssetBundle> FromMemory(const std::vector<std::uint8_t>& bytes, std::string name = {},
+                                                 std::string* whyNot = nullptr);
+  static std::shared_ptr<AssetBundle> FromFile(const std::string& path, std::string name = {},
+                                               std::string* whyNot = nullptr);
   static std::vector<std::uint8_t> Write(const std::vector<Entry>& entries);
 
   const std::string& name() const { return name_; }

@@ -1,6 +1,12 @@
 #include "engine/assets/prefab.h"
 
+#include <algorithm>
 #include <mutex>
+#include <sstream>
+
+#include <yaml-cpp/anchor.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/parser.h>
 
 #include "engine/animation/animation_yaml.h"
 #include "engine/assets/text_asset.h"
@@ -40,6 +46,29 @@ const ComponentRegistry::Loader* ComponentRegistry::Find(std::string_view typeNa
   auto it = Registry().find(typeName);
   return it == Registry().end() ? nullptr : &it->second;
 }
+
+// --- Load chain ------------------------------------------------------------
+
+namespace {
+std::vector<std::string>& Chain() {
+  thread_local std::vector<std::string> chain;
+  return chain;
+}
+}  // namespace
+
+AssetLoadChain::AssetLoadChain(std::string asset) {
+  auto& chain = Chain();
+  if (auto it = std::find(chain.begin(), chain.end(), asset); it != chain.end()) {
+    std::string cycle;
+    for (; it != chain.end(); ++it) cycle += *it + " -> ";
+    throw AssetReferenceCycleException("asset reference cycle: " + cycle + asset);
+  }
+  chain.push_back(std::move(asset));
+}
+
+AssetLoadChain::~AssetLoadChain() { Chain().pop_back(); }
+
+bool AssetLoadChain::Nested() { return !Chain().empty(); }
 
 // --- Context ---------------------------------------------------------------
 
@@ -334,10 +363,43 @@ struct Loader {
 
 }  // namespace
 
+namespace {
+
+// Refuses the first alias of a document, before it is built.
+class AliasRefusal : public YAML::EventHandler {
+ public:
+  explicit AliasRefusal(const std::string& sourceName) : sourceName_(sourceName) {}
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override {
+    throw PrefabFormatException(sourceName_ + ": line " + std::to_string(mark.line + 1) +
+                                ": YAML aliases are not allowed in prefabs");
+  }
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
+
+ private:
+  const std::string& sourceName_;
+};
+
+}  // namespace
+
 std::shared_ptr<SceneObject> Prefab::Load(std::string_view yaml, const AssetResolver& resolver, const std::string& sourceName) {
   YAML::Node doc;
   try {
-    doc = YAML::Load(std::string(yaml));
+    const std::string text(yaml);
+    {
+      std::istringstream in(text);
+      YAML::Parser parser(in);
+      AliasRefusal refusal(sourceName);
+      while (parser.HandleNextDocument(refusal)) {
+      }
+    }
+    doc = YAML::Load(text);
   } catch (const YAML::Exception& e) {
     throw PrefabFormatException(sourceName + ": not valid YAML (line " + std::to_string(e.mark.line + 1) + "): " + e.msg);
   }

@@ -51,9 +51,30 @@ class Material;
 }  // namespace render
 
 // A prefab that cannot be read: the message names the place and the reason.
+// Prefabs may not use YAML aliases (*name): an alias repeats a whole subtree,
+// so a few lines could stand for millions of objects.
 class PrefabFormatException : public Exception {
  public:
   using Exception::Exception;
+};
+
+// An asset whose references lead back to itself ("a -> b -> a").
+class AssetReferenceCycleException : public PrefabFormatException {
+ public:
+  using PrefabFormatException::PrefabFormatException;
+};
+
+// The assets being decoded on this thread, outermost first. Each bundle or
+// resource load holds a link while it decodes; a link for an asset that is
+// already on the chain throws AssetReferenceCycleException naming the cycle.
+class AssetLoadChain {
+ public:
+  explicit AssetLoadChain(std::string asset);
+  ~AssetLoadChain();
+  AssetLoadChain(const AssetLoadChain&) = delete;
+  AssetLoadChain& operator=(const AssetLoadChain&) = delete;
+  // Whether an asset is being decoded on this thread.
+  static bool Nested();
 };
 
 // Where a prefab's asset names lead: the bundle it came from, or the

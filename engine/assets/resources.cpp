@@ -84,9 +84,15 @@ std::shared_ptr<Object> Resources::Load(std::string_view path) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) continue;
     try {
+      const AssetLoadChain link("Resources/" + std::string(path));
       auto obj = LoadFile(std::string(path), file, ext);
       cache[std::string(path)] = obj;
       return obj;
+    } catch (const AssetReferenceCycleException& e) {
+      // The outermost resource of the cycle reports it, once.
+      if (AssetLoadChain::Nested()) throw;
+      Log::Error("Resource '" + std::string(path) + "' cannot be loaded: " + e.what());
+      return nullptr;
     } catch (const std::exception& e) {
       Log::Error("Resource '" + std::string(path) + "' cannot be loaded: " + e.what());
       return nullptr;

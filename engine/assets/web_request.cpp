@@ -244,7 +244,7 @@ std::shared_ptr<AssetBundle> WebRequest::assetBundle(std::string name) {
   if (!isDone() || !error().empty()) return nullptr;
   if (!bundleTried_) {
     bundleTried_ = true;
-    bundle_ = AssetBundle::FromMemory(state_->bytes, std::move(name));
+    bundle_ = AssetBundle::FromMemory(state_->bytes, std::move(name), &bundleError_);
   }
   return bundle_;
 }

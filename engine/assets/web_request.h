@@ -53,6 +53,8 @@ class WebRequest {
   const std::vector<std::uint8_t>& bytes() const { return state_->bytes; }
   // The bytes as a bundle; null when the request failed or they are not one.
   std::shared_ptr<AssetBundle> assetBundle(std::string name = {});
+  // Why assetBundle() gave null for bytes that arrived; empty otherwise.
+  const std::string& assetBundleError() const { return bundleError_; }
   // Stops the transfer; the request ends with the error "aborted".
   void Abort();
 
@@ -74,6 +76,7 @@ class WebRequest {
   std::string url_;
   std::shared_ptr<State> state_;
   std::shared_ptr<AssetBundle> bundle_;
+  std::string bundleError_;
   bool bundleTried_ = false;
 };
 

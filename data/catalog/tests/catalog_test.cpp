@@ -219,6 +219,58 @@ TEST_F(CatalogMerge, DevelopmentBuildMergesDevelopmentEntriesAndCanShowTheEmptyS
   EXPECT_TRUE(conn().Table<Background>().Where(&Background::BundleName, std::string("background/debug")).FirstOrDefault());
 }
 
+// A genre bundle that cannot be read leaves its genre out, and the log says
+// which bundle and why; the other genres merge.
+TEST_F(CatalogMerge, EveryGenreBundleThatCannotBeReadIsLoggedByName) {
+  const auto good = engine::AssetBundle::Write({{"main", engine::AssetKind::Prefab, Bytes(GenrePrefab("Moon", {"Land"}, 3))}});
+  auto changed = [&](std::size_t at, std::uint8_t byte) {
+    auto out = good;
+    out[at] = byte;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"random bytes", {0x13, 0x37, 0x00, 0xFF, 0x42, 0x99, 0x01, 0x02, 0x03, 0x04, 0x05}, "no SKITBNDL mark"},
+      {"wrong magic", changed(0, 'X'), "no SKITBNDL mark"},
+      {"wrong version", changed(8, 2), "unsupported version 2"},
+      {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "truncated in asset 1 of 1"},
+      {"bad count", changed(12, 2), "truncated in asset 2 of 2"},
+      {"empty bundle", engine::AssetBundle::Write({}), "holds no assets"},
+      {"damaged prefab", engine::AssetBundle::Write({{"main", engine::AssetKind::Prefab, Bytes("prefab: 1\nroot: [")}}),
+       "not valid YAML"},
+      {"no genre in it", engine::AssetBundle::Write({{"main", engine::AssetKind::Prefab, Bytes("prefab: 1\nroot: {name: X}")}}),
+       "has no GenreBundle component"},
+  };
+  catalog_._genreBundleNames = {"genres/space", "genres/moon"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(BundlePath("genres/moon"), c.bytes);
+    engine::testing::LogCapture log;
+    Merge();
+    std::string errors;
+    for (const auto& e : log.entries()) {
+      if (e.type == LogType::Error) errors += e.message + "\n";
+    }
+    EXPECT_NE(errors.find("genres/moon"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Genre bundle 'genres/moon'"), std::string::npos) << errors;
+    EXPECT_TRUE(conn().Table<Genre>().Where(&Genre::HumanReadableTitle_en, std::string("Space")).FirstOrDefault());
+    EXPECT_FALSE(conn().Table<Genre>().Where(&Genre::HumanReadableTitle_en, std::string("Moon")).FirstOrDefault());
+  }
+}
+
+TEST_F(CatalogMerge, TwoGenreBundlesWithOneTitleAreLogged) {
+  WritePrefabBundle("genres/space2", GenrePrefab("Space", {"Blast Off"}, 5));
+  catalog_._genreBundleNames = {"genres/space", "genres/space2"};
+  engine::testing::LogCapture log;
+  Merge();
+  EXPECT_TRUE(log.Contains(LogType::Error, "have the same title 'Space'"));
+  ASSERT_EQ(conn().Table<Genre>().Count(), 1);
+}
+
 TEST_F(CatalogMerge, WithoutGenresTheMergeCommitsInItsFirstStep) {
   catalog_._genreBundleNames.clear();
   std::vector<std::string> trace;
@@ -232,7 +284,7 @@ TEST_F(CatalogMerge, WithoutGenresTheMergeCommitsInItsFirstStep) {
   EXPECT_EQ(conn().Table<Character>().Count(), 3);
 }
 
-TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndSkipsWhenThereIsNone) {
+TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndLogsWhenItCannot) {
   auto run = [&] {
     bool done = false;
     auto task = [](Runner* r, bool* done) -> engine::FrameTask {
@@ -242,7 +294,13 @@ TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndSkipsWhenThereIsNone) 
     runner_->StartTask(task(runner_, &done));
     ASSERT_TRUE(RunUntilDone([&] { return done; }));
   };
-  run();
+  // A missing, empty or cut catalog merges nothing and says so.
+  for (const char* text : {(const char*)nullptr, "", "prefab: 1\nroot:\n  name: AssetCatalog\n  components:\n    - type: Asset"}) {
+    if (text) std::ofstream(folder_.root() / "res" / "AssetCatalog.prefab") << text;
+    engine::testing::LogCapture missing;
+    run();
+    EXPECT_TRUE(missing.Contains(LogType::Error, "The content catalog 'AssetCatalog' cannot be read")) << (text ? text : "none");
+  }
   EXPECT_EQ(conn().Table<Character>().Count(), 0);
   EXPECT_EQ(conn().Table<Playset>().Count(), 0);
 

@@ -105,8 +105,8 @@ TEST_F(Providers, MissingDamagedAndEscapingBundlesGiveNothing) {
     const char* logged;  // an error line the request leaves, or null
   } cases[] = {
       {"no/such/bundle", "Web request failed with error:"},
-      {"junk", nullptr},
-      {"empty", nullptr},
+      {"junk", "Asset bundle 'junk' cannot be read: not an asset bundle"},
+      {"empty", "Asset bundle 'empty' holds no assets"},
       {"../outside", "Web request failed with error:"},
       {"a/../../outside", "Web request failed with error:"},
       {"/etc/passwd", "Web request failed with error:"},

@@ -112,21 +112,51 @@ TEST_F(AssetsTest, BundleKeepsAssetOrderAndLoadsPrefabWithReferences) {
   EXPECT_FALSE(bundle->LoadAsset("notes"));
 }
 
-TEST_F(AssetsTest, DamagedBundleBytesAreNotABundle) {
-  const auto good = AssetBundle::Write({{"a", AssetKind::Text, Bytes("abc")}});
-  std::vector<std::vector<std::uint8_t>> bad = {
-      {}, Bytes("SKITBNDL"), Bytes("not a bundle at all, just text"),
-      std::vector<std::uint8_t>(good.begin(), good.end() - 1),  // truncated
+TEST_F(AssetsTest, DamagedBundleBytesAreNotABundleAndSayWhy) {
+  const auto good = AssetBundle::Write({{"a", AssetKind::Text, Bytes("abc")}, {"b", AssetKind::Text, Bytes("de")}});
+  auto changed = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
+    auto out = good;
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[at + i] = bytes[i];
+    return out;
   };
-  auto trailing = good;
-  trailing.push_back(0);
-  bad.push_back(trailing);
-  auto hugeCount = good;
-  hugeCount[12] = 0xFF, hugeCount[13] = 0xFF;
-  bad.push_back(hugeCount);
-  for (const auto& b : bad) EXPECT_FALSE(AssetBundle::FromMemory(b)) << b.size();
-  EXPECT_TRUE(AssetBundle::FromMemory(good));
+  auto withTail = good;
+  withTail.push_back(0);
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {{}, "no SKITBNDL mark"},
+      {Bytes("not a bundle at all, just text"), "no SKITBNDL mark"},
+      {Bytes("SKITBNDL"), "truncated in its header"},
+      {changed(8, {7}), "unsupported version 7"},
+      {changed(12, {0xFF, 0xFF}), "bad asset count 65535"},
+      {changed(12, {3}), "truncated in asset 3 of 3"},
+      {std::vector<std::uint8_t>(good.begin(), good.end() - 1), "truncated in asset 2 of 2"},
+      {changed(16 + 2 + 1, {9}), "asset 1 of 2 has the unknown kind 9"},
+      {changed(16 + 2 + 1 + 1 + 4 + 3 + 2, {'a'}), "asset 2 of 2 repeats the name of another"},
+      {withTail, "1 bytes after its last asset"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(AssetBundle::FromMemory(c.bytes, "b", &why)) << c.reason;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+  std::string why;
+  EXPECT_TRUE(AssetBundle::FromMemory(good, "b", &why));
+  EXPECT_EQ(why, "");
 }
+
+// Seven levels of ten aliases each: ten million objects if aliases were
+// expanded.
+const std::string kAliasBomb = [] {
+  std::string yaml = "prefab: 1\nlevels:\n  - &l0 {name: leaf}\n";
+  for (int level = 1; level <= 7; ++level) {
+    yaml += "  - &l" + std::to_string(level) + " {name: n, children: [";
+    for (int i = 0; i < 10; ++i) yaml += (i ? ", *l" : "*l") + std::to_string(level - 1);
+    yaml += "]}\n";
+  }
+  return yaml + "root: *l7\n";
+}();
 
 TEST_F(AssetsTest, DamagedPrefabsFailWithMessagesThatNameTheFault) {
   struct Case {
@@ -142,6 +172,8 @@ TEST_F(AssetsTest, DamagedPrefabsFailWithMessagesThatNameTheFault) {
       {"just: text", "not a prefab"},
       {"prefab: 1\nroot: [unclosed", "not valid YAML"},
       {"prefab: 1\nroot: {name: A, children: [{name: B, id: x}, {name: C, id: x}]}", "duplicate id 'x'"},
+      {"prefab: 1\nroot: {name: A, children: [&k {name: B}, *k]}", "line 2: YAML aliases are not allowed"},
+      {kAliasBomb.c_str(), "YAML aliases are not allowed"},
   };
   for (const auto& c : cases) {
     try {
@@ -159,6 +191,36 @@ TEST_F(AssetsTest, DamagedPrefabInsideABundleLoadsAsNullAndIsLogged) {
   engine::testing::LogCapture log;
   EXPECT_FALSE(bundle->LoadAsset("x"));
   EXPECT_TRUE(log.Contains(LogType::Error, "no root object"));
+}
+
+// An asset whose references lead back to itself fails with the cycle
+// named, once, instead of recursing until the stack is gone.
+TEST_F(AssetsTest, ReferenceCyclesAreOneErrorNamingTheCycle) {
+  auto spriteOf = [](const std::string& target) {
+    return Bytes("prefab: 1\nroot: {name: A, components: [{type: SpriteRenderer, sprite: " + target + "}]}");
+  };
+  auto bundle = AssetBundle::FromMemory(AssetBundle::Write({{"self", AssetKind::Prefab, spriteOf("self")},
+                                                             {"ping", AssetKind::Prefab, spriteOf("pong")},
+                                                             {"pong", AssetKind::Prefab, spriteOf("ping")}}),
+                                        "genres/loop");
+  ASSERT_TRUE(bundle);
+  std::ofstream(root_ / "res" / "Poster.prefab") << "prefab: 1\nroot: {name: P, components: [{type: SpriteRenderer, sprite: Poster}]}\n";
+  struct Case {
+    std::function<std::shared_ptr<Object>()> load;
+    const char* cycle;
+  } cases[] = {
+      {[&] { return bundle->LoadAsset("self"); }, "asset reference cycle: genres/loop/self -> genres/loop/self"},
+      {[&] { return bundle->LoadAsset("ping"); },
+       "asset reference cycle: genres/loop/ping -> genres/loop/pong -> genres/loop/ping"},
+      {[] { return Resources::Load("Poster"); }, "asset reference cycle: Resources/Poster -> Resources/Poster"},
+  };
+  for (const auto& c : cases) {
+    engine::testing::LogCapture log;
+    EXPECT_FALSE(c.load()) << c.cycle;
+    EXPECT_EQ(log.Count(LogType::Error), 1) << c.cycle;
+    EXPECT_TRUE(log.Contains(LogType::Error, c.cycle)) << c.cycle;
+    EXPECT_FALSE(AssetLoadChain::Nested());
+  }
 }
 
 TEST_F(AssetsTest, ResourcesLoadByPathAndRefuseEscapes) {
