@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/engine.h"
@@ -25,6 +28,11 @@ struct InputState {
   bool sourceChanged = false;
 
   std::vector<ActiveTouch> active;
+  // Where each live platform id sits in `active`, and the finger ids below
+  // `nextFingerId` that are free again: a new finger takes the lowest.
+  std::unordered_map<std::int64_t, std::size_t> activeIndex;
+  std::set<int> freeFingerIds;
+  int nextFingerId = 0;
   std::vector<Touch> touches;
   std::vector<InputEvent> pending;   // events held back to a later frame
   std::vector<InputEvent> scratch;
@@ -45,18 +53,29 @@ InputState& S() {
   return state;
 }
 
-int LowestFreeFingerId(const InputState& s) {
-  for (int id = 0;; ++id) {
-    bool used = std::any_of(s.active.begin(), s.active.end(), [&](const ActiveTouch& a) { return a.touch.fingerId == id; });
-    if (!used) return id;
+int TakeLowestFreeFingerId(InputState& s) {
+  if (s.freeFingerIds.empty()) return s.nextFingerId++;
+  const int id = *s.freeFingerIds.begin();
+  s.freeFingerIds.erase(s.freeFingerIds.begin());
+  return id;
+}
+
+void FreeFingerId(InputState& s, int id) {
+  if (id == s.nextFingerId - 1) {
+    // The highest id in use went: lower the mark past the free ids below it.
+    --s.nextFingerId;
+    while (!s.freeFingerIds.empty() && *s.freeFingerIds.rbegin() == s.nextFingerId - 1) {
+      s.freeFingerIds.erase(std::prev(s.freeFingerIds.end()));
+      --s.nextFingerId;
+    }
+  } else {
+    s.freeFingerIds.insert(id);
   }
 }
 
 ActiveTouch* FindLive(InputState& s, std::int64_t platformId) {
-  for (auto& a : s.active) {
-    if (a.platformId == platformId) return &a;
-  }
-  return nullptr;
+  auto it = s.activeIndex.find(platformId);
+  return it == s.activeIndex.end() ? nullptr : &s.active[it->second];
 }
 
 // Applies one event; false when it must wait for the next frame (an up in
@@ -72,7 +91,8 @@ bool Apply(InputState& s, const InputEvent& e) {
         if (a->touch.phase == TouchPhase::Stationary) a->touch.phase = TouchPhase::Moved;
         return true;
       }
-      s.active.push_back({e.id, Touch{LowestFreeFingerId(s), e.position, Vector2(0.0f), TouchPhase::Began}});
+      s.activeIndex.emplace(e.id, s.active.size());
+      s.active.push_back({e.id, Touch{TakeLowestFreeFingerId(s), e.position, Vector2(0.0f), TouchPhase::Began}});
       return true;
     }
     case K::TouchMove: {
@@ -179,10 +199,15 @@ std::int64_t Channel(const InputEvent& e) {
 void GatherFrame() {
   InputState& s = S();
   // Fingers that lifted last frame go; the rest hold still until they move.
-  std::erase_if(s.active, [](const ActiveTouch& a) {
-    return a.touch.phase == TouchPhase::Ended || a.touch.phase == TouchPhase::Canceled;
+  std::erase_if(s.active, [&s](const ActiveTouch& a) {
+    const bool gone = a.touch.phase == TouchPhase::Ended || a.touch.phase == TouchPhase::Canceled;
+    if (gone) FreeFingerId(s, a.touch.fingerId);
+    return gone;
   });
-  for (auto& a : s.active) {
+  s.activeIndex.clear();
+  for (std::size_t i = 0; i < s.active.size(); ++i) {
+    auto& a = s.active[i];
+    s.activeIndex.emplace(a.platformId, i);
     a.touch.phase = TouchPhase::Stationary;
     a.touch.deltaPosition = Vector2(0.0f);
   }

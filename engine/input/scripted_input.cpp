@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/core/exception.h"
 #include "engine/core/time.h"
@@ -28,6 +30,14 @@ bool ToDouble(const std::string& s, double& out) {
 bool ToLong(const std::string& s, long long& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size();
+}
+
+// A token as messages show it: long ones are cut, so that a damaged script
+// cannot flood the terminal.
+std::string Shown(const std::string& token) {
+  constexpr std::size_t kMax = 40;
+  if (token.size() <= kMax) return token;
+  return token.substr(0, kMax) + "... (" + std::to_string(token.size()) + " characters)";
 }
 
 KeyCode KeyByName(const std::string& name) {
@@ -64,6 +74,7 @@ std::shared_ptr<ScriptedInputSource> ScriptedInputSource::Parse(const std::strin
   std::string line;
   int lineNo = 0;
   bool sawEvent = false;
+  std::unordered_set<std::int64_t> fingersDown;
   auto fail = [&](const std::string& why) {
     throw ArgumentException(name + ":" + std::to_string(lineNo) + ": " + why);
   };
@@ -81,43 +92,48 @@ std::shared_ptr<ScriptedInputSource> ScriptedInputSource::Parse(const std::strin
     }
     sawEvent = true;
     Step step;
-    if (!ToDouble(w[0], step.time) || step.time < 0) fail("a line starts with a time in seconds, not '" + w[0] + "'");
+    if (!ToDouble(w[0], step.time) || step.time < 0) fail("a line starts with a time in seconds, not '" + Shown(w[0]) + "'");
     if (!steps.empty() && step.time < steps.back().time) fail("times must not decrease");
     if (w.size() < 2) fail("the time must be followed by an event");
     const std::string& kind = w[1];
     auto need = [&](std::size_t n, const char* shape) {
-      if (w.size() != n + 2) fail("'" + kind + "' takes " + shape);
+      if (w.size() != n + 2) fail("'" + Shown(kind) + "' takes " + shape);
     };
     auto num = [&](std::size_t i) {
       double v = 0;
-      if (!ToDouble(w[i], v)) fail("'" + w[i] + "' is not a number");
+      if (!ToDouble(w[i], v)) fail("'" + Shown(w[i]) + "' is not a number");
       return static_cast<float>(v);
     };
     auto finger = [&](std::size_t i) {
       long long v = 0;
-      if (!ToLong(w[i], v)) fail("a finger is a whole number, not '" + w[i] + "'");
+      if (!ToLong(w[i], v)) fail("a finger is a whole number, not '" + Shown(w[i]) + "'");
       return static_cast<std::int64_t>(v);
     };
     auto button = [&](std::size_t i) {
       int b = ButtonByName(w[i]);
-      if (b < 0) fail("a mouse button is left, right or middle, not '" + w[i] + "'");
+      if (b < 0) fail("a mouse button is left, right or middle, not '" + Shown(w[i]) + "'");
       return b;
     };
     auto key = [&](std::size_t i) {
       KeyCode k = KeyByName(w[i]);
-      if (k == KeyCode::None) fail("unknown key '" + w[i] + "'");
+      if (k == KeyCode::None) fail("unknown key '" + Shown(w[i]) + "'");
       return k;
     };
     if (kind == "down" || kind == "move" || kind == "up") {
       need(3, "FINGER X Y");
       auto id = finger(2);
       Vector2 p(num(3), num(4));
+      if (kind == "down" && fingersDown.insert(id).second && fingersDown.size() > kMaxFingers) {
+        fail("more than " + std::to_string(kMaxFingers) + " fingers down at once");
+      }
+      if (kind == "up") fingersDown.erase(id);
       step.event = kind == "down" ? InputEvent::TouchDown(id, p)
                    : kind == "move" ? InputEvent::TouchMove(id, p)
                                     : InputEvent::TouchUp(id, p);
     } else if (kind == "cancel") {
       need(1, "FINGER");
       step.event = InputEvent::TouchCancel(finger(2));
+      fingersDown.erase(step.event.id);
     } else if (kind == "mouse-down" || kind == "mouse-up") {
       need(3, "BUTTON X Y");
       int b = button(2);
@@ -146,7 +162,7 @@ std::shared_ptr<ScriptedInputSource> ScriptedInputSource::Parse(const std::strin
       rest.erase(rest.find_last_not_of(" \t") + 1);
       step.event = InputEvent::Text(rest);
     } else {
-      fail("unknown event '" + kind + "'");
+      fail("unknown event '" + Shown(kind) + "'");
     }
     steps.push_back(std::move(step));
   }
@@ -154,11 +170,22 @@ std::shared_ptr<ScriptedInputSource> ScriptedInputSource::Parse(const std::strin
 }
 
 std::shared_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) throw ArgumentException("there is no input script '" + path + "'");
+  if (!std::filesystem::is_regular_file(status)) throw ArgumentException("'" + path + "' is not a file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ArgumentException("there is no input script '" + path + "'");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  if (!in) throw ArgumentException("cannot read the input script '" + path + "'");
+  // Read one byte past the limit, so that a file that grows meanwhile is
+  // refused too.
+  std::string text(kMaxFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxFileBytes) {
+    throw ArgumentException("the input script '" + path + "' is larger than " +
+                            std::to_string(kMaxFileBytes >> 20) + " MiB");
+  }
+  return Parse(text, path);
 }
 
 void ScriptedInputSource::Poll(std::vector<InputEvent>& out) {

@@ -19,7 +19,8 @@
 //   T key KEY                         a press and a release
 //   T text WORDS...                   typed text (the rest of the line)
 // FINGER is any whole number naming the finger within the script; Input
-// gives each its small finger id.
+// gives each its small finger id. At most kMaxFingers fingers are down at
+// once, and a script file holds at most kMaxFileBytes bytes.
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +36,15 @@ class ScriptedInputSource : public InputSource {
     InputEvent event;
   };
 
+  // More than any touch screen reports.
+  static constexpr std::size_t kMaxFingers = 32;
+  static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
   explicit ScriptedInputSource(std::vector<Step> steps = {}, bool touchSupported = true);
 
-  // Throws ArgumentException naming the line of the first mistake.
+  // Throws ArgumentException naming the line of the first mistake
+  // ("FILE:LINE: reason"). FromFile also refuses anything but a regular file
+  // and a file larger than kMaxFileBytes.
   static std::shared_ptr<ScriptedInputSource> Parse(const std::string& text, const std::string& name = "input");
   static std::shared_ptr<ScriptedInputSource> FromFile(const std::string& path);
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/application.h"
 #include "engine/input/input.h"
@@ -13,6 +17,14 @@ namespace {
 
 using engine::testing::EngineTest;
 using engine::testing::RunFrames;
+
+// 33 different fingers down, one a line.
+const std::string kThirtyThreeFingers = [] {
+  std::string text;
+  for (int i = 0; i < 33; ++i) text += "0 down " + std::to_string(i) + " 1 1\n";
+  return text;
+}();
+const std::string kLongToken = "0 " + std::string(10'000'000, 'x') + "\n";
 
 class InputTest : public EngineTest {
  protected:
@@ -157,16 +169,72 @@ TEST(ScriptedInputParse, MistakesNameTheirLine) {
       {"0 down x 1 2\n", "a finger is a whole number"},
       {"0 move 1 2 nan\n", "'nan' is not a number"},
       {"0 down 1 2 3\ntouch-support no\n", "touch-support must come before"},
+      {kThirtyThreeFingers.c_str(), "input:33: more than 32 fingers down at once"},
+      {kLongToken.c_str(), "input:1: unknown event 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (10000000 characters)'"},
   };
   for (const auto& c : cases) {
     try {
       ScriptedInputSource::Parse(c.text);
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const ArgumentException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << std::string(e.what()).substr(0, 200);
+      EXPECT_LT(std::string(e.what()).size(), 200u);
+    }
+  }
+  // Fingers that lift make room: 32 down, one up, another down is fine.
+  EXPECT_NO_THROW(ScriptedInputSource::Parse(kThirtyThreeFingers.substr(0, kThirtyThreeFingers.rfind("0 down")) +
+                                             "0 up 5 1 1\n0 cancel 6\n0 down 100 1 1\n0 down 101 1 1\n"));
+}
+
+// Only a regular file of at most the size limit is a script; the message
+// names the file.
+TEST(ScriptedInputFile, AnythingButABoundedRegularFileIsRefused) {
+  const auto dir = std::filesystem::temp_directory_path() / ("skit_input_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "folder");
+  const auto big = dir / "big.txt";
+  std::ofstream(big).close();
+  std::filesystem::resize_file(big, ScriptedInputSource::kMaxFileBytes + 1);
+  std::ofstream(dir / "ok.txt") << "0 down 1 2 3\n";
+  struct Case {
+    std::string path;
+    const char* fragment;
+  } cases[] = {
+      {"/nonexistent/input.txt", "there is no input script '/nonexistent/input.txt'"},
+      {(dir / "folder").string(), "is not a file"},
+      {"/dev/zero", "'/dev/zero' is not a file"},
+      {big.string(), "is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ScriptedInputSource::FromFile(c.path);
+      ADD_FAILURE() << "accepted: " << c.path;
+    } catch (const ArgumentException& e) {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
     }
   }
-  EXPECT_THROW(ScriptedInputSource::FromFile("/nonexistent/input.txt"), ArgumentException);
+  EXPECT_NO_THROW(ScriptedInputSource::FromFile((dir / "ok.txt").string()));
+  std::filesystem::remove_all(dir);
+}
+
+// Thousands of fingers at once (from code; scripts stop at 32) keep to the
+// lowest-free rule and stay cheap.
+TEST_F(InputTest, ManyFingersAtOnceGetTheLowestFreeIds) {
+  constexpr int kFingers = 20000;
+  for (int i = 0; i < kFingers; ++i) script_->Push(InputEvent::TouchDown(1000 + i, Vector2(1.0f)));
+  RunFrames(1);
+  ASSERT_EQ(Input::touchCount(), kFingers);
+  EXPECT_EQ(Input::touches().back().fingerId, kFingers - 1);
+  // Every other finger lifts; new ones take the freed ids from the lowest.
+  for (int i = 0; i < kFingers; i += 2) script_->Push(InputEvent::TouchUp(1000 + i, Vector2(1.0f)));
+  RunFrames(2);
+  for (int i = 0; i < 3; ++i) script_->Push(InputEvent::TouchDown(50000 + i, Vector2(2.0f)));
+  RunFrames(1);
+  ASSERT_EQ(Input::touchCount(), kFingers / 2 + 3);
+  std::vector<int> fresh;
+  for (const auto& t : Input::touches()) {
+    if (t.phase == TouchPhase::Began) fresh.push_back(t.fingerId);
+  }
+  EXPECT_EQ(fresh, (std::vector<int>{0, 2, 4}));
 }
 
 TEST_F(InputTest, SdlEventsBecomePixelsWithYUp) {
