@@ -17,20 +17,51 @@ SQLiteConnection& DB::Connection() {
   if (_conn) return *_conn;
   const std::filesystem::path path = DBPath();
   std::filesystem::create_directories(path.parent_path());
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  std::unique_ptr<SQLiteConnection> conn;
+  try {
+    conn = std::make_unique<SQLiteConnection>(path);
+    // A database of a newer app is neither used nor changed.
+    CheckVersion(*conn);
+    try {
+      conn->Execute("PRAGMA temp_store_directory = " + SQLite::QuoteLiteral(FileUtils::TemporaryCachePath()) + ";");
+    } catch (const SQLite::SQLiteException& e) {
+      throw SQLite::SQLiteException(e.Code(), "the cache folder " + FileUtils::TemporaryCachePath() +
+                                                  " cannot hold the database's temporary files: " + e.what());
+    }
+    // Reads go through a memory map rather than copies into the page cache;
+    // listing the library scans the scene table once per cartoon.
+    conn->Execute("PRAGMA mmap_size = 67108864;");
+  } catch (...) {
+    // A failed open leaves no new file behind.
+    conn.reset();
+    if (!existed) {
+      std::filesystem::remove(path, ec);
+      std::filesystem::remove(path.string() + "-journal", ec);
+    }
+    throw;
+  }
   // Stored before set-up: a failed set-up is not run again by later calls.
-  _conn = std::make_unique<SQLiteConnection>(path);
-  _conn->Execute("PRAGMA temp_store_directory = " + SQLite::QuoteLiteral(FileUtils::TemporaryCachePath()) + ";");
-  // Reads go through a memory map rather than copies into the page cache;
-  // listing the library scans the scene table once per cartoon.
-  _conn->Execute("PRAGMA mmap_size = 67108864;");
+  _conn = std::move(conn);
   SetupDatabase(*_conn);
   AddMusic(*_conn);
   return *_conn;
 }
 
+void DB::CheckVersion(SQLiteConnection& c) {
+  const std::int64_t version = c.ExecuteScalarInt("pragma user_version;").value_or(0);
+  if (version > Version) {
+    throw engine::InvalidOperationException(
+        "the database " + c.DatabasePath().string() + " comes from a newer version of Skitmaster (database version " +
+        std::to_string(version) + ", this one reads up to " + std::to_string(Version) + "); it is left unchanged");
+  }
+}
+
 void DB::CloseForTesting() { _conn.reset(); }
 
 void DB::SetupDatabase(SQLiteConnection& c) {
+  CheckVersion(c);
   c.CreateTable<Installation>();
   AddInstallation(c);
   c.CreateTable<Cartoon>();
@@ -57,7 +88,9 @@ void DB::SetupDatabase(SQLiteConnection& c) {
       "create index if not exists CharacterTextureReplace_CharacterId on CharacterTextureReplace (CharacterId);");
   c.Execute("create index if not exists CharacterCustomColor_CharacterId on CharacterCustomColor (CharacterId);");
   c.Execute("create index if not exists CharacterMixAndMatch_CharacterId on CharacterMixAndMatch (CharacterId);");
-  c.Execute("pragma user_version = 1;");
+  // Written only when it differs, so that opening a current database writes
+  // nothing (a full disk or a read-only medium still opens it).
+  if (c.ExecuteScalarInt("pragma user_version;").value_or(0) != Version) c.Execute("pragma user_version = 1;");
 }
 
 void DB::AddInstallation(SQLiteConnection& c) {

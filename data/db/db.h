@@ -3,6 +3,8 @@
 // Connection() opens it at the first call (creating or upgrading the 20
 // tables, recording the installation, seeding the default music theme) and
 // returns that one connection for the rest of the run. Main thread only.
+// An open that fails before set-up (a database of a newer version, a cache
+// folder SQLite cannot use) keeps no connection and leaves no new file.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,8 +23,14 @@ class DB {
 
   // Creates or upgrades the schema on any connection (the app database, or a
   // shared item's own database): the tables in their fixed order, the
-  // indexes, "pragma user_version = 1;".
+  // indexes, "pragma user_version = 1;" when the version differs. A
+  // database of a newer version is refused first (CheckVersion).
   static void SetupDatabase(SQLite::SQLiteConnection& connection);
+  // Throws InvalidOperationException, changing nothing, when the database's
+  // user version is newer than Version.
+  static void CheckVersion(SQLite::SQLiteConnection& connection);
+  // Whether Connection() has opened the app database in this run.
+  static bool IsOpen() { return _conn != nullptr; }
   // Inserts the Installation row of Version unless there is one.
   static void AddInstallation(SQLite::SQLiteConnection& connection);
   // Inserts the default music themes that are missing.

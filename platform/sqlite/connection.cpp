@@ -109,6 +109,9 @@ SQLiteConnection::SQLiteConnection(const std::filesystem::path& path) : path_(pa
     throw SQLiteException(rc, "cannot open database " + path.string() + ": " + msg);
   }
   sqlite3_extended_result_codes(db_, 1);
+  // Another process's short read or write (a backup, a second tool) is
+  // waited out rather than failing with "database is locked".
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // SQLite reads the file header lazily; read it now, so that a file that is
   // not a database is refused here with a clear message.
   char* err = nullptr;

@@ -79,6 +79,10 @@ class TableQuery;
 
 class SQLiteConnection {
  public:
+  // How long a statement waits for another connection's lock before it
+  // fails with SQLITE_BUSY.
+  static constexpr int kBusyTimeoutMs = 5000;
+
   // Opens `path` for reading and writing, creating it when missing. A file
   // that is not a SQLite database is refused with a SQLiteException.
   explicit SQLiteConnection(const std::filesystem::path& path);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "data/db/db.h"
 #include "data/db/rows.h"
@@ -151,6 +154,67 @@ TEST(DatabaseSchema, FileThatIsNotADatabaseGivesAClearError) {
     FAIL() << "opened a damaged database";
   } catch (const SQLite::SQLiteException& e) {
     EXPECT_NE(std::string(e.what()).find("database.db: file is not a database"), std::string::npos) << e.what();
+  }
+}
+
+std::string FileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What opening leaves in the data folder: a current database is not written
+// at all (so a full disk or a read-only medium still opens it), a newer one
+// is refused unchanged, and an open that fails leaves no new file.
+TEST(DatabaseSchema, OpeningChangesOnlyWhatItMust) {
+  auto current = [](TempDataFolder&) {
+    DB::Connection();
+    DB::CloseForTesting();
+  };
+  auto newer = [](TempDataFolder& f) {
+    SQLite::SQLiteConnection c(f.data() / "database.db");
+    c.Execute("create table \"Future\" (\"Id\" integer primary key)");
+    c.Execute("pragma user_version = 99;");
+  };
+  auto noCache = [](TempDataFolder& f) { std::filesystem::remove_all(f.cache()); };
+  struct Case {
+    const char* name;
+    std::function<void(TempDataFolder&)> prepare;
+    const char* error;  // null: it opens
+    bool fileAfter;
+  } cases[] = {
+      {"current database", current, nullptr, true},
+      {"database of a newer version", newer, "comes from a newer version of Skitmaster (database version 99", true},
+      {"cache folder gone, no database yet", noCache, "cannot hold the database's temporary files", false},
+      {"cache folder gone, a database", [&](TempDataFolder& f) {
+         current(f);
+         noCache(f);
+       },
+       "cannot hold the database's temporary files", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDataFolder folder;
+    const auto path = folder.data() / "database.db";
+    c.prepare(folder);
+    const bool existed = std::filesystem::exists(path);
+    const std::string before = existed ? FileBytes(path) : "";
+    if (c.error) {
+      try {
+        DB::Connection();
+        ADD_FAILURE() << "opened";
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(DB::IsOpen()) << "a refused database is not kept open";
+    } else {
+      EXPECT_EQ(DB::Connection().ExecuteScalarInt("pragma user_version"), DB::Version);
+      DB::CloseForTesting();
+    }
+    ASSERT_EQ(std::filesystem::exists(path), c.fileAfter);
+    if (existed) {
+      EXPECT_TRUE(FileBytes(path) == before) << "the database file changed";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.data() / "database.db-journal"));
   }
 }
 

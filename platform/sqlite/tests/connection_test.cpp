@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "engine/testing/engine_fixture.h"
 
@@ -279,6 +281,31 @@ TEST_F(ConnectionTest, FileThatIsNotADatabaseIsRefusedClearly) {
     EXPECT_NE(std::string(e.what()).find("notes.txt"), std::string::npos) << e.what();
   }
   EXPECT_THROW(SQLiteConnection(dir_ / "missing-folder" / "x.db"), SQLite::SQLiteException);
+}
+
+// Another connection's lock (a second tool reading or writing the file) is
+// waited out, not reported as "database is locked".
+TEST_F(ConnectionTest, AnotherConnectionsLockIsWaitedOut) {
+  conn_->CreateTable<Note>();
+  const std::function<void(SQLiteConnection&)> locks[] = {
+      [](SQLiteConnection& c) { c.Execute("begin exclusive"); },
+      [](SQLiteConnection& c) {  // a reader in the middle of its transaction
+        c.Execute("begin");
+        c.Query("select count(*) from \"Note\"");
+      },
+  };
+  for (const auto& lock : locks) {
+    SQLiteConnection other(dir_ / "test.db");
+    lock(other);
+    std::thread release([&other] {
+      std::this_thread::sleep_for(milliseconds(150));
+      other.Execute("commit");
+    });
+    Note n = MakeNote("waited", 1);
+    EXPECT_NO_THROW(conn_->Insert(n));
+    release.join();
+  }
+  EXPECT_EQ(conn_->Table<Note>().Count(), 2);
 }
 
 TEST_F(ConnectionTest, FailingStatementNamesItsSql) {
