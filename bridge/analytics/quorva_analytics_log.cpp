@@ -60,9 +60,22 @@ std::int32_t QuorvaAnalyticsLog::SecondsBetween(SQLite::DateTime start, SQLite::
 }
 
 void QuorvaAnalyticsLog::Log(Text eventCategory, Text eventAction, Text eventLabel, std::int64_t eventValue) {
-  const Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection());
-  const std::int32_t creations = momentos.NumberCreationsMade;
-  const std::int32_t weeks = WeeksBetween(momentos.InitialLaunchTime, Now());
+  // The database is only read once start-up has opened it: an event of the
+  // install-error path comes before that. Until start-up has recorded the
+  // first launch, no week has passed.
+  std::int32_t creations = 0;
+  std::int32_t weeks = 0;
+  if (Cartoons::DB::IsOpen()) {
+    try {
+      if (auto momentos = Cartoons::DB::Connection().Table<Cartoons::AppMomentos>().FirstOrDefault()) {
+        creations = momentos->NumberCreationsMade;
+        if (momentos->InitialLaunchTime != SQLite::ZeroDate) weeks = WeeksBetween(momentos->InitialLaunchTime, Now());
+      }
+    } catch (const std::exception& e) {
+      // The event still goes out, without the history.
+      engine::Log::Warning(std::string("analytics: the app state cannot be read: ") + e.what());
+    }
+  }
 
   platform::analytics::EventHitBuilder hit;
   if (eventCategory) hit.SetEventCategory(std::string(*eventCategory));

@@ -2,7 +2,9 @@
 // QuorvaAnalyticsLog: the logger in use. Every call becomes hits of the
 // analytics tracker, each with two custom dimensions read afresh from the
 // app-state row: 1 = cartoons finished, 2 = whole weeks since the first
-// launch (rounded half to even).
+// launch (rounded half to even). Both are 0 while the app database is not
+// open yet or start-up has not recorded the first launch; the logger never
+// opens or writes the database itself.
 //
 // Event parameters become hits as follows (category C, action A):
 //   none                  -> (A, no label, 0)

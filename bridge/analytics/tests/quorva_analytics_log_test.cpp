@@ -151,15 +151,35 @@ TEST_F(Analytics, CustomDimensionsAreReadAfreshForEveryHit) {
   }
 }
 
-TEST_F(Analytics, FirstRunCountsWeeksFromTheZeroDate) {
-  // No app-state row yet: the hit inserts one, whose first launch is the zero date.
-  log_->LogEvent("C", "A", nullptr, nullptr);
-  const auto hits = Events();
-  ASSERT_EQ(hits.size(), 1u);
-  EXPECT_EQ(hits[0].cd.at("1"), "0");
-  EXPECT_EQ(hits[0].cd.at("2"), std::to_string(QuorvaAnalyticsLog::WeeksBetween(SQLite::ZeroDate, now_)));
-  EXPECT_GT(std::stoi(hits[0].cd.at("2")), 100000);
-  EXPECT_EQ(Cartoons::DB::Connection().Table<Cartoons::AppMomentos>().Count(), 1);
+// Before start-up has opened the database (the install-error alert comes
+// first) and recorded the first launch, the history is 0 creations and 0
+// weeks, and the logger neither opens the database nor writes a row.
+TEST_F(Analytics, EventsBeforeTheFirstLaunchIsRecordedReportNoWeeks) {
+  struct Case {
+    const char* name;
+    std::function<void()> state;
+    const char* creations;
+    int rowsAfter;  // -1: the database stays closed
+  } cases[] = {
+      {"database not open yet", [] {}, "0", -1},
+      {"no app-state row yet", [] { Cartoons::DB::Connection(); }, "0", 0},
+      {"first launch not recorded", [this] { SetMomentos(SQLite::ZeroDate, 3); }, "3", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearHits();
+    c.state();
+    log_->LogEvent(QanalyticsEvents::App::CATEGORY, QanalyticsEvents::App::RESOURCE_LOAD_ERROR, nullptr, nullptr);
+    const auto hits = Events();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].action, "ResourceLoadError");
+    EXPECT_EQ(hits[0].cd, (std::map<std::string, std::string>{{"1", c.creations}, {"2", "0"}}));
+    if (c.rowsAfter < 0) {
+      EXPECT_FALSE(Cartoons::DB::IsOpen());
+    } else {
+      EXPECT_EQ(Cartoons::DB::Connection().Table<Cartoons::AppMomentos>().Count(), c.rowsAfter);
+    }
+  }
 }
 
 TEST_F(Analytics, TimedEventsReportWholeSecondsRoundedHalfToEven) {
@@ -284,13 +304,14 @@ TEST_F(Analytics, AFailingStoreNeverReachesTheCaller) {
   EXPECT_EQ(logs.entries().size(), before);
 }
 
-TEST_F(Analytics, ABrokenDatabaseIsLoggedAndSendsNothing) {
-  Cartoons::DB::CloseForTesting();
-  std::ofstream(Cartoons::DB::DBPath(), std::ios::trunc) << std::string(4096, 'x');
+TEST_F(Analytics, AnUnreadableAppStateIsLoggedAndTheEventStillGoesOut) {
+  Cartoons::DB::Connection().Execute("drop table \"AppMomentos\"");
   engine::testing::LogCapture logs;
   EXPECT_NO_THROW(log_->LogEvent("C", "A", nullptr, nullptr));
-  EXPECT_EQ(logs.Count(engine::LogType::Exception), 1);
-  EXPECT_TRUE(Events().empty());
+  EXPECT_TRUE(logs.Contains(engine::LogType::Warning, "analytics: the app state cannot be read"));
+  const auto hits = Events();
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].cd, (std::map<std::string, std::string>{{"1", "0"}, {"2", "0"}}));
 }
 
 TEST_F(Analytics, ADestroyedTrackerIsLoggedNotDereferenced) {
