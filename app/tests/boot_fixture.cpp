@@ -67,7 +67,7 @@ void BootTest::Configure() {
   config.cachePath = cache_.string();
   config.resourcesPath = resources_;
   config.streamingAssetsPath = streaming_;
-  config.headless = true;
+  config.headless = !windowed;
   engine::Application::Configure(config);
   Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
   engine::Screen::SetSize(1280, 800);

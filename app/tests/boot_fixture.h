@@ -49,6 +49,9 @@ class BootTest : public ::testing::Test {
   // The middle of a UI object on the screen.
   static engine::Vector2 CentreOf(const engine::SceneObject* uiObject);
   bool QuitRequested() const { return engine_ && engine_->quitRequested(); }
+  int ExitCode() const { return engine_ ? engine_->exitCode() : 0; }
+  // The next boot runs as in a window (true) or headless (false, the default).
+  bool windowed = false;
 
   std::vector<std::string> TraceEvents() const;
   std::vector<std::string> TraceLines() const;

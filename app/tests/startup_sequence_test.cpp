@@ -121,8 +121,9 @@ TEST_F(StartupSequenceTest, LaunchesAreCountedAndTheFirstOneIsAnnounced) {
 
 // A failure while reading the settings, opening the database or merging
 // the catalog leaves the app on the start screen, not initialised, and says
-// so; the only way on is to quit.
+// so; the only way on is to quit, and the run then ends as a failure.
 TEST_F(StartupSequenceTest, AFailedUnguardedStepStopsStartUpWithAQuitAlert) {
+  windowed = true;
   struct Case {
     const char* name;
     std::function<void(BootTest&)> damage;
@@ -167,6 +168,7 @@ TEST_F(StartupSequenceTest, AFailedUnguardedStepStopsStartUpWithAQuitAlert) {
     EXPECT_FALSE(QuitRequested());
     dialogs->Click(0);
     EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(ExitCode(), GlobalController::STARTUP_FAILED_EXIT_CODE);
     Shutdown();
     std::filesystem::remove_all(data());
     std::filesystem::create_directories(data());
@@ -197,6 +199,7 @@ TEST_F(StartupSequenceTest, AFailedGuardedStepIsLoggedAndSkipped) {
 }
 
 TEST_F(StartupSequenceTest, MissingResourceCheckIsReportedAndQuits) {
+  windowed = true;
   struct Case {
     bool withAssets;
     const char* action;
@@ -217,6 +220,9 @@ TEST_F(StartupSequenceTest, MissingResourceCheckIsReportedAndQuits) {
     const std::string hits = AnalyticsHits().substr(hitsBefore);
     EXPECT_NE(hits.find("\"APP\""), std::string::npos) << hits;
     EXPECT_NE(hits.find(c.action), std::string::npos) << hits;
+    // Sent before start-up opened the database: no history yet, and the
+    // database is not opened for it.
+    EXPECT_NE(hits.find("\"cd\":{\"1\":\"0\",\"2\":\"0\"}"), std::string::npos) << hits;
     if (c.withAssets) {
       // The rest of start-up goes on behind the alert; the back key quits.
       EXPECT_TRUE(RunUntilInScreen(EScreens::MainMenu));
@@ -225,6 +231,38 @@ TEST_F(StartupSequenceTest, MissingResourceCheckIsReportedAndQuits) {
       dialogs->Click(0);
     }
     EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(ExitCode(), GlobalController::STARTUP_FAILED_EXIT_CODE);
+  }
+}
+
+// Nobody can answer an alert in a headless run: a failed start-up shows it
+// and ends the run at once with a non-zero exit code.
+TEST_F(StartupSequenceTest, AHeadlessRunWhoseStartUpFailsEndsWithExitCode1) {
+  struct Case {
+    const char* name;
+    std::function<void(BootTest&)> damage;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"garbage database",
+       [](BootTest& t) { std::ofstream(t.data() / "database.db") << std::string(4096, 'Z'); },
+       AppStartController::STARTUP_ERROR_TITLE},
+      {"missing built-in resources", [](BootTest& t) { t.UseResourcesWithout({"resource_availability_check.txt"}); },
+       GlobalController::INSTALL_ERROR_TITLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseBuiltContent();
+    std::filesystem::remove_all(data());
+    std::filesystem::create_directories(data());
+    c.damage(*this);
+    dialogs->shown.clear();
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return QuitRequested(); }, 300));
+    EXPECT_EQ(ExitCode(), GlobalController::STARTUP_FAILED_EXIT_CODE);
+    ASSERT_FALSE(dialogs->shown.empty());
+    EXPECT_EQ(dialogs->shown[0].title, c.title);
+    Shutdown();
   }
 }
 

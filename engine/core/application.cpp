@@ -24,8 +24,8 @@ bool Application::isHeadless() { return Settings().headless; }
 const std::string& Application::microphoneFile() { return Settings().microphoneFile; }
 int Application::targetFrameRate() { return g_targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
-void Application::Quit() {
-  if (Engine::Exists()) Engine::Get().RequestQuit();
+void Application::Quit(int exitCode) {
+  if (Engine::Exists()) Engine::Get().RequestQuit(exitCode);
 }
 void Application::Configure(Config config) { Settings() = std::move(config); }
 

@@ -21,8 +21,9 @@ class Application {
   static const std::string& microphoneFile();
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
-  // Asks the host to end the run after this frame.
-  static void Quit();
+  // Asks the host to end the run after this frame; the process then exits
+  // with `exitCode` (a failure's non-zero code is kept by later requests).
+  static void Quit(int exitCode = 0);
 
   // Host side.
   struct Config {

@@ -58,8 +58,15 @@ class Engine {
   void SetApplicationPaused(bool paused);
   void SetApplicationFocus(bool focused);
 
-  void RequestQuit() { quitRequested_ = true; }
+  // Ends the run after this frame. A non-zero exit code stays: a later
+  // request for 0 does not hide a failure.
+  void RequestQuit(int exitCode = 0) {
+    quitRequested_ = true;
+    if (exitCode != 0) exitCode_ = exitCode;
+  }
   bool quitRequested() const { return quitRequested_; }
+  // The process exit code the app asked for (0 unless it failed).
+  int exitCode() const { return exitCode_; }
 
   TaskRunner& tasks() { return tasks_; }
   TimeState& timeState() { return time_; }
@@ -141,6 +148,7 @@ class Engine {
   std::vector<Hook> hooks_[4];
   Connection lastHookId_ = 0;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
   bool tearingDown_ = false;
 };
 

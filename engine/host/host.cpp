@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/quality_settings.h"
+#include "engine/host/instance_lock.h"
 #include "engine/render/gl_surface.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
@@ -128,6 +129,19 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
   // Relative folders would move with the working directory.
   config.dataPath = fs::absolute(config.dataPath).lexically_normal().string();
   config.cachePath = fs::absolute(config.cachePath).lexically_normal().string();
+  // Held to the end of the run: two runs on one data folder would fight
+  // over its database.
+  InstanceLock::Result instance = InstanceLock::Acquire(config.dataPath);
+  if (instance.heldElsewhere) {
+    std::string holder = instance.holder ? " (process " + std::to_string(instance.holder) + ")" : "";
+    std::fprintf(stderr, "skitmaster: Skitmaster is already running with the data folder '%s'%s\n",
+                 config.dataPath.c_str(), holder.c_str());
+    if (!options.headless) {
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Skitmaster", "Skitmaster is already running.", nullptr);
+    }
+    return kExitAlreadyRunning;
+  }
+  if (!instance.warning.empty()) Log::Warning(instance.warning);
   Application::Configure(config);
   Screen::SetSize(options.width, options.height);
   Screen::SetDpi(static_cast<float>(options.dpi));
@@ -207,6 +221,8 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
       }
     }
     if (exitCode == 0 && !options.screenshot.empty() && !WriteScreenshot(options.screenshot)) exitCode = 1;
+    // The app's own failure (a start-up that could not finish).
+    if (exitCode == 0) exitCode = engine.exitCode();
     try {
       if (hooks.stop) hooks.stop();
     } catch (const std::exception& e) {

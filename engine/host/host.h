@@ -24,8 +24,11 @@ struct AppHooks {
   std::function<void()> stop;
 };
 
-// Returns the process exit code: 0 on a normal end, 1 when the host could
-// not start, 2 for a bad command line.
+// Returns the process exit code: 0 on a normal end; 1 when the host could
+// not start or the app ended with a failure (Application::Quit(1)); 2 for a
+// bad command line; kExitAlreadyRunning when another run holds the data
+// folder.
+constexpr int kExitAlreadyRunning = 3;
 int Run(const std::vector<std::string>& args, const AppHooks& hooks);
 
 // Folders: flags first, then $XDG_DATA_HOME / $XDG_CACHE_HOME, then ~/.local/share and ~/.cache.

@@ -251,8 +251,7 @@ engine::FrameTask AppStartController::SetVideoDisplayFullScreenUVRect(platform::
 }
 
 void AppStartController::ShowStartupError() {
-  SystemAlert::Present(STARTUP_ERROR_TITLE, STARTUP_ERROR_MESSAGE, QUIT_BUTTON, &GlobalController::QuitApp,
-                       &GlobalController::QuitApp);
+  GlobalController::ShowStartupFailure(STARTUP_ERROR_TITLE, STARTUP_ERROR_MESSAGE);
 }
 
 }  // namespace Skitmaster

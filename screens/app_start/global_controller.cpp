@@ -35,9 +35,18 @@ bool GlobalController::CheckOBBFilePresence() {
   return folder && ExpansionFiles::GetMainExpansionFile(*folder).has_value();
 }
 
-void GlobalController::ShowInstallError() {
-  SystemAlert::Present(INSTALL_ERROR_TITLE, INSTALL_ERROR_MESSAGE, QUIT_BUTTON, &GlobalController::QuitApp,
-                       &GlobalController::QuitApp);
+void GlobalController::ShowInstallError() { ShowStartupFailure(INSTALL_ERROR_TITLE, INSTALL_ERROR_MESSAGE); }
+
+void GlobalController::ShowStartupFailure(const std::string& title, const std::string& message) {
+  auto quit = [] {
+    engine::Log::Info("Quitting the app");
+    engine::Application::Quit(STARTUP_FAILED_EXIT_CODE);
+  };
+  SystemAlert::Present(title, message, QUIT_BUTTON, quit, quit);
+  if (engine::Application::isHeadless()) {
+    engine::Log::Error("Start-up failed (" + title + "); the headless run ends");
+    engine::Application::Quit(STARTUP_FAILED_EXIT_CODE);
+  }
 }
 
 void GlobalController::QuitApp() {

@@ -2,7 +2,8 @@
 // GlobalController: the process-wide controller of the "Global" scene.
 // Before the scene's first frame it starts analytics and checks that the
 // app's resources were installed; when they were not, it says so in a
-// native alert whose only way out is to quit.
+// native alert whose only way out is to quit (a headless run ends at once,
+// with a non-zero exit code).
 #include <string>
 
 #include "engine/core/component.h"
@@ -24,12 +25,19 @@ class GlobalController : public engine::Component {
   platform::analytics::AnalyticsTracker* Analytics() const { return _analytics.Get(); }
   void SetAnalytics(platform::analytics::AnalyticsTracker* analytics) { _analytics = analytics; }
 
+  // The exit code of a run whose start-up failed.
+  static constexpr int STARTUP_FAILED_EXIT_CODE = 1;
+
   static bool CheckResourceAvailability();
   // Whether the content beyond the program (its expansion folder and the
   // main content in it) is there.
   static bool CheckOBBFilePresence();
   // The native install-error alert; its button and the back key quit.
   static void ShowInstallError();
+  // A native alert that start-up failed, whose button and back key end the
+  // run with STARTUP_FAILED_EXIT_CODE. A headless run, where nobody can
+  // answer it, ends so at once.
+  static void ShowStartupFailure(const std::string& title, const std::string& message);
   // Ends the run after this frame.
   static void QuitApp();
 
