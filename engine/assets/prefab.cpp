@@ -393,11 +393,12 @@ std::shared_ptr<SceneObject> Prefab::Load(std::string_view yaml, const AssetReso
   try {
     const std::string text(yaml);
     {
+      // The first document only, as YAML::Load reads it (and the parser can
+      // report later documents without end after a stray directive).
       std::istringstream in(text);
       YAML::Parser parser(in);
       AliasRefusal refusal(sourceName);
-      while (parser.HandleNextDocument(refusal)) {
-      }
+      parser.HandleNextDocument(refusal);
     }
     doc = YAML::Load(text);
   } catch (const YAML::Exception& e) {
@@ -411,7 +412,7 @@ std::shared_ptr<SceneObject> Prefab::Load(std::string_view yaml, const AssetReso
   PrefabContext ctx(resolver);
   const std::string name = root["name"] && root["name"].IsScalar() ? root["name"].Scalar() : sourceName;
   auto obj = SceneObject::CreateDetached(name);
-  Loader loader{ctx};
+  Loader loader{ctx, {}};
   try {
     loader.Fill(*obj, root, sourceName + ":" + name);
     for (auto& r : ctx.refs_) {

@@ -174,6 +174,7 @@ TEST_F(AssetsTest, DamagedPrefabsFailWithMessagesThatNameTheFault) {
       {"prefab: 1\nroot: {name: A, children: [{name: B, id: x}, {name: C, id: x}]}", "duplicate id 'x'"},
       {"prefab: 1\nroot: {name: A, children: [&k {name: B}, *k]}", "line 2: YAML aliases are not allowed"},
       {kAliasBomb.c_str(), "YAML aliases are not allowed"},
+      {",", "not a prefab"},  // the YAML parser reports documents after it without end
   };
   for (const auto& c : cases) {
     try {
