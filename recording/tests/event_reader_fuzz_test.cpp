@@ -7,6 +7,7 @@
 #include <random>
 
 #include "recording/event_files.h"
+#include "recording/tests/sample_take.h"
 #include "recording/tests/test_util.h"
 
 namespace Skitmaster {
@@ -17,30 +18,6 @@ using namespace CharacterEvents;
 std::size_t OpenFileCount() {
   return static_cast<std::size_t>(
       std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
-}
-
-std::vector<std::uint8_t> ValidTake() {
-  BinaryWriter w;
-  for (char c : BinaryEventWriter::HEADER) w.WriteByte(static_cast<std::uint8_t>(c));
-  w.WriteInt16(1);
-  auto add = [&](const ICharacterEvent& e) {
-    w.WriteInt32(e.TypeTag());
-    e.Write(w);
-  };
-  add(ShaderPropertyEvent(0, 0, 1, std::make_shared<FloatShaderPropertyValue>(0.5f)));
-  add(ActiveEvent(1, 0, 1));
-  add(SortingLayerEvent(0, 0, 2));
-  add(Position2DEvent(2, 16, 1, 2));
-  add(Scale2DEvent(2, 16, 1, 1));
-  add(RotationEvent(2, 33, 1, 12));
-  add(SpriteEvent::Make(3, 33, 4));
-  add(Rotation3DEvent(3, 50, engine::quat::Euler(1, 2, 3)));
-  add(Scale3DEvent(3, 50, {1, 2, 3}));
-  add(Position3DEvent(3, 66, {4, 5, 6}));
-  add(LightEvent());
-  add(ParticleSystemEvent());
-  add(OverrideAmbientLightingEvent());
-  return w.bytes();
 }
 
 // Reads the file to its end; true when it failed with a reader error.
@@ -61,7 +38,7 @@ bool ReadThrough(const std::string& path) {
 TEST(EventReaderFuzz, MutatedAndRandomFilesFailCleanly) {
   testing::TempDir dir;
   const std::string path = dir.File("fuzz.bin");
-  const auto valid = ValidTake();
+  const auto valid = testing::SampleTake();
   testing::WriteAll(path, valid);
   ASSERT_FALSE(ReadThrough(path));
 
