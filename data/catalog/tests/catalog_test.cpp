@@ -243,6 +243,10 @@ TEST_F(CatalogMerge, EveryGenreBundleThatCannotBeReadIsLoggedByName) {
        "not valid YAML"},
       {"no genre in it", engine::AssetBundle::Write({{"main", engine::AssetKind::Prefab, Bytes("prefab: 1\nroot: {name: X}")}}),
        "has no GenreBundle component"},
+      {"its poster is the genre itself",
+       engine::AssetBundle::Write(
+           {{"main", engine::AssetKind::Prefab, Bytes(GenrePrefab("Moon", {"Land"}, 3) + "      Poster: main\n")}}),
+       "asset reference cycle: genres/moon/main -> genres/moon/main"},
   };
   catalog_._genreBundleNames = {"genres/space", "genres/moon"};
   for (const auto& c : cases) {
