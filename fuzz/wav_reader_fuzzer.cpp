@@ -1,39 +1,35 @@
-// The WAV reader: any bytes as a voice WAV must give its length and samples
-// or fail with one of its own errors, never crash or read past the file.
+// The WAV reader: any bytes as a WAV, in memory or streamed from a file,
+// must give a header and samples or fail with one of the reader's own
+// errors, never crash or read past the data.
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <span>
 #include <vector>
 
-#include "export/wav.h"
+#include "engine/media/wav_file.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A short tone through the app's own writer.
-  const std::string path = fuzz::InputFile(nullptr, 0) + ".seed.wav";
-  {
-    std::vector<float> samples(64);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i % 8 < 4) ? 0.5f : -0.5f;
-    Skitmaster::WavWriter writer(path, 1, 8000);
-    writer.Write(static_cast<int>(samples.size()), samples);
-    writer.Close();
+  // A short square wave behind the canonical header.
+  std::vector<std::int16_t> samples(64);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i % 8 < 4) ? 16000 : -16000;
+  std::vector<std::uint8_t> bytes = engine::media::EncodeWavHeader(1, 8000, static_cast<std::uint32_t>(samples.size() * 2));
+  for (std::int16_t s : samples) {
+    bytes.push_back(static_cast<std::uint8_t>(s & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
   }
-  std::ifstream in(path, std::ios::binary);
-  fuzz::WriteSeeds({{"tone.wav", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}}});
+  fuzz::WriteSeeds({{"tone.wav", bytes}});
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = fuzz::InputFile(data, size);
   try {
-    (void)Skitmaster::SavWav::GetLength(path);
+    (void)engine::media::ReadWav(std::span<const std::uint8_t>(data, size));
   } catch (const engine::Exception&) {
   }
   try {
-    Skitmaster::WavReader reader(path);
-    std::vector<float> buffer(256);
-    while (reader.Read(buffer) >= 0) {
+    engine::media::WavFileReader reader(fuzz::InputFile(data, size));
+    std::vector<std::int16_t> block(256);
+    while (reader.Read(block) > 0) {
     }
   } catch (const engine::Exception&) {
   }
