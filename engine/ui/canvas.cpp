@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_changes.h"
 #include "engine/ui/ui_draw.h"
 
 namespace engine::ui {
@@ -39,22 +40,56 @@ void CollectLayoutGroups(SceneObject& node, std::vector<LayoutGroup*>& out) {
   }
 }
 
+// What the last layout saw.
+struct LayoutState {
+  std::uint64_t changes = 0;
+  int screenWidth = -1, screenHeight = -1;
+  std::uint64_t passes = 0;
+};
+
+LayoutState& LastLayout() {
+  static LayoutState state;
+  return state;
+}
+
 }  // namespace
+
+void Canvas::RunLayout() {
+  ++LastLayout().passes;
+  std::vector<LayoutGroup*> groups;
+  for (Canvas* c : allCanvases()) {
+    if (!c->isRootCanvas()) continue;
+    c->FitToScreen();
+    groups.clear();
+    CollectLayoutGroups(*c->sceneObject(), groups);
+    for (auto* g : groups) g->SetLayout();
+  }
+}
 
 void Canvas::OnEnable() {
   if (!dynamic_cast<RectTransform*>(transform())) sceneObject()->AddComponent<RectTransform>();
   Registry().push_back(this);
+  UiChanges::Layout();
   UiDraw::Attach();
 }
 
 void Canvas::OnDisable() {
   auto& reg = Registry();
   reg.erase(std::remove(reg.begin(), reg.end(), this), reg.end());
+  UiChanges::Layout();
+}
+
+void Canvas::SetSortingOrder(int order) {
+  if (order == sortingOrder_) return;
+  sortingOrder_ = order;
+  UiChanges::Graphics();
 }
 
 void Canvas::SetScaleFactor(float f) {
   if (!(f > 0.0f) || !std::isfinite(f)) throw ArgumentException("a canvas scale factor must be a positive number");
+  if (f == scaleFactor_) return;
   scaleFactor_ = f;
+  UiChanges::Layout();
 }
 
 bool Canvas::isRootCanvas() const {
@@ -79,9 +114,11 @@ void Canvas::FitToScreen() {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   rt->SetAnchors(Vector2(0.0f), Vector2(0.0f));
   rt->SetPivot(Vector2(0.0f));
-  rt->SetLocalRotation(quat::Identity());
-  rt->SetLocalScale(Vector3(scaleFactor_, scaleFactor_, 1.0f));
-  rt->SetLocalPosition(Vector3(0.0f));
+  // Setting a pose marks the whole tree as moved: only set what differs.
+  if (rt->localRotation() != quat::Identity()) rt->SetLocalRotation(quat::Identity());
+  Vector3 scale(scaleFactor_, scaleFactor_, 1.0f);
+  if (rt->localScale() != scale) rt->SetLocalScale(scale);
+  if (rt->localPosition() != Vector3(0.0f)) rt->SetLocalPosition(Vector3(0.0f));
   rt->SetSizeDelta(Vector2(w, h) / scaleFactor_);
 }
 
@@ -98,14 +135,32 @@ std::vector<Canvas*> Canvas::allCanvases() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  std::vector<LayoutGroup*> groups;
-  for (Canvas* c : allCanvases()) {
-    if (!c->isRootCanvas()) continue;
-    c->FitToScreen();
-    groups.clear();
-    CollectLayoutGroups(*c->sceneObject(), groups);
-    for (auto* g : groups) g->SetLayout();
+  RunLayout();
+  LayoutState& last = LastLayout();
+  last.changes = UiChanges::layoutCount();
+  last.screenWidth = Screen::width();
+  last.screenHeight = Screen::height();
+}
+
+std::uint64_t Canvas::layoutPassCount() { return LastLayout().passes; }
+
+bool Canvas::UpdateCanvases() {
+  LayoutState& last = LastLayout();
+  if (last.changes == UiChanges::layoutCount() && last.screenWidth == Screen::width() &&
+      last.screenHeight == Screen::height()) {
+    return false;
   }
+  // A pass that changes nothing leaves the count as it was: then it is done.
+  constexpr int kMaxPasses = 4;
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    std::uint64_t before = UiChanges::layoutCount();
+    RunLayout();
+    if (UiChanges::layoutCount() == before) break;
+  }
+  last.changes = UiChanges::layoutCount();
+  last.screenWidth = Screen::width();
+  last.screenHeight = Screen::height();
+  return true;
 }
 
 void Canvas::CollectGraphics(std::vector<DrawItem>& out) const {
@@ -158,6 +213,25 @@ float CanvasScaler::ComputeScale(float w, float h) const {
   return std::pow(2.0f, logW + (logH - logW) * m);
 }
 
+void CanvasScaler::SetUiScaleMode(ScaleMode m) {
+  mode_ = m;
+  UiChanges::Layout();
+}
+void CanvasScaler::SetScaleFactor(float f) {
+  scaleFactor_ = f;
+  UiChanges::Layout();
+}
+void CanvasScaler::SetReferenceResolution(const Vector2& r) {
+  reference_ = r;
+  UiChanges::Layout();
+}
+void CanvasScaler::SetMatchWidthOrHeight(float m) {
+  match_ = m;
+  UiChanges::Layout();
+}
+void CanvasScaler::OnEnable() { UiChanges::Layout(); }
+void CanvasScaler::OnDisable() { UiChanges::Layout(); }
+
 void CanvasScaler::Apply() {
   auto* canvas = GetComponent<Canvas>();
   if (!canvas) return;
@@ -167,7 +241,20 @@ void CanvasScaler::Apply() {
 
 // --- CanvasGroup -------------------------------------------------------
 
-void CanvasGroup::SetAlpha(float a) { alpha_ = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float a) {
+  a = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f);
+  if (a == alpha_) return;
+  alpha_ = a;
+  UiChanges::Graphics();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool v) {
+  ignoreParentGroups_ = v;
+  UiChanges::Graphics();
+}
+
+void CanvasGroup::OnEnable() { UiChanges::Graphics(); }
+void CanvasGroup::OnDisable() { UiChanges::Graphics(); }
 
 CanvasGroup::State CanvasGroup::Resolve(const SceneObject* object) {
   // Collected from the object upwards; a group that ignores its parents stops the walk.
@@ -187,6 +274,14 @@ CanvasGroup::State CanvasGroup::Resolve(const SceneObject* object) {
 }
 
 // --- Mask --------------------------------------------------------------
+
+void Mask::SetShowMaskGraphic(bool v) {
+  showMaskGraphic_ = v;
+  UiChanges::Graphics();
+}
+
+void Mask::OnEnable() { UiChanges::Graphics(); }
+void Mask::OnDisable() { UiChanges::Graphics(); }
 
 Rect Mask::screenRect() const {
   auto* rt = dynamic_cast<RectTransform*>(transform());

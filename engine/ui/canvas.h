@@ -15,7 +15,7 @@ class RectTransform;
 class Canvas : public Component {
  public:
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order);
   // UI units to screen pixels (set by a CanvasScaler).
   float scaleFactor() const { return scaleFactor_; }
   void SetScaleFactor(float f);
@@ -25,6 +25,13 @@ class Canvas : public Component {
 
   // Fits every root canvas to the screen and runs the layout groups.
   static void ForceUpdateCanvases();
+  // The same, when something that layout depends on changed since the last
+  // time (or the screen's size did); returns whether it ran. Repeats while a
+  // pass still moves something (a group sized by texts that the pass itself
+  // re-wrapped), a few times at most.
+  static bool UpdateCanvases();
+  // Layout passes run so far (to see that an unchanged frame runs none).
+  static std::uint64_t layoutPassCount();
   // Enabled canvases, root canvases first by sorting order.
   static std::vector<Canvas*> allCanvases();
 
@@ -45,6 +52,8 @@ class Canvas : public Component {
 
  private:
   void FitToScreen();
+  // One layout pass over every root canvas.
+  static void RunLayout();
   int sortingOrder_ = 0;
   float scaleFactor_ = 1.0f;
 };
@@ -53,18 +62,22 @@ class CanvasScaler : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   ScaleMode uiScaleMode() const { return mode_; }
-  void SetUiScaleMode(ScaleMode m) { mode_ = m; }
+  void SetUiScaleMode(ScaleMode m);
   float scaleFactor() const { return scaleFactor_; }
-  void SetScaleFactor(float f) { scaleFactor_ = f; }
+  void SetScaleFactor(float f);
   const Vector2& referenceResolution() const { return reference_; }
-  void SetReferenceResolution(const Vector2& r) { reference_ = r; }
+  void SetReferenceResolution(const Vector2& r);
   // 0: match the width, 1: the height, between: a blend in log space.
   float matchWidthOrHeight() const { return match_; }
-  void SetMatchWidthOrHeight(float m) { match_ = m; }
+  void SetMatchWidthOrHeight(float m);
 
   // The factor for a screen of this size.
   float ComputeScale(float screenWidth, float screenHeight) const;
   void Apply();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   ScaleMode mode_ = ScaleMode::ConstantPixelSize;
@@ -85,7 +98,7 @@ class CanvasGroup : public Component {
   bool blocksRaycasts() const { return blocksRaycasts_; }
   void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
   bool ignoreParentGroups() const { return ignoreParentGroups_; }
-  void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+  void SetIgnoreParentGroups(bool v);
 
   struct State {
     float alpha = 1.0f;
@@ -94,6 +107,10 @@ class CanvasGroup : public Component {
   };
   // The combined state of the groups on `object` and above it.
   static State Resolve(const SceneObject* object);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float alpha_ = 1.0f;
@@ -108,9 +125,13 @@ class CanvasGroup : public Component {
 class Mask : public Component {
  public:
   bool showMaskGraphic() const { return showMaskGraphic_; }
-  void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
+  void SetShowMaskGraphic(bool v);
   // The screen rectangle it clips to.
   Rect screenRect() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   bool showMaskGraphic_ = true;

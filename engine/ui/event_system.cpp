@@ -218,7 +218,7 @@ void EventSystem::ProcessPointer(PointerEventData& p, bool pressed, bool release
 
 void EventSystem::Update() {
   if (current() != this) return;
-  Canvas::ForceUpdateCanvases();
+  Canvas::UpdateCanvases();
   std::unordered_set<int> seen;
   // Each pointer is taken out of the map while its events run, so that a
   // handler that disables this event system cannot pull it from under us.

@@ -40,8 +40,18 @@ void Graphic::SetColor(const Color& c) {
   SetVerticesDirty();
 }
 
+void Graphic::SetMaterial(std::shared_ptr<render::Material> m) {
+  if (m == material_) return;
+  material_ = std::move(m);
+  UiChanges::Graphics();
+}
+
+void Graphic::OnEnable() { UiChanges::Layout(); }
+void Graphic::OnDisable() { UiChanges::Layout(); }
+
 void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale) {
   if (duration <= 0.0f) {
+    if (tint_ != target) UiChanges::Graphics();
     tint_ = target;
     fadeDuration_ = 0.0f;
     return;
@@ -57,7 +67,9 @@ void Graphic::Update() {
   if (fadeDuration_ <= 0.0f) return;
   fadeTime_ += fadeUnscaled_ ? Time::unscaledDeltaTime() : Time::deltaTime();
   float t = std::min(1.0f, fadeTime_ / fadeDuration_);
-  tint_ = Color::Lerp(fadeFrom_, fadeTo_, t);
+  Color tint = Color::Lerp(fadeFrom_, fadeTo_, t);
+  if (tint != tint_) UiChanges::Graphics();
+  tint_ = tint;
   if (t >= 1.0f) fadeDuration_ = 0.0f;
 }
 

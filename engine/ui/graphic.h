@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_changes.h"
 
 namespace engine::render {
 class Material;
@@ -61,7 +62,7 @@ class Graphic : public Component {
 
   // The material to draw with; none: the default UI material.
   const std::shared_ptr<render::Material>& material() const { return material_; }
-  void SetMaterial(std::shared_ptr<render::Material> m) { material_ = std::move(m); }
+  void SetMaterial(std::shared_ptr<render::Material> m);
   // The texture drawn (none: white).
   virtual std::shared_ptr<render::Texture> mainTexture() const { return nullptr; }
 
@@ -75,8 +76,15 @@ class Graphic : public Component {
   Canvas* canvas() const;
 
   // The mesh must be rebuilt before it is next drawn.
-  void SetVerticesDirty() { dirty_ = true; }
-  void SetAllDirty() { dirty_ = true; }
+  void SetVerticesDirty() {
+    dirty_ = true;
+    UiChanges::Graphics();
+  }
+  // The same, and the layout may depend on what changed (a text's size).
+  void SetAllDirty() {
+    dirty_ = true;
+    UiChanges::Layout();
+  }
   // The graphic's mesh, rebuilt when dirty or when its rectangle changed.
   const VertexHelper& GetMesh();
 
@@ -87,6 +95,9 @@ class Graphic : public Component {
   Graphic() = default;
   Graphic(const Graphic& other);
   void Update() override;
+  // Subclasses that override these call them.
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Called before the mesh is handed out: a chance to mark it dirty.
   virtual void PrepareMesh() {}

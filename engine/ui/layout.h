@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_changes.h"
 
 namespace engine::ui {
 
@@ -40,21 +41,29 @@ class ILayoutSource {
 class LayoutElement : public Component {
  public:
   bool ignoreLayout() const { return ignoreLayout_; }
-  void SetIgnoreLayout(bool v) { ignoreLayout_ = v; }
+  void SetIgnoreLayout(bool v) { ignoreLayout_ = v; UiChanges::Layout(); }
   float minWidth() const { return v_[0]; }
   float minHeight() const { return v_[1]; }
   float preferredWidth() const { return v_[2]; }
   float preferredHeight() const { return v_[3]; }
   float flexibleWidth() const { return v_[4]; }
   float flexibleHeight() const { return v_[5]; }
-  void SetMinWidth(float v) { v_[0] = v; }
-  void SetMinHeight(float v) { v_[1] = v; }
-  void SetPreferredWidth(float v) { v_[2] = v; }
-  void SetPreferredHeight(float v) { v_[3] = v; }
-  void SetFlexibleWidth(float v) { v_[4] = v; }
-  void SetFlexibleHeight(float v) { v_[5] = v; }
+  void SetMinWidth(float v) { Set(0, v); }
+  void SetMinHeight(float v) { Set(1, v); }
+  void SetPreferredWidth(float v) { Set(2, v); }
+  void SetPreferredHeight(float v) { Set(3, v); }
+  void SetFlexibleWidth(float v) { Set(4, v); }
+  void SetFlexibleHeight(float v) { Set(5, v); }
+
+ protected:
+  void OnEnable() override { UiChanges::Layout(); }
+  void OnDisable() override { UiChanges::Layout(); }
 
  private:
+  void Set(int i, float v) {
+    v_[i] = v;
+    UiChanges::Layout();
+  }
   bool ignoreLayout_ = false;
   float v_[6] = {-1, -1, -1, -1, -1, -1};
 };
@@ -71,14 +80,16 @@ bool IgnoresLayout(const SceneObject& object);
 class LayoutGroup : public Component, public ILayoutSource {
  public:
   const RectOffset& padding() const { return padding_; }
-  void SetPadding(const RectOffset& p) { padding_ = p; }
+  void SetPadding(const RectOffset& p) { padding_ = p; UiChanges::Layout(); }
   TextAnchor childAlignment() const { return alignment_; }
-  void SetChildAlignment(TextAnchor a) { alignment_ = a; }
+  void SetChildAlignment(TextAnchor a) { alignment_ = a; UiChanges::Layout(); }
 
   // Places the children (both axes).
   virtual void SetLayout() = 0;
 
  protected:
+  void OnEnable() override { UiChanges::Layout(); }
+  void OnDisable() override { UiChanges::Layout(); }
   RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
   // Active children that take part in layout.
   std::vector<RectTransform*> LayoutChildren() const;
@@ -90,15 +101,15 @@ class LayoutGroup : public Component, public ILayoutSource {
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
   float spacing() const { return spacing_; }
-  void SetSpacing(float s) { spacing_ = s; }
+  void SetSpacing(float s) { spacing_ = s; UiChanges::Layout(); }
   bool childControlWidth() const { return control_[0]; }
   bool childControlHeight() const { return control_[1]; }
-  void SetChildControlWidth(bool v) { control_[0] = v; }
-  void SetChildControlHeight(bool v) { control_[1] = v; }
+  void SetChildControlWidth(bool v) { control_[0] = v; UiChanges::Layout(); }
+  void SetChildControlHeight(bool v) { control_[1] = v; UiChanges::Layout(); }
   bool childForceExpandWidth() const { return expand_[0]; }
   bool childForceExpandHeight() const { return expand_[1]; }
-  void SetChildForceExpandWidth(bool v) { expand_[0] = v; }
-  void SetChildForceExpandHeight(bool v) { expand_[1] = v; }
+  void SetChildForceExpandWidth(bool v) { expand_[0] = v; UiChanges::Layout(); }
+  void SetChildForceExpandHeight(bool v) { expand_[1] = v; UiChanges::Layout(); }
 
   void SetLayout() override;
   float LayoutMin(int axis) override;

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/fast_cast.h"
+#include "engine/ui/ui_changes.h"
 
 namespace engine::ui {
 
@@ -62,8 +63,13 @@ Vector3 RectTransform::anchoredPosition3D() const { return Vector3(anchoredPosit
 
 void RectTransform::SetAnchoredPosition(const Vector2& p) {
   Vector2 ref = AnchorReference();
-  SetLocalPosition(Vector3(ref + p, localPosition().z));
+  Vector3 local(ref + p, localPosition().z);
+  if (local != localPosition()) SetLocalPosition(local);
 }
+
+void RectTransform::OnTransformChanged() { UiChanges::Layout(); }
+void RectTransform::OnEnable() { UiChanges::Layout(); }
+void RectTransform::OnDisable() { UiChanges::Layout(); }
 
 template <typename F>
 void RectTransform::ChangeRect(F&& change) {
@@ -71,6 +77,7 @@ void RectTransform::ChangeRect(F&& change) {
   if (sceneObject()) Snapshot(*this, saved);
   Vector2 anchored = anchoredPosition();
   change();
+  UiChanges::Layout();
   SetAnchoredPosition(anchored);
   for (auto& s : saved) s.rt->SetAnchoredPosition(s.anchored);
 }

@@ -85,6 +85,12 @@ class RectTransform : public Transform {
 
   RectTransform* parentRect() const;
 
+ protected:
+  // Placement, rectangles and active flags count as UI changes.
+  void OnTransformChanged() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   // The parent rectangle's size, and the local position of the anchor
   // reference point in the parent's space.

@@ -187,7 +187,8 @@ Text::Text() { SetRaycastTarget(true); }
 
 void Text::Changed() {
   layoutValid_ = false;
-  SetVerticesDirty();
+  preferredWidthScale_ = -1;
+  SetAllDirty();
 }
 
 void Text::SetText(std::string t) {
@@ -295,11 +296,16 @@ const Text::Layout& Text::CurrentLayout() {
 }
 
 float Text::preferredWidth() {
+  // Layout asks for it several times a pass: shape once per change.
+  float scale = PixelScale();
+  if (scale == preferredWidthScale_) return preferredWidth_;
   Layout unwrapped;
   BuildLayout(0.0f, false, unwrapped);
   float w = 0.0f;
   for (auto& l : unwrapped.lines) w = std::max(w, l.width);
-  return w / unwrapped.scale;
+  preferredWidth_ = w / unwrapped.scale;
+  preferredWidthScale_ = scale;
+  return preferredWidth_;
 }
 
 float Text::GetPreferredHeight(float width) {

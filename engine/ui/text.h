@@ -139,6 +139,8 @@ class Text : public Graphic, public ILayoutSource {
   bool layoutValid_ = false;
   std::uint64_t meshGeneration_ = ~0ull;
   float meshScale_ = -1;
+  float preferredWidth_ = 0;
+  float preferredWidthScale_ = -1;  // the pixel scale it was measured at; -1: not measured
 };
 
 }  // namespace engine::ui

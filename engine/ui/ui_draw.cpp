@@ -73,7 +73,7 @@ void UiDraw::Attach() {
 
 std::size_t UiDraw::BuildBatches() {
   DrawState& s = S();
-  Canvas::ForceUpdateCanvases();
+  Canvas::UpdateCanvases();
   s.used = 0;
   for (Canvas* canvas : Canvas::allCanvases()) {
     if (!canvas->isRootCanvas()) continue;

@@ -74,6 +74,7 @@ UICircle::UICircle(const UICircle& other)
 void UICircle::SetFadeWidth(int n) {
   _fadeWidth = n;
   if (_tex) GenerateTexture();
+  SetVerticesDirty();  // drawn with another edge texture
 }
 
 void UICircle::PopulateOvalArc(VertexHelper& vh, int& centerVert, int& startVert, int& endVert, float horzRadius,
@@ -164,7 +165,10 @@ std::shared_ptr<engine::render::Texture> UICircle::mainTexture() const {
   return _tex;
 }
 
-void UICircle::OnDisable() { DestroyTexture(); }
+void UICircle::OnDisable() {
+  DestroyTexture();
+  Graphic::OnDisable();
+}
 
 // --- ImagePile -------------------------------------------------------------
 
