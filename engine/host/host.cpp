@@ -194,9 +194,12 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
               surface->Resize(ev.window.data1, ev.window.data2);
               Screen::SetSize(ev.window.data1, ev.window.data2);
+            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+              render::RenderSystem::RequestRedraw();
             } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
               engine.SetApplicationPaused(true);
             } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+              render::RenderSystem::RequestRedraw();
               engine.SetApplicationPaused(false);
             } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
               engine.SetApplicationFocus(true);
@@ -211,7 +214,8 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
       auto now = Clock::now();
       engine.Tick(std::chrono::duration<double>(now - last).count());
       last = now;
-      surface->Present();
+      // An undrawn frame keeps the picture on the screen: nothing to swap.
+      if (render::RenderSystem::frameDrawn()) surface->Present();
       ++frame;
       if (!options.headless) {
         // Vsync paces most displays; this keeps the rate when it does not.

@@ -2,6 +2,9 @@
 // and default state, and register it here under its name.
 #include "engine/render/shader.h"
 
+#include <utility>
+#include <vector>
+
 namespace engine::render {
 
 namespace {
@@ -41,6 +44,14 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 o_color;
 void main() { o_color = texture(_MainTex, v_uv) * v_color * _Color; }
+)";
+
+constexpr const char* kVertexColorFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform vec4 _Color;
+out vec4 o_color;
+void main() { o_color = v_color * _Color; }
 )";
 
 constexpr const char* kCharacterVertex = R"(
@@ -132,19 +143,25 @@ void RegisterBuiltinShaders() {
     s.state.stencil.pass = StencilOp::Replace;
     Shader::Register(std::move(s));
   }
-  {
+  // The UI overlay: blended over the picture in drawing order, without depth.
+  auto registerUi = [](const char* name, const char* fragment, std::vector<ShaderProperty> properties) {
     ShaderSource s;
-    s.name = shaders::kUI;
+    s.name = name;
     s.vertex = std::string(kHeader) + kTexturedVertex;
-    s.fragment = std::string(kHeader) + kVertexColorTextureFragment;
-    s.properties = {TextureProp("_MainTex", "white"), ColorProp("_Color", Color::White())};
+    s.fragment = std::string(kHeader) + fragment;
+    s.properties = std::move(properties);
     s.renderQueue = RenderQueue::Transparent;
     s.state.blend = BlendMode::Alpha;
     s.state.zWrite = false;
     s.state.zTest = CompareFunction::Always;
     s.state.cull = CullMode::Off;
     Shader::Register(std::move(s));
-  }
+  };
+  registerUi(shaders::kUI, kVertexColorTextureFragment,
+             {TextureProp("_MainTex", "white"), ColorProp("_Color", Color::White())});
+  // Graphics without a texture: the same without sampling a white texel,
+  // which costs a software rasteriser dearly.
+  registerUi(shaders::kUIUntextured, kVertexColorFragment, {ColorProp("_Color", Color::White())});
   {
     ShaderSource s;
     s.name = shaders::kSprite;

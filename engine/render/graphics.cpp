@@ -25,9 +25,17 @@ struct Registry {
   std::vector<Camera*> cameras;  // in enabling order
   std::vector<Light*> lights;
   std::uint64_t nextOrder = 1;
+  Event<> beforeFrame;
   Event<> afterCameras;
   RenderStats stats;
   std::uint64_t cameraStamp = 0;
+  // Whether the screen holds the picture of the current state.
+  bool inFrame = false;
+  bool redrawRequested = true;
+  bool frameDrawn = false;
+  const GlSurface* drawnSurface = nullptr;
+  int drawnWidth = 0, drawnHeight = 0;
+  std::uint64_t drawnTextures = 0;
 };
 
 Registry& R() {
@@ -350,9 +358,74 @@ void Remove(std::vector<T*>& list, T* item) {
   if (it != list.end()) list.erase(it);
 }
 
+// Immediate drawing outside the frame leaves the screen unlike the frame's picture.
+void DrawnOutsideFrame() {
+  if (!R().inFrame) R().redrawRequested = true;
+}
+
+bool NeedsDrawing() {
+  Registry& r = R();
+  if (r.redrawRequested) return true;
+  const GlSurface* s = CurrentSurface();
+  if (s != r.drawnSurface || s->width() != r.drawnWidth || s->height() != r.drawnHeight) return true;
+  if (Texture::contentChanges() != r.drawnTextures) return true;
+  for (Camera* c : r.cameras) {
+    if (c->isActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
+// Whether the first camera that draws on the screen clears all of it with a colour.
+bool FirstScreenCameraClearsAll(const std::vector<Camera*>& ordered, int w, int h) {
+  for (Camera* c : ordered) {
+    if (c->targetTexture()) continue;
+    if (c->clearFlags() != CameraClearFlags::SolidColor) return false;
+    Rect pr = c->pixelRect();
+    return std::lround(pr.x) <= 0 && std::lround(pr.y) <= 0 && std::lround(pr.x + pr.width) >= w &&
+           std::lround(pr.y + pr.height) >= h;
+  }
+  return false;
+}
+
+void DrawFrame() {
+  Registry& r = R();
+  int w = 0, h = 0;
+  BindTarget(nullptr, w, h);
+  const GlSurface* surface = CurrentSurface();
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(r.inFrame);
+  r.redrawRequested = false;
+  r.drawnSurface = surface;
+  r.drawnWidth = surface->width();
+  r.drawnHeight = surface->height();
+  // Taken before drawing: a texture drawn into during the frame is shown by the next one.
+  r.drawnTextures = Texture::contentChanges();
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
+  std::vector<Camera*> ordered = RenderSystem::cameras();
+  if (!FirstScreenCameraClearsAll(ordered, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
+  for (Camera* c : ordered) {
+    try {
+      RenderSystem::RenderCamera(*c);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  BindTarget(nullptr, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
+  g_cache.Invalidate();
+  r.afterCameras.Invoke();
+  r.frameDrawn = true;
+}
+
 }  // namespace
 
 void RenderSystem::Install(Engine& engine) {
+  R().redrawRequested = true;
   engine.AddPhaseHook(FramePhase::Render, [] { RenderFrame(); });
   AnimationBindings::SetMaterialResolver(&ResolveAnimatedProperties);
   if (GlContext::Available()) {
@@ -369,24 +442,16 @@ Event<>& RenderSystem::afterCameras() { return R().afterCameras; }
 
 void RenderSystem::RenderFrame() {
   if (!GlContext::Available()) return;
-  int w = 0, h = 0;
-  BindTarget(nullptr, w, h);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, w, h);
-  ClearBound(true, true, kSkyBlue);
-  for (Camera* c : cameras()) {
-    try {
-      RenderCamera(*c);
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    }
-  }
-  BindTarget(nullptr, w, h);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, w, h);
-  g_cache.Invalidate();
-  R().afterCameras.Invoke();
+  Registry& r = R();
+  r.frameDrawn = false;
+  r.beforeFrame.Invoke();
+  if (!NeedsDrawing()) return;
+  DrawFrame();
 }
+
+Event<>& RenderSystem::beforeFrame() { return R().beforeFrame; }
+void RenderSystem::RequestRedraw() { R().redrawRequested = true; }
+bool RenderSystem::frameDrawn() { return R().frameDrawn; }
 
 std::vector<Camera*> RenderSystem::cameras() {
   std::vector<Camera*> out;
@@ -435,6 +500,7 @@ void RenderSystem::Unregister(Light* l) { Remove(R().lights, l); }
 
 void RenderSystem::RenderCamera(Camera& camera) {
   GlContext::Require("Camera::Render");
+  if (!camera.targetTexture()) DrawnOutsideFrame();
   RenderStats stats;
   RenderTexture* target = camera.targetTexture().get();
   int tw = 0, th = 0;
@@ -510,6 +576,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 void RenderSystem::DrawMeshNow(Mesh& mesh, const Matrix4x4& model, Material& material, int subMesh,
                                const Matrix4x4& view, const Matrix4x4& projection, const MaterialPropertyBlock* block) {
   GlContext::Require("DrawMeshNow");
+  DrawnOutsideFrame();
   g_cache.Invalidate();
   CameraUniforms cam = MakeCameraUniforms(view, projection);
   RenderStats stats;
@@ -535,6 +602,7 @@ void RenderSystem::Blit(Texture& source, RenderTexture* target, Material* materi
 
 void RenderSystem::ClearActive(bool clearDepth, bool clearColor, const Color& color) {
   GlContext::Require("ClearActive");
+  if (!RenderTexture::active()) DrawnOutsideFrame();
   int w = 0, h = 0;
   BindTarget(RenderTexture::active(), w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -544,6 +612,9 @@ void RenderSystem::ClearActive(bool clearDepth, bool clearColor, const Color& co
 Image RenderSystem::ReadScreen() {
   GlContext::Require("ReadScreen");
   GlSurface* s = CurrentSurface();
+  // A window's back buffer is undefined after a swap: a frame left undrawn draws now.
+  Registry& r = R();
+  if (!s->headless() && !r.inFrame && !r.frameDrawn && r.drawnSurface) DrawFrame();
   Image img;
   img.width = s->width();
   img.height = s->height();

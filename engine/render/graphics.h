@@ -41,11 +41,23 @@ class RenderSystem {
   // Hooks the render phase of `engine` (the connection is dropped with the
   // engine), and lets animators drive renderers' material properties.
   static void Install(Engine& engine);
-  // One frame of rendering: the screen is cleared to sky blue, then every
-  // enabled camera renders in order; then afterCameras runs.
+  // One frame of rendering: the screen is cleared to sky blue (unless the
+  // first camera on the screen clears all of it anyway), then every enabled
+  // camera renders in order; then afterCameras runs. A frame that would show
+  // the picture already on the screen is not drawn: when no camera is
+  // enabled, no texture changed and nothing asked for a redraw.
   static void RenderFrame();
+  // Raised at the start of each frame's rendering, before it is decided
+  // whether the frame is drawn: overlays bring their drawing up to date and
+  // call RequestRedraw when it changed.
+  static Event<>& beforeFrame();
   // Raised after the cameras of a frame, with the screen bound (UI overlays).
   static Event<>& afterCameras();
+  // The next frame is drawn even if nothing it knows of changed.
+  static void RequestRedraw();
+  // Whether the last frame was drawn (when not, the screen still shows the
+  // frame before, and a window's buffers must not be swapped).
+  static bool frameDrawn();
 
   // Enabled cameras in rendering order: those with a target texture first,
   // then by depth; ties keep the order in which they were enabled.
@@ -62,7 +74,8 @@ class RenderSystem {
   static void Blit(Texture& source, RenderTexture* target, Material* material = nullptr);
   // Clears RenderTexture::active (the screen when none).
   static void ClearActive(bool clearDepth, bool clearColor, const Color& color);
-  // The screen as it stands, as RGB rows bottom first.
+  // The screen as it stands, as RGB rows bottom first (a window's last
+  // frame is drawn again first when it was not drawn into its back buffer).
   static Image ReadScreen();
 
   static const RenderStats& lastCameraStats();

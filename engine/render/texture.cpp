@@ -39,12 +39,18 @@ Texture::Texture(const Texture& other)
 Texture::~Texture() { ReleaseGl(); }
 
 void Texture::SetFilterMode(FilterMode mode) {
-  if (mode != filterMode_) samplerDirty_ = true;
+  if (mode != filterMode_) {
+    samplerDirty_ = true;
+    ContentChanged();
+  }
   filterMode_ = mode;
 }
 
 void Texture::SetWrapMode(TextureWrapMode mode) {
-  if (mode != wrapMode_) samplerDirty_ = true;
+  if (mode != wrapMode_) {
+    samplerDirty_ = true;
+    ContentChanged();
+  }
   wrapMode_ = mode;
 }
 
@@ -102,7 +108,7 @@ void Texture2D::Allocate(bool mipChain) {
   for (int i = 0; i < levels; ++i) {
     mips_[i].assign(static_cast<std::size_t>(LevelWidth(i)) * LevelHeight(i) * bytesPerPixel(), 0);
   }
-  dirty_ = true;
+  MarkDirty();
 }
 
 const std::vector<std::uint8_t>& Texture2D::Level(int mip) const {
@@ -113,7 +119,7 @@ const std::vector<std::uint8_t>& Texture2D::Level(int mip) const {
 }
 
 std::vector<std::uint8_t>& Texture2D::LevelMut(int mip) {
-  dirty_ = true;
+  MarkDirty();
   return const_cast<std::vector<std::uint8_t>&>(Level(mip));
 }
 
@@ -202,7 +208,7 @@ void Texture2D::RebuildMips() {
 
 void Texture2D::Apply(bool updateMipmaps) {
   if (updateMipmaps && mips_.size() > 1) RebuildMips();
-  dirty_ = true;
+  MarkDirty();
 }
 
 void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool mipChain) {
@@ -446,6 +452,7 @@ void RenderTexture::DestroyNow() {
 
 unsigned RenderTexture::drawFramebuffer() {
   CreateBuffers();
+  ContentChanged();
   if (msFbo_) {
     needsResolve_ = true;
     return msFbo_;

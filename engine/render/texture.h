@@ -31,7 +31,12 @@ class Texture : public Object {
   // The GL texture to sample, made or refreshed as needed (needs a context).
   virtual unsigned Bind() = 0;
 
+  // Counts changes to any texture's pixels or sampling (new pixels, drawing
+  // into a render texture): a picture of textures is current while it stays.
+  static std::uint64_t contentChanges() { return contentChanges_; }
+
  protected:
+  static void ContentChanged() { ++contentChanges_; }
   explicit Texture(std::string name) : Object(std::move(name)) {}
   Texture(const Texture& other);
   void ApplySampler(bool hasMips);
@@ -45,6 +50,9 @@ class Texture : public Object {
   unsigned texture_ = 0;
   std::uintptr_t context_ = 0;
   bool samplerDirty_ = true;
+
+ private:
+  static inline std::uint64_t contentChanges_ = 0;
 };
 
 class Texture2D : public Texture {
@@ -100,6 +108,11 @@ class Texture2D : public Texture {
   std::vector<std::uint8_t>& LevelMut(int mip);
   void Allocate(bool mipChain);
   void RebuildMips();
+  // The pixels changed: upload them on next use.
+  void MarkDirty() {
+    dirty_ = true;
+    ContentChanged();
+  }
   int LevelWidth(int mip) const { return std::max(1, width_ >> mip); }
   int LevelHeight(int mip) const { return std::max(1, height_ >> mip); }
 

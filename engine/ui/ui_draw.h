@@ -1,18 +1,36 @@
 #pragma once
 // Draws the root canvases over the cameras' picture, once per frame.
+//
+// The canvases' graphics are gathered into batches (one draw each) that stay
+// on the GPU: after a change to the UI the batches are built again, and only
+// those whose vertices differ are uploaded; a frame without changes draws
+// the batches as they are (or, with nothing else on the screen changing,
+// is not drawn at all). A graphic joins an earlier batch of its material,
+// texture and clip when nothing drawn in between overlaps it, which leaves
+// every pixel as it was.
 #include <cstddef>
 
 namespace engine::ui {
 
 class UiDraw {
  public:
+  // What the last frame did.
+  struct Stats {
+    bool laidOut = false;     // the layout ran
+    bool rebuilt = false;     // the batches were built again
+    int batches = 0;          // batches drawn (none in a frame not drawn)
+    int uploads = 0;          // batches sent to the GPU
+  };
+
   // Hooks drawing into the running engine's frame (once per engine).
   static void Attach();
-  // Lays out and draws every root canvas into the bound target.
+  // Lays out what changed, brings the batches up to date and draws them into
+  // the bound target.
   static void DrawAll();
-  // Builds the batches without drawing (for tests and measurements); returns
-  // the number of batches.
+  // Lays out and builds the batches again, changed or not, without drawing
+  // (for tests and measurements); returns the number of batches.
   static std::size_t BuildBatches();
+  static const Stats& lastFrameStats();
 };
 
 }  // namespace engine::ui

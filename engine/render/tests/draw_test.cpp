@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/render/layers.h"
@@ -350,6 +352,76 @@ TEST_F(DrawTest, ABrokenShaderIsLoggedAndTheRestStillDraws) {
   engine::testing::RunFrames(1);
   EXPECT_TRUE(log.Contains(LogType::Exception, "Test/Broken"));
   EXPECT_EQ(ReadPixel(*rt, 16, 16), Color32(0, 255, 0, 255));
+}
+
+Color32 ScreenPixel(int x, int y) {
+  Image screen = RenderSystem::ReadScreen();
+  const std::uint8_t* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+  return Color32(p[0], p[1], p[2], 255);
+}
+
+TEST_F(DrawTest, TheScreenIsClearedToSkyBlueUnlessItsFirstCameraClearsAllOfIt) {
+  const Color32 sky(115, 199, 250, 255), red(255, 0, 0, 255);
+  struct Case {
+    const char* name;
+    Rect rect;
+    CameraClearFlags flags;
+    Color32 left, right;  // at x 10 and x 80 of 96
+  } cases[] = {
+      {"whole screen", Rect(0, 0, 1, 1), CameraClearFlags::SolidColor, red, red},
+      {"left half", Rect(0, 0, 0.5f, 1), CameraClearFlags::SolidColor, red, sky},
+      {"right half", Rect(0.5f, 0, 0.5f, 1), CameraClearFlags::SolidColor, sky, red},
+      {"depth only", Rect(0, 0, 1, 1), CameraClearFlags::Depth, sky, sky},
+  };
+  Camera* cam = AddOrthoCamera(nullptr);
+  cam->SetBackgroundColor(Color(1, 0, 0, 1));
+  for (const Case& c : cases) {
+    // Paint the screen over first, so that a missing clear shows.
+    RenderSystem::ClearActive(true, true, Color(0, 1, 0, 1));
+    cam->SetRect(c.rect);
+    cam->SetClearFlags(c.flags);
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(ScreenPixel(10, 10), c.left) << c.name;
+    EXPECT_EQ(ScreenPixel(80, 10), c.right) << c.name;
+  }
+}
+
+TEST_F(DrawTest, AFrameThatWouldShowThePictureOnTheScreenIsNotDrawn) {
+  engine::testing::RunFrames(1);
+  EXPECT_TRUE(RenderSystem::frameDrawn()) << "the first frame draws";
+  engine::testing::RunFrames(1);
+  EXPECT_FALSE(RenderSystem::frameDrawn()) << "no camera, nothing changed";
+
+  // Each of these draws the next frame, and only that one.
+  auto tex = Texture2D::Create(2, 2);
+  auto mesh = Quad();
+  auto material = Unlit(Color::White());
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"asked", [] { RenderSystem::RequestRedraw(); }},
+      {"texture pixels", [&] { tex->SetPixel(0, 0, Color32(1, 2, 3, 4)); }},
+      {"texture sampling", [&] { tex->SetFilterMode(FilterMode::Point); }},
+      {"drawn outside the frame",
+       [&] { RenderSystem::DrawMeshNow(*mesh, Matrix4x4(1.0f), *material, 0, Matrix4x4(1.0f), Matrix4x4(1.0f)); }},
+      {"screen cleared outside the frame", [] { RenderSystem::ClearActive(true, true, Color(1, 0, 0, 1)); }},
+  };
+  for (const auto& [name, change] : changes) {
+    change();
+    engine::testing::RunFrames(1);
+    EXPECT_TRUE(RenderSystem::frameDrawn()) << name;
+    EXPECT_EQ(ScreenPixel(10, 10), Color32(115, 199, 250, 255)) << name;
+    engine::testing::RunFrames(1);
+    EXPECT_FALSE(RenderSystem::frameDrawn()) << name;
+  }
+
+  // An enabled camera draws every frame, even into a texture of its own.
+  Camera* cam = AddOrthoCamera(RenderTexture::Create(8, 8));
+  for (int i = 0; i < 3; ++i) {
+    engine::testing::RunFrames(1);
+    EXPECT_TRUE(RenderSystem::frameDrawn());
+  }
+  cam->SetEnabled(false);
+  engine::testing::RunFrames(2);
+  EXPECT_FALSE(RenderSystem::frameDrawn());
 }
 
 }  // namespace
