@@ -261,13 +261,14 @@ CanvasGroup::State CanvasGroup::Resolve(const SceneObject* object) {
   State s;
   for (const SceneObject* node = object; node; node = node->parent()) {
     bool stop = false;
-    for (auto* g : node->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    // Selectables ask this every frame: no dynamic_cast per component.
+    ForEachComponent<CanvasGroup>(*node, [&](CanvasGroup* g) {
+      if (!g->enabled()) return;
       s.alpha *= g->alpha();
       s.interactable = s.interactable && g->interactable();
       s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts();
       stop = stop || g->ignoreParentGroups();
-    }
+    });
     if (stop) break;
   }
   return s;
