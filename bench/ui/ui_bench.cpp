@@ -1,7 +1,9 @@
-// A screen of 200 UI elements (buttons with labels in scrolling rows) laid
-// out and drawn each frame, and the stage's finger picking: 50 ray casts
-// against 7 characters of 20 colliders each.
+// A screen of 200 UI elements (buttons with labels in rows) laid out and
+// drawn each frame: as it stands, as a whole frame of the engine with
+// nothing changing, and with one widget moving every frame; and the stage's
+// finger picking: 50 ray casts against 7 characters of 20 colliders each.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <string>
 
@@ -59,7 +61,9 @@ void BuildScreen() {
   }
 }
 
-void BM_UiScreenLayoutAndDraw(benchmark::State& state) {
+// Runs `body` with a GL surface and an engine that renders.
+template <typename F>
+void WithRenderingEngine(benchmark::State& state, F&& body) {
   std::string error;
   auto surface = render::CreateHeadlessSurface(1280, 800, error);
   if (!surface) {
@@ -73,13 +77,48 @@ void BM_UiScreenLayoutAndDraw(benchmark::State& state) {
     render::RenderSystem::Install(engine);
     BuildScreen();
     engine.Tick();
-    for (auto _ : state) {
-      UiDraw::DrawAll();
-    }
+    body(engine);
   }
   render::SetCurrentSurface(nullptr);
 }
+
+void BM_UiScreenIdleFrame(benchmark::State& state) {
+  WithRenderingEngine(state, [&](Engine& engine) {
+    for (auto _ : state) engine.Tick();
+  });
+}
+BENCHMARK(BM_UiScreenIdleFrame)->Unit(benchmark::kMicrosecond);
+
+// The UI's part of a frame on its own, drawn every time.
+void BM_UiScreenLayoutAndDraw(benchmark::State& state) {
+  WithRenderingEngine(state, [&](Engine&) {
+    for (auto _ : state) UiDraw::DrawAll();
+    state.counters["batches"] = UiDraw::lastFrameStats().batches;
+  });
+}
 BENCHMARK(BM_UiScreenLayoutAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_UiScreenOneWidgetMovingEachFrame(benchmark::State& state) {
+  WithRenderingEngine(state, [&](Engine& engine) {
+    // A badge over the rows, outside the layout groups.
+    auto* root = static_cast<RectTransform*>(Canvas::allCanvases().front()->transform());
+    auto* badge = UiObject("badge", root->sceneObject());
+    badge->AddComponent<Image>()->SetColor(Color(0.2f, 0.6f, 1.0f, 1.0f));
+    auto* label = UiObject("label", badge)->AddComponent<Text>();
+    label->SetText("New!");
+    auto* rt = static_cast<RectTransform*>(badge->transform());
+    engine.Tick();
+    float x = 0.0f;
+    for (auto _ : state) {
+      x = x > 1000.0f ? 0.0f : x + 3.0f;
+      rt->SetAnchoredPosition(Vector2(x - 500.0f, 0.0f));
+      engine.Tick();
+      glFinish();
+    }
+    state.counters["uploads"] = UiDraw::lastFrameStats().uploads;
+  });
+}
+BENCHMARK(BM_UiScreenOneWidgetMovingEachFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_UiScreenBuildBatchesOnly(benchmark::State& state) {
   Screen::SetSize(1280, 800);
