@@ -441,9 +441,9 @@ void RenderSystem::Install(Engine& engine) {
 Event<>& RenderSystem::afterCameras() { return R().afterCameras; }
 
 void RenderSystem::RenderFrame() {
-  if (!GlContext::Available()) return;
   Registry& r = R();
   r.frameDrawn = false;
+  if (!GlContext::Available()) return;
   r.beforeFrame.Invoke();
   if (!NeedsDrawing()) return;
   DrawFrame();
