@@ -17,7 +17,7 @@ class TempDir {
  public:
   TempDir() {
     path_ = std::filesystem::temp_directory_path() /
-            ("skit-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+            ("skit-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {

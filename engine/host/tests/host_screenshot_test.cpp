@@ -5,16 +5,16 @@
 
 #include "engine/host/host.h"
 #include "engine/render/png.h"
+#include "engine/testing/test_files.h"
 
 namespace engine::host {
 namespace {
 
 TEST(HostScreenshotTest, HeadlessRunWritesTheSkyBlueScreen) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "skit_screenshot_test";
-  fs::remove_all(dir);
+  engine::testing::TempDir temp;  // its own folder: test runs may overlap
+  fs::path dir = temp.File("");
   std::string shot = (dir / "shot.png").string();
-  fs::create_directories(dir);
   int code = host::Run({"--headless", "--frames", "2", "--size", "64x48", "--screenshot", shot, "--data-dir",
                         (dir / "d").string(), "--cache-dir", (dir / "c").string()},
                        {});
@@ -29,7 +29,6 @@ TEST(HostScreenshotTest, HeadlessRunWritesTheSkyBlueScreen) {
     ASSERT_EQ(img.pixels[i + 2], 250);
   }
   EXPECT_EQ(host::Run({"--screenshot", shot}, {}), 2);  // needs --headless
-  fs::remove_all(dir);
 }
 
 }  // namespace

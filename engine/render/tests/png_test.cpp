@@ -6,6 +6,7 @@
 
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
+#include "engine/testing/test_files.h"
 
 namespace engine::render {
 namespace {
@@ -67,8 +68,8 @@ TEST(PngTest, DamagedFilesGiveAClearError) {
 
 TEST(PngTest, FilesAndTextures) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "skit_png_test";
-  fs::create_directories(dir);
+  engine::testing::TempDir temp;
+  fs::path dir = temp.File("");
   Texture2D tex(3, 2, TextureFormat::RGB24);
   tex.SetPixel(0, 0, Color32(1, 2, 3));
   tex.SetPixel(2, 1, Color32(250, 251, 252));
@@ -85,7 +86,6 @@ TEST(PngTest, FilesAndTextures) {
   EXPECT_THROW(png::WriteFile((dir / "no" / "such" / "x.png").string(), tex.ToImage()), ImageFormatException);
   EXPECT_FALSE(fs::exists(dir / "no"));
   EXPECT_THROW(png::Encode(Image{2, 2, 4, {1, 2, 3}}), ImageFormatException);
-  fs::remove_all(dir);
 }
 
 }  // namespace
