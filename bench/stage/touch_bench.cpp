@@ -1,8 +1,9 @@
 // Per-frame costs of the touch layer: the scheduler with 3 fingers moving
 // and 7 running actions (3 that follow a finger, 4 without one, as walking
 // characters are), fed through the scripted source, Input and the touch
-// cache as the screens feed it. The frame benchmark includes the engine's
-// empty frame, measured on its own for reference.
+// cache as the screens feed it; and the medallion layout for 7 characters
+// off the screen. The frame benchmark includes the engine's empty frame,
+// measured on its own for reference.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
+#include "stage/medallion_util.h"
 #include "stage/touch_action_manager_tool.h"
 #include "stage/touches.h"
 
@@ -83,5 +85,21 @@ void BM_TouchFrame3Fingers7Actions(benchmark::State& state) {
   state.counters["actions"] = static_cast<double>(actions.size());
 }
 BENCHMARK(BM_TouchFrame3Fingers7Actions);
+
+void BM_MedallionLayout7(benchmark::State& state) {
+  const engine::Rect screen(0.0f, 0.0f, 1280.0f, 720.0f);
+  const std::vector<EdgeWrap::DeadZoneInfo> deadZones = {EdgeWrap::DeadZoneInfo(1.5f * 1280.0f + 720.0f, 0.15f * 1280.0f)};
+  // Off every edge, two pairs close enough to share a run, one in the dead zone.
+  const engine::Vector3 markers[7] = {{-300, 360, 0}, {-280, 400, 0}, {1500, 200, 0}, {640, 900, 0},
+                                      {300, 1000, 0}, {320, 950, 0},  {900, -200, 0}};
+  std::vector<RectExtensions::PerimeterEdge> edges;
+  for (auto _ : state) {
+    edges.clear();
+    for (const auto& m : markers) edges.push_back(MedallionUtil::CalcMedallionEdge(m, screen));
+    MedallionUtil::SpreadOutMedallions(edges, deadZones, screen);
+    benchmark::DoNotOptimize(edges.data());
+  }
+}
+BENCHMARK(BM_MedallionLayout7);
 
 }  // namespace
