@@ -118,6 +118,25 @@ TEST_F(TouchActionManagerToolTest, AFingerMakesAnActionThatFollowsItAndEndsAfter
   EXPECT_EQ(made[0]->updates, 3);
 }
 
+TEST_F(TouchActionManagerToolTest, AnInputScriptDrivesTheActions) {
+  generator = [&](const Touches::MyTouch& t) { return Make("drag" + std::to_string(t.fingerId), Priority::LOW, {t.fingerId}); };
+  engine::Input::SetSource(engine::ScriptedInputSource::Parse(
+      "0 down 7 100 100\n"
+      "0.05 down 8 500 500\n"
+      "0.1 move 7 200 150\n"
+      "0.2 up 7 200 150\n"
+      "0.3 cancel 8\n"));
+  for (int frame = 0; frame < 9; ++frame) Step();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(actions.size(), 2u);
+  EXPECT_EQ(made[0]->position, Vector3(200, 150, 0));
+  EXPECT_EQ(made[0]->stops, 0);
+  for (int frame = 0; frame < 20; ++frame) Step();
+  EXPECT_TRUE(actions.empty());
+  EXPECT_EQ(made[1]->position, Vector3(500, 500, 0));
+  ExpectAllStoppedOnce();
+}
+
 TEST_F(TouchActionManagerToolTest, ASecondFingerTurnsAnActionIntoAPinchInTheSameFrameAndBothFingersEndItOnce) {
   generator = [&](const Touches::MyTouch& t) {
     auto drag = Make("drag", Priority::LOW, {t.fingerId});
