@@ -11,6 +11,9 @@ namespace Skitmaster {
 namespace {
 constexpr int kPrimaryButton = 0;
 constexpr float kFingerAtPointDistance = 0.01f;
+
+// Only on a device without touch support, and in a frame without touches.
+bool MouseStandsInForAFinger() { return !engine::Input::touchSupported() && engine::Input::touchCount() == 0; }
 }  // namespace
 
 void Touches::TouchSequence::iterator::Seek() {
@@ -66,9 +69,12 @@ void Touches::CalcFrameTouchUpDowns(std::vector<MyTouch>& touchDowns, std::vecto
                                     const FingerPredicate& fingerPredicate, const MousePredicate& mousePredicate) {
   for (const MyTouch& t : CalcTouchDowns(fingerPredicate)) touchDowns.push_back(t);
   for (const MyTouch& t : CalcTouchUps()) touchUps.push_back(t);
-  if (!engine::Input::touchSupported() && engine::Input::touchCount() == 0) {
-    AddMouseTouchUpDowns(touchDowns, touchUps, mousePredicate);
-  }
+  if (MouseStandsInForAFinger()) AddMouseTouchUpDowns(touchDowns, touchUps, mousePredicate);
+}
+
+void Touches::CalcHeldTouches(std::vector<MyTouch>& touches) {
+  for (const MyTouch& t : CalcActiveTouches()) touches.push_back(t);
+  if (MouseStandsInForAFinger()) AddMouseTouches(touches);
 }
 
 int Touches::FindTouch(int fingerId) {

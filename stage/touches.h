@@ -104,6 +104,11 @@ class Touches {
                                     const FingerPredicate& fingerPredicate = {},
                                     const MousePredicate& mousePredicate = {});
 
+  // The fingers held now, and the held mouse on the same terms: what a
+  // screen hands on as touch-downs when fingers already on the screen are
+  // to start actions (the start of a take).
+  static void CalcHeldTouches(std::vector<MyTouch>& touches);
+
   // Index of the first cached event of that finger, else -1.
   static int FindTouch(int fingerId);
   // For a negative id the mouse position; otherwise the finger's cached

@@ -92,8 +92,9 @@ TEST_F(TouchInputTest, TheMouseIsFingerMinusOneOnlyWithoutTouchSupport) {
   Frame({Event::MouseMove({230, 90})});
   EXPECT_EQ(Touches::GetInputPosition(Touches::MOUSE_FINGER_ID), Vector3(230, 90, 0));
   std::vector<Touches::MyTouch> held;
-  Touches::AddMouseTouches(held);
+  Touches::CalcHeldTouches(held);
   ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].fingerId, Touches::MOUSE_FINGER_ID);
   Frame({Event::MouseUp(0, {240, 80})});
   f = Collect();
   ASSERT_EQ(f.ups.size(), 1u);
@@ -111,6 +112,10 @@ TEST_F(TouchInputTest, TheMouseIsFingerMinusOneOnlyWithoutTouchSupport) {
   f = Collect();
   ASSERT_EQ(f.downs.size(), 1u);
   EXPECT_EQ(f.downs[0].fingerId, 0);
+  held.clear();
+  Touches::CalcHeldTouches(held);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].fingerId, 0);
 
   // With touch support, the mouse is never a finger.
   script_->SetTouchSupported(true);
