@@ -62,7 +62,6 @@ class EdgeWrap {
     float CornerSize() const { return _cornerSize; }
     float Width() const { return _width; }
     float Height() const { return _height; }
-    const std::vector<DeadZoneInfo>& DeadZones() const { return _deadZones; }
 
     // Onto the collapsed perimeter [0, P).
     float Normalize(float val) const;
@@ -107,10 +106,6 @@ class EdgeWrap {
     // Where the item of `index` sits, or nothing when the span lacks it.
     std::optional<PerimeterEdge> GetLocation(int index, const Size& space, float itemSize) const;
     static void SortItems(std::vector<Item>& items);
-
-    float Width() const { return _width; }
-    float Location() const { return _location; }
-    const std::vector<Item>& Items() const { return _items; }
 
    private:
     float _width = 0.0f;
