@@ -1,0 +1,41 @@
+#pragma once
+// MedallionUtil: where the medallions of off-screen characters sit. Each
+// frame a medallion's natural place is the point of the screen's edge
+// nearest to its character's marker; EdgeWrap then spreads the medallions
+// along the edges, out of the corners and out of the caller's dead zones.
+// Medallions are MEDALLION_SIZE pixels at REFERENCE_HEIGHT and scale with
+// the screen's height; they pop in, glide and shrink away over
+// ANIMATION_DURATION seconds.
+#include <vector>
+
+#include "framework/math/math_utils.h"
+#include "stage/edge_wrap.h"
+
+namespace Skitmaster {
+
+class MedallionUtil {
+ public:
+  static constexpr float SPOT_SIZE = 35.0f;
+  static constexpr float MEDALLION_SIZE = 85.0f;
+  static constexpr float REFERENCE_HEIGHT = 768.0f;
+  static constexpr float ANIMATION_DURATION = 0.125f;
+
+  // (0, 0, screen width, screen height) in pixels.
+  static engine::Rect ScreenRect();
+  // The medallion's size in pixels on a screen `screenHeight` pixels high.
+  static float ItemSize(float screenHeight) { return MEDALLION_SIZE * screenHeight / REFERENCE_HEIGHT; }
+
+  // The natural place of the medallion of a marker at `screenPoint` (device
+  // pixels, off the screen as a rule): the nearest point of the screen's
+  // edge, with its side.
+  static RectExtensions::PerimeterEdge CalcMedallionEdge(const engine::Vector3& screenPoint,
+                                                         const engine::Rect& screen);
+  // Spreads the natural places (in place) along the edges of `screen`: no
+  // two medallions overlap while there is room, and no centre lies in a
+  // corner or a dead zone.
+  static void SpreadOutMedallions(std::vector<RectExtensions::PerimeterEdge>& positions,
+                                  const std::vector<EdgeWrap::DeadZoneInfo>& deadzones,
+                                  const engine::Rect& screen = ScreenRect());
+};
+
+}  // namespace Skitmaster
