@@ -1,0 +1,117 @@
+#pragma once
+// The frame capturer of a capture camera: it turns the images a camera has
+// rendered into an H.264 MP4, in four calls (init, start, capture a frame,
+// stop), and never makes the frame wait for the encoder.
+//
+// A captured image is read back from the GPU into a pixel-buffer object and
+// collected a frame or two later, when the copy has finished; a worker
+// thread converts and encodes it (engine::media::Mp4Writer). Frames are
+// timed by their count: frame n shows at n / frame rate seconds.
+//
+//   AsyncCapturing capturer;
+//   capturer.init(1280, 720, 30, 2000000, 0);
+//   capturer.startCapturing("/data/videos/take.mp4");
+//   // after each render, on the thread of the GL context:
+//   if (!capturer.captureFrame(texture.Bind())) ...;
+//   capturer.stopCapturing();  // the MP4 is complete
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine::media {
+class Mp4Writer;
+}
+
+namespace platform::capture {
+
+class AsyncCapturing {
+ public:
+  // Read-backs in flight at once; the oldest is waited for when all are busy.
+  static constexpr int kReadBackSlots = 3;
+  // Frames waiting for the encoder; a capture that gets further ahead waits
+  // for the encoder instead of dropping frames.
+  static constexpr std::size_t kMaxQueuedFrames = 8;
+
+  AsyncCapturing();
+  // Stops a capture still running (its errors are logged) and releases the
+  // GL objects while their context is current.
+  ~AsyncCapturing();
+  AsyncCapturing(const AsyncCapturing&) = delete;
+  AsyncCapturing& operator=(const AsyncCapturing&) = delete;
+
+  // The next capture's size, frame rate, bit rate (bits a second) and mode;
+  // offscreen is 1 when frames come from a render that does not keep real
+  // time (the count of frames gives their time in either mode). Throws
+  // InvalidOperationException while a capture runs.
+  void init(int width, int height, int frameRate, int bitRate, int offscreen);
+  // Creates the MP4 at `path` (replacing a file there) and starts the
+  // encoder. Throws ArgumentException for sizes or rates the encoder does
+  // not take, AvException when the file or the encoder cannot be set up,
+  // InvalidOperationException while a capture runs; nothing is left running
+  // or written then.
+  void startCapturing(const std::string& path);
+  // Takes the GL texture `textureId` (the init size, RGBA) as the next frame.
+  // Call on the thread of the GL context, with the texture complete. False,
+  // with the reason logged, when no capture runs, the texture is not usable,
+  // or the encoder has failed.
+  bool captureFrame(unsigned textureId);
+  // Waits for the read-backs in flight, encodes every frame taken and
+  // finishes the file: the MP4 is complete when this returns. Does nothing
+  // when no capture runs. Throws the first error of the encoder (the file
+  // then keeps what was written).
+  void stopCapturing();
+
+  bool capturing() const { return writerRunning_; }
+  // Frames taken by captureFrame in the current or last capture.
+  int framesCaptured() const { return framesCaptured_; }
+  // Times captureFrame waited because the encoder was kMaxQueuedFrames behind.
+  int encoderWaits() const { return encoderWaits_; }
+
+ private:
+  struct Slot {
+    unsigned buffer = 0;
+    void* fence = nullptr;  // GLsync of the read-back into `buffer`
+  };
+
+  void EnsureGl();
+  void ReleaseGl();
+  // Hands every finished read-back (all of them, when `wait`) to the worker.
+  void Collect(bool wait);
+  void Hand(Slot& slot);
+  bool TextureSize(unsigned textureId, int& width, int& height);
+  void Work();
+
+  int width_ = 1280, height_ = 720, frameRate_ = 30, bitRate_ = 2'000'000, offscreen_ = 0;
+  std::string path_;
+
+  // Main thread (GL) state.
+  unsigned framebuffer_ = 0;
+  std::uintptr_t context_ = 0;
+  Slot slots_[kReadBackSlots];
+  int nextSlot_ = 0;   // slot of the next read-back
+  int pending_ = 0;    // read-backs in flight, oldest at nextSlot_ - pending_
+  unsigned sizedTexture_ = 0;
+  int sizedWidth_ = 0, sizedHeight_ = 0;
+  int framesCaptured_ = 0;
+  int encoderWaits_ = 0;
+  bool writerRunning_ = false;
+
+  // Shared with the worker, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable wake_;     // the worker: a frame or the end
+  std::condition_variable drained_;  // the main thread: room in the queue
+  std::deque<std::vector<std::uint8_t>> queue_;
+  std::vector<std::vector<std::uint8_t>> pool_;
+  bool finishing_ = false;
+  std::string error_;  // the encoder's first error
+
+  std::unique_ptr<engine::media::Mp4Writer> writer_;
+  std::thread worker_;
+};
+
+}  // namespace platform::capture
