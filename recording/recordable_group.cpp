@@ -1,0 +1,148 @@
+#include "recording/recordable_group.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/animation/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "framework/objects/destroy_safe.h"
+#include "recording/event_files.h"
+#include "recording/recordable_object_recorder.h"
+
+namespace Skitmaster {
+
+using Vorlo::Core::SceneObjectUtils::DestroySafe;
+
+// RecordableObject
+
+RecordableObjectRecorder* RecordableObject::Recorder() const {
+  return static_cast<RecordableObjectRecorder*>(_recorder.Get());
+}
+
+void RecordableObject::Initialize(RecordableGroup& group) {
+  if (auto* old = static_cast<RecordableGroup*>(_group.Get())) {
+    old->OnPlaybackBegin.Remove(_beginConnection);
+    old->OnPlaybackEnd.Remove(_endConnection);
+  }
+  _group = engine::Ref<engine::Component>(&group);
+  _beginConnection = group.OnPlaybackBegin.Add([this] { OnPlaybackBegin(); });
+  _endConnection = group.OnPlaybackEnd.Add([this] { OnPlaybackEnd(); });
+}
+
+void RecordableObject::OnDestroy() {
+  if (auto* group = static_cast<RecordableGroup*>(_group.Get())) {
+    group->OnPlaybackBegin.Remove(_beginConnection);
+    group->OnPlaybackEnd.Remove(_endConnection);
+  }
+  _group = nullptr;
+}
+
+void RecordableObject::AddRecorder(ICharacterEventWriter& eventWriter, int id) {
+  auto* recorder = sceneObject()->AddComponent<RecordableObjectRecorder>();
+  _recorder = engine::Ref<engine::Component>(recorder);
+  recorder->Initialize(eventWriter, id, RecordShaderProperties());
+}
+
+void RecordableObject::RemoveRecorder() {
+  RecordableObjectRecorder* recorder = Recorder();
+  _recorder = nullptr;
+  DestroySafe::Destroy(recorder);
+}
+
+void RecordableObject::ManualLateUpdate(ICharacterEventWriter& eventWriter, int id, int time) {
+  if (RecordableObjectRecorder* recorder = Recorder()) {
+    recorder->Record(eventWriter, id, time, RecordShaderProperties(), false);
+  }
+}
+
+void RecordableObject::OnPlaybackBegin() {
+  if (!_disableAnimatorOnPlayback) return;
+  if (auto* animator = GetComponent<engine::Animator>()) {
+    _oldAnimatorState = animator->enabled();
+    animator->SetEnabled(false);
+  }
+}
+
+void RecordableObject::OnPlaybackEnd() {
+  if (!_disableAnimatorOnPlayback || !_oldAnimatorState) return;
+  if (auto* animator = GetComponent<engine::Animator>()) {
+    animator->SetEnabled(*_oldAnimatorState);
+    _oldAnimatorState.reset();
+  }
+}
+
+// RecordableGroup
+
+RecordableGroup::~RecordableGroup() {
+  if (_frameHook && engine::Engine::Exists()) engine::Engine::Get().RemovePhaseHook(engine::FramePhase::Render, _frameHook);
+}
+
+void RecordableGroup::Awake() {
+  for (auto& object : _recordableObjects) {
+    if (RecordableObject* o = object.Get()) o->Initialize(*this);
+  }
+}
+
+void RecordableGroup::OnEnable() {
+  // The render phase follows every component's LateUpdate and the cameras:
+  // the sampling sees what touch handling and animation made of the frame.
+  engine::Ref<RecordableGroup> self(this);
+  _frameHook = engine::Engine::Get().AddPhaseHook(engine::FramePhase::Render, [self] {
+    if (RecordableGroup* group = self.Get(); group && group->isActiveAndEnabled()) group->SampleFrame();
+  });
+}
+
+void RecordableGroup::OnDisable() {
+  if (_frameHook && engine::Engine::Exists()) engine::Engine::Get().RemovePhaseHook(engine::FramePhase::Render, _frameHook);
+  _frameHook = 0;
+}
+
+void RecordableGroup::RemapReferences(const engine::ReferenceMap& map) {
+  for (auto& object : _recordableObjects) map.Remap(object);
+}
+
+int RecordableGroup::EventTime(double now, double startTime) {
+  const float seconds = static_cast<float>(now - startTime);
+  return static_cast<int>(std::floor(seconds * 1000.0f));
+}
+
+void RecordableGroup::AddRecorders(std::unique_ptr<ICharacterEventWriter> eventWriter, double startTime) {
+  _eventWriter = std::move(eventWriter);
+  _startTime = startTime;
+  for (std::size_t i = 0; i < _recordableObjects.size(); ++i) {
+    if (RecordableObject* o = _recordableObjects[i].Get()) o->AddRecorder(*_eventWriter, static_cast<int>(i));
+  }
+}
+
+void RecordableGroup::SampleFrame() {
+  if (!_eventWriter) return;
+  const int t = EventTime(engine::Time::realtimeSinceStartup(), _startTime);
+  for (std::size_t i = 0; i < _recordableObjects.size(); ++i) {
+    if (RecordableObject* o = _recordableObjects[i].Get()) o->ManualLateUpdate(*_eventWriter, static_cast<int>(i), t);
+  }
+}
+
+void RecordableGroup::RemoveRecorders() {
+  for (auto& object : _recordableObjects) {
+    RecordableObject* o = object.Get();
+    try {
+      if (!o) throw engine::Exception("attempt to destroy null");
+      o->RemoveRecorder();
+    } catch (const std::exception& e) {
+      engine::Log::Error(e.what());
+    }
+  }
+  if (std::unique_ptr<ICharacterEventWriter> writer = std::move(_eventWriter)) writer->Stop();
+}
+
+void RecordableGroup::AddMissingRecordableObjectChildren() {
+  _recordableObjects.clear();
+  for (RecordableObject* o : sceneObject()->GetComponentsInChildren<RecordableObject>(true)) {
+    _recordableObjects.emplace_back(o);
+  }
+}
+
+}  // namespace Skitmaster
