@@ -265,5 +265,23 @@ TEST_F(RecordableTest, PlaybackSwitchesTheAnimatorOffAndRestoresIt) {
   }
 }
 
+TEST_F(RecordableTest, ACopiedCharacterListsAndFollowsItsOwnPieces) {
+  auto* root = engine::SceneObject::Create("root");
+  auto* arm = engine::SceneObject::Create("arm", root);
+  auto* animator = arm->AddComponent<engine::Animator>();
+  auto* object = arm->AddComponent<RecordableObject>(std::vector<RecordableShaderProperty>{}, true);
+  root->AddComponent<RecordableGroup>(RecordableGroup::EType::Character,
+                                      std::vector<engine::Ref<RecordableObject>>{object});
+  engine::SceneObject* copy = engine::SceneObject::Instantiate(*root);
+  auto* copyGroup = copy->GetComponent<RecordableGroup>();
+  ASSERT_EQ(copyGroup->RecordableObjects().size(), 1u);
+  engine::SceneObject* copyArm = copyGroup->RecordableObjects()[0].Get()->sceneObject();
+  EXPECT_NE(copyArm, arm);
+  EXPECT_EQ(copyArm->parent(), copy);
+  copyGroup->DoPrePlaybackTasks();
+  EXPECT_TRUE(animator->enabled());
+  EXPECT_FALSE(copyArm->GetComponent<engine::Animator>()->enabled());
+}
+
 }  // namespace
 }  // namespace Skitmaster
