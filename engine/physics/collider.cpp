@@ -387,4 +387,17 @@ bool MeshCollider::Overlap(const Vector3& c, float r) const {
   return false;
 }
 
+void SphereCollider::WorldSphere(Vector3& center, float& radius) const {
+  Refresh();
+  center = worldCenter_;
+  radius = worldRadius_;
+}
+
+void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& radius) const {
+  Refresh();
+  a = a_;
+  b = b_;
+  radius = worldRadius_;
+}
+
 }  // namespace engine

@@ -99,6 +99,8 @@ class SphereCollider : public Collider {
   void SetCenter(const Vector3& c) { center_ = c; ShapeChanged(); }
   float radius() const { return radius_; }
   void SetRadius(float r) { radius_ = r; ShapeChanged(); }
+  // The sphere in world space, as of its object's current pose.
+  void WorldSphere(Vector3& center, float& radius) const;
 
  protected:
   Bounds BuildWorldShape(const Matrix4x4& m) const override;
@@ -123,6 +125,8 @@ class CapsuleCollider : public Collider {
   void SetHeight(float h) { height_ = h; ShapeChanged(); }
   int direction() const { return direction_; }
   void SetDirection(int axis);
+  // The segment between the two cap centres and the radius, in world space.
+  void WorldSegment(Vector3& a, Vector3& b, float& radius) const;
 
  protected:
   Bounds BuildWorldShape(const Matrix4x4& m) const override;

@@ -14,6 +14,9 @@ class Physics {
   static constexpr int DefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
   static constexpr float kInfinity = 3.402823466e+38f;
 
+  // The world's gravity, which cloth falls by.
+  static Vector3 gravity() { return {0.0f, -9.81f, 0.0f}; }
+
   // The nearest hit along the ray.
   static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                       int layerMask = DefaultRaycastLayers);
