@@ -17,6 +17,7 @@
 
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/web_request.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/tasks/frame_task.h"
 #include "framework/startup/build_settings.h"
@@ -36,7 +37,8 @@ bool IsOfType(const engine::Object& o) {
 inline bool IsLive(const std::shared_ptr<engine::Object>& o) { return o && !o->IsDestroyed(); }
 
 // Calls a callback exactly once: with the value given, or with nothing when
-// the task that owns it ends (fails, is stopped) before it called.
+// the task that owns it ends (fails, is stopped) before it called. A second
+// call is a fault of the caller: it is logged and does nothing.
 template <typename T>
 class CallbackGuarantee {
  public:
@@ -54,7 +56,11 @@ class CallbackGuarantee {
     }
   }
   void Call(T value) {
-    if (!callback_) return;
+    if (!callback_) {
+      if (fired_) engine::Log::Error("callback guarentee called twice");
+      return;
+    }
+    fired_ = true;
     auto cb = std::move(callback_);
     callback_ = nullptr;
     cb(std::move(value));
@@ -62,6 +68,7 @@ class CallbackGuarantee {
 
  private:
   std::function<void(T)> callback_;
+  bool fired_ = false;
 };
 
 class IAssetProvider {

@@ -1,11 +1,154 @@
 #include "data/db/character_methods.h"
 
-#include "data/db/data_files.h"
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "data/db/db.h"
+#include "engine/core/log.h"
+#include "engine/render/png.h"
+#include "framework/files/file_utils.h"
 
 namespace Cartoons {
 
+namespace fs = std::filesystem;
+using engine::render::Sprite;
+using engine::render::Texture2D;
+
+namespace {
+
+std::shared_ptr<Sprite> WholeSprite(std::shared_ptr<Texture2D> texture) {
+  const engine::Rect rect(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+  return Sprite::Create(std::move(texture), rect, engine::Vector2(0.0f, 0.0f), 100.0f);
+}
+
+fs::path WithExtension(fs::path p, const char* extension) { return p.replace_extension(extension); }
+
+}  // namespace
+
+// --- Look-ups ------------------------------------------------------------------------
+
 std::optional<Character> CharacterMethods::CharacterWithId(int id) { return DB::Connection().Find<Character>(id); }
+
+std::optional<Character> CharacterMethods::CharacterWithBundleName(const std::string& name) {
+  return DB::Connection().Table<Character>().Where(&Character::BundleName, name).FirstOrDefault();
+}
+
+// --- Pictures ------------------------------------------------------------------------
+
+std::shared_ptr<Texture2D> CharacterMethods::LoadPicture(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw engine::render::ImageFormatException("cannot read " + path.string());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto texture = std::make_shared<Texture2D>(1, 1, engine::render::TextureFormat::RGBA32, false, path.filename().string());
+  texture->LoadImage(bytes);
+  return texture;
+}
+
+engine::FrameTask CharacterMethods::LoadSprite(std::shared_ptr<IAssetProvider> provider, Character ch, std::string name,
+                                               SpriteCallback callback) {
+  CallbackGuarantee<std::shared_ptr<Sprite>> done(std::move(callback));
+  if (auto file = DataFilePath(name); file && fs::is_regular_file(*file)) {
+    try {
+      done.Call(WholeSprite(LoadPicture(*file)));
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("unable to read the picture ") + file->string() + ": " + e.what());
+      done.Call(nullptr);
+    }
+    co_return;
+  }
+  if (!provider || name.empty()) {
+    done.Call(nullptr);
+    co_return;
+  }
+  std::shared_ptr<Texture2D> texture;
+  auto get = provider->Get<Texture2D>(name, [&texture](std::shared_ptr<Texture2D> t) { texture = std::move(t); });
+  co_await std::move(get);
+  done.Call(texture ? WholeSprite(texture) : nullptr);
+}
+
+engine::FrameTask CharacterMethods::LoadThumbnailSprite(Character ch, SpriteCallback callback) {
+  const std::string name = ch.ThumbnailName.value_or("");
+  const std::string bundle = ch.BundleName.value_or("");
+  return LoadSprite(ApplicationData::CharacterAssetProvider, std::move(ch), name,
+                    [bundle, cb = std::move(callback)](std::shared_ptr<Sprite> s) {
+                      if (!s) engine::Log::Error("unable to load thumbnail for:" + bundle);
+                      if (cb) cb(std::move(s));
+                    });
+}
+
+engine::FrameTask CharacterMethods::LoadMedallionSprite(Character ch, SpriteCallback callback) {
+  const std::string name = ch.MedallionName.value_or("");
+  const std::string bundle = ch.BundleName.value_or("");
+  return LoadSprite(ApplicationData::AssetProvider, std::move(ch), name,
+                    [bundle, cb = std::move(callback)](std::shared_ptr<Sprite> s) {
+                      if (!s) engine::Log::Error("unable to load medallion for:" + bundle);
+                      if (cb) cb(std::move(s));
+                    });
+}
+
+std::string CharacterMethods::GenCustomCharactersPNGRelPath() {
+  const fs::path folder = fs::path(Vorlo::Core::FileUtils::FileUtils::PersistentDataPath()) / CUSTOM_CHARACTERS_FOLDER;
+  fs::create_directories(folder);
+  return NewRelPath(CUSTOM_CHARACTERS_FOLDER, ".png");
+}
+
+void CharacterMethods::UpdatePicture(Character& ch, Text Character::*field, const Texture2D& texture) {
+  const std::string rel = GenCustomCharactersPNGRelPath();
+  const auto file = DataFilePath(rel);
+  engine::render::png::WriteFile(file->string(), texture.ToImage());  // throws before the row changes
+  auto& c = DB::Connection();
+  const Text old = ch.*field;
+  ch.*field = rel;
+  c.Update(ch);
+  // A stock picture name, or the picture of the character this one was
+  // copied from, is still named by its row and stays.
+  DeleteRowFileWhenUnused(c, old);
+}
+
+void CharacterMethods::UpdateThumbnail(Character& newChar, const Texture2D& texture) {
+  UpdatePicture(newChar, &Character::ThumbnailName, texture);
+}
+
+void CharacterMethods::UpdateMedallion(Character& newChar, const Texture2D& texture) {
+  UpdatePicture(newChar, &Character::MedallionName, texture);
+}
+
+int CharacterMethods::SaveCustomCharacter(const std::string& bundleName, const std::string& thumbnailName,
+                                          const std::string& medallionName, const std::string& humanReadableName,
+                                          const std::string& inReplacementPath) {
+  engine::Log::Info("add custom character");
+  auto& c = DB::Connection();
+  int id = 0;
+  std::string copied;
+  try {
+    c.RunInTransaction([&] {
+      Character ch;
+      ch.BundleName = bundleName;
+      ch.ThumbnailName = thumbnailName;
+      ch.MedallionName = medallionName;
+      ch.HumanReadableName_en = humanReadableName;
+      ch.IsCustom = true;
+      ch.IsHidden = false;
+      c.Insert(ch);
+      id = ch.Id;
+      const std::string rel = GenCustomCharactersPNGRelPath();
+      fs::copy_file(inReplacementPath, *DataFilePath(rel));
+      copied = rel;
+      CharacterTextureReplace replace;
+      replace.CharacterId = id;
+      replace.ReplacementImagePath = rel;
+      c.Insert(replace);
+    });
+  } catch (...) {
+    // Nothing of a failed save stays: its rows rolled back, its copy goes.
+    if (auto file = DataFilePath(copied); !copied.empty() && file) DeleteFileQuietly(*file);
+    throw;
+  }
+  return id;
+}
+
+// --- Deletion ------------------------------------------------------------------------
 
 void CharacterMethods::Delete(Character& character, SQLite::SQLiteConnection& c) {
   if (c.Table<CharacterScript>().Where(&CharacterScript::CharacterId, character.Id).Count() > 0) {
@@ -19,25 +162,93 @@ void CharacterMethods::Delete(Character& character, SQLite::SQLiteConnection& c)
 void CharacterMethods::ForceDelete(const Character& ch, SQLite::SQLiteConnection& c) {
   c.RunInTransaction([&] {
     for (const auto& r : c.Table<CharacterTextureReplace>().Where(&CharacterTextureReplace::CharacterId, ch.Id).ToList()) {
-      c.Delete(r);
-      DeleteRowFileWhenUnused(c, r.ReplacementImagePath, ".picker");
+      CharacterTextureReplaceMethods::Delete(r, c);
     }
-    for (const auto& r : c.Table<CharacterCustomColor>().Where(&CharacterCustomColor::CharacterId, ch.Id).ToList()) {
-      c.Delete(r);
+    ForceDeleteCustomColors(ch, c);
+    for (const auto& r : c.Table<CharacterMixAndMatch>().Where(&CharacterMixAndMatch::CharacterId, ch.Id).ToList()) {
+      CharacterMixAndMatchMethods::Delete(r, c);
     }
-    // Mix-and-match rows have no effect on a character and stay.
-    for (const auto& r :
-         c.Table<CharacterPlaysetMembership>().Where(&CharacterPlaysetMembership::CharacterId, ch.Id).ToList()) {
-      c.Delete(r);
-    }
+    ForceDeletePlaysetMemberships(ch, c);
     for (const auto& r : c.Table<DrawnCharacter>().Where(&DrawnCharacter::CharacterId, ch.Id).ToList()) {
-      c.Delete(r);
-      DeleteRowFileWhenUnused(c, r.ImagePath, ".picker");
+      DrawnCharacterMethods::Delete(r, c);
     }
     c.Delete(ch);
+    // Pictures that a customised copy still shares with its source stay.
     DeleteRowFileWhenUnused(c, ch.ThumbnailName);
     DeleteRowFileWhenUnused(c, ch.MedallionName);
   });
+}
+
+void CharacterMethods::ForceDeleteCustomColors(const Character& ch, SQLite::SQLiteConnection& c) {
+  for (const auto& r : c.Table<CharacterCustomColor>().Where(&CharacterCustomColor::CharacterId, ch.Id).ToList()) {
+    CharacterCustomColorMethods::Delete(r, c);
+  }
+}
+
+void CharacterMethods::ForceDeletePlaysetMemberships(const Character& ch, SQLite::SQLiteConnection& c) {
+  for (const auto& r :
+       c.Table<CharacterPlaysetMembership>().Where(&CharacterPlaysetMembership::CharacterId, ch.Id).ToList()) {
+    CharacterPlaysetMembershipMethods::Delete(r, c);
+  }
+}
+
+void CharacterMethods::ForceDeleteFacePlaceTextureOverrides(const Character& ch, const std::string& facePlateName,
+                                                            SQLite::SQLiteConnection& c) {
+  for (const auto& r : c.Table<CharacterTextureReplace>()
+                           .Where(&CharacterTextureReplace::CharacterId, ch.Id)
+                           .Where(&CharacterTextureReplace::PieceName, facePlateName)
+                           .ToList()) {
+    CharacterTextureReplaceMethods::Delete(r, c);
+  }
+}
+
+// --- Per-row utilities -----------------------------------------------------------------
+
+engine::Color CharacterCustomColorMethods::ColorOf(const CharacterCustomColor& row) {
+  auto channel = [](int v) { return static_cast<float>(std::clamp(v, 0, 255)) / 255.0f; };
+  return engine::Color(channel(row.Red), channel(row.Green), channel(row.Blue), 1.0f);
+}
+
+void CharacterCustomColorMethods::Delete(const CharacterCustomColor& row, SQLite::SQLiteConnection& c) { c.Delete(row); }
+
+std::optional<CharacterTextureReplace> CharacterTextureReplaceMethods::GetCharacterTextureReplace(
+    const Character& ch, const std::string& pieceName, SQLite::SQLiteConnection& c) {
+  return c.Table<CharacterTextureReplace>()
+      .Where(&CharacterTextureReplace::CharacterId, ch.Id)
+      .Where(&CharacterTextureReplace::PieceName, pieceName)
+      .FirstOrDefault();
+}
+
+OptionalPath CharacterTextureReplaceMethods::AbsReplacementImagePath(const CharacterTextureReplace& row) {
+  return DataFilePath(row.ReplacementImagePath);
+}
+
+OptionalPath CharacterTextureReplaceMethods::AbsPickerImagePath(const CharacterTextureReplace& row) {
+  auto image = AbsReplacementImagePath(row);
+  if (!image) return std::nullopt;
+  return WithExtension(*image, ".picker");
+}
+
+void CharacterTextureReplaceMethods::Delete(const CharacterTextureReplace& row, SQLite::SQLiteConnection& c) {
+  c.Delete(row);
+  DeleteRowFileWhenUnused(c, row.ReplacementImagePath, ".picker");
+}
+
+void CharacterMixAndMatchMethods::Delete(const CharacterMixAndMatch& row, SQLite::SQLiteConnection& c) { c.Delete(row); }
+
+void CharacterPlaysetMembershipMethods::Delete(const CharacterPlaysetMembership& row, SQLite::SQLiteConnection& c) {
+  c.Delete(row);
+}
+
+OptionalPath DrawnCharacterMethods::AbsPickerImagePath(const DrawnCharacter& row) {
+  auto image = AbsImagePath(row);
+  if (!image) return std::nullopt;
+  return WithExtension(*image, ".picker");
+}
+
+void DrawnCharacterMethods::Delete(const DrawnCharacter& row, SQLite::SQLiteConnection& c) {
+  c.Delete(row);
+  DeleteRowFileWhenUnused(c, row.ImagePath, ".picker");
 }
 
 }  // namespace Cartoons

@@ -1,18 +1,135 @@
 #pragma once
-// Deleting characters with their edit rows and files. A character that a
-// recorded take still names is only hidden.
+// Character rows and the files they name: look-ups by id and bundle name,
+// the thumbnail and medallion pictures (a file in the data folder, else an
+// image of the content bundles), new pictures for customised characters,
+// and deletion with the edit rows: a character that a recorded take still
+// names is only hidden, and a picture file goes only after the change has
+// committed and when no other row names it any more.
+//
+// What puts a character on the stage from its rows builds on these in the
+// stage (stage/character_methods.h).
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/catalog/asset_providers.h"
+#include "data/db/data_files.h"
 #include "data/db/rows.h"
+#include "engine/core/math.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/tasks/frame_task.h"
 
 namespace Cartoons {
 
+using OptionalPath = std::optional<std::filesystem::path>;
+
 class CharacterMethods {
  public:
+  using SpriteCallback = std::function<void(std::shared_ptr<engine::render::Sprite>)>;
+  static constexpr const char* CUSTOM_CHARACTERS_FOLDER = "custom-characters";
+
   static std::optional<Character> CharacterWithId(int id);
+  // Exact, case-sensitive.
+  static std::optional<Character> CharacterWithBundleName(const std::string& name);
+  static bool IsDrawn(const Character& ch) { return ch.BundleName == Character::TEMPLATE_BUNDLENAME; }
+
+  // `callback` runs once: with the picture, or with null (logged as
+  // "unable to load thumbnail for:" / "unable to load medallion for:").
+  static engine::FrameTask LoadThumbnailSprite(Character ch, SpriteCallback callback);
+  static engine::FrameTask LoadMedallionSprite(Character ch, SpriteCallback callback);
+  // The file at the data folder joined with `name` when there is one (pivot
+  // (0, 0), 100 pixels per unit), else the provider's texture of that name.
+  // `callback` runs once, with null on any failure (logged).
+  static engine::FrameTask LoadSprite(std::shared_ptr<IAssetProvider> provider, Character ch, std::string name,
+                                      SpriteCallback callback);
+
+  // "custom-characters/<new GUID>.png"; the folder is made, the file is not.
+  static std::string GenCustomCharactersPNGRelPath();
+  static OptionalPath AbsThumbnailPath(const Character& ch) { return DataFilePath(ch.ThumbnailName); }
+  static OptionalPath AbsMedallionPath(const Character& ch) { return DataFilePath(ch.MedallionName); }
+  // Write the picture to a new file and point the row at it; the old file
+  // goes once no row names it. A failed write throws before the row changes.
+  static void UpdateThumbnail(Character& newChar, const engine::render::Texture2D& texture);
+  static void UpdateMedallion(Character& newChar, const engine::render::Texture2D& texture);
+  // Deletes the data file `relPath` (after the current change commits)
+  // unless a row of T matches `isUsing`, or any other row names it; false
+  // when a row of T matched.
+  template <typename T>
+  static bool FileDeleteUnusedRelativePath(SQLite::SQLiteConnection& connection,
+                                           const std::function<bool(const T&)>& isUsing, const std::string& relPath) {
+    for (const T& row : connection.Table<T>().ToList()) {
+      if (isUsing(row)) return false;
+    }
+    DeleteRowFileWhenUnused(connection, relPath);
+    return true;
+  }
+
+  // A picture file as a texture (any PNG becomes RGB or RGBA). Throws
+  // engine::render::ImageFormatException for a file that cannot be read or
+  // decoded.
+  static std::shared_ptr<engine::render::Texture2D> LoadPicture(const std::filesystem::path& path);
+
+  // A custom character with one replacement image (copied into
+  // "custom-characters"); its id.
+  static int SaveCustomCharacter(const std::string& bundleName, const std::string& thumbnailName,
+                                 const std::string& medallionName, const std::string& humanReadableName,
+                                 const std::string& inReplacementPath);
+
   // Hides the character while a CharacterScript names it, else ForceDelete.
   static void Delete(Character& character, SQLite::SQLiteConnection& connection);
-  // Removes the character, its edit rows and the files they name (those no
-  // other row names), as one change.
+  // Removes the character with its edit rows and playset memberships as one
+  // change, then the files they named that no row names any more.
   static void ForceDelete(const Character& character, SQLite::SQLiteConnection& connection);
+  // These run inside the caller's transaction, if any.
+  static void ForceDeleteCustomColors(const Character& ch, SQLite::SQLiteConnection& connection);
+  static void ForceDeletePlaysetMemberships(const Character& ch, SQLite::SQLiteConnection& connection);
+  static void ForceDeleteFacePlaceTextureOverrides(const Character& ch, const std::string& facePlateName,
+                                                   SQLite::SQLiteConnection& connection);
+
+ private:
+  static void UpdatePicture(Character& ch, Text Character::*field, const engine::render::Texture2D& texture);
+};
+
+class CharacterCustomColorMethods {
+ public:
+  // The row's colour, each channel clamped to 0..255 (rows from shared
+  // items may hold any number), opaque.
+  static engine::Color ColorOf(const CharacterCustomColor& row);
+  static void Delete(const CharacterCustomColor& row, SQLite::SQLiteConnection& connection);
+};
+
+class CharacterTextureReplaceMethods {
+ public:
+  static std::optional<CharacterTextureReplace> GetCharacterTextureReplace(const Character& ch,
+                                                                          const std::string& pieceName,
+                                                                          SQLite::SQLiteConnection& connection);
+  static OptionalPath AbsReplacementImagePath(const CharacterTextureReplace& row);
+  // Beside the image: same folder and name, extension ".picker".
+  static OptionalPath AbsPickerImagePath(const CharacterTextureReplace& row);
+  // The row, then (after the commit, unless another row names them) its
+  // image and picking mask.
+  static void Delete(const CharacterTextureReplace& row, SQLite::SQLiteConnection& connection);
+};
+
+class CharacterMixAndMatchMethods {
+ public:
+  // Borrowed pieces show nothing; the row goes with its character.
+  static void Delete(const CharacterMixAndMatch& row, SQLite::SQLiteConnection& connection);
+};
+
+class CharacterPlaysetMembershipMethods {
+ public:
+  static void Delete(const CharacterPlaysetMembership& row, SQLite::SQLiteConnection& connection);
+};
+
+class DrawnCharacterMethods {
+ public:
+  static OptionalPath AbsImagePath(const DrawnCharacter& row) { return DataFilePath(row.ImagePath); }
+  static OptionalPath AbsPickerImagePath(const DrawnCharacter& row);
+  static void Delete(const DrawnCharacter& row, SQLite::SQLiteConnection& connection);
 };
 
 }  // namespace Cartoons

@@ -15,6 +15,16 @@ ShaderProperty TextureProp(const char* name, const char* def) { return {name, Sh
 
 constexpr const char* kHeader = "#version 330 core\n";
 
+// Stacked characters: a character writes its level's reference and draws
+// only where nothing of a higher reference (a character in front, or the
+// setting's foreground) has drawn.
+void StackByStencil(ShaderSource& s) {
+  s.state.stencil.enabled = true;
+  s.state.stencil.referenceProperty = "_StencilRefForStacking";
+  s.state.stencil.compare = CompareFunction::GreaterEqual;
+  s.state.stencil.pass = StencilOp::Replace;
+}
+
 constexpr const char* kTexturedVertex = R"(
 in vec3 a_position;
 in vec2 a_uv;
@@ -98,6 +108,19 @@ void main() {
 }
 )";
 
+// A picture in place of a character's vertex colours (a photo face).
+constexpr const char* kCharacterTextureFragment = R"(
+in vec2 v_uv;
+in vec3 v_light;
+uniform sampler2D _TextureMap;
+uniform vec4 _Color;
+out vec4 o_color;
+void main() {
+  vec4 base = texture(_TextureMap, v_uv) * _Color;
+  o_color = vec4(base.rgb * v_light, base.a);
+}
+)";
+
 constexpr const char* kBlitVertex = R"(
 in vec3 a_position;
 in vec2 a_uv;
@@ -127,20 +150,26 @@ void RegisterBuiltinShaders() {
     Shader::Register(std::move(s));
   }
   {
-    // Characters: lit vertex colours. The stencil keeps stacked characters
-    // apart: a character writes its level's reference and draws only where
-    // nothing of a higher reference (a character in front, or the setting's
-    // foreground) has drawn.
+    // Characters: lit vertex colours, stacked by the stencil.
     ShaderSource s;
     s.name = shaders::kCharacterVertexColor;
     s.vertex = std::string(kHeader) + kCharacterVertex;
     s.fragment = std::string(kHeader) + kCharacterFragment;
     s.properties = {TextureProp("_MainTex", "white"), ColorProp("_Color", Color::White()),
                     Float("_StencilRefForStacking", 0.0f)};
-    s.state.stencil.enabled = true;
-    s.state.stencil.referenceProperty = "_StencilRefForStacking";
-    s.state.stencil.compare = CompareFunction::GreaterEqual;
-    s.state.stencil.pass = StencilOp::Replace;
+    StackByStencil(s);
+    Shader::Register(std::move(s));
+  }
+  {
+    // A character's piece that shows a picture (a photo face): lit like the
+    // rest of the character, stacked by the same stencil.
+    ShaderSource s;
+    s.name = shaders::kCharacterTexture;
+    s.vertex = std::string(kHeader) + kCharacterVertex;
+    s.fragment = std::string(kHeader) + kCharacterTextureFragment;
+    s.properties = {TextureProp("_TextureMap", "white"), ColorProp("_Color", Color::White()),
+                    Float("_StencilRefForStacking", 0.0f)};
+    StackByStencil(s);
     Shader::Register(std::move(s));
   }
   // The UI overlay: blended over the picture in drawing order, without depth.

@@ -63,7 +63,8 @@ std::vector<int> Triangulate(const std::vector<Vector2>& o) {
 
 }  // namespace
 
-std::uint32_t MeshBuilder::Add(const Vector3& p, const Vector3& n) {
+std::uint32_t MeshBuilder::Add(const Vector3& p, const Vector3& n, const Vector2& uv) {
+  uvs_.push_back(uv);
   const Vector3 scaled = p * pose_.scale;
   positions_.push_back(pose_.position + pose_.rotation * scaled);
   // Normals transform by the inverse scale.
@@ -101,7 +102,8 @@ void MeshBuilder::Ellipsoid(const Vector3& radii, int rings, int sectors) {
     for (int s = 0; s < sectors; ++s) {
       const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(sectors);
       const Vector3 unit(ring * std::cos(theta), y, ring * std::sin(theta));
-      Add(unit * radii, unit / radii);
+      Add(unit * radii, unit / radii,
+          Vector2(static_cast<float>(s) / static_cast<float>(sectors), static_cast<float>(r) / static_cast<float>(rings)));
     }
   }
   Lattice(first, rings + 1, sectors, true);
@@ -158,7 +160,8 @@ void MeshBuilder::Lathe(const std::vector<Vector2>& profile, int sectors) {
       const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(sectors);
       const float c = std::cos(theta), si = std::sin(theta);
       const Vector2& p = profile[static_cast<std::size_t>(r)];
-      Add(Vector3(p.x * c, p.y, p.x * si), Vector3(n2.x * c, n2.y, n2.x * si));
+      Add(Vector3(p.x * c, p.y, p.x * si), Vector3(n2.x * c, n2.y, n2.x * si),
+          Vector2(static_cast<float>(s) / static_cast<float>(sectors), static_cast<float>(r) / static_cast<float>(rows - 1)));
     }
   }
   Lattice(first, rows, sectors, true);
@@ -184,7 +187,7 @@ void MeshBuilder::RoundedBox(const Vector3& size, float radius, int segments) {
         const Vector3 p = onCube * half;
         const Vector3 c = glm::clamp(p, -core, core);
         const Vector3 normal = SafeNormal(p - c, face[0]);
-        Add(c + normal * radius, normal);
+        Add(c + normal * radius, normal, Vector2(static_cast<float>(u) / n, static_cast<float>(v) / n));
       }
     }
     Lattice(first, n + 1, n + 1, false);
@@ -228,7 +231,8 @@ void MeshBuilder::Extrude(const std::vector<Vector2>& outlineIn, float depth, fl
     for (int i = 0; i < count; ++i) {
       const Vector2 p = outline[static_cast<std::size_t>(i)] - out[static_cast<std::size_t>(i)] * ring[r].first;
       const Vector2 n = out[static_cast<std::size_t>(i)] * side;
-      Add(Vector3(p.x, p.y, ring[r].second), Vector3(n.x, n.y, ringNz[r]));
+      Add(Vector3(p.x, p.y, ring[r].second), Vector3(n.x, n.y, ringNz[r]),
+          Vector2(static_cast<float>(i) / static_cast<float>(count), static_cast<float>(r) / static_cast<float>(ring.size() - 1)));
     }
   }
   // Rows run front to back and columns counter-clockwise: flip the winding.
@@ -241,9 +245,18 @@ void MeshBuilder::Extrude(const std::vector<Vector2>& outlineIn, float depth, fl
     inset[static_cast<std::size_t>(i)] = outline[static_cast<std::size_t>(i)] - out[static_cast<std::size_t>(i)] * bevel;
   }
   const auto tris = Triangulate(inset);
+  Vector2 lo(3.4e38f), hi(-3.4e38f);
+  for (const Vector2& p : outline) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
   for (const float zSign : {-1.0f, 1.0f}) {
     const std::uint32_t capFirst = static_cast<std::uint32_t>(positions_.size());
-    for (const Vector2& p : inset) Add(Vector3(p.x, p.y, zSign * half), Vector3(0, 0, zSign));
+    for (const Vector2& p : inset) {
+      // The picture spans the outline's bounds, seen from the front.
+      const Vector2 uv((p.x - lo.x) / std::max(hi.x - lo.x, 1e-6f), (p.y - lo.y) / std::max(hi.y - lo.y, 1e-6f));
+      Add(Vector3(p.x, p.y, zSign * half), Vector3(0, 0, zSign), uv);
+    }
     for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
       const auto a = capFirst + static_cast<std::uint32_t>(tris[t]);
       const auto b = capFirst + static_cast<std::uint32_t>(tris[t + 1]);
@@ -262,7 +275,7 @@ void MeshBuilder::Grid(const Vector2& size, int columns, int rows) {
   for (int r = 0; r <= rows; ++r) {
     for (int c = 0; c <= columns; ++c) {
       Add(Vector3(size.x * (static_cast<float>(c) / columns - 0.5f), -size.y * static_cast<float>(r) / rows, 0.0f),
-          Vector3(0, 0, -1));
+          Vector3(0, 0, -1), Vector2(static_cast<float>(c) / columns, 1.0f - static_cast<float>(r) / rows));
     }
   }
   for (int r = 0; r < rows; ++r) {
@@ -279,6 +292,7 @@ std::shared_ptr<Mesh> MeshBuilder::ToMesh(const std::string& name) const {
   auto mesh = Mesh::Create(name);
   mesh->SetVertices(positions_);
   mesh->SetNormals(normals_);
+  mesh->SetUVs(uvs_);
   mesh->SetColors(colors_);
   mesh->SetTriangles(indices_);
   return mesh;

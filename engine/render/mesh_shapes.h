@@ -1,7 +1,8 @@
 #pragma once
 // Procedural meshes from a few shape kinds (rounded boxes, ellipsoids,
 // capsules, cones, lathed and extruded outlines, grids), with smooth normals
-// and one vertex colour per shape. A MeshBuilder gathers shapes, each placed
+// one vertex colour per shape and texture coordinates (a flat outline's caps
+// map the picture onto the outline's bounds, so a photo face fits its plate). A MeshBuilder gathers shapes, each placed
 // by its own pose, into one mesh. The same calls give the same mesh, vertex
 // for vertex, so content built from them is deterministic.
 #include <cstdint>
@@ -56,7 +57,7 @@ class MeshBuilder {
   std::shared_ptr<Mesh> ToMesh(const std::string& name) const;
 
  private:
-  std::uint32_t Add(const Vector3& p, const Vector3& n);
+  std::uint32_t Add(const Vector3& p, const Vector3& n, const Vector2& uv);
   void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { indices_.insert(indices_.end(), {a, b, c}); }
   // A rows x columns lattice of vertices already added from `first`; the
   // last column is joined to the first when `wrap`.
@@ -65,6 +66,7 @@ class MeshBuilder {
   Pose pose_;
   Color color_ = Color::White();
   std::vector<Vector3> positions_, normals_;
+  std::vector<Vector2> uvs_;
   std::vector<Color> colors_;
   std::vector<std::uint32_t> indices_;
 };
