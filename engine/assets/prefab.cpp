@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_binary.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -239,7 +240,18 @@ std::shared_ptr<render::Material> PrefabContext::Material(const YAML::Node& node
 std::shared_ptr<render::Mesh> PrefabContext::Mesh(const YAML::Node& node, const char* key) {
   YAML::Node v = Child(node, key);
   if (!v || v.IsNull()) return nullptr;
-  if (!v.IsMap()) Fail(std::string("field '") + key + "' must be a mesh map");
+  if (v.IsScalar()) {
+    // A mesh asset of the bundle, in its binary form.
+    const std::string name = v.Scalar();
+    auto blob = std::dynamic_pointer_cast<TextAsset>(Asset(name, typeid(TextAsset), "mesh"));
+    if (!blob) Fail("'" + name + "' is not a mesh");
+    try {
+      return render::mesh_binary::Decode(blob->bytes(), name);
+    } catch (const render::MeshFormatException& e) {
+      Fail(e.what());
+    }
+  }
+  if (!v.IsMap()) Fail(std::string("field '") + key + "' must be a mesh map or the name of a mesh asset");
   auto mesh = render::Mesh::Create(String(v, "name", "Mesh"));
   auto floats = [&](const char* k, std::size_t group) {
     std::vector<float> out;

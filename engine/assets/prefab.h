@@ -23,7 +23,8 @@
 // resources a resource path. A sprite is a texture name (the whole texture,
 // centred pivot, 100 pixels per unit) or {texture, rect: [x, y, w, h],
 // pivot: [x, y], pixelsPerUnit}. A material is {shader, colors, floats,
-// vectors, textures}; a mesh is {vertices, triangles, uv, colors, normals}.
+// vectors, textures}; a mesh is {vertices, triangles, uv, colors, normals}
+// or the name of a binary mesh asset (engine/render/mesh_binary.h).
 #include <functional>
 #include <map>
 #include <memory>

@@ -10,6 +10,8 @@
 #include "engine/assets/text_asset.h"
 #include "engine/assets/web_request.h"
 #include "engine/core/application.h"
+#include "engine/render/mesh_binary.h"
+#include "engine/render/mesh_shapes.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
@@ -110,6 +112,27 @@ TEST_F(AssetsTest, BundleKeepsAssetOrderAndLoadsPrefabWithReferences) {
   bundle->Unload(true);
   EXPECT_TRUE(obj->IsDestroyed());
   EXPECT_FALSE(bundle->LoadAsset("notes"));
+}
+
+TEST_F(AssetsTest, PrefabMeshesMayBeBinaryAssetsOfTheBundle) {
+  render::MeshBuilder b;
+  b.Ellipsoid({1, 1, 1}, 4, 6);
+  const auto mesh = b.ToMesh("ball");
+  const std::string prefab = "prefab: 1\nroot:\n  name: Ball\n  components:\n    - {type: MeshFilter, mesh: ball.mesh}\n";
+  auto bundle = AssetBundle::FromMemory(AssetBundle::Write({{"ball", AssetKind::Prefab, Bytes(prefab)},
+                                                            {"ball.mesh", AssetKind::Binary, render::mesh_binary::Encode(*mesh)},
+                                                            {"bad", AssetKind::Prefab, Bytes(prefab.substr(0, prefab.size() - 11) + "notes}\n")},
+                                                            {"notes", AssetKind::Text, Bytes("hello")}}),
+                                        "toys/ball");
+  auto obj = std::dynamic_pointer_cast<SceneObject>(bundle->LoadAsset("ball"));
+  ASSERT_TRUE(obj);
+  auto* filter = obj->GetComponent<render::MeshFilter>();
+  ASSERT_TRUE(filter && filter->sharedMesh());
+  EXPECT_EQ(filter->sharedMesh()->vertices(), mesh->vertices());
+  EXPECT_EQ(filter->sharedMesh()->normals(), mesh->normals());
+  engine::testing::LogCapture log;
+  EXPECT_FALSE(bundle->LoadAsset("bad"));  // a text that is no mesh: logged, null
+  EXPECT_TRUE(log.Contains(LogType::Error, "is not a mesh"));
 }
 
 TEST_F(AssetsTest, DamagedBundleBytesAreNotABundleAndSayWhy) {

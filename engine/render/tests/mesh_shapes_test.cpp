@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_binary.h"
 #include "engine/render/mesh_shapes.h"
 
 namespace engine::render {
@@ -87,6 +88,41 @@ TEST(MeshShapesGridTest, AGridHangsFromItsTopEdgeFacingTheCamera) {
   EXPECT_FLOAT_EQ(mesh->bounds().center.y + mesh->bounds().extents.y, 0.0f);
   mesh->RecalculateNormals();
   EXPECT_NEAR(mesh->normals()[0].z, -1.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+TEST(MeshBinaryTest, RoundTripsAndRefusesDamagedBytes) {
+  MeshBuilder b;
+  b.SetColor(Color(0.2f, 0.4f, 0.6f));
+  b.Capsule(0.2f, 1.0f);
+  auto mesh = b.ToMesh("arm");
+  const auto bytes = mesh_binary::Encode(*mesh);
+  auto back = mesh_binary::Decode(bytes, "arm");
+  EXPECT_EQ(back->vertices(), mesh->vertices());
+  EXPECT_EQ(back->normals(), mesh->normals());
+  EXPECT_EQ(back->uv(), mesh->uv());
+  EXPECT_EQ(back->colors32(), mesh->colors32());
+  EXPECT_EQ(back->triangles(), mesh->triangles());
+
+  std::vector<std::vector<std::uint8_t>> damaged;
+  damaged.emplace_back(bytes.begin(), bytes.begin() + 20);  // cut short
+  damaged.push_back(bytes);
+  damaged.back()[0] = 'X';  // not a mesh
+  damaged.push_back(bytes);
+  damaged.back()[8] = 0xff;  // impossible vertex count
+  damaged.back()[9] = 0xff;
+  damaged.back()[10] = 0xff;
+  damaged.push_back(bytes);
+  damaged.back()[bytes.size() - 1] = 0xff;  // an index past the vertices
+  damaged.push_back(bytes);
+  damaged.back().push_back(0);  // trailing bytes
+  damaged.emplace_back();
+  for (const auto& d : damaged) EXPECT_THROW(mesh_binary::Decode(d, "arm"), MeshFormatException);
 }
 
 }  // namespace
