@@ -268,22 +268,30 @@ void MeshBuilder::Extrude(const std::vector<Vector2>& outlineIn, float depth, fl
   }
 }
 
-void MeshBuilder::Grid(const Vector2& size, int columns, int rows) {
+void MeshBuilder::Grid(const Vector2& size, int columns, int rows, bool doubleSided) {
   columns = std::max(columns, 1);
   rows = std::max(rows, 1);
-  const std::uint32_t first = static_cast<std::uint32_t>(positions_.size());
-  for (int r = 0; r <= rows; ++r) {
-    for (int c = 0; c <= columns; ++c) {
-      Add(Vector3(size.x * (static_cast<float>(c) / columns - 0.5f), -size.y * static_cast<float>(r) / rows, 0.0f),
-          Vector3(0, 0, -1), Vector2(static_cast<float>(c) / columns, 1.0f - static_cast<float>(r) / rows));
+  for (const float facing : {-1.0f, 1.0f}) {
+    if (facing > 0 && !doubleSided) break;
+    const std::uint32_t first = static_cast<std::uint32_t>(positions_.size());
+    for (int r = 0; r <= rows; ++r) {
+      for (int c = 0; c <= columns; ++c) {
+        Add(Vector3(size.x * (static_cast<float>(c) / columns - 0.5f), -size.y * static_cast<float>(r) / rows, 0.0f),
+            Vector3(0, 0, facing), Vector2(static_cast<float>(c) / columns, 1.0f - static_cast<float>(r) / rows));
+      }
     }
-  }
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const std::uint32_t a = first + static_cast<std::uint32_t>(r * (columns + 1) + c);
-      const std::uint32_t b = a + 1, d = a + static_cast<std::uint32_t>(columns + 1), e = d + 1;
-      Tri(a, b, d);
-      Tri(b, e, d);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        const std::uint32_t a = first + static_cast<std::uint32_t>(r * (columns + 1) + c);
+        const std::uint32_t b = a + 1, d = a + static_cast<std::uint32_t>(columns + 1), e = d + 1;
+        if (facing < 0) {
+          Tri(a, b, d);
+          Tri(b, e, d);
+        } else {
+          Tri(a, d, b);
+          Tri(b, d, e);
+        }
+      }
     }
   }
 }

@@ -47,8 +47,9 @@ class MeshBuilder {
   // `depth` around z = 0, with its side edges rounded by `bevel`.
   void Extrude(const std::vector<Vector2>& outline, float depth, float bevel = 0.0f);
   // A flat grid in x/y of `size`, `columns` by `rows` cells, facing -z, its
-  // top edge at y = 0 (for cloth: a cape hangs from its top row).
-  void Grid(const Vector2& size, int columns, int rows);
+  // top edge at y = 0 (for cloth: a cape hangs from its top row). Double
+  // sided, it has a second layer of vertices facing +z at the same places.
+  void Grid(const Vector2& size, int columns, int rows, bool doubleSided = false);
 
   int vertexCount() const { return static_cast<int>(positions_.size()); }
   const std::vector<Vector3>& positions() const { return positions_; }
