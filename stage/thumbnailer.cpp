@@ -57,7 +57,7 @@ engine::FrameTask Thumbnailer::TakePhoto(Character* characterIn, engine::Vector2
     });
     auto picture = CameraScreenshot::TakeScreenShot(*camera, size.x, size.y, true, true);
     picture->Apply(false);
-    done.Call(std::move(picture));
+    done.Execute(std::move(picture));
   }
   co_await engine::NextFrame();
   if (character) {

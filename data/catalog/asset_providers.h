@@ -37,8 +37,10 @@ bool IsOfType(const engine::Object& o) {
 inline bool IsLive(const std::shared_ptr<engine::Object>& o) { return o && !o->IsDestroyed(); }
 
 // Calls a callback exactly once: with the value given, or with nothing when
-// the task that owns it ends (fails, is stopped) before it called. A second
-// call is a fault of the caller: it is logged and does nothing.
+// the task that owns it ends (fails, is stopped) before it called. Call
+// gives the first value given (a later Call, a fallback, does nothing);
+// Execute is for callers that must call once: a second time is a fault,
+// logged.
 template <typename T>
 class CallbackGuarantee {
  public:
@@ -55,11 +57,15 @@ class CallbackGuarantee {
       }
     }
   }
-  void Call(T value) {
-    if (!callback_) {
-      if (fired_) engine::Log::Error("callback guarentee called twice");
+  void Execute(T value) {
+    if (fired_) {
+      engine::Log::Error("callback guarentee called twice");
       return;
     }
+    Call(std::move(value));
+  }
+  void Call(T value) {
+    if (!callback_) return;
     fired_ = true;
     auto cb = std::move(callback_);
     callback_ = nullptr;
