@@ -108,16 +108,23 @@ void Cloth::Build(const render::Mesh& rest) {
   }
   stretch_.clear();
   bend_.clear();
+  auto add = [this](std::vector<Constraint>& list, int a, int b) {
+    const float wa = maxDistance_[static_cast<std::size_t>(a)] > 0.0f ? 1.0f : 0.0f;
+    const float wb = maxDistance_[static_cast<std::size_t>(b)] > 0.0f ? 1.0f : 0.0f;
+    if (wa + wb == 0.0f) return;  // both ends pinned: nothing to solve
+    list.push_back({a, b, glm::length(restLocal_[static_cast<std::size_t>(a)] - restLocal_[static_cast<std::size_t>(b)]),
+                    wa / (wa + wb), wb / (wa + wb)});
+  };
   std::map<std::pair<int, int>, bool> bendSeen;
   for (const auto& [edge, opposite] : edges) {
-    stretch_.push_back({edge.first, edge.second, glm::length(restLocal_[edge.first] - restLocal_[edge.second])});
+    add(stretch_, edge.first, edge.second);
     for (std::size_t i = 0; i < opposite.size(); ++i) {
       for (std::size_t j = i + 1; j < opposite.size(); ++j) {
         int a = opposite[i], b = opposite[j];
         if (a == b) continue;
         if (a > b) std::swap(a, b);
         if (edges.count({a, b}) || !bendSeen.emplace(std::make_pair(a, b), true).second) continue;
-        bend_.push_back({a, b, glm::length(restLocal_[a] - restLocal_[b])});
+        add(bend_, a, b);
       }
     }
   }
@@ -132,36 +139,39 @@ void Cloth::Targets(std::vector<Vector3>& out) const {
   for (std::size_t i = 0; i < restLocal_.size(); ++i) out[i] = Vector3(m * Vector4(restLocal_[i], 1.0f));
 }
 
-void Cloth::Collide(Vector3& p) const {
-  auto pushOutOfSegment = [&p](const Vector3& a, const Vector3& b, float r) {
-    const Vector3 c = physics::ClosestPointOnSegment(p, a, b);
-    const Vector3 d = p - c;
-    const float len2 = glm::dot(d, d);
-    if (len2 >= r * r) return;
-    const float len = std::sqrt(len2);
-    p = len > 1e-6f ? c + d * (r / len) : c + Vector3(0.0f, 0.0f, -r);
-  };
+void Cloth::GatherColliders() {
+  colliders_.clear();
   for (const auto& ref : settings_.capsuleColliders) {
     if (const CapsuleCollider* cap = ref.Get(); cap && cap->isActiveAndEnabled()) {
-      Vector3 a, b;
-      float r;
-      cap->WorldSegment(a, b, r);
-      pushOutOfSegment(a, b, r);
+      Capsule c;
+      cap->WorldSegment(c.a, c.b, c.radius);
+      colliders_.push_back(c);
     }
   }
   for (const auto& pair : settings_.sphereColliders) {
     const SphereCollider* s1 = pair.first.Get();
     if (!s1 || !s1->isActiveAndEnabled()) continue;
-    Vector3 c1, c2;
-    float r1, r2;
-    s1->WorldSphere(c1, r1);
+    Capsule c;
+    s1->WorldSphere(c.a, c.radius);
+    c.b = c.a;
     const SphereCollider* s2 = pair.second.Get();
     if (s2 && s2->isActiveAndEnabled()) {
-      s2->WorldSphere(c2, r2);
-      pushOutOfSegment(c1, c2, std::max(r1, r2));
-    } else {
-      pushOutOfSegment(c1, c1, r1);
+      float r2;
+      s2->WorldSphere(c.b, r2);
+      c.radius = std::max(c.radius, r2);
     }
+    colliders_.push_back(c);
+  }
+}
+
+void Cloth::Collide(Vector3& p) const {
+  for (const Capsule& c : colliders_) {
+    const Vector3 closest = physics::ClosestPointOnSegment(p, c.a, c.b);
+    const Vector3 d = p - closest;
+    const float len2 = glm::dot(d, d);
+    if (len2 >= c.radius * c.radius) continue;
+    const float len = std::sqrt(len2);
+    p = len > 1e-6f ? closest + d * (c.radius / len) : closest + Vector3(0.0f, 0.0f, -c.radius);
   }
 }
 
@@ -190,18 +200,17 @@ void Cloth::Step(float h, const std::vector<Vector3>& targets) {
   }
   const float kStretch = PassStiffness(s.stretchingStiffness, kIterations);
   const float kBend = PassStiffness(s.bendingStiffness, kIterations);
-  auto solve = [this](const std::vector<Constraint>& list, float k) {
+  Vector3* x = x_.data();
+  auto solve = [x](const std::vector<Constraint>& list, float k) {
     if (k <= 0.0f) return;
     for (const Constraint& c : list) {
-      const float wa = maxDistance_[c.a] > 0.0f ? 1.0f : 0.0f;
-      const float wb = maxDistance_[c.b] > 0.0f ? 1.0f : 0.0f;
-      if (wa + wb == 0.0f) continue;
-      const Vector3 d = x_[c.b] - x_[c.a];
-      const float len = glm::length(d);
-      if (len < 1e-7f) continue;
-      const Vector3 corr = d * (k * (len - c.rest) / (len * (wa + wb)));
-      x_[c.a] += corr * wa;
-      x_[c.b] -= corr * wb;
+      const Vector3 d = x[c.b] - x[c.a];
+      const float len2 = glm::dot(d, d);
+      if (len2 < 1e-14f) continue;
+      const float len = std::sqrt(len2);
+      const Vector3 corr = d * (k * (len - c.rest) / len);
+      x[c.a] += corr * c.wa;
+      x[c.b] -= corr * c.wb;
     }
   };
   for (int it = 0; it < kIterations; ++it) {
@@ -210,7 +219,7 @@ void Cloth::Step(float h, const std::vector<Vector3>& targets) {
     for (std::size_t i = 0; i < n; ++i) {
       const float md = maxDistance_[i];
       if (md <= 0.0f) continue;
-      Collide(x_[i]);
+      if (!colliders_.empty()) Collide(x_[i]);
       const Vector3 off = x_[i] - targets[i];
       const float len2 = glm::dot(off, off);
       if (len2 > md * md) x_[i] = targets[i] + off * (md / std::sqrt(len2));
@@ -221,8 +230,10 @@ void Cloth::Step(float h, const std::vector<Vector3>& targets) {
 void Cloth::Simulate(float dt) {
   if (!EnsureBuilt() || restLocal_.empty()) return;
   std::vector<Vector3>& targets = targets_;
-  const std::vector<Vector3> before = reset_ ? std::vector<Vector3>{} : targets;
+  before_ = targets;
+  const std::vector<Vector3>& before = before_;
   Targets(targets);
+  GatherColliders();
   if (reset_ || x_.size() != targets.size()) {
     x_ = targets;
     prev_ = targets;

@@ -64,7 +64,7 @@ class Cloth : public Component {
     std::vector<ClothSphereColliderPair> sphereColliders;
   };
 
-  static constexpr int kIterations = 4;
+  static constexpr int kIterations = 3;
   static constexpr int kMaxStepsPerFrame = 4;
 
   Cloth() = default;
@@ -100,11 +100,17 @@ class Cloth : public Component {
   struct Constraint {
     int a, b;
     float rest;
+    float wa, wb;  // each end's share of a correction (0 for a pinned end)
+  };
+  struct Capsule {
+    Vector3 a, b;
+    float radius;
   };
   bool EnsureBuilt();
   void Build(const render::Mesh& rest);
   void Targets(std::vector<Vector3>& out) const;
   void Step(float h, const std::vector<Vector3>& targets);
+  void GatherColliders();
   void Collide(Vector3& p) const;
   void WriteBack();
 
@@ -116,7 +122,8 @@ class Cloth : public Component {
   std::vector<Vector3> restLocal_;          // per particle, mesh space
   std::vector<float> maxDistance_;          // per particle (smallest of its vertices)
   std::vector<Constraint> stretch_, bend_;
-  std::vector<Vector3> x_, prev_, targets_;
+  std::vector<Vector3> x_, prev_, targets_, before_;
+  std::vector<Capsule> colliders_;  // this step's collider shapes
   float pending_ = 0.0f;
   unsigned random_ = 12345u;
   bool reset_ = true;

@@ -529,7 +529,7 @@ struct Builder {
     y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "Cloth";
     y << YAML::Key << "stretchingStiffness" << YAML::Value << 1.0f << YAML::Key << "bendingStiffness" << YAML::Value << 0.4f;
     y << YAML::Key << "damping" << YAML::Value << 0.08f << YAML::Key << "worldVelocityScale" << YAML::Value << 0.6f;
-    y << YAML::Key << "solverFrequency" << YAML::Value << 90;
+    y << YAML::Key << "solverFrequency" << YAML::Value << 60;
     y << YAML::Key << "maxDistances" << YAML::Value << YAML::Flow << YAML::BeginSeq;
     // Pinned along the top; each row lower may swing further.
     for (const auto& p : b.positions()) {
