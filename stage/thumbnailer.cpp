@@ -91,7 +91,10 @@ void Thumbnailer::SetCameraMedallionTransform(engine::render::Camera& camera, Ch
 
 void Thumbnailer::SetCameraTransform(engine::render::Camera& camera, Character& character, engine::Transform* point,
                                      float bufferFactor) {
-  const auto row = Cartoons::CharacterMethods::CharacterWithId(character.CharacterId());
+  // Ids start at 1: a character no row stands for (a template being
+  // photographed at build time) asks nothing.
+  const auto row = character.CharacterId() > 0 ? Cartoons::CharacterMethods::CharacterWithId(character.CharacterId())
+                                               : std::nullopt;
   const engine::Bounds bounds = CalcNormBounds(character.sceneObject());
   engine::Transform* t = camera.transform();
   if (row && Cartoons::CharacterMethods::IsDrawn(*row)) {
@@ -157,7 +160,18 @@ Thumbnailer::ScopeGuard Thumbnailer::MakeLightsOut() {
     }
   }
   for (auto& c : off) c->SetEnabled(false);
-  return ScopeGuard([off] {
+  // The photograph's own ambient light goes too.
+  using engine::render::RenderSettings;
+  const auto mode = RenderSettings::ambientMode();
+  const engine::Color sky = RenderSettings::ambientSkyColor(), equator = RenderSettings::ambientEquatorColor(),
+                      ground = RenderSettings::ambientGroundColor();
+  const float intensity = RenderSettings::ambientIntensity();
+  return ScopeGuard([off, mode, sky, equator, ground, intensity] {
+    RenderSettings::SetAmbientMode(mode);
+    RenderSettings::SetAmbientSkyColor(sky);
+    RenderSettings::SetAmbientEquatorColor(equator);
+    RenderSettings::SetAmbientGroundColor(ground);
+    RenderSettings::SetAmbientIntensity(intensity);
     for (const auto& c : off) {
       if (engine::Component* x = c.Get()) x->SetEnabled(true);
     }

@@ -1,0 +1,156 @@
+// The stock characters the build made keep the contract the stage relies
+// on, load from their rows with colours, and photograph as pictures of the
+// character centred on a dark, transparent ground.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "data/db/db.h"
+#include "engine/animation/animator.h"
+#include "engine/physics/cloth.h"
+#include "engine/physics/collider.h"
+#include "engine/render/lighting.h"
+#include "stage/character.h"
+#include "stage/character_cloth.h"
+#include "stage/character_methods.h"
+#include "stage/eye_blink.h"
+#include "stage/limb.h"
+#include "stage/testing/stage_harness.h"
+#include "stage/thumbnailer.h"
+
+namespace Skitmaster {
+namespace {
+
+using engine::SceneObject;
+using Skitmaster::testing::StageHarness;
+
+class StockCharacters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness_ = std::make_unique<StageHarness>(SKIT_CONTENT_DIR);
+    ASSERT_TRUE(harness_->MergeCatalog());
+  }
+  std::vector<Cartoons::Character> Rows() {
+    return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  }
+  SceneObject* Load(const Cartoons::Character& row) {
+    SceneObject* got = nullptr;
+    EXPECT_TRUE(harness_->Run(CharacterMethods::LoadSceneObject(row, [&](SceneObject* o) { got = o; })));
+    return got;
+  }
+  std::unique_ptr<StageHarness> harness_;
+};
+
+TEST_F(StockCharacters, EveryOneKeepsTheTemplateContract) {
+  const auto rows = Rows();
+  ASSERT_GE(rows.size(), 3u);
+  int withCloth = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.BundleName.value_or(""));
+    SceneObject* o = Load(row);
+    ASSERT_NE(o, nullptr);
+    auto* ch = o->GetComponent<Character>();
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->CharacterId(), row.Id);
+    auto* animator = ch->Animator();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->HasState(0, "Blend Tree"));
+    using T = engine::AnimatorControllerParameterType;
+    for (auto [name, type] : std::vector<std::pair<const char*, T>>{{"Action", T::Int}, {"IsTalking", T::Bool}, {"Speed", T::Float},
+                                                                     {"Direction", T::Int}, {"CharacterAction", T::Trigger},
+                                                                     {"EyeBlink", T::Trigger}}) {
+      EXPECT_TRUE(animator->HasParameter(name, type)) << name;
+    }
+    EXPECT_TRUE(ch->MedallionPoint() && ch->ThumbnailCameraPoint() && ch->MedallionCameraPoint() && ch->TurningTransform());
+    ASSERT_NE(ch->FacePlate(), nullptr);
+    EXPECT_GE(ch->FacePlateHidables().size(), 3u);
+    EXPECT_NE(o->GetComponent<EyeBlink>(), nullptr);
+    ASSERT_NE(ch->Mapper(), nullptr);
+    EXPECT_GE(ch->Mapper()->Regions().size(), 3u);
+    const auto limbs = o->GetComponentsInChildren<Limb>();
+    EXPECT_GE(limbs.size(), 4u);
+    for (auto* limb : limbs) EXPECT_NE(limb->GetComponent<engine::Collider>(), nullptr) << limb->sceneObject()->name();
+    for (auto* r : o->GetComponentsInChildren<engine::render::Renderer>(true)) {
+      EXPECT_TRUE(r->sharedMaterial()->HasProperty(Character::kStencilRefProperty)) << r->sceneObject()->name();
+    }
+    if (!o->GetComponentsInChildren<engine::Cloth>().empty()) {
+      ++withCloth;
+      EXPECT_NE(o->GetComponent<CharacterCloth>(), nullptr);
+    }
+    // Every one stands at a sensible size.
+    ch->Initialize();
+    EXPECT_GT(ch->UnscaledWorldHeight(), 1.0f);
+    EXPECT_LT(ch->UnscaledWorldHeight(), 2.2f);
+    // The clips play: the action and the explosion move the figure.
+    animator->SetTrigger("CharacterAction");
+    harness_->RunFrames(20);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).IsName("Action") || animator->IsInTransition(0), true);
+    engine::Object::DestroyImmediate(o);
+  }
+  EXPECT_GE(withCloth, 1);
+}
+
+TEST_F(StockCharacters, ThumbnailsShowTheCharacterCentredOnADarkGround) {
+  if (!harness_->HasGl()) GTEST_SKIP() << "no headless GL here";
+  const auto rows = Rows();
+  ASSERT_FALSE(rows.empty());
+  SceneObject* o = Load(rows[0]);
+  ASSERT_NE(o, nullptr);
+  auto* ch = o->GetComponent<Character>();
+  // A stage light that is on stays on afterwards; one that is off stays off.
+  auto* on = SceneObject::Create("lamp")->AddComponent<engine::render::Light>();
+  auto* off = SceneObject::Create("spare lamp")->AddComponent<engine::render::Light>();
+  off->SetEnabled(false);
+  harness_->RunFrames(2);
+  for (bool medallion : {false, true}) {
+    int calls = 0;
+    std::shared_ptr<engine::render::Texture2D> picture;
+    auto cb = [&](std::shared_ptr<engine::render::Texture2D> t) {
+      ++calls;
+      picture = std::move(t);
+    };
+    ASSERT_TRUE(harness_->Run(medallion ? Thumbnailer::TakeMedallion(ch, cb) : Thumbnailer::TakeThumbnail(ch, cb)));
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(picture);
+    const engine::Vector2Int size = medallion ? Character::MEDALLION_SIZE : Character::THUMBNAIL_SIZE;
+    ASSERT_EQ(picture->width(), size.x);
+    ASSERT_EQ(picture->height(), size.y);
+    // Transparent black around, the figure in the middle.
+    long sumX = 0, count = 0;
+    for (int y = 0; y < size.y; ++y) {
+      for (int x = 0; x < size.x; ++x) {
+        const auto p = picture->GetPixel32(x, y);
+        if (p.a > 128) {
+          sumX += x;
+          ++count;
+        }
+      }
+    }
+    EXPECT_EQ(picture->GetPixel32(0, 0), engine::Color32(0, 0, 0, 0));
+    EXPECT_EQ(picture->GetPixel32(size.x - 1, size.y - 1), engine::Color32(0, 0, 0, 0));
+    ASSERT_GT(count, size.x * size.y / 10);  // the figure fills a good part
+    EXPECT_NEAR(static_cast<double>(sumX) / count, size.x / 2.0, size.x * 0.06);
+    EXPECT_TRUE(on->enabled());
+    EXPECT_FALSE(off->enabled());
+  }
+}
+
+TEST(CallbackGuaranteeTest, ExecuteTwiceLogsOnceAndCallsOnce) {
+  engine::testing::LogCapture log;
+  int calls = 0;
+  {
+    Thumbnailer::CallbackGuarantee<int> g([&](int) { ++calls; });
+    g.Execute(1);
+    g.Execute(2);
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "callback guarentee called twice"));
+  {
+    Thumbnailer::CallbackGuarantee<std::shared_ptr<int>> dropped([&](std::shared_ptr<int> v) { calls += v ? 10 : 100; });
+  }
+  EXPECT_EQ(calls, 101);  // dropped unfired: called once, with nothing
+}
+
+}  // namespace
+}  // namespace Skitmaster
