@@ -1,0 +1,68 @@
+// A stock character from its rows with its bundle already loaded, and one
+// thumbnail photograph of it, on the headless renderer.
+#include <benchmark/benchmark.h>
+
+#include "data/db/db.h"
+#include "engine/core/scene_object.h"
+#include "stage/character.h"
+#include "stage/character_methods.h"
+#include "stage/testing/stage_harness.h"
+#include "stage/thumbnailer.h"
+
+namespace {
+
+using Skitmaster::testing::StageHarness;
+
+Cartoons::Character Pip() {
+  return *Cartoons::DB::Connection()
+              .Table<Cartoons::Character>()
+              .Where(&Cartoons::Character::BundleName, std::string("characters/pip/pip"))
+              .FirstOrDefault();
+}
+
+void BM_LoadStockCharacterFromRows(benchmark::State& state) {
+  StageHarness h(SKIT_CONTENT_DIR);
+  if (!h.MergeCatalog()) {
+    state.SkipWithError("no catalog");
+    return;
+  }
+  const auto row = Pip();
+  Cartoons::CharacterCustomColor color{0, row.Id, "Fur", 120, 200, 255};
+  Cartoons::DB::Connection().Insert(color);
+  engine::SceneObject* got = nullptr;
+  h.Run(Skitmaster::CharacterMethods::LoadSceneObject(row, [&](engine::SceneObject* o) { got = o; }));  // the bundle, cached
+  if (got) engine::Object::DestroyImmediate(got);
+  for (auto _ : state) {
+    got = nullptr;
+    auto handle = h.Runner()->StartTask(Skitmaster::CharacterMethods::LoadSceneObject(row, [&](engine::SceneObject* o) { got = o; }));
+    while (!got) h.RunFrames(1);
+    state.PauseTiming();
+    engine::Object::DestroyImmediate(got);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadStockCharacterFromRows)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailPhotograph(benchmark::State& state) {
+  StageHarness h(SKIT_CONTENT_DIR);
+  if (!h.HasGl() || !h.MergeCatalog()) {
+    state.SkipWithError("no GL or no catalog");
+    return;
+  }
+  engine::SceneObject* got = nullptr;
+  h.Run(Skitmaster::CharacterMethods::LoadSceneObject(Pip(), [&](engine::SceneObject* o) { got = o; }));
+  auto* ch = got ? got->GetComponent<Skitmaster::Character>() : nullptr;
+  if (!ch) {
+    state.SkipWithError("no character");
+    return;
+  }
+  h.RunFrames(2);
+  for (auto _ : state) {
+    std::shared_ptr<engine::render::Texture2D> picture;
+    h.Run(Skitmaster::Thumbnailer::TakeThumbnail(ch, [&](std::shared_ptr<engine::render::Texture2D> t) { picture = std::move(t); }));
+    benchmark::DoNotOptimize(picture);
+  }
+}
+BENCHMARK(BM_ThumbnailPhotograph)->Unit(benchmark::kMillisecond);
+
+}  // namespace
