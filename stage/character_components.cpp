@@ -79,8 +79,8 @@ void LoadMapper(MaterialToVertexMapper& m, const YAML::Node& n, PrefabContext& c
       }
       m._materialToVerticesMappings.back()._sceneObjectToVerticesMappings.push_back(std::move(entry));
       c.ObjectRef(objects[o], "object", [p, r, o](SceneObject* obj) {
+        // Copies rebuild their object look-ups once their references are theirs.
         p->_materialToVerticesMappings[r]._sceneObjectToVerticesMappings[o].SetSceneObject(obj);
-        p->_materialToVerticesMappings[r].InitializeLookup();
       });
     }
   }
