@@ -6,8 +6,11 @@
 #include "data/db/character_methods.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "data/images/image_files.h"
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "framework/sound/wav.h"
+#include "engine/render/png.h"
 
 namespace Cartoons {
 
@@ -79,6 +82,21 @@ std::optional<Thumbnail> CartoonMethods::Thumbnail(const Cartoon& cartoon) {
     if (CartoonSceneMethods::IsRecorded(scene)) return CartoonSceneMethods::Thumbnail(scene, 0);
   }
   return std::nullopt;
+}
+
+std::shared_ptr<engine::render::Sprite> CartoonMethods::LoadThumbnailSprite(const Cartoon& cartoon) {
+  const auto thumbnail = Thumbnail(cartoon);
+  return thumbnail ? ThumbnailMethods::LoadSprite(*thumbnail) : nullptr;
+}
+
+engine::FrameTask CartoonMethods::LoadThumbnailSpriteCoroutine(Cartoon cartoon, SpriteCallback callback) {
+  const auto thumbnail = Thumbnail(cartoon);
+  if (!thumbnail) {
+    if (callback) callback(nullptr);
+    co_return;
+  }
+  auto load = ThumbnailMethods::LoadCoroutine(*thumbnail, std::move(callback));
+  co_await std::move(load);
 }
 
 bool CartoonMethods::HasAnyRecordedScenes(const Cartoon& cartoon) {
@@ -184,6 +202,25 @@ std::optional<MusicTheme> CartoonSceneMethods::GetMusicTheme(const CartoonScene&
   return DB::Connection().Find<MusicTheme>(scene.MusicThemeId);
 }
 
+std::optional<Skitmaster::MusicTheme::Mood> CartoonSceneMethods::GetMusicMood(const CartoonScene& scene) {
+  const auto row = GetMusicTheme(scene);
+  if (!row) return std::nullopt;
+  const auto theme = MusicThemeMethods::LoadMusicTheme(*row);
+  if (!theme) return std::nullopt;
+  if (scene.MusicMoodIndex < 0 || scene.MusicMoodIndex >= theme->MoodCount()) return std::nullopt;
+  return theme->GetMood(scene.MusicMoodIndex);
+}
+
+std::shared_ptr<Skitmaster::MusicTheme> MusicThemeMethods::LoadMusicTheme(const MusicTheme& row) {
+  const std::string name = row.BundleName.value_or("");
+  auto object = engine::Resources::Load<engine::SceneObject>(name);
+  if (!object) throw engine::MissingException("no music theme resource named \"" + name + "\"");
+  auto* theme = object->GetComponent<Skitmaster::MusicTheme>();
+  if (!theme) return nullptr;
+  // The component lives as long as the loaded resource does.
+  return std::shared_ptr<Skitmaster::MusicTheme>(object, theme);
+}
+
 // --- Script, thumbnail and video rows -----------------------------------
 
 Path CharacterScriptMethods::AbsScriptPath(const CharacterScript& script) { return DataFilePath(script.ScriptPath); }
@@ -204,6 +241,28 @@ void CharacterScriptMethods::Delete(const CharacterScript& script, SQLiteConnect
 }
 
 Path ThumbnailMethods::AbsPath(const Cartoons::Thumbnail& t) { return DataFilePath(t.Path); }
+
+namespace {
+constexpr float kThumbnailPixelsPerUnit = 100.0f;
+}  // namespace
+
+std::shared_ptr<engine::render::Sprite> ThumbnailMethods::LoadSprite(const Cartoons::Thumbnail& t) {
+  const auto path = AbsPath(t);
+  if (!path) throw engine::render::ImageFormatException("thumbnail " + std::to_string(t.Id) + " names no picture file");
+  return Skitmaster::SpritePNG::Load(path->string(), engine::Vector2(0.0f), kThumbnailPixelsPerUnit);
+}
+
+engine::FrameTask ThumbnailMethods::LoadCoroutine(Cartoons::Thumbnail t, SpriteCallback callback) {
+  const auto path = AbsPath(t);
+  if (!path) {
+    engine::Log::Error("thumbnail " + std::to_string(t.Id) + " names no picture file");
+    if (callback) callback(nullptr);
+    co_return;
+  }
+  auto load = Skitmaster::SpritePNG::LoadCoroutine(path->string(), std::move(callback), engine::Vector2(0.0f),
+                                                   kThumbnailPixelsPerUnit);
+  co_await std::move(load);
+}
 
 void ThumbnailMethods::Delete(const Cartoons::Thumbnail& t, SQLiteConnection& c) {
   c.RunInTransaction([&] {

@@ -4,15 +4,21 @@
 // Every file path comes from the data folder through the shared path check:
 // a path that is empty or refused gives nothing.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/catalog/catalog_components.h"
 #include "data/db/rows.h"
+#include "engine/render/sprite.h"
+#include "engine/tasks/frame_task.h"
 
 namespace Cartoons {
 
 using Path = std::optional<std::filesystem::path>;
+using SpriteCallback = std::function<void(std::shared_ptr<engine::render::Sprite>)>;
 
 class CartoonMethods {
  public:
@@ -30,6 +36,13 @@ class CartoonMethods {
   static std::optional<Cartoons::Genre> Genre(const Cartoon& cartoon);
   // The level-0 thumbnail of the first recorded scene.
   static std::optional<Cartoons::Thumbnail> Thumbnail(const Cartoon& cartoon);
+  // The picture of Thumbnail(cartoon), read at once; null when no scene is
+  // recorded. Throws as ThumbnailMethods::LoadSprite does.
+  static std::shared_ptr<engine::render::Sprite> LoadThumbnailSprite(const Cartoon& cartoon);
+  // The same without stalling the frame: `callback` runs exactly once, with
+  // the picture or with null (no recorded scene, or a picture that cannot
+  // be read).
+  static engine::FrameTask LoadThumbnailSpriteCoroutine(Cartoon cartoon, SpriteCallback callback);
   static bool HasAnyRecordedScenes(const Cartoon& cartoon);
   // Seconds: the scenes' durations added in scene order, in single precision.
   static float Duration(const Cartoon& cartoon);
@@ -61,6 +74,9 @@ class CartoonSceneMethods {
   // On the object only; the caller saves the row.
   static void ClearMusic(CartoonScene& scene);
   static std::optional<MusicTheme> GetMusicTheme(const CartoonScene& scene);
+  // The scene's mood of its music theme; nothing without a theme row, a
+  // loadable theme, or a mood index inside the theme's moods.
+  static std::optional<Skitmaster::MusicTheme::Mood> GetMusicMood(const CartoonScene& scene);
 };
 
 class CharacterScriptMethods {
@@ -75,7 +91,23 @@ class CharacterScriptMethods {
 class ThumbnailMethods {
  public:
   static Path AbsPath(const Cartoons::Thumbnail& thumbnail);
+  // The picture read at once, pivot (0, 0), 100 pixels per unit. Throws
+  // engine::render::ImageFormatException for a picture that is missing,
+  // unreadable or refused by the path check.
+  static std::shared_ptr<engine::render::Sprite> LoadSprite(const Cartoons::Thumbnail& thumbnail);
+  // The same picture decoded off the main thread; `callback` runs exactly
+  // once, with null when it cannot be read.
+  static engine::FrameTask LoadCoroutine(Cartoons::Thumbnail thumbnail, SpriteCallback callback);
   static void Delete(const Cartoons::Thumbnail& thumbnail, SQLite::SQLiteConnection& connection);
+};
+
+class MusicThemeMethods {
+ public:
+  // The MusicTheme component of the built-in resource that the row's
+  // BundleName names (it keeps the loaded resource alive); null when the
+  // resource has none. Throws engine::MissingException when the resource
+  // does not exist.
+  static std::shared_ptr<Skitmaster::MusicTheme> LoadMusicTheme(const MusicTheme& row);
 };
 
 class VideoMethods {
