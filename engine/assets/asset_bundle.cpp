@@ -9,6 +9,7 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/text_asset.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/media/wav_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
@@ -221,7 +222,11 @@ std::shared_ptr<Object> AssetBundle::Decode(const Entry& e) {
       return tex;
     }
     case AssetKind::Audio: {
-      throw Exception("audio assets inside bundles are not supported; ship clips as resources");
+      // Sounds ship in bundles as 16-bit PCM WAV.
+      const media::WavData wav = media::ReadWav(e.data);
+      std::vector<float> samples(wav.samples.size());
+      for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(wav.samples[i]) / 32768.0f;
+      return AudioClip::Create(e.name, std::move(samples), wav.header.channels, static_cast<int>(wav.header.sampleRate));
     }
     case AssetKind::Text:
     case AssetKind::Binary:

@@ -5,7 +5,7 @@
 // File layout (little-endian):
 //   "SKITBNDL"  u32 version (1)  u32 assetCount
 //   per asset:  u16 nameLength, name (UTF-8), u8 kind, u32 size, size bytes
-// Kinds: prefab (YAML object graph), texture (PNG), audio (MP3, WAV or OGG),
+// Kinds: prefab (YAML object graph), texture (PNG), audio (16-bit PCM WAV),
 // text, manifest (YAML list of bundles and their hashes), binary.
 //
 // A file that does not follow this layout is not a bundle: FromMemory gives

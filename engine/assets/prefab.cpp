@@ -10,7 +10,13 @@
 
 #include "engine/animation/animation_yaml.h"
 #include "engine/assets/text_asset.h"
+#include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/layers.h"
+#include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_binary.h"
@@ -227,6 +233,14 @@ std::shared_ptr<render::Material> PrefabContext::Material(const YAML::Node& node
   if (YAML::Node f = v["floats"]) {
     for (auto it = f.begin(); it != f.end(); ++it) m->SetFloat(it->first.Scalar(), FloatValue(it->second));
   }
+  if (YAML::Node vs = v["vectors"]) {
+    for (auto it = vs.begin(); it != vs.end(); ++it) {
+      const YAML::Node& x = it->second;
+      if (!x.IsSequence() || x.size() != 4) Fail("a material vector is [x, y, z, w]");
+      m->SetVector(it->first.Scalar(), Vector4(FloatValue(x[0]), FloatValue(x[1]), FloatValue(x[2]), FloatValue(x[3])));
+    }
+  }
+  if (v["renderQueue"]) m->SetRenderQueue(Int(v, "renderQueue", -1));
   if (YAML::Node t = v["textures"]) {
     for (auto it = t.begin(); it != t.end(); ++it) {
       auto tex = std::dynamic_pointer_cast<render::Texture2D>(Asset(StringValue(it->second), typeid(render::Texture2D), "texture"));
@@ -331,6 +345,17 @@ namespace {
 
 struct Loader {
   PrefabContext& ctx;
+
+  // A layer is its number or its name.
+  int LayerOf(const YAML::Node& n, const std::string& path) const {
+    YAML::Node v = n["layer"];
+    if (!v || v.IsNull()) return 0;
+    int number = 0;
+    if (v.IsScalar() && YAML::convert<int>::decode(v, number)) return number;
+    const int named = v.IsScalar() ? render::LayerMask::NameToLayer(v.Scalar()) : -1;
+    if (named < 0) throw PrefabFormatException(path + ": no layer named '" + (v.IsScalar() ? v.Scalar() : "?") + "'");
+    return named;
+  }
   std::map<std::string, SceneObject*> ids{};
   int depth = 0;
 
@@ -343,7 +368,7 @@ struct Loader {
       if (!ids.emplace(key, &obj).second) throw PrefabFormatException(path + ": duplicate id '" + key + "'");
     }
     obj.SetActive(ctx.Bool(n, "active", true));
-    obj.SetLayer(ctx.Int(n, "layer", 0));
+    obj.SetLayer(LayerOf(n, path));
     obj.SetTag(ctx.String(n, "tag", "Untagged"));
     auto* t = obj.transform();
     t->SetLocalPosition(ctx.Vec3(n, "position"));
@@ -357,7 +382,10 @@ struct Loader {
         const auto* loader = ComponentRegistry::Find(type);
         if (!loader) throw PrefabFormatException(path + ": unknown component type '" + type + "'");
         ctx.where = path + ", component " + type;
+        const std::size_t before = obj.components().size();
         (*loader)(obj, c, ctx);
+        // Any component may be authored switched off.
+        if (!ctx.Bool(c, "enabled", true) && obj.components().size() > before) obj.components().back()->SetEnabled(false);
         ctx.where = path;
       }
     }
@@ -465,7 +493,35 @@ void RegisterEngineComponents() {
           }
           r.SetSharedMaterials(std::move(mats));
         }
+        if (n["sortingLayer"]) r.SetSortingLayerName(c.String(n, "sortingLayer"));
+        r.SetSortingOrder(c.Int(n, "sortingOrder", 0));
       });
+  ComponentRegistry::Register<render::Camera>("Camera", [](render::Camera& cam, const YAML::Node& n, PrefabContext& c) {
+    cam.SetOrthographic(c.Bool(n, "orthographic", false));
+    cam.SetOrthographicSize(c.Float(n, "orthographicSize", 5.0f));
+    cam.SetFieldOfView(c.Float(n, "fieldOfView", 60.0f));
+    cam.SetNearClipPlane(c.Float(n, "near", 0.3f));
+    cam.SetFarClipPlane(c.Float(n, "far", 1000.0f));
+    cam.SetDepth(c.Float(n, "depth", 0.0f));
+    cam.SetCullingMask(c.Int(n, "cullingMask", -1));
+    cam.SetBackgroundColor(c.ColorField(n, "backgroundColor", cam.backgroundColor()));
+  });
+  ComponentRegistry::Register<render::Light>("Light", [](render::Light& l, const YAML::Node& n, PrefabContext& c) {
+    l.SetColor(c.ColorField(n, "color"));
+    l.SetIntensity(c.Float(n, "intensity", 1.0f));
+  });
+  ComponentRegistry::Register<AudioSource>("AudioSource", [](AudioSource& a, const YAML::Node& n, PrefabContext& c) {
+    a.SetClip(c.Clip(n, "clip"));
+    a.SetLoop(c.Bool(n, "loop", false));
+    a.SetVolume(c.Float(n, "volume", 1.0f));
+  });
+  ComponentRegistry::Register("Animator", [](SceneObject& o, const YAML::Node& n, PrefabContext& c) {
+    o.AddComponent<Animator>(c.Controller(n, "controller"));
+  });
+  ComponentRegistry::Register<BoxCollider>("BoxCollider", [](BoxCollider& b, const YAML::Node& n, PrefabContext& c) {
+    b.SetCenter(c.Vec3(n, "center"));
+    b.SetSize(c.Vec3(n, "size", Vector3(1.0f)));
+  });
 }
 
 }  // namespace

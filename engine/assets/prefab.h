@@ -9,13 +9,14 @@
 //     name: Rocket
 //     id: rocket                   # optional: a target for {ref: rocket}
 //     active: true                 # optional, true
-//     layer: 0                     # optional
+//     layer: 0                     # optional: a number or a layer name
 //     tag: Untagged                # optional
 //     position: [0, 0, 0]          # optional local transform
 //     rotation: [0, 0, 0]          # Euler degrees
 //     scale: [1, 1, 1]
 //     components:
 //       - type: SpriteRenderer     # a registered type name
+//         enabled: true            # optional, any component
 //         sprite: rocket.png       # fields as the type's loader reads them
 //     children: [ ...objects... ]
 //
@@ -23,8 +24,12 @@
 // resources a resource path. A sprite is a texture name (the whole texture,
 // centred pivot, 100 pixels per unit) or {texture, rect: [x, y, w, h],
 // pivot: [x, y], pixelsPerUnit}. A material is {shader, colors, floats,
-// vectors, textures}; a mesh is {vertices, triangles, uv, colors, normals}
-// or the name of a binary mesh asset (engine/render/mesh_binary.h).
+// vectors, textures, renderQueue}; a mesh is {vertices, triangles, uv,
+// colors, normals} or the name of a binary mesh asset
+// (engine/render/mesh_binary.h). The engine's own types: SpriteRenderer,
+// MeshFilter, MeshRenderer (materials, sortingLayer, sortingOrder), Camera,
+// Light, AudioSource (clip, loop, volume), Animator (controller: a text asset)
+// and BoxCollider (center, size).
 #include <functional>
 #include <map>
 #include <memory>

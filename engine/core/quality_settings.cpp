@@ -11,6 +11,7 @@ std::vector<std::string> DefaultNames() { return {"ID_Default", "ID_LowEndDevice
 struct QualityState {
   std::vector<std::string> names = DefaultNames();
   int current = 0;
+  float shadowDistance = 150.0f;
   std::string deviceName = "unknown";
 };
 
@@ -30,14 +31,19 @@ void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/)
   State().current = index;
 }
 
+float QualitySettings::shadowDistance() { return State().shadowDistance; }
+void QualitySettings::SetShadowDistance(float distance) { State().shadowDistance = distance; }
+
 void QualitySettings::SetNamesForTesting(std::vector<std::string> names) {
   State().names = std::move(names);
   State().current = 0;
+  State().shadowDistance = 150.0f;
 }
 
 void QualitySettings::ResetForTesting() {
   State().names = DefaultNames();
   State().current = 0;
+  State().shadowDistance = 150.0f;
 }
 
 const std::string& SystemInfo::graphicsDeviceName() { return State().deviceName; }

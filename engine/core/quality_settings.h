@@ -15,6 +15,11 @@ class QualitySettings {
   // `applyExpensiveChanges` is accepted for callers that ask for it: no
   // level change here is expensive.
   static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+  // How far from the camera shadows are drawn, in world units (150 at
+  // first). Kept for the settings that fit it to their depth; the renderer
+  // draws no shadows yet.
+  static float shadowDistance();
+  static void SetShadowDistance(float distance);
 
   // Tests: other levels (the current level becomes 0).
   static void SetNamesForTesting(std::vector<std::string> names);

@@ -140,6 +140,13 @@ void main() { o_color = texture(_MainTex, v_uv); }
 
 }  // namespace
 
+namespace shaders {
+const std::string& TexturedVertexSource() {
+  static const std::string source = std::string(kHeader) + kTexturedVertex;
+  return source;
+}
+}  // namespace shaders
+
 void RegisterBuiltinShaders() {
   {
     ShaderSource s;

@@ -141,6 +141,10 @@ inline constexpr const char* kUI = "UI/Default";
 inline constexpr const char* kUIUntextured = "UI/Untextured";
 inline constexpr const char* kSprite = "Sprites/Default";
 inline constexpr const char* kBlit = "Hidden/Blit";
+// The vertex stage of the built-in textured shaders (with its "#version"
+// line): passes a_uv and a_color on as v_uv and v_color, for shaders of
+// flat textured quads to reuse.
+const std::string& TexturedVertexSource();
 }  // namespace shaders
 
 }  // namespace engine::render
