@@ -24,7 +24,7 @@ void KeepAlive::PersistOverNextSceneChange() {
 }
 
 void KeepAlive::OnSceneLoaded(engine::Scene*, engine::LoadSceneMode) {
-  if (!_keepAlive && !_initializing) engine::Object::Destroy(sceneObject());
+  if (!_keepAlive && !_initializing && !sceneObject()->parent()) engine::Object::Destroy(sceneObject());
   _keepAlive = false;
 }
 

@@ -3,7 +3,9 @@
 // asked to stay for it. PersistOverNextSceneChange arms it (and every
 // KeepAlive below it) for exactly one load; each load disarms it again. An
 // object still in its first frame is never taken by a load: the load that
-// brought it in does not count.
+// brought it in does not count. An object below a parent belongs to that
+// parent: loads never take it on their own (a setting stays on the stage
+// for as long as the stage holds it).
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/scene.h"

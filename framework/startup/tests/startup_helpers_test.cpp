@@ -64,6 +64,23 @@ TEST_F(KeepAliveTest, ALoadBeforeItsFirstFrameDoesNotCount) {
   EXPECT_FALSE(kept);
 }
 
+TEST_F(KeepAliveTest, AnObjectHeldByAParentStaysAsLongAsTheParent) {
+  // A stage that survives the screens' loads, holding a setting.
+  auto* stage = engine::SceneObject::Create("Stage");
+  engine::SceneManager::DontDestroyOnLoad(stage);
+  auto* setting = engine::SceneObject::Create("Setting", stage);
+  setting->AddComponent<KeepAlive>();
+  RunFrames(1);
+  engine::Ref<engine::SceneObject> held(setting);
+  Load("B");
+  engine::SceneManager::LoadSceneAsync("C", engine::LoadSceneMode::Additive);
+  RunFrames(2);
+  EXPECT_TRUE(held) << "loads do not take an object its parent holds";
+  setting->SetParent(nullptr);
+  Load("A");
+  EXPECT_FALSE(held) << "let go, the next load takes it";
+}
+
 class QualitySettingsAdjusterTest : public ::testing::Test {
  protected:
   ~QualitySettingsAdjusterTest() override { engine::QualitySettings::ResetForTesting(); }
