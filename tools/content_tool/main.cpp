@@ -5,9 +5,10 @@
 //
 // Copies content/resources/** into Resources as they are, and writes
 // Resources/AssetCatalog.prefab, Resources/Music/Music.prefab with its
-// clips and mood icons, StreamingAssets/Music/<clip>.mp3, and one genre bundle
-// per genre under StreamingAssets/AssetBundles/genres/. Output is the same
-// for the same sources.
+// clips and mood icons, StreamingAssets/Music/<clip>.mp3, one genre bundle
+// per genre under StreamingAssets/AssetBundles/genres/, and the settings of
+// content/settings/ (a bundle and a thumbnail bundle each, and the template
+// setting of drawn settings). Output is the same for the same sources.
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -22,14 +23,18 @@
 #include <vector>
 
 #include "engine/assets/asset_bundle.h"
+#include "engine/assets/hash128.h"
 #include "engine/render/png.h"
+#include "tools/content_tool/content_files.h"
 #include "tools/content_tool/painter.h"
+#include "tools/content_tool/settings.h"
 #include "tools/music_synth/music_synth.h"
 
 namespace fs = std::filesystem;
 using tools::content::Hex;
 using tools::content::Painter;
 using tools::content::Rgba;
+using namespace tools::content;
 
 namespace {
 
@@ -247,40 +252,7 @@ std::vector<std::uint8_t> Picture(const std::string& motif, int w, int h) {
   return engine::render::png::Encode(p.ToImage());
 }
 
-// --- Output --------------------------------------------------------------------
-
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  fs::create_directories(path.parent_path());
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-  }
-  fs::rename(tmp, path);
-}
-void WriteText(const fs::path& path, const std::string& text) { WriteBytes(path, {text.begin(), text.end()}); }
-
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-YAML::Node LoadYaml(const fs::path& p) {
-  try {
-    return YAML::LoadFile(p.string());
-  } catch (const YAML::Exception& e) {
-    throw std::runtime_error(p.string() + ": " + e.what());
-  }
-}
-
-std::string Required(const YAML::Node& n, const char* key, const std::string& where) {
-  if (!n[key] || !n[key].IsScalar()) throw std::runtime_error(where + ": missing '" + key + "'");
-  return n[key].Scalar();
-}
-
-// Bundle names become paths under AssetBundles: keep them plain.
-void CheckBundleName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos)
-    throw std::runtime_error("bad bundle name '" + name + "'");
-}
+// --- Output ---------------------------------------------------------------------
 
 void BuildGenre(const fs::path& source, const std::string& bundleName, const fs::path& bundles) {
   const YAML::Node g = LoadYaml(source);
@@ -322,7 +294,8 @@ void BuildGenre(const fs::path& source, const std::string& bundleName, const fs:
   WriteBytes(bundles / bundleName, engine::AssetBundle::Write(entries));
 }
 
-void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::path& bundles) {
+void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::path& bundles, const fs::path& stamps,
+                  const std::string& toolIdentity) {
   const YAML::Node c = LoadYaml(content / "catalog.yaml");
   YAML::Emitter y;
   y << YAML::BeginMap << YAML::Key << "prefab" << YAML::Value << 1 << YAML::Key << "root" << YAML::Value << YAML::BeginMap;
@@ -338,7 +311,17 @@ void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::
   y << YAML::EndSeq;
   if (!hasCustom) throw std::runtime_error("catalog.yaml: the playset CUSTOM must be listed");
   y << YAML::Key << "characters" << YAML::Value << YAML::BeginSeq << YAML::EndSeq;
-  y << YAML::Key << "backgrounds" << YAML::Value << YAML::BeginSeq << YAML::EndSeq;
+  y << YAML::Key << "backgrounds" << YAML::Value << YAML::BeginSeq;
+  for (const auto& id : c["settings"]) {
+    const SettingEntry e = BuildSetting(content / "settings" / (id.Scalar() + ".yaml"), bundles, stamps, toolIdentity);
+    y << YAML::BeginMap << YAML::Key << "bundleName" << YAML::Value << e.bundleName << YAML::Key << "thumbnailBundleName"
+      << YAML::Value << e.thumbnailBundleName << YAML::Key << "title" << YAML::Value << e.title << YAML::Key << "playsetName"
+      << YAML::Value << e.playsetName << YAML::Key << "uiSortKey" << YAML::Value << e.uiSortKey << YAML::Key << "locationId"
+      << YAML::Value << e.locationId << YAML::EndMap;
+  }
+  y << YAML::EndSeq;
+  // Drawn settings share the template setting; it is no catalog entry.
+  BuildSetting(content / "settings" / (Required(c, "templateSetting", "catalog.yaml") + ".yaml"), bundles, stamps, toolIdentity);
   y << YAML::Key << "music" << YAML::Value << YAML::BeginSeq << YAML::BeginMap << YAML::Key << "name" << YAML::Value << "Music"
     << YAML::Key << "bundleName" << YAML::Value << "Music/Music" << YAML::EndMap << YAML::EndSeq;
   y << YAML::Key << "genreBundleNames" << YAML::Value << YAML::BeginSeq;
@@ -438,7 +421,9 @@ int main(int argc, char** argv) {
   try {
     const fs::path resources = out / "Resources", streaming = out / "StreamingAssets";
     CopyResources(content, resources);
-    BuildCatalog(content, resources, streaming / "AssetBundles");
+    // Settings are rebuilt only when their recipe or this tool changed.
+    const std::string toolIdentity = engine::Hash128::Of(ReadBytes("/proc/self/exe")).ToHex();
+    BuildCatalog(content, resources, streaming / "AssetBundles", out / ".stamps", toolIdentity);
     if (music) BuildMusic(content, resources, streaming);
     WriteText(resources / "resource_availability_check.txt", "ok\n");
   } catch (const std::exception& e) {

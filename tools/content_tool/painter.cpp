@@ -49,6 +49,25 @@ void Painter::Fill(int x0, int y0, int x1, int y1, Rgba color, Coverage&& covera
   }
 }
 
+void Painter::Clear(Rgba c) {
+  for (auto& p : px_) p = c;
+}
+
+void Painter::Polyline(const std::vector<std::pair<float, float>>& points, float t, Rgba color) {
+  if (points.empty()) return;
+  float x0 = points[0].first, y0 = points[0].second, x1 = x0, y1 = y0;
+  for (const auto& [x, y] : points) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  // One coverage for the whole line, so that overlapping segments do not
+  // darken its joins.
+  Fill(int(x0 - t) - 1, int(y0 - t) - 1, int(x1 + t) + 1, int(y1 + t) + 1, color, [&](float x, float y) {
+    float d = std::hypot(x - points[0].first, y - points[0].second);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      d = std::min(d, SegDist(x, y, points[i - 1].first, points[i - 1].second, points[i].first, points[i].second));
+    }
+    return Smooth(d - t * 0.5f);
+  });
+}
+
 void Painter::VerticalGradient(Rgba top, Rgba bottom) {
   for (int y = 0; y < h_; ++y) {
     const float t = h_ > 1 ? static_cast<float>(y) / (h_ - 1) : 0.0f;

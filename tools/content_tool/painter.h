@@ -3,6 +3,7 @@
 // over gradients, for posters and icons. Deterministic: same calls, same
 // pixels.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/render/png.h"
@@ -21,6 +22,8 @@ class Painter {
   int height() const { return h_; }
 
   // Coordinates in pixels, y down from the top-left corner.
+  // Every pixel becomes `c` (transparent for a cut-out picture).
+  void Clear(Rgba c);
   void VerticalGradient(Rgba top, Rgba bottom);
   void RadialGlow(float cx, float cy, float radius, Rgba color);
   void Circle(float cx, float cy, float r, Rgba color);
@@ -35,6 +38,8 @@ class Painter {
   void Crescent(float cx, float cy, float r, float cutDx, float cutDy, Rgba color);
   void Heart(float cx, float cy, float size, Rgba color);
   void Line(float x0, float y0, float x1, float y1, float thickness, Rgba color);
+  // A thick line through the points, with round joins.
+  void Polyline(const std::vector<std::pair<float, float>>& points, float thickness, Rgba color);
 
   engine::render::Image ToImage() const;
 

@@ -149,6 +149,11 @@ void WriteMp3(const std::string& path, const std::vector<float>& interleaved, in
 void WriteWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate,
               int channels);
 
+// A setting's looping ambience, mono at `sampleRate`: "meadow" (a soft
+// breeze with birdsong). The loop joins without a click; the same kind gives
+// the same samples. Throws MusicSynthError for an unknown kind.
+std::vector<float> SynthesizeAmbience(const std::string& kind, float seconds, int sampleRate);
+
 // Level and spectral balance of a clip, for checking by numbers what a person
 // would check by ear.
 struct ClipStats {

@@ -1,0 +1,52 @@
+#include "tools/content_tool/content_files.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace tools::content {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == bytes.size() && ReadBytes(path) == bytes) return;
+  fs::create_directories(path.parent_path());
+  const fs::path tmp = path.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  }
+  fs::rename(tmp, path);
+}
+
+void WriteText(const fs::path& path, const std::string& text) { WriteBytes(path, {text.begin(), text.end()}); }
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+YAML::Node LoadYaml(const fs::path& p) {
+  try {
+    return YAML::LoadFile(p.string());
+  } catch (const YAML::Exception& e) {
+    throw std::runtime_error(p.string() + ": " + e.what());
+  }
+}
+
+std::string Required(const YAML::Node& n, const char* key, const std::string& where) {
+  if (!n[key] || !n[key].IsScalar()) throw std::runtime_error(where + ": missing '" + key + "'");
+  return n[key].Scalar();
+}
+
+void CheckBundleName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos)
+    throw std::runtime_error("bad bundle name '" + name + "'");
+}
+
+}  // namespace tools::content

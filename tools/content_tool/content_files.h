@@ -1,0 +1,27 @@
+#pragma once
+// File and YAML helpers of the content tool.
+#include <yaml-cpp/yaml.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tools::content {
+
+// Writes through a temporary file and a rename. A file that already holds
+// exactly these bytes is left alone, so that what depends on it is not
+// rebuilt.
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+void WriteText(const std::filesystem::path& path, const std::string& text);
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+std::vector<std::uint8_t> Bytes(const std::string& s);
+
+// The YAML file, or an error that names it.
+YAML::Node LoadYaml(const std::filesystem::path& path);
+// A scalar field that must be there.
+std::string Required(const YAML::Node& n, const char* key, const std::string& where);
+// Bundle names become paths under AssetBundles: keep them plain.
+void CheckBundleName(const std::string& name);
+
+}  // namespace tools::content
