@@ -12,7 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "recording/binary_stream.h"
-#include "recording/character_event_context.h"
+#include "stage/character_event_context.h"
 #include "recording/recordable_object.h"
 #include "stage/character.h"
 #include "stage/override_ambient_lighting.h"

@@ -16,7 +16,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
-#include "recording/character_event_context.h"
+#include "stage/character_event_context.h"
 #include "recording/recordable_object.h"
 #include "recording/tests/test_util.h"
 #include "stage/character.h"

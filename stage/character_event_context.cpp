@@ -1,4 +1,4 @@
-#include "recording/character_event_context.h"
+#include "stage/character_event_context.h"
 
 namespace Skitmaster {
 
