@@ -9,7 +9,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/renderer.h"
 #include "framework/math/math_utils.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/camera_utils.h"
 #include "framework/startup/keep_alive.h"
 #include "stage/character_event_context.h"
 

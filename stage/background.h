@@ -16,7 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "framework/containers/containers.h"
+#include "framework/containers/immutable_dictionary.h"
 #include "stage/character_event_context.h"
 
 namespace Skitmaster {

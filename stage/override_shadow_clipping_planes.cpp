@@ -2,7 +2,7 @@
 
 #include "engine/core/quality_settings.h"
 #include "engine/core/scene_object.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/scene_object_extensions.h"
 
 namespace Skitmaster {
 

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/destroy_safe.h"
 
 namespace Skitmaster {
 

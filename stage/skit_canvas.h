@@ -20,7 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/tasks/frame_task.h"
-#include "framework/containers/containers.h"
+#include "framework/containers/memo_hash_set.h"
 #include "stage/background.h"
 #include "stage/character.h"
 #include "stage/touch_environment.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/async/async.h"
-#include "framework/objects/scene_object_utils.h"
+#include "framework/objects/scene_object_extensions.h"
 #include "stage/background.h"
 #include "stage/skit_canvas.h"
 #include "stage/stage_components.h"

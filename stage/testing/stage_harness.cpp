@@ -8,7 +8,7 @@
 #include "data/db/db.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
-#include "engine/host/gl_surface.h"
+#include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
 #include "engine/testing/engine_fixture.h"
@@ -23,10 +23,10 @@ class HarnessRunner : public engine::Component {};
 
 // One GL surface for the process, made at the first size asked for.
 bool EnsureSurface(int width, int height) {
-  static std::unique_ptr<engine::host::GlSurface> surface = [&] {
+  static std::unique_ptr<engine::render::GlSurface> surface = [&] {
     std::string error;
-    auto s = engine::host::CreateHeadlessSurface(width, height, error);
-    if (s) engine::host::SetCurrentSurface(s.get());
+    auto s = engine::render::CreateHeadlessSurface(width, height, error);
+    if (s) engine::render::SetCurrentSurface(s.get());
     return s;
   }();
   return surface != nullptr && surface->width() == width && surface->height() == height;

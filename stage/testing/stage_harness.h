@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/db/rows.h"
-#include "data/db/tests/data_fixture.h"
+#include "data/testing/data_fixture.h"
 #include "engine/core/engine.h"
 #include "engine/render/png.h"
 #include "engine/tasks/frame_task.h"
