@@ -161,11 +161,15 @@ TEST_F(LibraryPictures, ThumbnailCoroutineCallsBackExactlyOnce) {
   EXPECT_EQ(broken->sprite, nullptr);
   EXPECT_TRUE(log.Contains(LogType::Error, "broken.png"));
 
-  // A load stopped half-way still answers, with nothing.
+  // A load stopped half-way still answers once: with nothing, unless the
+  // picture was in before the stop.
   auto stopped = Start(CartoonWithThumbnail("thumbnails/b.png"));
+  const bool answeredAlready = stopped->calls > 0;
   engine::Object::DestroyImmediate(runner_->sceneObject());
   EXPECT_EQ(stopped->calls, 1);
-  EXPECT_EQ(stopped->sprite, nullptr);
+  if (!answeredAlready) {
+    EXPECT_EQ(stopped->sprite, nullptr);
+  }
 }
 
 TEST_F(LibraryPictures, MusicMoodOfAScene) {
