@@ -53,7 +53,11 @@ std::shared_ptr<engine::render::Texture2D> CameraScreenshot::TakeScreenShot(Came
       w, h, transparent ? engine::render::TextureFormat::RGBA32 : engine::render::TextureFormat::RGB24, doesMipMap);
   engine::render::RenderTexture::SetActive(rt.get());
   engine::render::RenderSystem::ClearActive(true, true, transparent ? engine::Color(0, 0, 0, 0) : engine::Color(0, 0, 0, 1));
+  // That clear is the picture's background: the camera's own would cover it.
+  const auto clearFlags = camera.clearFlags();
+  camera.SetClearFlags(engine::render::CameraClearFlags::Depth);
   camera.Render();
+  camera.SetClearFlags(clearFlags);
   result->ReadPixels(engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0, doesMipMap);
   camera.SetTargetTexture(previousTarget);
   engine::render::RenderTexture::SetActive(nullptr);
