@@ -9,6 +9,7 @@
 #include "screens/flow/app_screen_flow.h"
 #include "screens/main_menu_controller.h"
 #include "screens/placeholder_screen.h"
+#include "stage/skit_canvas_scene_controller.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/styles/ui_styles.h"
 
@@ -31,8 +32,15 @@ void AppScenes::BuildGlobal(engine::Scene& scene) {
   using namespace Skitmaster;
   // The look of every screen comes first: the global buttons read it.
   auto* look = SceneObject::Create("UIStyles", &scene);
-  look->AddComponent<UIStyles>()->LoadBuiltIn();
+  auto* styles = look->AddComponent<UIStyles>();
+  styles->LoadBuiltIn();
   look->AddComponent<Vorlo::Core::AnimUtils::GenericTweenerManager>();
+
+  // The stage: its controller and its display below every screen, with the
+  // menus' studio fog in the style's colour.
+  const auto* fog = styles->GetColorStyle(UIStyles::EColorStyles::MainMenuFog);
+  SkitCanvasSceneController::Create(SceneObject::Create("Stage", &scene),
+                                    fog ? fog->Color : engine::Color(0.56f, 0.83f, 1.0f, 1.0f));
 
   auto* screens = SceneObject::Create("AppScreens", &scene);
   auto* screensEnum = screens->AddComponent<AppScreensEnum>();

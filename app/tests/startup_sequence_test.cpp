@@ -21,6 +21,7 @@
 #include "screens/app_start/app_start_controller.h"
 #include "screens/app_start/global_controller.h"
 #include "screens/main_menu_controller.h"
+#include "stage/skit_canvas_scene_controller.h"
 
 namespace Skitmaster::testing {
 namespace {
@@ -68,6 +69,16 @@ TEST_F(StartupSequenceTest, ColdStartRunsEveryStepInOrderAndOpensTheMainMenu) {
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
   ASSERT_TRUE(Cartoons::ApplicationData::BuildSettings.has_value());
+
+  // The stage waits among the process-wide parts, taken down, and the
+  // catalog brought the stock settings.
+  ASSERT_TRUE(SkitCanvasSceneController::Instance());
+  EXPECT_TRUE(SkitCanvasSceneController::Instance()->IsUnloaded());
+  EXPECT_EQ(Cartoons::DB::Connection()
+                .Table<Cartoons::Background>()
+                .Where(&Cartoons::Background::BundleName, std::string("backgrounds/park/park"))
+                .Count(),
+            1);
   EXPECT_EQ(Cartoons::ApplicationData::BuildSettings->ProductName, "Skitmaster");
   ASSERT_NE(Cartoons::ApplicationData::AssetProvider, nullptr);
   EXPECT_EQ(Cartoons::ApplicationData::AssetProvider, Cartoons::ApplicationData::CharacterAssetProvider);
