@@ -1,6 +1,9 @@
 #include "engine/assets/asset_bundle.h"
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
+#include "engine/tasks/thread_pool.h"
 
 namespace engine {
 
@@ -188,19 +192,70 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view asset) {
   return obj;
 }
 
+// One asynchronous load: its request, and the pictures being decoded on the
+// thread pool for it.
+struct AssetBundle::AsyncLoad {
+  std::shared_ptr<AssetBundle> bundle;
+  std::string asset;
+  AssetBundleRequest request;
+  std::vector<std::string> names;
+  std::vector<render::Image> images;
+  std::vector<char> decoded;
+  std::atomic<int> left{0};
+};
+
 AssetBundleRequest AssetBundle::LoadAssetAsync(std::string_view asset) {
-  AssetBundleRequest req;
-  auto self = shared_from_this();
-  auto work = [self, name = std::string(asset), req]() mutable {
-    *req.result = self->LoadAsset(name);
-    req.operation.Complete();
-  };
-  if (Engine::Exists()) {
-    Engine::Get().QueueFrameStart(std::move(work));
-  } else {
-    work();
+  auto load = std::make_shared<AsyncLoad>();
+  load->bundle = shared_from_this();
+  load->asset = std::string(asset);
+  const Entry* e = Find(asset);
+  if (Engine::Exists() && e && e->kind == AssetKind::Prefab && !unloaded_) {
+    for (const auto& entry : entries_) {
+      if (entry.kind != AssetKind::Texture) continue;
+      if (auto it = loaded_.find(entry.name); it != loaded_.end() && !it->second.expired()) continue;
+      load->names.push_back(entry.name);
+    }
+    load->images.resize(load->names.size());
+    load->decoded.assign(load->names.size(), 0);
+    load->left.store(static_cast<int>(load->names.size()), std::memory_order_relaxed);
+    for (std::size_t i = 0; i < load->names.size(); ++i) {
+      // The worker decodes its own copy of the bytes: an unload meanwhile
+      // takes nothing from under it.
+      ThreadPool::Shared().Enqueue([load, i, bytes = Find(load->names[i])->data] {
+        try {
+          load->images[i] = render::png::Decode(bytes);
+          load->decoded[i] = 1;
+        } catch (...) {
+          // Decoded again on the main thread, where the error is logged.
+        }
+        load->left.fetch_sub(1, std::memory_order_release);
+      });
+    }
   }
-  return req;
+  AssetBundleRequest request = load->request;
+  if (Engine::Exists()) {
+    Engine::Get().QueueFrameStart([load] { PollAsyncLoad(load); });
+  } else {
+    PollAsyncLoad(load);
+  }
+  return request;
+}
+
+void AssetBundle::PollAsyncLoad(const std::shared_ptr<AsyncLoad>& load) {
+  if (load->left.load(std::memory_order_acquire) > 0) {
+    if (Engine::Exists()) {
+      Engine::Get().QueueFrameStart([load] { PollAsyncLoad(load); });
+      return;
+    }
+    while (load->left.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+  }
+  AssetBundle& bundle = *load->bundle;
+  for (std::size_t i = 0; i < load->names.size(); ++i) {
+    if (load->decoded[i]) bundle.predecoded_[load->names[i]] = std::move(load->images[i]);
+  }
+  *load->request.result = bundle.LoadAsset(load->asset);
+  bundle.predecoded_.clear();
+  load->request.operation.Complete();
 }
 
 std::shared_ptr<Object> AssetBundle::Decode(const Entry& e) {
@@ -217,7 +272,12 @@ std::shared_ptr<Object> AssetBundle::Decode(const Entry& e) {
     }
     case AssetKind::Texture: {
       auto tex = render::Texture2D::Create(1, 1);
-      tex->LoadImage(e.data);
+      if (auto it = predecoded_.find(e.name); it != predecoded_.end()) {
+        tex->LoadImage(std::move(it->second));
+        predecoded_.erase(it);
+      } else {
+        tex->LoadImage(e.data);
+      }
       tex->SetName(e.name);
       return tex;
     }

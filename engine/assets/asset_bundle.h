@@ -23,6 +23,7 @@
 #include "engine/assets/hash128.h"
 #include "engine/core/async_operation.h"
 #include "engine/core/object.h"
+#include "engine/render/png.h"
 
 namespace engine {
 
@@ -82,7 +83,9 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   // Decodes the named asset (the same object on later calls while it lives);
   // null when the bundle has no such asset or it cannot be decoded (logged).
   std::shared_ptr<Object> LoadAsset(std::string_view asset);
-  // The same, completed at the start of the next frame.
+  // The same, completed in a later frame. For a prefab the bundle's pictures
+  // are decoded on the thread pool first, all at once, so that the frame
+  // goes on and the load takes as long as its largest picture.
   AssetBundleRequest LoadAssetAsync(std::string_view asset);
 
   // Releases the bundle's data. With `unloadAllLoadedObjects` the assets
@@ -93,10 +96,16 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
  private:
   const Entry* Find(std::string_view asset) const;
   std::shared_ptr<Object> Decode(const Entry& e);
+  struct AsyncLoad;
+  // Completes the load once its pictures are decoded; until then asks again
+  // at the start of the next frame.
+  static void PollAsyncLoad(const std::shared_ptr<AsyncLoad>& load);
 
   std::string name_;
   std::vector<Entry> entries_;
   std::map<std::string, std::weak_ptr<Object>, std::less<>> loaded_;
+  // Pictures decoded ahead by LoadAssetAsync, taken by the next load of each.
+  std::map<std::string, render::Image, std::less<>> predecoded_;
   bool unloaded_ = false;
 };
 

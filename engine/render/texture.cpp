@@ -327,15 +327,23 @@ Image Texture2D::ToImage() const {
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const { return png::Encode(ToImage()); }
 
-void Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes) {
-  Image img = png::Decode(bytes);
+void Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes) { LoadImage(png::Decode(bytes)); }
+
+void Texture2D::LoadImage(Image img) {
+  if (img.channels != 3 && img.channels != 4) throw ImageFormatException("a texture takes 3 or 4 channels");
   bool hadMips = mips_.size() > 1;
   width_ = img.width;
   height_ = img.height;
   format_ = img.channels == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24;
-  Allocate(hadMips);
-  mips_[0] = std::move(img.pixels);
-  if (hadMips) RebuildMips();
+  if (hadMips) {
+    Allocate(true);
+    mips_[0] = std::move(img.pixels);
+    RebuildMips();
+  } else {
+    // The decoded pixels become the one level as they are.
+    mips_.assign(1, std::move(img.pixels));
+  }
+  dirty_ = true;
 }
 
 // ---- RenderTexture ----

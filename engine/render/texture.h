@@ -98,6 +98,8 @@ class Texture2D : public Texture {
   // PNG: LoadImage replaces size and pixels (RGB24 without alpha, RGBA32
   // with); throws ImageFormatException and leaves the texture as it was.
   void LoadImage(const std::vector<std::uint8_t>& png);
+  // The same from pixels already decoded (3 or 4 channels).
+  void LoadImage(Image image);
   std::vector<std::uint8_t> EncodeToPNG() const;
   Image ToImage() const;
 

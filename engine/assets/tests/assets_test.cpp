@@ -12,6 +12,13 @@
 #include "engine/core/application.h"
 #include "engine/render/mesh_binary.h"
 #include "engine/render/mesh_shapes.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/media/wav_file.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/layers.h"
+#include "engine/render/lighting.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
@@ -133,6 +140,69 @@ TEST_F(AssetsTest, PrefabMeshesMayBeBinaryAssetsOfTheBundle) {
   engine::testing::LogCapture log;
   EXPECT_FALSE(bundle->LoadAsset("bad"));  // a text that is no mesh: logged, null
   EXPECT_TRUE(log.Contains(LogType::Error, "is not a mesh"));
+}
+
+TEST_F(AssetsTest, AnAsyncPrefabLoadDecodesItsPicturesAheadAndWaitsForThem) {
+  auto bytes = AssetBundle::Write({{"rocket", AssetKind::Prefab, Bytes(kPrefab)},
+                                   {"flame.png", AssetKind::Texture, Png(4, 2)},
+                                   {"broken.png", AssetKind::Texture, Bytes("not a picture")}});
+  auto bundle = AssetBundle::FromMemory(bytes, "toys/rocket");
+  ASSERT_TRUE(bundle);
+  engine::testing::LogCapture log;
+  AssetBundleRequest request = bundle->LoadAssetAsync("rocket");
+  EXPECT_FALSE(request.operation.isDone()) << "never within the asking frame";
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return request.operation.isDone(); }, 5000));
+  auto obj = std::dynamic_pointer_cast<SceneObject>(request.asset());
+  ASSERT_TRUE(obj);
+  auto* sprite = obj->children()[0]->GetComponent<render::SpriteRenderer>();
+  ASSERT_TRUE(sprite && sprite->sprite());
+  EXPECT_EQ(sprite->sprite()->texture()->width(), 4);
+  EXPECT_EQ(sprite->sprite()->texture()->GetPixel32(0, 0), Color32(200, 200, 200, 200));
+  EXPECT_FALSE(bundle->LoadAsset("broken.png")) << "a picture that cannot be read still fails, on the main thread";
+  EXPECT_TRUE(log.Contains(LogType::Error, "broken.png"));
+}
+
+TEST_F(AssetsTest, SoundsInBundlesAreWavFiles) {
+  std::vector<std::int16_t> samples = {0, 16384, -16384, 32767};
+  const std::string wav = (root_ / "beep.wav").string();
+  media::WriteWavFile(wav, samples, 2, 22050);
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<std::uint8_t> wavBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto bundle = AssetBundle::FromMemory(
+      AssetBundle::Write({{"beep.wav", AssetKind::Audio, wavBytes}, {"bad.wav", AssetKind::Audio, Bytes("RIFX")}}), "sounds");
+  auto clip = std::dynamic_pointer_cast<AudioClip>(bundle->LoadAsset("beep.wav"));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(clip->frequency(), 22050);
+  EXPECT_EQ(clip->samples(), 2);
+  engine::testing::LogCapture log;
+  EXPECT_FALSE(bundle->LoadAsset("bad.wav"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "bad.wav"));
+}
+
+TEST_F(AssetsTest, PrefabsCarryCamerasLightsSoundsAndLayersByName) {
+  constexpr const char* kScene = R"(prefab: 1
+root:
+  name: Set
+  layer: EnvironmentForeground
+  components:
+    - {type: Camera, enabled: false, fieldOfView: 20, near: 0.5, far: 80, cullingMask: 3}
+    - {type: Light, color: "#FF8000", intensity: 0.5}
+    - {type: AudioSource, loop: true, volume: 0.25}
+    - {type: BoxCollider, center: [0, 1, 0], size: [2, 2, 2]}
+)";
+  auto set = Prefab::Load(kScene, {});
+  EXPECT_EQ(set->layer(), render::LayerMask::NameToLayer("EnvironmentForeground"));
+  auto* camera = set->GetComponent<render::Camera>();
+  ASSERT_TRUE(camera);
+  EXPECT_FALSE(camera->enabled());
+  EXPECT_EQ(camera->fieldOfView(), 20.0f);
+  EXPECT_EQ(camera->farClipPlane(), 80.0f);
+  EXPECT_EQ(camera->cullingMask(), 3);
+  EXPECT_EQ(set->GetComponent<render::Light>()->intensity(), 0.5f);
+  EXPECT_TRUE(set->GetComponent<AudioSource>()->loop());
+  EXPECT_EQ(set->GetComponent<BoxCollider>()->size(), Vector3(2.0f));
+  EXPECT_THROW(Prefab::Load("prefab: 1\nroot: {name: X, layer: Nowhere}\n", {}), PrefabFormatException);
 }
 
 TEST_F(AssetsTest, DamagedBundleBytesAreNotABundleAndSayWhy) {
