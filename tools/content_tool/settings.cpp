@@ -463,6 +463,18 @@ Image Thumbnail(const Recipe& r, const std::map<std::string, Image>& pictures) {
   return out;
 }
 
+// An opaque picture ships as RGB: a quarter fewer bytes to unpack.
+Image WithoutNeedlessAlpha(const Image& img) {
+  for (std::size_t i = 3; i < img.pixels.size(); i += 4) {
+    if (img.pixels[i] != 255) return img;
+  }
+  Image rgb;
+  rgb.width = img.width, rgb.height = img.height, rgb.channels = 3;
+  rgb.pixels.reserve(img.pixels.size() / 4 * 3);
+  for (std::size_t i = 0; i < img.pixels.size(); i += 4) rgb.pixels.insert(rgb.pixels.end(), {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]});
+  return rgb;
+}
+
 std::string ThumbnailPrefab() {
   return "prefab: 1\nroot:\n  name: Thumbnail\n  components:\n    - {type: AssetInfo, sprite: thumbnail.png}\n";
 }
@@ -511,7 +523,7 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
     const std::string name = PictureName(l);
     if (pictures.count(name)) continue;
     pictures[name] = SettingPicture(l.picture, l.pixelsW, l.pixelsH);
-    entries.push_back({name, engine::AssetKind::Texture, engine::render::png::Encode(pictures[name])});
+    entries.push_back({name, engine::AssetKind::Texture, engine::render::png::Encode(WithoutNeedlessAlpha(pictures[name]))});
   }
   for (const auto& l : r.layers) {
     if (!l.driftAxis.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Text, Bytes(DriftController(l))});
