@@ -260,6 +260,13 @@ void SkitCanvas::SetCameraRenderTargets(engine::SceneObject* container,
   for (auto* camera : container->GetComponentsInChildren<Camera>(true)) camera->SetTargetTexture(texture);
 }
 
+void SkitCanvas::SetRendering(bool rendering) {
+  if (!_cameraContainer) return;
+  for (auto* camera : _cameraContainer->GetComponentsInChildren<Camera>(true)) camera->SetEnabled(rendering);
+}
+
+bool SkitCanvas::IsRendering() const { return _sceneCamera && _sceneCamera->enabled(); }
+
 void SkitCanvas::OrphanRenderTexture() {
   if (_cameraContainer) SetCameraRenderTargets(_cameraContainer.Get(), nullptr);
 }

@@ -111,6 +111,11 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   static void SetCameraRenderTargets(engine::SceneObject* cameraContainer,
                                      const std::shared_ptr<engine::render::RenderTexture>& renderTexture);
   void OrphanRenderTexture();
+  // Whether the stage's cameras draw each frame. The stage controller keeps
+  // them off while the display does not show the stage's picture: nobody
+  // would see those frames. (They still render when asked to directly.)
+  void SetRendering(bool rendering);
+  bool IsRendering() const;
 
   engine::FrameTask PanCameraCoroutine(engine::Vector2 screenPercentOffset);
   engine::FrameTask MoveCameraCoroutine(engine::Vector3 offset);

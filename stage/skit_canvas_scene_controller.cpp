@@ -402,6 +402,8 @@ engine::FrameTask SkitCanvasSceneController::LoadingCoroutine() {
   if (!_skitCanvas) throw engine::InvalidOperationException("the stage scene has no SkitCanvas");
 
   Skitmaster::SkitCanvas* stage = _skitCanvas.Get();
+  // Nothing shows the stage yet: its cameras wait for the display.
+  stage->SetRendering(false);
   engine::Ref<Skitmaster::SkitCanvas> stageRef(stage);
   auto placed = std::make_shared<bool>(false);
   engine::TaskHandle set = stage->StartTask(stage->SetBackgroundAsync(
@@ -448,6 +450,7 @@ engine::FrameTask SkitCanvasSceneController::ApplyShowVisualTargetCoroutine() {
   engine::Ref<SkitCanvasSceneController> self(this);
   SkitCanvasUI* ui = _skitCanvasUI.Get();
   const auto texture = _skitCanvas ? std::shared_ptr<engine::render::Texture>(_skitCanvas->RenderTexture()) : nullptr;
+  if (_skitCanvas) _skitCanvas->SetRendering(true);
   if (!DoesMatchVisualTarget(_showVisualTarget)) {
     const std::optional<SkitCanvasVisualTarget> look = _showVisualTarget;
     if (ui && look) {
@@ -473,7 +476,12 @@ engine::FrameTask SkitCanvasSceneController::ApplyHideVisualTargetCoroutine() {
   } else if (ui) {
     ui->SetRenderTexture(nullptr);
   }
-  if (self) self->_currentVisualTarget = look;
+  if (!self) co_return;
+  self->_currentVisualTarget = look;
+  // Hidden: the stage draws for nobody until it is shown again.
+  if (self->_skitCanvas && ui && !ui->HasRenderTexture(self->_skitCanvas->RenderTexture().get())) {
+    self->_skitCanvas->SetRendering(false);
+  }
 }
 
 }  // namespace Skitmaster

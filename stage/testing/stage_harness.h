@@ -36,10 +36,12 @@ class StageHarness {
   // A setting row of the database, inserted when `insert` and it is missing.
   Cartoons::Background SettingRow(const std::string& bundleName);
 
-  // Runs `task` on the runner until it ends; false when `maxFrames` ran out.
+  // Runs `task` on the runner until it ends; false when `maxFrames` frames
+  // and ten seconds ran out.
   bool Run(engine::FrameTask task, int maxFrames = 2000);
   // Runs frames until `done` holds, sleeping a moment between frames so that
-  // work on other threads goes on; false when `maxFrames` ran out.
+  // work on other threads goes on; false when `maxFrames` frames and ten
+  // seconds ran out.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 2000);
   void RunFrames(int frames);
 

@@ -126,11 +126,14 @@ TEST_F(StageController, HiddenStageStaysLoadedAndShowsAgainWithoutReloading) {
   auto* c = h.Controller();
   Show(h.SettingRow(kPark));
   engine::Ref<engine::SceneObject> setting(SettingObject());
+  EXPECT_TRUE(c->SkitCanvas()->IsRendering());
   ASSERT_TRUE(h.Run(c->FadeOutCoroutine(StageHarness::HiddenLook())));
   EXPECT_TRUE(c->IsHidden());
   EXPECT_TRUE(StageSceneLoaded());
+  EXPECT_FALSE(c->SkitCanvas()->IsRendering()) << "nobody sees a hidden stage";
   ASSERT_TRUE(h.Run(c->FadeInCoroutine(StageHarness::SceneLook())));
   EXPECT_TRUE(c->IsShown());
+  EXPECT_TRUE(c->SkitCanvas()->IsRendering());
   EXPECT_EQ(SettingObject(), setting.Get());
 }
 
