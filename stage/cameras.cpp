@@ -28,6 +28,8 @@ void Camera16x9::FitTo16x9(Camera& camera, float bufferAspect) {
 }
 
 void Camera16x9::Awake() {
+  // The capture component's camera: the one on this object.
+  auto* capture = GetComponent<Reelcatch::ReelCapture>();
   auto* camera = GetComponent<Camera>();
   Camera* buffer = BufferCamera();
   if (camera && buffer) {
@@ -36,9 +38,11 @@ void Camera16x9::Awake() {
     engine::Log::Error("Camera16x9: no capture camera or buffer camera");
   }
   const Reelcatch::Vector2 size = CalcCaptureSize();
-  if (_captureOptions) {
-    _captureOptions->videoWidth = size.x;
-    _captureOptions->videoHeight = size.y;
+  if (capture && capture->CaptureOptions()) {
+    capture->CaptureOptions()->videoWidth = size.x;
+    capture->CaptureOptions()->videoHeight = size.y;
+  } else {
+    engine::Log::Error("Camera16x9: no capture component beside it");
   }
   engine::Log::Info("capture resolution:" + std::to_string(size.x) + " " + std::to_string(size.y));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The 16:9 cameras. Takes and exported videos are always 1280 x 720 whatever
-// the screen's shape: Camera16x9 narrows the capture camera's viewport to a
-// 16:9 band of the screen and sets the capture size. CameraScreenshot renders
+// the screen's shape: Camera16x9, beside the capture component (ReelCapture)
+// on the capture camera, narrows that camera's viewport to a 16:9 band of the
+// screen and sets the capture size. CameraScreenshot renders
 // any camera once into an offscreen picture; CameraExtensions holds a small
 // query on a camera's culling mask.
 #include <memory>
@@ -10,7 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
-#include "platform/capture/capture_options.h"
+#include "platform/capture/reel_capture.h"
 
 namespace Skitmaster {
 
@@ -25,11 +26,9 @@ class Camera16x9 : public engine::Component {
   Camera16x9(const Camera16x9& other) = default;
 
   // Scene data: the camera whose aspect is the screen's shape (the main
-  // camera when unset), and the capture options to size.
+  // camera when unset).
   void SetBufferCamera(engine::render::Camera* camera) { _bufferCamera = camera; }
   engine::render::Camera* BufferCamera() const;
-  void SetCaptureOptions(std::shared_ptr<Reelcatch::CaptureOptions> options) { _captureOptions = std::move(options); }
-  const std::shared_ptr<Reelcatch::CaptureOptions>& CaptureOptions() const { return _captureOptions; }
 
   static Reelcatch::Vector2 CalcCaptureSize() { return {RESOLUTION_WIDTH, RESOLUTION_HEIGHT}; }
   // The local scale of the quad that shows the stage texture in an
@@ -47,7 +46,6 @@ class Camera16x9 : public engine::Component {
 
  private:
   engine::Ref<engine::render::Camera> _bufferCamera;
-  std::shared_ptr<Reelcatch::CaptureOptions> _captureOptions;
 };
 
 class CameraScreenshot {

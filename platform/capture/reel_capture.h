@@ -22,6 +22,15 @@ class AsyncCapturing;
 
 namespace Reelcatch {
 
+// The capture library's pair of whole numbers: a pixel size.
+struct Vector2 {
+  int x = 0;
+  int y = 0;
+  Vector2() = default;
+  Vector2(int x_, int y_) : x(x_), y(y_) {}
+  bool operator==(const Vector2&) const = default;
+};
+
 // Size, frame rate and bit rate of a capture. Shared by reference between a
 // ReelCapture and its platform capture.
 class CaptureOptions {

@@ -29,20 +29,18 @@ TEST_F(Cameras16x9, TheCaptureBandIsSixteenByNineOnEveryScreen) {
     auto* capture = captureObject->AddComponent<Camera>();
     capture->SetOrthographic(true);
     capture->SetOrthographicSize(5.0f);
-    auto options = std::make_shared<Reelcatch::CaptureOptions>();
-    options->videoWidth = options->videoHeight = 0;
     // Scene data comes before the component wakes: copy a configured template.
     auto original = SceneObject::CreateDetached("Template");
     original->AddComponent<Camera>()->SetOrthographic(true);
-    auto* fit = original->AddComponent<Camera16x9>();
-    fit->SetBufferCamera(buffer);
-    fit->SetCaptureOptions(options);
+    original->AddComponent<Reelcatch::ReelCapture>();
+    original->AddComponent<Camera16x9>()->SetBufferCamera(buffer);
     LogCapture log;
     auto* copy = SceneObject::Instantiate(*original);
     auto* camera = copy->GetComponent<Camera>();
     EXPECT_NEAR(camera->rect().height, c.factor, 1e-5f) << c.screen << ": taller than the screen is clipped";
     EXPECT_NEAR(camera->orthographicSize(), 5.0f * c.factor, 1e-5f) << c.screen;
     EXPECT_EQ(camera->rect().width, 1.0f);
+    const auto options = copy->GetComponent<Reelcatch::ReelCapture>()->CaptureOptions();
     EXPECT_EQ(options->videoWidth, 1280);
     EXPECT_EQ(options->videoHeight, 720);
     EXPECT_TRUE(log.Contains(engine::LogType::Info, "capture resolution:1280 720"));
