@@ -1,6 +1,8 @@
 #include "engine/testing/engine_fixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace engine::testing {
 
@@ -12,6 +14,16 @@ bool RunUntil(const std::function<bool()>& done, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     Engine::Get().Tick();
+  }
+  return done();
+}
+
+bool RunUntilWorkersDone(const std::function<bool()>& done, int maxFrames) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < deadline; ++i) {
+    if (done()) return true;
+    Engine::Get().Tick();
+    if (i % 8 == 7) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return done();
 }

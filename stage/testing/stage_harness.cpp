@@ -87,15 +87,8 @@ bool StageHarness::Run(engine::FrameTask task, int maxFrames) {
 }
 
 bool StageHarness::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  // Work on the thread pool (pictures being decoded) is waited for by the
-  // clock too: frames can be much quicker than the workers.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < deadline; ++i) {
-    if (done()) return true;
-    engine::testing::RunFrames(1);
-    if (i % 8 == 7) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return done();
+  // Pictures are decoded on the thread pool: wait for them by the clock too.
+  return engine::testing::RunUntilWorkersDone(done, maxFrames);
 }
 
 void StageHarness::RunFrames(int frames) { engine::testing::RunFrames(frames); }

@@ -151,7 +151,7 @@ TEST_F(AssetsTest, AnAsyncPrefabLoadDecodesItsPicturesAheadAndWaitsForThem) {
   engine::testing::LogCapture log;
   AssetBundleRequest request = bundle->LoadAssetAsync("rocket");
   EXPECT_FALSE(request.operation.isDone()) << "never within the asking frame";
-  ASSERT_TRUE(engine::testing::RunUntil([&] { return request.operation.isDone(); }, 5000));
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return request.operation.isDone(); }));
   auto obj = std::dynamic_pointer_cast<SceneObject>(request.asset());
   ASSERT_TRUE(obj);
   auto* sprite = obj->children()[0]->GetComponent<render::SpriteRenderer>();

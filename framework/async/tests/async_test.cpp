@@ -15,18 +15,10 @@ namespace {
 using engine::testing::EngineTest;
 using engine::testing::LogCapture;
 using engine::testing::RunFrames;
+using engine::testing::RunUntilWorkersDone;
 
 class Owner : public engine::Component {};
 
-// Runs frames until `done` holds, giving worker threads real time (up to 10 s).
-bool RunUntilWorkersDone(const std::function<bool()>& done) {
-  for (int i = 0; i < 10000; ++i) {
-    if (done()) return true;
-    engine::Engine::Get().Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
 
 struct Outcome {
   int calls = 0;
