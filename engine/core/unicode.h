@@ -22,6 +22,7 @@ std::size_t ByteOffset(std::string_view utf8, int index);
 // The one-character upper-case form (the simple case mapping): the
 // character itself when it has none, so the length never changes.
 char32_t ToUpper(char32_t c);
+char32_t ToLower(char32_t c);
 // Unicode white space in the wide sense (blanks of every width, line and
 // paragraph separators, tabs and line breaks).
 bool IsWhiteSpace(char32_t c);

@@ -32,6 +32,7 @@ TEST(Unicode, UpperCaseIsOneCharacterForOne) {
   EXPECT_EQ(ToUpper(U'\u0149'), U'\u0149');  // ŉ neither
   EXPECT_EQ(ToUpper(U'\u03C3'), U'\u03A3');  // σ
   EXPECT_EQ(ToUpper(U'7'), U'7');
+  EXPECT_EQ(ToLower(U'\u00C9'), U'\u00E9');
 }
 
 TEST(Unicode, WhiteSpaceIsTheWideClass) {
