@@ -245,7 +245,8 @@ int ScrollerController::ItemCount() const {
   return source ? std::max(0, source->GetItemCount()) : 0;
 }
 
-float ScrollerController::MinOffset() const { return static_cast<float>(1 - ItemCount()) * CellWidth(); }
+// An empty list rests at 0 like a list of one.
+float ScrollerController::MinOffset() const { return static_cast<float>(1 - std::max(1, ItemCount())) * CellWidth(); }
 
 void ScrollerController::ResetScrollingMachine() {
   if (!_wrapMode) Awake();  // reset before the component woke: a source set on a template
@@ -324,7 +325,7 @@ void ScrollerController::SetOffset(float offset) {
   }
   if (!_wrapMode) return;  // not awake yet
   const int count = ItemCount();
-  _offset = _wrapMode->SetOffset(_offset, offset, static_cast<float>(1 - count) * CellWidth(), 0.0f);
+  _offset = _wrapMode->SetOffset(_offset, offset, MinOffset(), 0.0f);
   LayoutPass(count);
   SetHoverItem(_wrapMode->GetItemAtOffset(_offset, count, _settings.itemWidth, _settings.bufferWidth));
   OffsetSet.Invoke(offset);

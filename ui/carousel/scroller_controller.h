@@ -21,17 +21,11 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
+#include "ui/carousel/scroller_controller_cell.h"
 #include "ui/carousel/scrolling_machine.h"
 #include "ui/carousel/selector.h"
 
 namespace ScrollingMachine {
-
-// The cell side of a carousel's hit test: whether a world point lies on the cell.
-class IScrollerControllerCell {
- public:
-  virtual ~IScrollerControllerCell() = default;
-  virtual bool ContainsPoint(const engine::Vector3& worldPoint) const = 0;
-};
 
 class ScrollerController : public engine::Component,
                            public IScrollable,
