@@ -59,8 +59,7 @@ class CarouselTest : public ToolkitTest {
   ScrollerController* MakeCarousel(int count, bool paginated = true, bool wrap = false) {
     auto* o = engine::SceneObject::Create("Carousel", canvas->sceneObject());
     auto* rt = o->AddComponent<engine::ui::RectTransform>();
-    rt->SetSizeDelta(engine::Vector2(1280.0f, 360.0f));
-    rt->SetAnchoredPosition(engine::Vector2(0.0f));
+    rt->PlaceAt(engine::Vector2(0.5f), engine::Vector2(0.0f), engine::Vector2(1280.0f, 360.0f));
     // The carousel's own input area: clear, but it takes the touches between cells.
     o->AddComponent<engine::ui::Image>()->SetColor(engine::Color::Clear());
     ScrollerController::Settings s;

@@ -22,8 +22,7 @@ using Items = std::vector<Selector::Item>;
 
 void Centred(engine::SceneObject* o) {
   auto* rt = o->AddComponent<engine::ui::RectTransform>();
-  rt->SetSizeDelta(Vector2(1280.0f, 360.0f));
-  rt->SetAnchoredPosition(Vector2(0.0f));
+  rt->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(1280.0f, 360.0f));
 }
 
 TEST(Selector, VisibleItemsCentredFirstThenRightThenLeft) {

@@ -24,12 +24,10 @@ class FastScrollerTest : public testing::CarouselTest {
   void AddFastScroller() {
     auto* track = SceneObject::Create("Track", canvas->sceneObject());
     auto* trackRect = track->AddComponent<engine::ui::RectTransform>();
-    trackRect->SetSizeDelta(Vector2(1000.0f, 20.0f));
-    trackRect->SetAnchoredPosition(Vector2(0.0f, 330.0f));
+    trackRect->PlaceAt(Vector2(0.5f), Vector2(0.0f, 330.0f), Vector2(1000.0f, 20.0f));
     auto* marker = SceneObject::Create("Marker", track);
     auto* markerRect = marker->AddComponent<engine::ui::RectTransform>();
-    markerRect->SetSizeDelta(Vector2(40.0f, 40.0f));
-    markerRect->SetAnchoredPosition(Vector2(0.0f));
+    markerRect->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(40.0f, 40.0f));
     group = marker->AddComponent<engine::ui::CanvasGroup>();
     group->SetAlpha(0.0f);
     marker->AddComponent<ActivationFadeIn>();
@@ -40,8 +38,7 @@ class FastScrollerTest : public testing::CarouselTest {
     controller->SetParts(indicator, nullptr);
     auto* strip = SceneObject::Create("Strip", canvas->sceneObject());
     auto* stripRect = strip->AddComponent<engine::ui::RectTransform>();
-    stripRect->SetSizeDelta(Vector2(1280.0f, 80.0f));
-    stripRect->SetAnchoredPosition(Vector2(0.0f, kStripY - 400.0f));
+    stripRect->PlaceAt(Vector2(0.5f), Vector2(0.0f, kStripY - 400.0f), Vector2(1280.0f, 80.0f));
     strip->AddComponent<engine::ui::Image>()->SetColor(engine::Color::Clear());
     strip->AddComponent<FastScrollStrip>()->SetController(controller);
   }

@@ -48,8 +48,7 @@ class PaletteTest : public testing::ToolkitTest {
   Palette* MakePalette(const std::string& name) {
     auto* o = SceneObject::Create("Palette", canvas->sceneObject());
     auto* rt = o->AddComponent<engine::ui::RectTransform>();
-    rt->SetSizeDelta(Vec2(600.0f, 220.0f));  // five swatches at a time
-    rt->SetAnchoredPosition(Vec2(0.0f));
+    rt->PlaceAt(Vec2(0.5f), Vec2(0.0f), Vec2(600.0f, 220.0f));  // five swatches at a time
     o->AddComponent<engine::ui::Image>()->SetColor(Color::Clear());
     ScrollingMachine::ScrollerController::Settings s;
     s.cellTemplate = Palette::BuildCellTemplate(96.0f);

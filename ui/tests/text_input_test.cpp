@@ -20,8 +20,7 @@ class TextInputTest : public testing::ToolkitTest {
   VorloInputField* MakeField() {
     auto* o = SceneObject::Create("Name", canvas->sceneObject());
     auto* rt = o->AddComponent<engine::ui::RectTransform>();
-    rt->SetSizeDelta(Vec2(760.0f, 110.0f));
-    rt->SetAnchoredPosition(Vec2(0.0f));
+    rt->PlaceAt(Vec2(0.5f), Vec2(0.0f), Vec2(760.0f, 110.0f));
     field = o->AddComponent<VorloInputField>(VorloInputField::StandardSettings("Name", "Type a name"));
     Frame();
     return field;

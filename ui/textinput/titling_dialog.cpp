@@ -9,6 +9,7 @@
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/ui_tweens.h"
 #include "ui/globalui/global_ui.h"
+#include "ui/styles/styled_label.h"
 #include "ui/styles/ui_styles.h"
 #include "ui/textinput/vorlo_input_field.h"
 
@@ -25,28 +26,13 @@ namespace {
 constexpr float kFocusDelay = 0.5f;
 constexpr float kHeaderStartAlpha = 0.75f;
 
-RectTransform* Filling(SceneObject* o) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vec2(0.0f), Vec2(1.0f));
-  rt->SetSizeDelta(Vec2(0.0f));
-  rt->SetAnchoredPosition(Vec2(0.0f));
-  return rt;
-}
-
-RectTransform* Centred(SceneObject* o, Vec2 position, Vec2 size) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return rt;
-}
-
 }  // namespace
 
 // --- TitlingDialog --------------------------------------------------------------------
 
 std::shared_ptr<SceneObject> TitlingDialog::BuildTemplate() {
   auto root = SceneObject::CreateDetached(TEMPLATE_NAME);
-  Filling(root.get());
+  root->AddComponent<RectTransform>()->StretchToParent();
   auto* group = root->AddComponent<engine::ui::CanvasGroup>();
   group->SetAlpha(0.0f);
   // The screen behind dims into a night sky, and takes no taps.
@@ -55,23 +41,18 @@ std::shared_ptr<SceneObject> TitlingDialog::BuildTemplate() {
   dim->SetColor(styles ? styles->ColorOrDefault(UIStyles::EColorStyles::BackgroundVignette)
                        : Color(0.1f, 0.08f, 0.25f, 0.7f));
 
-  auto* header = SceneObject::Create("Header", root.get());
-  Centred(header, Vec2(0.0f), Vec2(1000.0f, 96.0f));
-  auto* headerText = header->AddComponent<engine::ui::Text>();
-  headerText->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
-  headerText->SetRaycastTarget(false);
-  auto* headerStyle = header->AddComponent<UIFontStyle>();
-  headerStyle->SetStyle(UIStyles::EFontStyles::Display1);
-  headerStyle->SetColor(UIStyles::EColorStyles::Light);
-  auto* headerGroup = header->AddComponent<engine::ui::CanvasGroup>();
+  StyledLabel header =
+      StyledLabel::Create(root.get(), "Header", "", UIStyles::EFontStyles::Display1, UIStyles::EColorStyles::Light);
+  header.rect->PlaceAt(Vec2(0.5f), Vec2(0.0f), Vec2(1000.0f, 96.0f));
+  auto* headerGroup = header.rect->sceneObject()->AddComponent<engine::ui::CanvasGroup>();
   headerGroup->SetAlpha(kHeaderStartAlpha);
   headerGroup->SetBlocksRaycasts(false);
 
   auto* field = SceneObject::Create("NameField", root.get());
-  Centred(field, Vec2(0.0f, -20.0f), Vec2(760.0f, 110.0f));
+  field->AddComponent<RectTransform>()->PlaceAt(Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(760.0f, 110.0f));
   field->AddComponent<VorloInputField>(VorloInputField::StandardSettings("", "Type a name"));
 
-  root->AddComponent<TitlingDialog>()->SetParts(headerStyle, headerGroup, group);
+  root->AddComponent<TitlingDialog>()->SetParts(header.style, headerGroup, group);
   return root;
 }
 
@@ -185,18 +166,18 @@ engine::FrameTask TitlingDialog::FadeOutAndDestroy() {
 
 InputPopup* InputPopup::Create(SceneObject* parent) {
   auto* root = SceneObject::Create("InputPopup", parent);
-  Filling(root);
+  root->AddComponent<RectTransform>()->StretchToParent();
   UIStyles* styles = UIStyles::Instance();
   root->AddComponent<engine::ui::Image>()->SetColor(
       styles ? styles->ColorOrDefault(UIStyles::EColorStyles::BackgroundVignette) : Color(0.1f, 0.08f, 0.25f, 0.7f));
   auto* fieldObject = SceneObject::Create("Field", root);
-  Centred(fieldObject, Vec2(0.0f), Vec2(700.0f, 90.0f));
+  fieldObject->AddComponent<RectTransform>()->PlaceAt(Vec2(0.5f), Vec2(0.0f), Vec2(700.0f, 90.0f));
   auto* hit = fieldObject->AddComponent<engine::ui::Image>();
   hit->SetColor(Color(1.0f, 1.0f, 1.0f, 0.15f));
   auto* field = fieldObject->AddComponent<engine::ui::InputField>();
   field->SetTargetGraphic(hit);
   auto* textObject = SceneObject::Create("Text", fieldObject);
-  Filling(textObject);
+  textObject->AddComponent<RectTransform>()->StretchToParent();
   auto* text = textObject->AddComponent<engine::ui::Text>();
   text->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   text->SetRaycastTarget(false);

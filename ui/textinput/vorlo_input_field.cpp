@@ -7,6 +7,7 @@
 #include "engine/core/unicode.h"
 #include "engine/ui/event_system.h"
 #include "platform/tween/ui_tweens.h"
+#include "ui/styles/styled_label.h"
 #include "ui/styles/ui_styles.h"
 #include "ui/widgets/widgets.h"
 
@@ -19,22 +20,11 @@ using engine::ui::RectTransform;
 
 namespace {
 
-RectTransform* Stretched(SceneObject* o) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.0f), Vector2(1.0f));
-  rt->SetSizeDelta(Vector2(0.0f));
-  rt->SetAnchoredPosition(Vector2(0.0f));
-  return rt;
-}
-
 // One line of the largest size, across the field: longer text wraps out of
 // sight, and the field steps its font down.
 engine::ui::Text* FieldText(SceneObject* parent, const char* name, const Color& color) {
   auto* o = SceneObject::Create(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.0f, 0.5f), Vector2(1.0f, 0.5f));
-  rt->SetSizeDelta(Vector2(0.0f, 64.0f));
-  rt->SetAnchoredPosition(Vector2(0.0f));
+  o->AddComponent<RectTransform>()->StretchBetween(Vector2(0.0f, 0.5f), Vector2(1.0f, 0.5f), {.top = -32.0f, .bottom = -32.0f});
   auto* t = o->AddComponent<engine::ui::Text>();
   UIStyles* styles = UIStyles::Instance();
   if (styles) t->SetFont(styles->FontStyleOrDefault(UIStyles::EFontStyles::Headline2).Font);
@@ -52,7 +42,7 @@ std::shared_ptr<SceneObject> InputTemplate() {
   const Color light = styles ? styles->ColorOrDefault(UIStyles::EColorStyles::Light) : Color::White();
   const Color hint = styles ? styles->ColorOrDefault(UIStyles::EColorStyles::PlaceholderText) : Color(0.7f, 0.7f, 0.8f, 1.0f);
   auto root = SceneObject::CreateDetached("InputField");
-  Stretched(root.get());
+  root->AddComponent<RectTransform>()->StretchToParent();
   // Clear, but it takes the tap that focuses the field.
   auto* hit = root->AddComponent<engine::ui::Image>();
   hit->SetColor(Color::Clear());
@@ -65,34 +55,22 @@ std::shared_ptr<SceneObject> InputTemplate() {
 
 std::shared_ptr<SceneObject> UnderlineTemplate() {
   auto root = SceneObject::CreateDetached("Underline");
-  auto* rt = root->AddComponent<RectTransform>();
-  rt->SetAnchors(Vector2(0.5f, 0.0f), Vector2(0.5f, 0.0f));
-  rt->SetSizeDelta(Vector2(360.0f, 1.0f));
-  rt->SetAnchoredPosition(Vector2(0.0f));
+  root->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f, 0.0f), Vector2(0.0f), Vector2(360.0f, 1.0f));
   auto* line = root->AddComponent<engine::ui::Image>();
   line->SetRaycastTarget(false);
-  auto* caption = SceneObject::Create("Caption", root.get());
-  auto* crt = caption->AddComponent<RectTransform>();
-  crt->SetSizeDelta(Vector2(600.0f, 36.0f));
-  crt->SetAnchoredPosition(Vector2(0.0f, -26.0f));
-  auto* t = caption->AddComponent<engine::ui::Text>();
-  t->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
-  t->SetRaycastTarget(false);
-  auto* style = caption->AddComponent<UIFontStyle>();
-  style->SetStyle(UIStyles::EFontStyles::Caption);
-  style->SetColor(UIStyles::EColorStyles::Light);
+  StyledLabel caption =
+      StyledLabel::Create(root.get(), "Caption", "", UIStyles::EFontStyles::Caption, UIStyles::EColorStyles::Light);
+  caption.rect->PlaceAt(Vector2(0.5f), Vector2(0.0f, -26.0f), Vector2(600.0f, 36.0f));
   return root;
 }
 
 std::shared_ptr<SceneObject> FakeCaretTemplate() {
   auto root = SceneObject::CreateDetached("FakeCaret");
-  Stretched(root.get());
+  root->AddComponent<RectTransform>()->StretchToParent();
   auto* group = root->AddComponent<engine::ui::CanvasGroup>();
   group->SetBlocksRaycasts(false);
   auto* bar = SceneObject::Create("Caret", root.get());
-  auto* brt = bar->AddComponent<RectTransform>();
-  brt->SetSizeDelta(Vector2(4.0f, 52.0f));
-  brt->SetAnchoredPosition(Vector2(0.0f));
+  bar->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(4.0f, 52.0f));
   auto* image = bar->AddComponent<engine::ui::Image>();
   image->SetRaycastTarget(false);
   root->AddComponent<FakeCaret>()->SetParts(image, group, 1.0f);
@@ -133,13 +111,7 @@ void FakeCaret::Start() {
 void FakeCaret::Setup(engine::ui::Text* placeholder, bool changeRect) {
   _placeholder = placeholder;
   auto* own = _rectTransform.Get() ? _rectTransform.Get() : dynamic_cast<RectTransform*>(transform());
-  if (changeRect && placeholder && own) {
-    const RectTransform* from = placeholder->rectTransform();
-    own->SetAnchors(from->anchorMin(), from->anchorMax());
-    own->SetPivot(from->pivot());
-    own->SetSizeDelta(from->sizeDelta());
-    own->SetAnchoredPosition(from->anchoredPosition());
-  }
+  if (changeRect && placeholder && own) own->CopyPlacementFrom(*placeholder->rectTransform());
   SetPosition();
 }
 

@@ -40,8 +40,7 @@ bool ParseHexColor(std::string text, Color& out) {
 
 engine::ui::RectTransform* Place(SceneObject* o, Vec2 size, Vec2 position = Vec2(0.0f)) {
   auto* rt = o->AddComponent<engine::ui::RectTransform>();
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
+  rt->PlaceAt(Vec2(0.5f), position, size);
   return rt;
 }
 
