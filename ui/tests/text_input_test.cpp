@@ -179,7 +179,15 @@ TEST_F(TextInputTest, TheFontStepsDownToFitAndBackUp) {
   text->SetFontSize(45);
   Frame();
 
+  // A short name stands at the largest size, every letter shown.
   TapField();
+  Type("tom");
+  for (int i = 0; i < 4; ++i) {
+    Frame();
+    EXPECT_EQ(text->fontSize(), 45);
+    EXPECT_EQ(text->visibleCharacterCount(), 3);
+  }
+  field->SetText("");
   // A long paste shrinks the text by one size a frame until it all shows.
   Frame({InputEvent::Text("wwwwwwwwwwwwwwwwwwwwwwwwwwwwww")});
   std::vector<int> sizes{45};

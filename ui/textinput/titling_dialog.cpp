@@ -12,6 +12,7 @@
 #include "ui/styles/styled_label.h"
 #include "ui/styles/ui_styles.h"
 #include "ui/textinput/vorlo_input_field.h"
+#include "ui/widgets/widgets.h"
 
 namespace Skitmaster {
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr float kFocusDelay = 0.5f;
 constexpr float kHeaderStartAlpha = 0.75f;
+constexpr float kBackdropAlpha = 0.84f;  // dark enough that the name reads over any screen
 
 }  // namespace
 
@@ -38,8 +40,9 @@ std::shared_ptr<SceneObject> TitlingDialog::BuildTemplate() {
   // The screen behind dims into a night sky, and takes no taps.
   auto* dim = root->AddComponent<engine::ui::Image>();
   UIStyles* styles = UIStyles::Instance();
-  dim->SetColor(styles ? styles->ColorOrDefault(UIStyles::EColorStyles::BackgroundVignette)
-                       : Color(0.1f, 0.08f, 0.25f, 0.7f));
+  const Color night = styles ? styles->ColorOrDefault(UIStyles::EColorStyles::BackgroundVignette)
+                             : Color(0.1f, 0.08f, 0.25f, 0.7f);
+  dim->SetColor(ColorExtensions::GetWithAlpha(night, kBackdropAlpha));
 
   StyledLabel header =
       StyledLabel::Create(root.get(), "Header", "", UIStyles::EFontStyles::Display1, UIStyles::EColorStyles::Light);
@@ -107,7 +110,7 @@ TitlingDialog* TitlingDialog::Display(const std::string& prompt, SceneObject* pa
                                       std::function<void()> onDialogDismiss) {
   std::shared_ptr<SceneObject> prefab = BuildTemplate();
   // Made into the parent's rectangle, which it covers.
-  SceneObject* instance = SceneObject::Instantiate(*prefab, parent, false);
+  SceneObject* instance = engine::ui::InstantiateUI(*prefab, parent);
   auto* dialog = instance->GetComponent<TitlingDialog>();
   if (!dialog) {
     engine::Log::Error("The template \"TitlingDialog\" holds no titling dialog");

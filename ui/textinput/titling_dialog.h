@@ -11,11 +11,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
+#include "ui/textinput/vorlo_input_field.h"
 
 namespace Skitmaster {
 
 class UIFontStyle;
-class VorloInputField;
 
 class TitlingDialog : public engine::Component {
  public:

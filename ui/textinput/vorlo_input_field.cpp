@@ -20,11 +20,12 @@ using engine::ui::RectTransform;
 
 namespace {
 
-// One line of the largest size, across the field: longer text wraps out of
-// sight, and the field steps its font down.
+// One line high at every size but the smallest (a line of the largest is 73
+// units of the app's font), across the field: longer text wraps out of sight
+// and the field steps its font down; at the smallest size it takes two lines.
 engine::ui::Text* FieldText(SceneObject* parent, const char* name, const Color& color) {
   auto* o = SceneObject::Create(name, parent);
-  o->AddComponent<RectTransform>()->StretchBetween(Vector2(0.0f, 0.5f), Vector2(1.0f, 0.5f), {.top = -32.0f, .bottom = -32.0f});
+  o->AddComponent<RectTransform>()->StretchBetween(Vector2(0.0f, 0.5f), Vector2(1.0f, 0.5f), {.top = -38.0f, .bottom = -38.0f});
   auto* t = o->AddComponent<engine::ui::Text>();
   UIStyles* styles = UIStyles::Instance();
   if (styles) t->SetFont(styles->FontStyleOrDefault(UIStyles::EFontStyles::Headline2).Font);
@@ -190,7 +191,7 @@ void VorloInputField::Build() {
     return;
   }
   // 2. The input field.
-  SceneObject* instance = SceneObject::Instantiate(*_settings.inputTemplate, sceneObject(), false);
+  SceneObject* instance = engine::ui::InstantiateUI(*_settings.inputTemplate, sceneObject());
   engine::ui::InputField* field = instance->GetComponentInChildren<engine::ui::InputField>(true);
   if (!field) {
     engine::Log::Error("VorloInputField: its template holds no input field");
@@ -203,7 +204,7 @@ void VorloInputField::Build() {
   SetPlaceholder(_placeholder);
   // 4. The underline with its caption.
   if (_settings.underlineTemplate) {
-    SceneObject* u = SceneObject::Instantiate(*_settings.underlineTemplate, field->sceneObject(), false);
+    SceneObject* u = engine::ui::InstantiateUI(*_settings.underlineTemplate, field->sceneObject());
     if (auto* image = u->GetComponent<engine::ui::Image>()) {
       _underline = image;
       image->rectTransform()->SetSizeDelta(Vector2(_underlineWidth, UNDERLINE_UNFOCUSED_THICKNESS));
@@ -212,7 +213,7 @@ void VorloInputField::Build() {
   }
   // 5. The stand-in caret.
   if (_settings.fakeCaretTemplate) {
-    SceneObject* c = SceneObject::Instantiate(*_settings.fakeCaretTemplate, field->sceneObject(), false);
+    SceneObject* c = engine::ui::InstantiateUI(*_settings.fakeCaretTemplate, field->sceneObject());
     _fakeCaret = c->GetComponentInChildren<FakeCaret>(true);
     if (auto* caret = _fakeCaret.Get()) caret->Setup(dynamic_cast<engine::ui::Text*>(field->placeholder()), true);
   }
