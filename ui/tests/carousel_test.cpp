@@ -433,5 +433,25 @@ TEST_F(CarouselTest, TheCentredCellGrowsByTheScaleCurve) {
   c->SetDataSource(nullptr);
 }
 
+TEST_F(CarouselTest, ATappedCellSquashesAndSpringsBack) {
+  MakeCarousel(5);
+  engine::Transform* cell = carousel->FindCell(0)->transform();
+  bool done = false;
+  ScrollingMachine::ScrollerControllerUtil::DOScrollerControllerPunch(cell).OnComplete([&] { done = true; });
+  float smallest = 1.0f;
+  for (int i = 0; i < 24 && !done; ++i) {
+    Frame();
+    smallest = std::min(smallest, cell->localScale().x);
+  }
+  EXPECT_TRUE(done);  // within 0.3 s and a frame
+  EXPECT_NEAR(smallest, 0.95f, 0.01f);
+  EXPECT_FLOAT_EQ(cell->localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(cell->localScale().z, 1.0f);
+  // Without an audio source on the carousel there is nothing to play.
+  engine::testing::LogCapture log;
+  ScrollingMachine::ScrollerControllerUtil::PlaySound(carousel);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "unable to find audio source"));
+}
+
 }  // namespace
 }  // namespace Skitmaster
