@@ -99,6 +99,12 @@ bool FastScrollerIndicator::AnimateScreenWrap::UpdatePosition(float target, floa
 FastScrollerIndicator::FastScrollerIndicator(ScrollingAxis axis, std::function<float(float)> wrapCurve)
     : _animateScreenWrap(std::move(wrapCurve)), _scrollingAxis(axis) {}
 
+FastScrollerIndicator::FastScrollerIndicator(const FastScrollerIndicator& other)
+    : Component(other),
+      _animateScreenWrap(other._animateScreenWrap),
+      _scrollRangeScale(other._scrollRangeScale),
+      _scrollingAxis(other._scrollingAxis) {}
+
 Skitmaster::ActivationFadeIn* FastScrollerIndicator::Fader() const {
   if (!_activationFadeInScript) _activationFadeInScript = GetComponent<Skitmaster::ActivationFadeIn>();
   return _activationFadeInScript.Get();

@@ -89,6 +89,8 @@ class FastScrollerIndicator : public engine::Component {
 
   explicit FastScrollerIndicator(ScrollingAxis axis = ScrollingAxis::Horizontal,
                                  std::function<float(float)> wrapCurve = AnimateScreenWrap::DefaultCurve);
+  // A copy keeps the settings; it finds its own rectangle and fader when it wakes.
+  FastScrollerIndicator(const FastScrollerIndicator& other);
 
   bool IsVisible() const;
   // Places the marker for a carousel scroll percentage (0: item 0 centred).
@@ -128,6 +130,10 @@ class FastScrollerZoom : public engine::Component {
   void PrepareForPreSceneChange();
   // Shows a picture and a text, cross-fading from what showed before.
   void Populate(std::shared_ptr<engine::render::Sprite> sprite, const std::string& text);
+  void RemapReferences(const engine::ReferenceMap& map) override {
+    map.Remap(_crossFader);
+    map.Remap(_activationFader);
+  }
 
  private:
   // The faders on the bubble's object.
@@ -155,6 +161,10 @@ class FastScrollerController : public engine::Component {
   // Before the screen is left: the marker and the bubble go for good.
   void PrepareForPreSceneChange();
   void PopulateFastScrollerZoom(std::shared_ptr<engine::render::Sprite> sprite, const std::string& text);
+  void RemapReferences(const engine::ReferenceMap& map) override {
+    map.Remap(_fastScrollerIndicator);
+    map.Remap(_fastScrollerZoom);
+  }
 
  protected:
   void Awake() override;
