@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/render/graphics.h"
+#include "engine/render/tests/render_fixture.h"
 #include "ui/carousel/scroller_controller.h"
 #include "ui/carousel/selector.h"
 #include "ui/tests/carousel_fixture.h"
@@ -11,6 +13,7 @@ namespace Skitmaster {
 namespace {
 
 using engine::InputEvent;
+using engine::SceneObject;
 using engine::Vector2;
 using ScrollingMachine::Collection;
 using ScrollingMachine::ScrollerController;
@@ -451,6 +454,66 @@ TEST_F(CarouselTest, ATappedCellSquashesAndSpringsBack) {
   engine::testing::LogCapture log;
   ScrollingMachine::ScrollerControllerUtil::PlaySound(carousel);
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "unable to find audio source"));
+}
+
+// The headless GL surface's small screen with a drawn carousel of red cells.
+class DrawnCarouselTest : public testing::ToolkitTest {
+ protected:
+  DrawnCarouselTest() : ToolkitTest(false, 96, 64) {}
+  void SetUp() override {
+    if (!engine::render::testing::EnsureGl()) GTEST_SKIP() << "no headless GL here";
+    engine::render::RenderSystem::Install(engine());
+  }
+  // The first red column of the middle row, or -1.
+  static int FirstRed() {
+    const engine::render::Image img = engine::render::RenderSystem::ReadScreen();
+    const int y = img.height / 2;
+    for (int x = 0; x < img.width; ++x) {
+      const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * img.width + x) * img.channels];
+      if (p[0] > 200 && p[1] < 50 && p[2] < 50) return x;
+    }
+    return -1;
+  }
+};
+
+TEST_F(DrawnCarouselTest, AGlidingRowIsDrawnWhereItsCellsAreEveryFrame) {
+  auto* o = SceneObject::Create("Carousel", canvas->sceneObject());
+  o->AddComponent<engine::ui::RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(96.0f, 64.0f));
+  o->AddComponent<engine::ui::Image>()->SetColor(engine::Color::Clear());
+  auto cell = SceneObject::CreateDetached("Cell");
+  cell->AddComponent<engine::ui::RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(10.0f, 20.0f));
+  cell->AddComponent<engine::ui::Image>()->SetColor(engine::Color(1, 0, 0, 1));
+  ScrollerController::Settings s;
+  s.cellTemplate = cell;
+  s.itemWidth = 10.0f;
+  s.bufferWidth = 14.0f;
+  auto* c = o->AddComponent<ScrollerController>(s);
+  RecordingSource src(30);
+  c->SetDataSource(&src);
+  Frame();
+  Frame();
+  // Item 0 in the middle; nothing lies left of it.
+  EXPECT_EQ(FirstRed(), 43);
+  Frame({InputEvent::TouchDown(1, {85.0f, 32.0f})});
+  for (int i = 1; i <= 3; ++i) Frame({InputEvent::TouchMove(1, {85.0f - 25.0f * static_cast<float>(i), 32.0f})});
+  Frame({InputEvent::TouchUp(1, {10.0f, 32.0f})});
+  int frames = 0;
+  while (c->GetScrollingMachine()->State()->Name() != "rest" && frames < 200) {
+    Frame();
+    ++frames;
+    // What the screen shows is where the cells are now: the leftmost showing
+    // cell's left edge.
+    float left = 1e9f;
+    for (const auto& r : c->Items()) {
+      if (r.index != -1) left = std::min(left, 48.0f + r.cell->transform()->localPosition().x - 5.0f);
+    }
+    ASSERT_EQ(FirstRed(), static_cast<int>(std::ceil(std::max(0.0f, left) - 0.5f))) << "frame " << frames;
+  }
+  EXPECT_GE(frames, 4);
+  EXPECT_LT(c->Offset(), -100.0f);
+  Frame();
+  EXPECT_FALSE(engine::render::RenderSystem::frameDrawn()) << "the row rests";
+  c->SetDataSource(nullptr);
 }
 
 }  // namespace
