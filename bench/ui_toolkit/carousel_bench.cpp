@@ -1,7 +1,7 @@
 // The carousel's frame: a list of 1,000 cards flicked again and again, each
 // frame's gesture step, offset change, layout pass and cell reuse (and the
 // data source filling cells that start showing another card). Nothing is
-// drawn: no renderer is installed.
+// drawn: no renderer is installed. The target is 0.2 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -69,8 +69,10 @@ struct Row {
 };
 
 // One frame of a carousel that a finger keeps flicking: drag frames, glide
-// frames and settling frames, in the proportion a flick brings.
+// frames and settling frames, in the proportion a flick brings. With
+// argument 1 the canvases' layout pass that the moved cells call for runs too.
 void BM_CarouselFlickFrame(benchmark::State& state) {
+  const bool canvasLayout = state.range(0) != 0;
   engine::Engine engine;
   Row row;
   engine.Tick();
@@ -97,12 +99,13 @@ void BM_CarouselFlickFrame(benchmark::State& state) {
       step = 0;
     }
     engine.Tick();
+    if (canvasLayout) engine::ui::Canvas::UpdateCanvases();
     ++frames;
   }
   state.counters["cells"] = static_cast<double>(row.carousel->Items().size());
   state.counters["fills/frame"] = static_cast<double>(row.deck.fills) / static_cast<double>(frames);
 }
-BENCHMARK(BM_CarouselFlickFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarouselFlickFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The offset change alone: the layout pass and the reuse of cells as the row
 // moves 150 units a step.
