@@ -1,5 +1,6 @@
 #include "devtools/ui_gallery/ui_gallery.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,8 @@
 #include "framework/anim/generic_tweener.h"
 #include "platform/dialogs/native_dialogs.h"
 #include "platform/tween/tween.h"
+#include "devtools/ui_gallery/carousel_page.h"
+#include "engine/input/scripted_input.h"
 #include "ui/alerts/alert.h"
 #include "ui/buttons/button_prefabber.h"
 #include "ui/globalui/global_ui.h"
@@ -55,15 +58,17 @@ void Button(SceneObject* parent, S::EButtonStyles style, UIIcons::EIcon* icon, c
   b->UpdateButtonStyle(style, icon ? UIIcons::Get(*icon) : nullptr, text, Color::White());
 }
 
-void BuildStyles(SceneObject* root) {
-  UIStyles* styles = UIStyles::Instance();
-  // A sky that fades into warm sand.
+// Every page's backdrop: a sky that fades into warm sand.
+void Backdrop(SceneObject* root) {
   auto* bg = SceneObject::Create("Backdrop", root);
   bg->AddComponent<RectTransform>()->StretchToParent();
   auto* quad = bg->AddComponent<DrawSystem::UIQuad>();
-  quad->SetTopColor(styles->ColorOrDefault(S::EColorStyles::MainMenuFog));
+  quad->SetTopColor(UIStyles::Instance()->ColorOrDefault(S::EColorStyles::MainMenuFog));
   quad->SetBottomColor(Color(1.0f, 0.93f, 0.8f, 1.0f));
+}
 
+void BuildStyles(SceneObject* root) {
+  UIStyles* styles = UIStyles::Instance();
   Label(root, "Skitmaster toolkit", S::EFontStyles::Display1, S::EColorStyles::Dark, {170, 18}, {800, 84});
 
   // Colour styles as swatches.
@@ -139,11 +144,16 @@ void BuildStyles(SceneObject* root) {
 
 }  // namespace
 
-void UIGallery::Build(EPage page) {
+engine::SceneObject* UIGallery::Build(EPage page) {
   auto* root = SceneObject::Create("Gallery");
   root->AddComponent<RectTransform>();
   root->AddComponent<engine::ui::Canvas>();
-  BuildStyles(root);
+  Backdrop(root);
+  if (page == EPage::Carousel) {
+    CarouselPage::Build(root);
+  } else {
+    BuildStyles(root);
+  }
   GlobalUI* ui = GlobalUI::Instance();
   if (ui) {
     ui->SetBackButtonCallback([] {}, UIUtils::EDirection::Right, GlobalUI::EButtonTypes::BackArrow,
@@ -152,7 +162,9 @@ void UIGallery::Build(EPage page) {
                                  S::EButtonStyles::GlobalNavHighlight, "NEXT", std::nullopt, true);
   }
   switch (page) {
-    case EPage::Styles: break;
+    case EPage::Styles:
+    case EPage::Carousel:
+      break;
     case EPage::StandardAlert:
       Alert::Present("StandardAlert", "Unable to Record Cartoon", "We were unable to run the cartoon video recorder.");
       break;
@@ -173,6 +185,7 @@ void UIGallery::Build(EPage page) {
                            "QUIT", {}, {});
       break;
   }
+  return root;
 }
 
 bool UIGallery::RenderAll(const std::string& folder, const std::string& styleTablePath, std::string& error) {
@@ -191,7 +204,12 @@ bool UIGallery::RenderAll(const std::string& folder, const std::string& styleTab
                                                  {EPage::DeleteOrCancelAlert, "delete_or_cancel_alert"},
                                                  {EPage::TimedMessageAlert, "timed_message_alert"},
                                                  {EPage::NativeDialog, "native_dialog"},
-                                                 {EPage::NativeAlert, "native_alert"}};
+                                                 {EPage::NativeAlert, "native_alert"},
+                                                 {EPage::Carousel, "carousel"}};
+  // The resources: the folder above the style table's "UI" folder.
+  engine::Application::Config config;
+  config.resourcesPath = std::filesystem::path(styleTablePath).parent_path().parent_path().string();
+  engine::Application::Configure(config);
   for (auto& [page, name] : pages) {
     engine::Screen::SetSize(1280, 800);
     engine::Screen::SetDpi(160.0f);
@@ -203,11 +221,22 @@ bool UIGallery::RenderAll(const std::string& folder, const std::string& styleTab
     global->AddComponent<Vorlo::Core::AnimUtils::GenericTweenerManager>();
     auto* styles = global->AddComponent<UIStyles>();
     styles->LoadFromYaml(table.str(), "");
+    auto fingers = std::make_shared<engine::ScriptedInputSource>();
+    engine::Input::SetSource(fingers);
     SceneObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
     GlobalUI::Create();
-    Build(page);
-    engine::testing::RunFrames(45);  // slides and fades have settled
-    engine::render::png::WriteFile(folder + "/ui_gallery_" + name + ".png", engine::render::RenderSystem::ReadScreen());
+    SceneObject* root = Build(page);
+    auto shoot = [&](const std::string& picture) {
+      engine::render::png::WriteFile(folder + "/ui_gallery_" + picture + ".png",
+                                     engine::render::RenderSystem::ReadScreen());
+    };
+    if (page == EPage::Carousel) {
+      CarouselPage::Play(root, *fingers, shoot);
+    } else {
+      engine::testing::RunFrames(45);  // slides and fades have settled
+      shoot(name);
+    }
+    engine::Input::SetSource(nullptr);
     platform::dialogs::NativeDialogs::SetBackend(nullptr);
   }
   engine::render::SetCurrentSurface(nullptr);

@@ -42,6 +42,8 @@ struct InputState {
   Vector2 wheel{0.0f};
   std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
   std::vector<TextInputEvent> text;
+  int textInputHolders = 0;
+  Rect textInputArea;
 
   void Reset() {
     *this = InputState();
@@ -338,10 +340,34 @@ const std::vector<TextInputEvent>& Input::textInput() {
   return S().text;
 }
 
+void Input::StartTextInput(const Rect& area) {
+  Attach();
+  InputState& s = S();
+  ++s.textInputHolders;
+  s.textInputArea = area;
+  if (s.source) s.source->SetTextInputActive(true, area);
+}
+
+void Input::StopTextInput() {
+  Attach();
+  InputState& s = S();
+  if (s.textInputHolders == 0) return;
+  if (--s.textInputHolders == 0 && s.source) s.source->SetTextInputActive(false, s.textInputArea);
+}
+
+bool Input::textInputActive() {
+  Attach();
+  return S().textInputHolders > 0;
+}
+
 void Input::SetSource(std::shared_ptr<InputSource> source) {
   Attach();
   InputState& s = S();
   if (s.source == source) return;
+  if (s.textInputHolders > 0) {
+    if (s.source) s.source->SetTextInputActive(false, s.textInputArea);
+    if (source) source->SetTextInputActive(true, s.textInputArea);
+  }
   bool anything = !s.active.empty() || !s.pending.empty() ||
                   std::any_of(s.held.begin(), s.held.end(), [](bool b) { return b; }) ||
                   std::any_of(s.keyHeld.begin(), s.keyHeld.end(), [](bool b) { return b; });

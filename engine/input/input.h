@@ -86,6 +86,10 @@ class InputSource {
   // Whether the device has a touch screen. Without one, the mouse stands in
   // for a finger (pointer id -1 in the UI).
   virtual bool touchSupported() const = 0;
+  // A text field took or lost the keyboard: a window starts or stops the
+  // platform's text input (with its on-screen keyboard where it has one),
+  // placed by `area`, the field's screen rectangle (pixels, y up).
+  virtual void SetTextInputActive(bool active, const Rect& area) {}
 };
 
 // A key press or typed text, in the order typed (key repeats included): what
@@ -117,6 +121,13 @@ class Input {
   static bool GetKeyUp(KeyCode key);
   // Typed text and editing keys of this frame, in order.
   static const std::vector<TextInputEvent>& textInput();
+
+  // Text entry: each focused text field starts it once and stops it once;
+  // the platform's text input stays on while any field holds it. `area` is
+  // the field's screen rectangle (pixels, y up).
+  static void StartTextInput(const Rect& area);
+  static void StopTextInput();
+  static bool textInputActive();
 
   // Replaces the source (nullptr: no input). Touches and buttons held by the
   // old source are released: held touches end as Canceled in the next frame.

@@ -57,6 +57,14 @@ class ScriptedInputSource : public InputSource {
 
   void Poll(std::vector<InputEvent>& out) override;
   bool touchSupported() const override { return touchSupported_; }
+  // Stands in for the platform's text input: tests read whether it is
+  // shown and where.
+  void SetTextInputActive(bool active, const Rect& area) override {
+    textInputShown_ = active;
+    textInputArea_ = area;
+  }
+  bool textInputShown() const { return textInputShown_; }
+  const Rect& textInputArea() const { return textInputArea_; }
 
  private:
   std::vector<Step> steps_;
@@ -65,6 +73,8 @@ class ScriptedInputSource : public InputSource {
   bool started_ = false;
   double start_ = 0.0;
   bool touchSupported_;
+  bool textInputShown_ = false;
+  Rect textInputArea_;
 };
 
 }  // namespace engine

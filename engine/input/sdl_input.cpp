@@ -114,4 +114,20 @@ void SdlInputSource::Poll(std::vector<InputEvent>& out) {
 
 bool SdlInputSource::touchSupported() const { return SDL_GetNumTouchDevices() > 0; }
 
+void SdlInputSource::SetTextInputActive(bool active, const Rect& area) {
+  if (!active) {
+    SDL_StopTextInput();
+    return;
+  }
+  // Window coordinates run down from the top.
+  SDL_Rect r;
+  r.x = static_cast<int>(area.x);
+  r.y = static_cast<int>(static_cast<float>(Screen::height()) - area.yMax());
+  r.w = static_cast<int>(area.width);
+  r.h = static_cast<int>(area.height);
+  SDL_SetTextInputRect(&r);
+  // Where SDL has an on-screen keyboard (SDL_HasScreenKeyboardSupport), this shows it.
+  SDL_StartTextInput();
+}
+
 }  // namespace engine

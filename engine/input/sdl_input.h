@@ -17,6 +17,9 @@ class SdlInputSource : public InputSource {
 
   void Poll(std::vector<InputEvent>& out) override;
   bool touchSupported() const override;
+  // SDL's text input (and the on-screen keyboard, where SDL has one) runs
+  // while a text field is focused; the area places the input method's window.
+  void SetTextInputActive(bool active, const Rect& area) override;
 
  private:
   std::vector<InputEvent> queue_;

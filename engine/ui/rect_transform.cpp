@@ -211,4 +211,12 @@ bool RectTransform::ContainsWorldPoint(const Vector2& p) const {
   return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
+SceneObject* InstantiateUI(const SceneObject& original, SceneObject* parent) {
+  SceneObject* copy = SceneObject::Instantiate(original, parent, false);
+  auto* from = FastCast<RectTransform>(original.transform());
+  auto* to = FastCast<RectTransform>(copy->transform());
+  if (from && to) to->SetAnchoredPosition(from->anchoredPosition());
+  return copy;
+}
+
 }  // namespace engine::ui

@@ -107,4 +107,10 @@ class RectTransform : public Transform {
   Vector2 sizeDelta_{100.0f};
 };
 
+// Makes a copy of a UI template under `parent` at the placement it was
+// authored with: its anchors, pivot, size and anchored position. (A plain
+// Instantiate keeps the local position, which for a rectangle means another
+// place under a parent whose pivot is not where the copy's anchors are.)
+SceneObject* InstantiateUI(const SceneObject& original, SceneObject* parent);
+
 }  // namespace engine::ui

@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/unicode.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -13,30 +14,9 @@ namespace engine::ui {
 
 namespace {
 
-// Code-point boundaries of UTF-8 text.
-std::vector<std::size_t> CodePointStarts(const std::string& s) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.push_back(i);
-  }
-  return out;
-}
-
-int CodePointCount(const std::string& s) { return static_cast<int>(CodePointStarts(s).size()); }
-
-std::string TruncateCodePoints(const std::string& s, int limit) {
-  if (limit <= 0) return s;
-  auto starts = CodePointStarts(s);
-  if (static_cast<int>(starts.size()) <= limit) return s;
-  return s.substr(0, starts[limit]);
-}
-
-std::size_t ByteOf(const std::string& s, int codePoint) {
-  auto starts = CodePointStarts(s);
-  if (codePoint <= 0) return 0;
-  if (codePoint >= static_cast<int>(starts.size())) return s.size();
-  return starts[codePoint];
-}
+using unicode::ByteOffset;
+using unicode::CodePointCount;
+using unicode::TruncateCodePoints;
 
 // A screen point in a rectangle's local space.
 Vector2 ScreenToLocal(const RectTransform& rt, const Vector2& screen) {
@@ -443,7 +423,7 @@ void InputField::Refresh() {
     if (t && focused_) {
       // The caret stands after the text before it, measured with the text's font.
       auto* crt = caret->rectTransform();
-      std::string before = text_.substr(0, ByteOf(text_, caret_));
+      std::string before = text_.substr(0, ByteOffset(text_, caret_));
       float x = 0.0f;
       if (!before.empty()) {
         Font& f = *(t->font() ? t->font() : Font::Default());
@@ -476,12 +456,19 @@ void InputField::ActivateInputField() {
     img->SetRaycastTarget(false);
     caretImage_ = img;
   }
+  Rect area;
+  if (auto* rt = dynamic_cast<RectTransform*>(transform())) {
+    auto c = rt->GetWorldCorners();
+    area = Rect(c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y);
+  }
+  Input::StartTextInput(area);
   Refresh();
 }
 
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  Input::StopTextInput();
   Refresh();
   onEndEdit_.Invoke(text_);
 }
@@ -518,7 +505,7 @@ void InputField::Update() {
     caret->SetColor(on ? caretColor_ : Color::Clear());
   }
   for (const auto& ev : Input::textInput()) {
-    std::size_t at = ByteOf(text_, caret_);
+    std::size_t at = ByteOffset(text_, caret_);
     switch (ev.key) {
       case KeyCode::None: {
         std::string typed;
@@ -541,13 +528,13 @@ void InputField::Update() {
       }
       case KeyCode::Backspace:
         if (caret_ > 0) {
-          std::size_t from = ByteOf(text_, caret_ - 1);
+          std::size_t from = ByteOffset(text_, caret_ - 1);
           --caret_;
           Apply(text_.substr(0, from) + text_.substr(at), true);
         }
         break;
       case KeyCode::Delete:
-        if (caret_ < CodePointCount(text_)) Apply(text_.substr(0, at) + text_.substr(ByteOf(text_, caret_ + 1)), true);
+        if (caret_ < CodePointCount(text_)) Apply(text_.substr(0, at) + text_.substr(ByteOffset(text_, caret_ + 1)), true);
         break;
       case KeyCode::LeftArrow:
         SetCaretPosition(caret_ - 1);

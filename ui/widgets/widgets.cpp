@@ -211,6 +211,13 @@ void PaletteCell::SetParts(UICircle* circle, UICircle* outline, engine::ui::Imag
   _swatch = swatch;
 }
 
+void PaletteCell::RemapReferences(const engine::ReferenceMap& map) {
+  map.Remap(_circle);
+  map.Remap(_outline);
+  map.Remap(_checkmark);
+  map.Remap(_swatch);
+}
+
 engine::Color PaletteCell::Color() const {
   auto* c = _circle.Get();
   return c ? c->color() : engine::Color::White();

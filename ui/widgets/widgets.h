@@ -14,6 +14,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/carousel/scroller_controller_cell.h"
 #include "ui/styles/ui_styles.h"
 
 namespace engine::render {
@@ -180,20 +181,22 @@ class PopupNotification : public engine::Component, public engine::ui::IPointerD
 };
 
 // The label cell of the playset carousel.
-class PlaysetCell : public engine::Component {
+class PlaysetCell : public engine::Component, public ScrollingMachine::IScrollerControllerCell {
  public:
   void SetFontStyle(UIFontStyle* f) { _fontStyle = f; }
   void SetPlaysetName(const std::string& playsetName);
   void Highlight(const engine::Color& highlightColor);
   void Unhighlight();
-  bool ContainsPoint(const engine::Vector3& worldPoint) const;
+  bool ContainsPoint(const engine::Vector3& worldPoint) const override;
+  // A copy (a cell made from a template) points at its own parts.
+  void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(_fontStyle); }
 
  private:
   engine::Ref<UIFontStyle> _fontStyle;
 };
 
 // A colour swatch of the palette carousel.
-class PaletteCell : public engine::Component {
+class PaletteCell : public engine::Component, public ScrollingMachine::IScrollerControllerCell {
  public:
   enum class EPosition { HIGH = 0, LOW = 1 };
   static constexpr float GRAYSCALE_THRESHOLD = 0.9f;
@@ -205,8 +208,9 @@ class PaletteCell : public engine::Component {
   void Deselect();
   void Highlight();
   void Dehighlight();
-  bool ContainsPoint(const engine::Vector3& worldPoint) const;
+  bool ContainsPoint(const engine::Vector3& worldPoint) const override;
   static float Grayscale(const engine::Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+  void RemapReferences(const engine::ReferenceMap& map) override;
 
  private:
   engine::Ref<UICircle> _circle, _outline;

@@ -46,6 +46,19 @@ TEST_F(LayoutTest, AnchorsPivotAndOffsetsGiveHandComputedRects) {
   ExpectRect(WorldRect(*badge), Rect(665, 245, 30, 40));
 }
 
+TEST_F(LayoutTest, ATemplateCopyTakesItsAuthoredPlaceUnderAnyPivot) {
+  // A bar along the bottom edge of whatever it is put under, 10 above it.
+  auto bar = SceneObject::CreateDetached("bar");
+  bar->AddComponent<RectTransform>()->PlaceAt({0.5f, 0.0f}, {0, 10}, {50, 20}, {0.5f, 0.0f});
+  for (Vector2 pivot : {Vector2(0.5f), Vector2(0.0f), Vector2(1.0f, 0.25f)}) {
+    auto* panel = Box("panel", Rect(100, 100, 400, 200));
+    panel->SetPivot(pivot);
+    const Rect p = WorldRect(*panel);
+    auto* copy = InstantiateUI(*bar, panel->sceneObject());
+    ExpectRect(WorldRect(*static_cast<RectTransform*>(copy->transform())), Rect(p.x + 175, p.y + 10, 50, 20));
+  }
+}
+
 TEST_F(LayoutTest, ScalerMakesUnitsFollowTheReferenceResolution) {
   auto* scaler = canvas->sceneObject()->AddComponent<CanvasScaler>();
   scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);

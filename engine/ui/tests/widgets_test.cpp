@@ -49,8 +49,12 @@ TEST_F(WidgetsTest, InputFieldTypesWithinItsLimitAndReportsEdits) {
   field->onEndEdit().Add([&](const std::string& s) { ended.push_back(s); });
   field->onSubmit().Add([&](const std::string& s) { submitted.push_back(s); });
 
+  EXPECT_FALSE(script->textInputShown());
   Frame({InputEvent::TouchDown(1, {10, 10})});
   EXPECT_TRUE(field->isFocused());
+  // Focus brings up the platform's text input over the field.
+  EXPECT_TRUE(script->textInputShown());
+  testing::ExpectRect(script->textInputArea(), Rect(0, 0, 300, 40));
   Frame({InputEvent::TouchUp(1, {10, 10}), InputEvent::Text("h\xC3\xA9llo!")});  // 6 code points
   EXPECT_EQ(field->text(), "h\xC3\xA9llo");
   EXPECT_EQ(text->text(), field->text());
@@ -59,6 +63,8 @@ TEST_F(WidgetsTest, InputFieldTypesWithinItsLimitAndReportsEdits) {
   EXPECT_EQ(field->caretPosition(), 3);
   Frame({InputEvent::KeyDown(KeyCode::Return)});
   EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(script->textInputShown());
+  EXPECT_FALSE(Input::textInputActive());
   EXPECT_EQ(changed, (std::vector<std::string>{"h\xC3\xA9llo", "h\xC3\xA9lo"}));
   EXPECT_EQ(submitted, std::vector<std::string>{"h\xC3\xA9lo"});
   EXPECT_EQ(ended, std::vector<std::string>{"h\xC3\xA9lo"});

@@ -1,0 +1,108 @@
+#include "engine/core/unicode.h"
+
+#include <unicode/uchar.h>
+
+namespace engine::unicode {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The code point starting at `i`, and its length in bytes (1 for a bad byte).
+char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t& length) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  length = 1;
+  if (b0 < 0x80) return b0;
+  int extra = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return kReplacement;
+  }
+  if (i + static_cast<std::size_t>(extra) >= s.size()) return kReplacement;  // cut short
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return kReplacement;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF) return kReplacement;  // overlong or out of range
+  length = static_cast<std::size_t>(extra) + 1;
+  return c;
+}
+
+}  // namespace
+
+std::u32string Decode(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t n = 1;
+    out.push_back(DecodeAt(s, i, n));
+    i += n;
+  }
+  return out;
+}
+
+void Append(std::string& out, char32_t c) {
+  if (c > 0x10FFFF) c = kReplacement;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string Encode(std::u32string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t c : s) Append(out, c);
+  return out;
+}
+
+int CodePointCount(std::string_view s) {
+  int n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n) {
+    std::size_t len = 1;
+    DecodeAt(s, i, len);
+    i += len;
+  }
+  return n;
+}
+
+std::size_t ByteOffset(std::string_view s, int index) {
+  std::size_t i = 0;
+  for (int n = 0; i < s.size() && n < index; ++n) {
+    std::size_t len = 1;
+    DecodeAt(s, i, len);
+    i += len;
+  }
+  return i;
+}
+
+std::string TruncateCodePoints(std::string_view s, int limit) {
+  if (limit <= 0) return std::string(s);
+  return std::string(s.substr(0, ByteOffset(s, limit)));
+}
+
+char32_t ToUpper(char32_t c) { return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))); }
+char32_t ToLower(char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); }
+
+bool IsWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+
+}  // namespace engine::unicode
