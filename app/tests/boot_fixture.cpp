@@ -115,7 +115,8 @@ bool BootTest::InScreen(Skitmaster::EScreens screen) const {
 }
 
 bool BootTest::RunUntilInScreen(Skitmaster::EScreens screen, int maxFrames) {
-  return engine::testing::RunUntil([&] { return InScreen(screen); }, maxFrames);
+  // Start-up does work on the thread pool (the catalog, the intro video): wait by the clock too.
+  return engine::testing::RunUntilWorkersDone([&] { return InScreen(screen); }, maxFrames);
 }
 
 void BootTest::BackKey() {
