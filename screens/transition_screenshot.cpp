@@ -1,6 +1,8 @@
 #include "screens/transition_screenshot.h"
 
+#include "data/db/cartoon_methods.h"
 #include "engine/core/exception.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite.h"
@@ -18,13 +20,28 @@ using engine::ui::RectTransform;
 
 void TransitionScreenshot::Awake() { _image = GetComponent<engine::ui::Image>(); }
 
-void TransitionScreenshot::BeginTransition(Cartoons::CartoonScene scene, std::shared_ptr<engine::render::Sprite> picture,
-                                           std::function<void()> onActive) {
+namespace {
+
+std::shared_ptr<engine::render::Sprite> FullSizeThumbnail(const Cartoons::CartoonScene& scene) {
+  try {
+    if (auto thumbnail = Cartoons::CartoonSceneMethods::Thumbnail(scene, 0)) {
+      return Cartoons::ThumbnailMethods::LoadSprite(*thumbnail);
+    }
+    engine::Log::Error("TransitionScreenshot: scene " + std::to_string(scene.Id) + " has no thumbnail");
+  } catch (const std::exception& e) {
+    engine::Log::Error("TransitionScreenshot: scene " + std::to_string(scene.Id) + ": " + e.what());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TransitionScreenshot::BeginTransition(Cartoons::CartoonScene scene, std::function<void()> onActive) {
   _scene = std::move(scene);
   sceneObject()->SetActive(true);
   engine::ui::Image* image = _image.Get();
   if (!image) throw engine::MissingException("TransitionScreenshot needs an image on its object");
-  image->SetSprite(std::move(picture));
+  image->SetSprite(FullSizeThumbnail(*_scene));
   image->SetColor(Color(1, 1, 1, 0));
   engine::Ref<SceneObject> self(sceneObject());
   platform::tween::ColorTo(image, Color::White(), FADE_TIME).OnComplete([self, onActive] {

@@ -5,7 +5,7 @@
 // onto the image where the scene belongs, and it fades away there.
 //
 //   auto* shot = holder->GetComponentInChildren<TransitionScreenshot>(true);
-//   shot->BeginTransition(scene, picture, [] { StoryArcController::ProceedToScreen(...); });
+//   shot->BeginTransition(scene, [] { StoryArcController::ProceedToScreen(...); });
 //   ... in the next screen:
 //   shot->EndTransition(sceneCell->Image());
 //
@@ -33,12 +33,13 @@ class TransitionScreenshot : public engine::Component {
   // The scene that the picture shows (none before the first transition).
   const std::optional<Cartoons::CartoonScene>& Scene() const { return _scene; }
 
-  // Shows `picture`, the scene's full-size thumbnail, fading in from
-  // transparent white; once it is opaque, the holder and this object survive
-  // the coming scene change and `onActive` runs. Throws
-  // engine::MissingException without an image on this object.
-  void BeginTransition(Cartoons::CartoonScene scene, std::shared_ptr<engine::render::Sprite> picture,
-                       std::function<void()> onActive);
+  // Shows the scene's full-size thumbnail (mip level 0, read from its file),
+  // fading in from transparent white; once it is opaque, the holder and this
+  // object survive the coming scene change and `onActive` runs. A scene
+  // without a readable thumbnail logs an error and flies a blank picture, so
+  // the screen change still happens. Throws engine::MissingException without
+  // an image on this object.
+  void BeginTransition(Cartoons::CartoonScene scene, std::function<void()> onActive);
   // Moves the picture under `target`'s canvas and, over the fade time, onto
   // `target`'s place and size; then fades it out and goes away. The former
   // holder goes at once.

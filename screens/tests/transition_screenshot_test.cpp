@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "data/db/cartoon_tool.h"
+#include "data/db/db.h"
+#include "data/testing/data_fixture.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/png.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
@@ -54,26 +58,51 @@ class TransitionScreenshotTest : public engine::testing::EngineTest {
     });
     engine::SceneManager::LoadScene("StoryArc");
     RunFrames(1);
-    auto texture = engine::render::Texture2D::Create(4, 4);
-    picture_ = engine::render::Sprite::Create(texture, {0, 0, 4, 4}, {0.0f, 0.0f});
-    scene_.Id = 7;
-    scene_.CartoonId = 3;
+    engine::Application::Config c;
+    c.dataPath = folder_.data().string();
+    c.cachePath = folder_.cache().string();
+    engine::Application::Configure(c);
+    scene_ = RecordedSceneWithThumbnail("thumbnails/scene.png");
+    engine::render::Image picture{6, 4, 4, std::vector<std::uint8_t>(6 * 4 * 4, 200)};
+    std::filesystem::create_directories(folder_.data() / "thumbnails");
+    engine::render::png::WriteFile((folder_.data() / "thumbnails/scene.png").string(), picture);
   }
+
+  // A scene row with a level-0 thumbnail row at `picture`.
+  static Cartoons::CartoonScene RecordedSceneWithThumbnail(const std::string& picture) {
+    auto& conn = Cartoons::DB::Connection();
+    Cartoons::Genre genre;
+    genre.Id = 1;
+    Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
+    conn.Insert(cartoon);
+    Cartoons::SceneType type;
+    type.Id = 1;
+    Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
+    conn.Insert(scene);
+    Cartoons::Thumbnail t;
+    t.SceneId = scene.Id;
+    t.MipLevel = 0;
+    t.Path = picture;
+    conn.Insert(t);
+    return scene;
+  }
+
+  Cartoons::testing::TempDataFolder folder_;
 
   engine::Ref<TransitionScreenshot> shot_;
   engine::Ref<engine::ui::Image> target_;
-  std::shared_ptr<engine::render::Sprite> picture_;
   Cartoons::CartoonScene scene_;
 };
 
 TEST_F(TransitionScreenshotTest, ThePictureFadesInSurvivesTheSceneChangeAndFliesToItsPlace) {
   int active = 0;
   engine::Ref<engine::SceneObject> holder(shot_->sceneObject()->parent());
-  shot_->BeginTransition(scene_, picture_, [&] { ++active; });
+  shot_->BeginTransition(scene_, [&] { ++active; });
   ASSERT_TRUE(shot_->Scene().has_value());
-  EXPECT_EQ(shot_->Scene()->Id, 7);
+  EXPECT_EQ(shot_->Scene()->Id, scene_.Id);
   EXPECT_TRUE(shot_->sceneObject()->activeSelf());
-  EXPECT_EQ(shot_->Image()->sprite(), picture_);
+  ASSERT_TRUE(shot_->Image()->sprite()) << "the scene's own thumbnail, read from its file";
+  EXPECT_EQ(shot_->Image()->sprite()->texture()->width(), 6);
   EXPECT_EQ(shot_->Image()->color().a, 0.0f);
   RunFrames(12);  // 0.2 s
   EXPECT_GT(shot_->Image()->color().a, 0.0f);
@@ -102,9 +131,21 @@ TEST_F(TransitionScreenshotTest, ThePictureFadesInSurvivesTheSceneChangeAndFlies
   EXPECT_EQ(active, 1);
 }
 
+TEST_F(TransitionScreenshotTest, AThumbnailThatCannotBeReadIsLoggedAndTheScreenStillChanges) {
+  for (const char* path : {"thumbnails/gone.png", "../outside.png"}) {
+    SCOPED_TRACE(path);
+    engine::testing::LogCapture log;
+    int active = 0;
+    shot_->BeginTransition(RecordedSceneWithThumbnail(path), [&] { ++active; });
+    EXPECT_FALSE(shot_->Image()->sprite());
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "TransitionScreenshot"));
+    ASSERT_TRUE(RunUntil([&] { return active > 0; }, 30));
+  }
+}
+
 TEST_F(TransitionScreenshotTest, WithoutAnImageItSaysSo) {
   auto* bare = engine::SceneObject::Create("Bare")->AddComponent<TransitionScreenshot>();
-  EXPECT_THROW(bare->BeginTransition(scene_, picture_, [] {}), engine::MissingException);
+  EXPECT_THROW(bare->BeginTransition(scene_, [] {}), engine::MissingException);
 }
 
 }  // namespace
