@@ -46,9 +46,9 @@ TEST_F(AppState, FirstMomentosRowTakesEasyModeFromTheScreen) {
 
 TEST_F(AppState, WritersReadChangeAndSaveTheOneRow) {
   auto& c = DB::Connection();
+  const auto now = SQLite::UtcNow();  // once: the launches must not straddle a second
   for (int start = 0; start < 3; ++start) {
     AppMomentos m = AppMomentos::GetMomentos(c);
-    const auto now = SQLite::UtcNow();
     if (m.LaunchCount == 0) m.InitialLaunchTime = now;
     m.SessionStartTime = now + std::chrono::hours{start};
     ++m.LaunchCount;
