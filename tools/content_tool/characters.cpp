@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/assets/asset_bundle.h"
-#include "engine/assets/hash128.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_binary.h"
@@ -885,12 +884,6 @@ std::string Prefab(const Recipe& r, Builder& b) {
   return std::string(y.c_str()) + "\n";
 }
 
-std::string StampName(const std::string& bundle) {
-  std::string s = bundle;
-  std::replace(s.begin(), s.end(), '/', '_');
-  return s + ".stamp";
-}
-
 }  // namespace
 
 CharacterEntry BuildCharacter(const fs::path& recipePath, const fs::path& bundles, const fs::path& stamps,
@@ -899,16 +892,9 @@ CharacterEntry BuildCharacter(const fs::path& recipePath, const fs::path& bundle
   const std::string base = "characters/" + r.id + "/";
   CharacterEntry entry{base + r.id, base + "thumbnail", base + "medallion", r.name, r.playset, r.sortKey};
 
-  const std::vector<std::uint8_t> source = ReadBytes(recipePath);
-  std::vector<std::uint8_t> keyBytes(toolIdentity.begin(), toolIdentity.end());
-  keyBytes.insert(keyBytes.end(), source.begin(), source.end());
-  const std::string key = engine::Hash128::Of(keyBytes).ToHex();
-  const fs::path stamp = stamps / StampName(entry.bundleName);
+  const RecipeStamp stamp(stamps, entry.bundleName, recipePath, toolIdentity);
   std::error_code ec;
-  if (fs::exists(bundles / entry.bundleName, ec) && fs::exists(stamp, ec)) {
-    const auto old = ReadBytes(stamp);
-    if (std::string(old.begin(), old.end()) == key) return entry;
-  }
+  if (fs::exists(bundles / entry.bundleName, ec) && stamp.Current()) return entry;
 
   Builder b(r);
   for (const auto& [name, colour] : r.regions) {
@@ -923,7 +909,7 @@ CharacterEntry BuildCharacter(const fs::path& recipePath, const fs::path& bundle
   entries.push_back({"controller", engine::AssetKind::Text, Bytes(ControllerYaml(r.name, clips))});
   for (auto& m : b.meshes) entries.push_back(std::move(m));
   WriteBytes(bundles / entry.bundleName, engine::AssetBundle::Write(entries));
-  WriteText(stamp, key);
+  stamp.Write();
   return entry;
 }
 

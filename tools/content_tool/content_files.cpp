@@ -1,8 +1,11 @@
 #include "tools/content_tool/content_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "engine/assets/hash128.h"
 
 namespace tools::content {
 
@@ -48,5 +51,25 @@ void CheckBundleName(const std::string& name) {
   if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos)
     throw std::runtime_error("bad bundle name '" + name + "'");
 }
+
+RecipeStamp::RecipeStamp(const std::filesystem::path& stamps, const std::string& bundle,
+                         const std::filesystem::path& recipe, const std::string& toolIdentity) {
+  std::string name = bundle;
+  std::replace(name.begin(), name.end(), '/', '_');
+  path_ = stamps / (name + ".stamp");
+  const std::vector<std::uint8_t> source = ReadBytes(recipe);
+  std::vector<std::uint8_t> keyBytes(toolIdentity.begin(), toolIdentity.end());
+  keyBytes.insert(keyBytes.end(), source.begin(), source.end());
+  key_ = engine::Hash128::Of(keyBytes).ToHex();
+}
+
+bool RecipeStamp::Current() const {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) return false;
+  const auto old = ReadBytes(path_);
+  return std::string(old.begin(), old.end()) == key_;
+}
+
+void RecipeStamp::Write() const { WriteText(path_, key_); }
 
 }  // namespace tools::content

@@ -24,4 +24,21 @@ std::string Required(const YAML::Node& n, const char* key, const std::string& wh
 // Bundle names become paths under AssetBundles: keep them plain.
 void CheckBundleName(const std::string& name);
 
+// What a bundle built from a recipe was last built from: a stamp file under
+// `stamps` holds the hash of the tool's identity and the recipe's bytes.
+//   RecipeStamp stamp(stamps, bundle, recipePath, toolIdentity);
+//   if (outputsThere && stamp.Current()) return;  ... build ...; stamp.Write();
+class RecipeStamp {
+ public:
+  RecipeStamp(const std::filesystem::path& stamps, const std::string& bundle, const std::filesystem::path& recipe,
+              const std::string& toolIdentity);
+  // The stamp holds this recipe's and tool's key.
+  bool Current() const;
+  void Write() const;
+
+ private:
+  std::filesystem::path path_;
+  std::string key_;
+};
+
 }  // namespace tools::content

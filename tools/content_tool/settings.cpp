@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/assets/asset_bundle.h"
-#include "engine/assets/hash128.h"
 #include "engine/render/png.h"
 #include "tools/content_tool/content_files.h"
 #include "tools/content_tool/setting_pictures.h"
@@ -489,12 +488,6 @@ std::vector<std::uint8_t> AmbienceWav(const Recipe& r) {
   return bytes;
 }
 
-std::string StampName(const std::string& bundle) {
-  std::string s = bundle;
-  std::replace(s.begin(), s.end(), '/', '_');
-  return s + ".stamp";
-}
-
 }  // namespace
 
 SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, const fs::path& stamps,
@@ -503,17 +496,10 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
   SettingEntry entry{r.bundle, r.thumbnail, r.title, r.playset, r.locationId, r.sortKey};
 
   // Unchanged recipe, unchanged tool, outputs in place: nothing to do.
-  const std::vector<std::uint8_t> source = ReadBytes(recipePath);
-  std::vector<std::uint8_t> keyBytes(toolIdentity.begin(), toolIdentity.end());
-  keyBytes.insert(keyBytes.end(), source.begin(), source.end());
-  const std::string key = engine::Hash128::Of(keyBytes).ToHex();
-  const fs::path stamp = stamps / StampName(r.bundle);
+  const RecipeStamp stamp(stamps, r.bundle, recipePath, toolIdentity);
   std::error_code ec;
   const bool outputsThere = fs::exists(bundles / r.bundle, ec) && (r.isTemplate || fs::exists(bundles / r.thumbnail, ec));
-  if (outputsThere && fs::exists(stamp, ec)) {
-    const auto old = ReadBytes(stamp);
-    if (std::string(old.begin(), old.end()) == key) return entry;
-  }
+  if (outputsThere && stamp.Current()) return entry;
 
   std::map<std::string, Image> pictures;
   std::vector<engine::AssetBundle::Entry> entries;
@@ -536,7 +522,7 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
         {"thumbnail.png", engine::AssetKind::Texture, engine::render::png::Encode(Thumbnail(r, pictures))}};
     WriteBytes(bundles / r.thumbnail, engine::AssetBundle::Write(thumb));
   }
-  WriteText(stamp, key);
+  stamp.Write();
   return entry;
 }
 
