@@ -6,6 +6,7 @@
 #include "engine/render/shader.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "stage/character.h"
+#include "stage/stage_components.h"
 
 namespace Skitmaster {
 
@@ -71,6 +72,7 @@ engine::FrameTask CharacterMethods::LoadSceneObject(Cartoons::Character ch, Scen
     }
     co_return;
   }
+  RegisterStageComponents();
   CallbackGuarantee<engine::SceneObject*> done(std::move(callback));
   const std::string bundle = ch.BundleName.value_or("");
   std::shared_ptr<engine::SceneObject> tmpl;

@@ -7,6 +7,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/shader.h"
 #include "stage/background.h"
+#include "stage/character_components.h"
 #include "stage/character_event_context.h"
 #include "stage/override_ambient_lighting.h"
 #include "stage/override_shadow_clipping_planes.h"
@@ -210,6 +211,7 @@ void RegisterStageComponents() {
     RegisterShaders();
     RegisterLoaders();
     RegisterStageAnimationEvents();
+    RegisterCharacterComponents();
   });
 }
 

@@ -22,8 +22,8 @@ inline constexpr const char* kTemplateBackdrop = "Skitmaster/TemplateBackdrop";
 inline constexpr int kForegroundQueue = 1990;
 }  // namespace StageShaders
 
-// Registers every stage component type, the relays' event methods and the
-// setting shaders (once; later calls do nothing).
+// Registers every stage component type (the characters' too), the relays'
+// event methods and the setting shaders (once; later calls do nothing).
 void RegisterStageComponents();
 
 }  // namespace Skitmaster

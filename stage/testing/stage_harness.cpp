@@ -51,6 +51,7 @@ StageHarness::StageHarness(const std::string& contentDir, int width, int height)
   Cartoons::RegisterCatalogComponents();
   Cartoons::ApplicationData::AssetProvider =
       std::make_shared<Cartoons::AssetFromBundle>(std::make_shared<Cartoons::StreamingAssetsBundleProvider>());
+  Cartoons::ApplicationData::CharacterAssetProvider = Cartoons::ApplicationData::AssetProvider;
   auto* global = engine::SceneObject::Create("Global");
   engine::SceneManager::DontDestroyOnLoad(global);
   global->AddComponent<Vorlo::Core::AnimUtils::GenericTweenerManager>();
@@ -60,6 +61,7 @@ StageHarness::StageHarness(const std::string& contentDir, int width, int height)
 }
 
 StageHarness::~StageHarness() {
+  Cartoons::ApplicationData::CharacterAssetProvider.reset();
   Cartoons::ApplicationData::AssetProvider.reset();
   _engine.reset();
   engine::render::RenderSettings::Reset();

@@ -1,8 +1,9 @@
 #pragma once
 // A stage to look at and to test with, headless: a GL surface of the
 // screen's size, an engine with rendering, the content the build made (its
-// bundles and resources), a fresh data folder, and the process-wide parts the
-// stage needs: the tweeners and the stage scene controller with its display.
+// bundles and resources, through the asset provider of settings and
+// characters), a fresh data folder, and the process-wide parts the stage
+// needs: the tweeners and the stage scene controller with its display.
 #include <functional>
 #include <memory>
 #include <optional>

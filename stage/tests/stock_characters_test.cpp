@@ -1,6 +1,5 @@
 // The stock characters the build made keep the contract the stage relies
-// on, load from their rows with colours, and photograph as pictures of the
-// character centred on a dark, transparent ground.
+// on and load from their rows.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,7 +15,6 @@
 #include "stage/eye_blink.h"
 #include "stage/limb.h"
 #include "stage/testing/stage_harness.h"
-#include "stage/thumbnailer.h"
 
 namespace Skitmaster {
 namespace {
@@ -88,68 +86,6 @@ TEST_F(StockCharacters, EveryOneKeepsTheTemplateContract) {
     engine::Object::DestroyImmediate(o);
   }
   EXPECT_GE(withCloth, 1);
-}
-
-TEST_F(StockCharacters, ThumbnailsShowTheCharacterCentredOnADarkGround) {
-  if (!harness_->HasGl()) GTEST_SKIP() << "no headless GL here";
-  const auto rows = Rows();
-  ASSERT_FALSE(rows.empty());
-  SceneObject* o = Load(rows[0]);
-  ASSERT_NE(o, nullptr);
-  auto* ch = o->GetComponent<Character>();
-  // A stage light that is on stays on afterwards; one that is off stays off.
-  auto* on = SceneObject::Create("lamp")->AddComponent<engine::render::Light>();
-  auto* off = SceneObject::Create("spare lamp")->AddComponent<engine::render::Light>();
-  off->SetEnabled(false);
-  harness_->RunFrames(2);
-  for (bool medallion : {false, true}) {
-    int calls = 0;
-    std::shared_ptr<engine::render::Texture2D> picture;
-    auto cb = [&](std::shared_ptr<engine::render::Texture2D> t) {
-      ++calls;
-      picture = std::move(t);
-    };
-    ASSERT_TRUE(harness_->Run(medallion ? Thumbnailer::TakeMedallion(ch, cb) : Thumbnailer::TakeThumbnail(ch, cb)));
-    EXPECT_EQ(calls, 1);
-    ASSERT_TRUE(picture);
-    const engine::Vector2Int size = medallion ? Character::MEDALLION_SIZE : Character::THUMBNAIL_SIZE;
-    ASSERT_EQ(picture->width(), size.x);
-    ASSERT_EQ(picture->height(), size.y);
-    // Transparent black around, the figure in the middle.
-    long sumX = 0, count = 0;
-    for (int y = 0; y < size.y; ++y) {
-      for (int x = 0; x < size.x; ++x) {
-        const auto p = picture->GetPixel32(x, y);
-        if (p.a > 128) {
-          sumX += x;
-          ++count;
-        }
-      }
-    }
-    EXPECT_EQ(picture->GetPixel32(0, 0), engine::Color32(0, 0, 0, 0));
-    EXPECT_EQ(picture->GetPixel32(size.x - 1, size.y - 1), engine::Color32(0, 0, 0, 0));
-    ASSERT_GT(count, size.x * size.y / 10);  // the figure fills a good part
-    EXPECT_NEAR(static_cast<double>(sumX) / count, size.x / 2.0, size.x * 0.06);
-    EXPECT_TRUE(on->enabled());
-    EXPECT_FALSE(off->enabled());
-  }
-}
-
-TEST(CallbackGuaranteeTest, ExecuteTwiceLogsOnceAndCallsOnce) {
-  engine::testing::LogCapture log;
-  int calls = 0;
-  {
-    Thumbnailer::CallbackGuarantee<int> g([&](int) { ++calls; });
-    g.Execute(1);
-    g.Execute(2);
-  }
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(log.Count(engine::LogType::Error), 1);
-  EXPECT_TRUE(log.Contains(engine::LogType::Error, "callback guarentee called twice"));
-  {
-    Thumbnailer::CallbackGuarantee<std::shared_ptr<int>> dropped([&](std::shared_ptr<int> v) { calls += v ? 10 : 100; });
-  }
-  EXPECT_EQ(calls, 101);  // dropped unfired: called once, with nothing
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // clips and mood icons, StreamingAssets/Music/<clip>.mp3, one genre bundle
 // per genre under StreamingAssets/AssetBundles/genres/, and the settings of
 // content/settings/ (a bundle and a thumbnail bundle each, and the template
-// setting of drawn settings). Output is the same for the same sources.
+// setting of drawn settings) and the characters of content/characters/ (a
+// bundle each). Output is the same for the same sources.
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/hash128.h"
 #include "engine/render/png.h"
+#include "tools/content_tool/characters.h"
 #include "tools/content_tool/content_files.h"
 #include "tools/content_tool/painter.h"
 #include "tools/content_tool/settings.h"
@@ -310,7 +312,15 @@ void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::
   }
   y << YAML::EndSeq;
   if (!hasCustom) throw std::runtime_error("catalog.yaml: the playset CUSTOM must be listed");
-  y << YAML::Key << "characters" << YAML::Value << YAML::BeginSeq << YAML::EndSeq;
+  y << YAML::Key << "characters" << YAML::Value << YAML::BeginSeq;
+  for (const auto& id : c["characters"]) {
+    const CharacterEntry e = BuildCharacter(content / "characters" / (id.Scalar() + ".yaml"), bundles, stamps, toolIdentity);
+    y << YAML::BeginMap << YAML::Key << "humanReadableName_en" << YAML::Value << e.name << YAML::Key << "bundleName"
+      << YAML::Value << e.bundleName << YAML::Key << "thumbnailBundleName" << YAML::Value << e.thumbnailBundleName
+      << YAML::Key << "medallionBundleName" << YAML::Value << e.medallionBundleName << YAML::Key << "playsetName"
+      << YAML::Value << e.playsetName << YAML::Key << "uiSortKey" << YAML::Value << e.uiSortKey << YAML::EndMap;
+  }
+  y << YAML::EndSeq;
   y << YAML::Key << "backgrounds" << YAML::Value << YAML::BeginSeq;
   for (const auto& id : c["settings"]) {
     const SettingEntry e = BuildSetting(content / "settings" / (id.Scalar() + ".yaml"), bundles, stamps, toolIdentity);
