@@ -7,7 +7,13 @@
 // takes its thumbnail (330 x 440) and medallion picture (512 x 512) with
 // Thumbnailer, and writes them as the catalog's thumbnail and medallion
 // bundles (a bundle whose first asset is the picture). A character whose
-// bundle and this tool are unchanged since its last photograph is skipped.
+// bundle, the standard light and this tool are unchanged since its last
+// photograph is skipped. The same bundles give the same pictures: frames
+// advance by the fixed headless step, the idle starts at its beginning and
+// the eyes do not blink.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,9 +31,10 @@
 #include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
+#include "engine/physics/cloth.h"
 #include "engine/render/png.h"
 #include "stage/character.h"
-#include "stage/character_components.h"
+#include "stage/eye_blink.h"
 #include "stage/stage_components.h"
 #include "stage/thumbnailer.h"
 
@@ -87,7 +94,9 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path bundles = content / "StreamingAssets" / "AssetBundles", stamps = content / ".stamps";
-    const fs::path scratch = fs::temp_directory_path() / ("skit-photos-" + std::to_string(::getpid()));
+    std::string scratchName = (fs::temp_directory_path() / "skit-photos-XXXXXX").string();
+    if (!::mkdtemp(scratchName.data())) throw std::runtime_error("cannot make a temporary folder");
+    const fs::path scratch = scratchName;
     engine::Application::Config c;
     c.dataPath = (scratch / "data").string();
     c.cachePath = (scratch / "cache").string();
@@ -104,18 +113,21 @@ int main(int argc, char** argv) {
     engine::render::RenderSettings::Reset();
     Cartoons::RegisterCatalogComponents();
     Skitmaster::RegisterStageComponents();
-    Skitmaster::RegisterCharacterComponents();
     auto* runner = engine::SceneObject::Create("runner")->AddComponent<Runner>();
 
     auto catalogObject = engine::Resources::Load<engine::SceneObject>("AssetCatalog");
     auto* catalog = catalogObject ? catalogObject->GetComponent<Cartoons::AssetCatalog>() : nullptr;
     if (!catalog) throw std::runtime_error("no built catalog under " + content.string());
-    const std::string tool = engine::Hash128::Of(Read("/proc/self/exe")).ToHex();
+    // What a photograph depends on besides the character's bundle.
+    std::vector<std::uint8_t> tool = Read("/proc/self/exe");
+    const auto light = Read(content / "Resources" / (std::string(Skitmaster::Thumbnailer::LIGHTING_RESOURCE) + ".prefab"));
+    tool.insert(tool.end(), light.begin(), light.end());
+    const std::string toolKey = engine::Hash128::Of(tool).ToHex();
     int taken = 0;
     for (const auto& info : catalog->Characters()) {
       const fs::path source = bundles / info.bundleName;
       auto bytes = Read(source);
-      std::vector<std::uint8_t> key(tool.begin(), tool.end());
+      std::vector<std::uint8_t> key(toolKey.begin(), toolKey.end());
       key.insert(key.end(), bytes.begin(), bytes.end());
       const std::string stampText = engine::Hash128::Of(key).ToHex();
       std::string stampName = info.bundleName + ".photos";
@@ -131,6 +143,12 @@ int main(int argc, char** argv) {
       auto* copy = engine::SceneObject::Instantiate(*tmpl);
       auto* ch = copy->GetComponent<Skitmaster::Character>();
       if (!ch) throw std::runtime_error("the bundle " + info.bundleName + " holds no Character");
+      if (auto* blink = copy->GetComponent<Skitmaster::EyeBlink>()) blink->SetEnabled(false);
+      // A character starts its idle at a random moment; the pictures show
+      // the first one, with the cloth settled from there.
+      Tick(1);
+      if (auto* animator = ch->Animator()) animator->Play("Blend Tree", 0, 0.0f);
+      for (auto* cloth : copy->GetComponentsInChildren<engine::Cloth>()) cloth->ClearTransformMotion();
       Tick(2);
       const auto thumbnail = Photograph(runner, ch, false);
       const auto medallion = Photograph(runner, ch, true);

@@ -1,5 +1,6 @@
 // The stock characters the build made keep the contract the stage relies
-// on and load from their rows.
+// on, load from their rows with colours, and photograph as pictures of the
+// character centred on a dark, transparent ground.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,12 +16,33 @@
 #include "stage/eye_blink.h"
 #include "stage/limb.h"
 #include "stage/testing/stage_harness.h"
+#include "stage/thumbnailer.h"
 
 namespace Skitmaster {
 namespace {
 
 using engine::SceneObject;
 using Skitmaster::testing::StageHarness;
+
+// A photograph of a character: the picture's size, transparent black at the
+// corners, and the figure covering a good part of it around the middle.
+void ExpectCharacterPhoto(const engine::render::Texture2D& picture, engine::Vector2Int size) {
+  ASSERT_EQ(picture.width(), size.x);
+  ASSERT_EQ(picture.height(), size.y);
+  long sumX = 0, count = 0;
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) {
+      if (picture.GetPixel32(x, y).a > 128) {
+        sumX += x;
+        ++count;
+      }
+    }
+  }
+  EXPECT_EQ(picture.GetPixel32(0, 0), engine::Color32(0, 0, 0, 0));
+  EXPECT_EQ(picture.GetPixel32(size.x - 1, size.y - 1), engine::Color32(0, 0, 0, 0));
+  ASSERT_GT(count, size.x * size.y / 10);
+  EXPECT_NEAR(static_cast<double>(sumX) / count, size.x / 2.0, size.x * 0.06);
+}
 
 class StockCharacters : public ::testing::Test {
  protected:
@@ -84,8 +106,44 @@ TEST_F(StockCharacters, EveryOneKeepsTheTemplateContract) {
     harness_->RunFrames(20);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).IsName("Action") || animator->IsInTransition(0), true);
     engine::Object::DestroyImmediate(o);
+    // The build photographed it for character select and its medallion.
+    for (bool medallion : {false, true}) {
+      std::shared_ptr<engine::render::Sprite> sprite;
+      auto cb = [&](std::shared_ptr<engine::render::Sprite> got) { sprite = std::move(got); };
+      ASSERT_TRUE(harness_->Run(medallion ? CharacterMethods::LoadMedallionSprite(row, cb) : CharacterMethods::LoadThumbnailSprite(row, cb)));
+      ASSERT_TRUE(sprite && sprite->texture()) << (medallion ? "medallion" : "thumbnail");
+      ExpectCharacterPhoto(*sprite->texture(), medallion ? Character::MEDALLION_SIZE : Character::THUMBNAIL_SIZE);
+    }
   }
   EXPECT_GE(withCloth, 1);
+}
+
+TEST_F(StockCharacters, ThumbnailsShowTheCharacterCentredOnADarkGround) {
+  if (!harness_->HasGl()) GTEST_SKIP() << "no headless GL here";
+  const auto rows = Rows();
+  ASSERT_FALSE(rows.empty());
+  SceneObject* o = Load(rows[0]);
+  ASSERT_NE(o, nullptr);
+  auto* ch = o->GetComponent<Character>();
+  // A stage light that is on stays on afterwards; one that is off stays off.
+  auto* on = SceneObject::Create("lamp")->AddComponent<engine::render::Light>();
+  auto* off = SceneObject::Create("spare lamp")->AddComponent<engine::render::Light>();
+  off->SetEnabled(false);
+  harness_->RunFrames(2);
+  for (bool medallion : {false, true}) {
+    int calls = 0;
+    std::shared_ptr<engine::render::Texture2D> picture;
+    auto cb = [&](std::shared_ptr<engine::render::Texture2D> t) {
+      ++calls;
+      picture = std::move(t);
+    };
+    ASSERT_TRUE(harness_->Run(medallion ? Thumbnailer::TakeMedallion(ch, cb) : Thumbnailer::TakeThumbnail(ch, cb)));
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(picture);
+    ExpectCharacterPhoto(*picture, medallion ? Character::MEDALLION_SIZE : Character::THUMBNAIL_SIZE);
+    EXPECT_TRUE(on->enabled());
+    EXPECT_FALSE(off->enabled());
+  }
 }
 
 }  // namespace

@@ -355,6 +355,7 @@ struct Builder {
   std::vector<std::string> hidables;
   std::string facePlate;
   Vector3 lo{1e9f}, hi{-1e9f};                // bounds of every vertex
+  std::map<std::string, Vector3> objectSizes; // object id -> size of its mesh in character space
   Vector3 headCentre{0.0f};
   float headSize = 0.5f;
 
@@ -385,11 +386,15 @@ struct Builder {
     auto mesh = b.ToMesh(object);
     meshes.push_back({name, engine::AssetKind::Binary, engine::render::mesh_binary::Encode(*mesh)});
     const Matrix4x4& m = world.at(object);
+    Vector3 objectLo{1e9f}, objectHi{-1e9f};
     for (const auto& v : mesh->vertices()) {
       const Vector3 p = Vector3(m * engine::Vector4(v, 1.0f));
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
+      objectLo = glm::min(objectLo, p);
+      objectHi = glm::max(objectHi, p);
     }
+    lo = glm::min(lo, objectLo);
+    hi = glm::max(hi, objectHi);
+    objectSizes[object] = objectHi - objectLo;
     return name;
   }
 
@@ -567,7 +572,7 @@ struct Builder {
     y << YAML::EndSeq;
     if (p.name == r.moves.head) {
       headCentre = Vector3(world.at(p.name)[3]);
-      for (const auto& s : p.shapes) headSize = std::max(headSize, std::max(s.size.x, s.size.y) * 2.0f);
+      if (const auto it = objectSizes.find(p.name); it != objectSizes.end()) headSize = std::max(it->second.x, it->second.y);
     }
     const bool hasChildren = !p.children.empty() || p.limb || p.face || (r.cloth && r.cloth->parent == p.name);
     if (hasChildren) {

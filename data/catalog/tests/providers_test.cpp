@@ -195,5 +195,22 @@ TEST_F(Providers, MusicMoodLevelsCoverUpToTheirBounds) {
   EXPECT_FALSE(mood.GetAudioClip(0.1f));  // no such resource here
 }
 
+TEST(CallbackGuaranteeTest, ExecuteTwiceLogsOnceAndCallsOnce) {
+  engine::testing::LogCapture log;
+  int calls = 0;
+  {
+    CallbackGuarantee<int> g([&](int) { ++calls; });
+    g.Execute(1);
+    g.Execute(2);
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "callback guarentee called twice"));
+  {
+    CallbackGuarantee<std::shared_ptr<int>> dropped([&](std::shared_ptr<int> v) { calls += v ? 10 : 100; });
+  }
+  EXPECT_EQ(calls, 101);  // dropped unfired: called once, with nothing
+}
+
 }  // namespace
 }  // namespace Cartoons::testing
