@@ -154,6 +154,9 @@ class Background : public engine::Component {
   void AddRecordingSyncronizedAmbientAnimator(engine::Animator* animator) {
     _recordingSyncronizedAmbientAnimators.emplace_back(animator);
   }
+  const std::vector<engine::Ref<engine::Animator>>& RecordingSyncronizedAmbientAnimators() const {
+    return _recordingSyncronizedAmbientAnimators;
+  }
 
   // Each camera's vertical field of view from the setting's.
   void SetCameraFov(const std::vector<engine::render::Camera*>& cameras) const;

@@ -7,6 +7,11 @@
 #include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "engine/render/png.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "stage/skit_canvas_scene_controller.h"
 #include "stage/testing/stage_harness.h"
 
@@ -58,9 +63,61 @@ std::string Slug(const std::string& bundle) {
   return s;
 }
 
+// What one setting looked like on the stage, for the contact sheet.
+struct Shot {
+  std::string title;
+  engine::render::Image screen;
+};
+
+// Places a rectangle by its top-left corner, from the screen's top-left
+// corner (y down).
+void PlaceTopLeft(engine::SceneObject* o, engine::Vector2 topLeft, engine::Vector2 size) {
+  o->AddComponent<engine::ui::RectTransform>()->PlaceAt(engine::Vector2(0.0f, 1.0f),
+                                                        engine::Vector2(topLeft.x + size.x / 2, -(topLeft.y + size.y / 2)), size);
+}
+
+// Every shot on one screen, three to a row, each with its name on a band
+// along its foot; the stage is down by now, so only the sheet shows.
+void WriteContactSheet(StageHarness& h, const std::vector<Shot>& shots, const fs::path& file) {
+  const engine::render::Image first = h.Screen();
+  const float W = static_cast<float>(first.width), H = static_cast<float>(first.height);
+  constexpr int kColumns = 3;
+  const int rows = static_cast<int>((shots.size() + kColumns - 1) / kColumns);
+  const float gap = 8.0f, tileW = (W - gap * (kColumns + 1)) / kColumns;
+  const float tileH = std::min(tileW * 9.0f / 16.0f, (H - gap * static_cast<float>(rows + 1)) / static_cast<float>(rows));
+  auto* root = engine::SceneObject::Create("ContactSheet");
+  root->AddComponent<engine::ui::RectTransform>();
+  root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(1000);
+  auto* paper = engine::SceneObject::Create("Paper", root);
+  paper->AddComponent<engine::ui::RectTransform>()->StretchToParent();
+  paper->AddComponent<engine::ui::Image>()->SetColor(Color(0.16f, 0.15f, 0.3f, 1.0f));
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const float x = gap + static_cast<float>(i % kColumns) * (tileW + gap), y = gap + static_cast<float>(i / kColumns) * (tileH + gap);
+    auto* tile = engine::SceneObject::Create(shots[i].title, root);
+    PlaceTopLeft(tile, {x, y}, {tileW, tileH});
+    auto texture = engine::render::Texture2D::Create(shots[i].screen.width, shots[i].screen.height);
+    texture->LoadImage(shots[i].screen);
+    tile->AddComponent<engine::ui::RawImage>()->SetTexture(texture);
+    auto* band = engine::SceneObject::Create("Band", root);
+    PlaceTopLeft(band, {x, y + tileH - 34.0f}, {tileW, 34.0f});
+    band->AddComponent<engine::ui::Image>()->SetColor(Color(0.1f, 0.08f, 0.2f, 0.7f));
+    auto* label = engine::SceneObject::Create("Label", root);
+    PlaceTopLeft(label, {x + 10.0f, y + tileH - 34.0f}, {tileW - 20.0f, 34.0f});
+    auto* text = label->AddComponent<engine::ui::Text>();
+    text->SetFontSize(20);
+    text->SetColor(Color::White());
+    text->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+    text->SetVerticalOverflow(engine::ui::Text::VerticalWrapMode::Overflow);
+    text->SetText(shots[i].title);
+  }
+  h.RunFrames(3);
+  engine::render::png::WriteFile(file.string(), h.Screen());
+  engine::Object::DestroyImmediate(root);
+}
+
 // Puts the setting on the stage under `look` and writes what the screen shows.
 bool Shoot(StageHarness& h, const Cartoons::Background& row, const SkitCanvasVisualTarget& look, const fs::path& file,
-           std::string& error) {
+           std::string& error, std::vector<Shot>* sheet = nullptr) {
   auto* controller = h.Controller();
   bool loaded = false;
   h.Run(controller->SetAndFadeInCoroutine(row, look, [&loaded](SkitCanvas*) { loaded = true; }, StageHarness::HiddenLook()));
@@ -69,7 +126,9 @@ bool Shoot(StageHarness& h, const Cartoons::Background& row, const SkitCanvasVis
     return false;
   }
   h.RunFrames(3);
-  engine::render::png::WriteFile(file.string(), h.Screen());
+  engine::render::Image screen = h.Screen();
+  engine::render::png::WriteFile(file.string(), screen);
+  if (sheet) sheet->push_back({row.HumanReadableName_en.value_or(row.BundleName.value_or("")), std::move(screen)});
   return true;
 }
 
@@ -92,8 +151,10 @@ bool StageGallery::RenderAll(const std::string& folder, const std::string& conte
     error = "the content holds no setting";
     return false;
   }
+  std::vector<Shot> sheet;
   for (const auto& row : settings) {
-    if (!Shoot(h, row, StageHarness::SceneLook(), fs::path(folder) / ("stage_gallery_" + Slug(*row.BundleName) + ".png"), error)) {
+    if (!Shoot(h, row, StageHarness::SceneLook(), fs::path(folder) / ("stage_gallery_" + Slug(*row.BundleName) + ".png"), error,
+               &sheet)) {
       return false;
     }
   }
@@ -112,7 +173,7 @@ bool StageGallery::RenderAll(const std::string& folder, const std::string& conte
   edit.BackgroundId = drawn.Id;
   edit.ReplacementImagePath = picture;
   db.Insert(edit);
-  if (!Shoot(h, drawn, StageHarness::SceneLook(), fs::path(folder) / "stage_gallery_drawn.png", error)) return false;
+  if (!Shoot(h, drawn, StageHarness::SceneLook(), fs::path(folder) / "stage_gallery_drawn.png", error, &sheet)) return false;
 
   // Every look, on the first stock setting.
   auto* ui = h.Controller()->GetSkitCanvasUI();
@@ -136,6 +197,7 @@ bool StageGallery::RenderAll(const std::string& folder, const std::string& conte
     }
   }
   h.Run(h.Controller()->UnsetAndFadeOutCoroutine(StageHarness::HiddenLook()));
+  WriteContactSheet(h, sheet, fs::path(folder) / "stage_gallery_settings.png");
   return true;
 }
 

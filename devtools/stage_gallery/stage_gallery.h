@@ -1,15 +1,17 @@
 #pragma once
 // A gallery of the stage: every setting that the content holds, put on the
-// stage and shown through the stage display, one PNG each, and the first
-// setting under each look the app uses, one PNG each.
+// stage and shown through the stage display, one PNG each and all of them
+// together on a contact sheet, and the first setting under each look the app
+// uses, one PNG each.
 #include <string>
 
 namespace Skitmaster::DevTools {
 
 class StageGallery {
  public:
-  // Renders headless at 1280 x 720 into `folder`: stage_gallery_<setting>.png
-  // and stage_gallery_look_<look>.png. False (with `error`) when no GL
+  // Renders headless at 1280 x 720 into `folder`: stage_gallery_<setting>.png,
+  // stage_gallery_settings.png (every setting with its name) and
+  // stage_gallery_look_<look>.png. False (with `error`) when no GL
   // context can be made or a setting does not reach the screen.
   static bool RenderAll(const std::string& folder, const std::string& contentDir, std::string& error);
 };

@@ -1,18 +1,31 @@
-// Settings from their rows, with the settings the build made: a drawn
-// setting stretched to its picture, thumbnails of both kinds, and deletion
-// that hides what a scene uses and removes pictures only nobody else names.
+// Settings from their rows, with the settings the build made: every stock
+// setting keeps what the stage relies on, a drawn setting is stretched to its
+// picture, thumbnails of both kinds, and deletion that hides what a scene
+// uses and removes pictures only nobody else names.
 #include "stage/background_methods.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "data/db/db.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/png.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/collider.h"
+#include "engine/render/layers.h"
+#include "engine/render/lighting.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
 #include "stage/background.h"
+#include "stage/limb.h"
+#include "stage/override_ambient_lighting.h"
+#include "stage/sync_scripts.h"
 #include "stage/stage_components.h"
 #include "stage/testing/stage_harness.h"
 
@@ -109,6 +122,103 @@ TEST(DrawnSettingShape, APictureStretchesTheBackdropAndTheCameraLimits) {
   auto texture = backdrop->GetComponent<engine::render::MeshRenderer>()->material()->GetTexture("_TextureMap");
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width(), 1600);
+}
+
+// Walks every stock setting the catalog lists, so that a content change
+// cannot break one quietly.
+TEST_F(SettingRows, EveryStockSettingKeepsTheStageContract) {
+  ASSERT_TRUE(h.MergeCatalog());
+  std::vector<Background> rows;
+  for (const auto& row : db().Table<Background>().ToList()) {
+    if (row.BundleName != Background::TEMPLATE_BUNDLENAME) rows.push_back(row);
+  }
+  ASSERT_GE(rows.size(), 8u);
+  std::set<std::string> playsets;
+  const int foregroundLayer = engine::render::LayerMask::NameToLayer("EnvironmentForeground");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.BundleName.value_or(""));
+    playsets.insert(row.PlaysetName.value_or(""));
+    SceneObject* o = Load(row);
+    ASSERT_TRUE(o);
+    auto* bg = o->GetComponent<Skitmaster::Background>();
+    ASSERT_TRUE(bg);
+
+    // Camera limits in which a character of any allowed height (up to 5)
+    // stands on the ground, and a camera spot.
+    auto* bounds = bg->CameraBounds();
+    ASSERT_TRUE(bounds && bounds->WideZoomCamera());
+    EXPECT_GT(bounds->Width(), 0.0f);
+    EXPECT_LT(bounds->MinCameraZ(), bounds->MaxCameraZ());
+    EXPECT_LE(bounds->Center().y - bounds->Height() / 2, 0.0f) << "the ground line shows";
+    EXPECT_GE(bounds->Center().y + bounds->Height() / 2, 5.0f) << "the tallest character fits";
+    bg->SetupDefaultLocation();
+    ASSERT_TRUE(bg->CurrentLocation());
+    EXPECT_TRUE(bg->CurrentLocation()->PositionCamera());
+
+    // A foreground that draws over every character, and the setting's light.
+    int foreground = 0;
+    for (auto* r : o->GetComponentsInChildren<engine::render::Renderer>(true)) {
+      if (r->sceneObject()->layer() != foregroundLayer) continue;
+      ++foreground;
+      EXPECT_EQ(r->material()->GetFloat(Skitmaster::Background::kStencilRefProperty), 8.0f);
+    }
+    EXPECT_GE(foreground, 1);
+    EXPECT_TRUE(o->GetComponent<Skitmaster::OverrideAmbientLighting>());
+    EXPECT_TRUE(o->GetComponentInChildren<engine::render::Light>());
+
+    // A looping ambient sound that is heard and loops without a click.
+    auto* ambience = o->GetComponent<Skitmaster::SkitCanvasAmbientAudio>();
+    ASSERT_TRUE(ambience && ambience->AudioSource() && ambience->AudioSource()->clip());
+    EXPECT_TRUE(ambience->AudioSource()->loop());
+    auto clip = ambience->AudioSource()->clip();
+    ASSERT_TRUE(h.RunUntil([&] { return clip->loadState() != engine::AudioClip::LoadState::Loading; }));
+    const std::vector<float> samples = clip->GetData();
+    ASSERT_GT(samples.size(), 1000u);
+    double energy = 0;
+    for (float v : samples) energy += static_cast<double>(v) * v;
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(samples.size())), 0.005) << "not silent";
+    EXPECT_LT(std::fabs(samples.back() - samples.front()), 0.05f) << "the end meets the start";
+
+    // Props that answer a tap with an animation.
+    const auto pieces = o->GetComponentsInChildren<Skitmaster::InteractivePiece>();
+    ASSERT_GE(pieces.size(), 1u);
+    for (auto* piece : pieces) {
+      EXPECT_EQ(piece->sceneObject()->tag(), Skitmaster::InteractivePiece::TAG);
+      EXPECT_TRUE(piece->GetComponent<engine::Collider>()) << "a finger can pick it";
+      auto* animator = piece->GetComponent<engine::Animator>();
+      ASSERT_TRUE(animator);
+      piece->Interact();
+      h.RunFrames(3);
+      EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Tapped")) << piece->sceneObject()->name();
+    }
+
+    // Ambient animations that start again with every take.
+    ASSERT_FALSE(bg->RecordingSyncronizedAmbientAnimators().empty());
+    h.RunFrames(10);
+    for (const auto& animator : bg->RecordingSyncronizedAmbientAnimators()) {
+      ASSERT_TRUE(animator);
+      EXPECT_GT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+    }
+    bg->ResetAmbientAnimators();
+    for (const auto& animator : bg->RecordingSyncronizedAmbientAnimators()) {
+      EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+    }
+
+    // A thumbnail for setting select that shows a picture, not a blank.
+    auto thumbnail = Thumbnail(row);
+    ASSERT_TRUE(thumbnail && thumbnail->texture());
+    const auto& t = *thumbnail->texture();
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < t.height(); y += 9) {
+      for (int x = 0; x < t.width(); x += 9) {
+        const auto c = t.GetPixel32(x, y);
+        colours.insert((static_cast<std::uint32_t>(c.r) >> 4) << 8 | (static_cast<std::uint32_t>(c.g) >> 4) << 4 | (c.b >> 4));
+      }
+    }
+    EXPECT_GT(colours.size(), 40u);
+    engine::Object::DestroyImmediate(o);
+  }
+  for (const char* playset : {"Everyday", "Space", "Sea", "Castle"}) EXPECT_TRUE(playsets.count(playset)) << playset;
 }
 
 TEST_F(SettingRows, StockAndDrawnSettingsLoadFromTheirRows) {

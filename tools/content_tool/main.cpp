@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <string>
@@ -312,6 +313,16 @@ void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::
   }
   y << YAML::EndSeq;
   if (!hasCustom) throw std::runtime_error("catalog.yaml: the playset CUSTOM must be listed");
+  // Each setting paints, renders and synthesises on its own; they build side
+  // by side (the template with them, and with the characters) and are listed
+  // in the catalog's order.
+  std::vector<std::future<SettingEntry>> built;
+  auto build = [&](const std::string& id) {
+    return std::async(std::launch::async, [&, id] { return BuildSetting(content / "settings" / (id + ".yaml"), bundles, stamps, toolIdentity); });
+  };
+  for (const auto& id : c["settings"]) built.push_back(build(id.Scalar()));
+  // Drawn settings share the template setting; it is no catalog entry.
+  std::future<SettingEntry> templateSetting = build(Required(c, "templateSetting", "catalog.yaml"));
   y << YAML::Key << "characters" << YAML::Value << YAML::BeginSeq;
   for (const auto& id : c["characters"]) {
     const CharacterEntry e = BuildCharacter(content / "characters" / (id.Scalar() + ".yaml"), bundles, stamps, toolIdentity);
@@ -322,16 +333,17 @@ void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::
   }
   y << YAML::EndSeq;
   y << YAML::Key << "backgrounds" << YAML::Value << YAML::BeginSeq;
-  for (const auto& id : c["settings"]) {
-    const SettingEntry e = BuildSetting(content / "settings" / (id.Scalar() + ".yaml"), bundles, stamps, toolIdentity);
+  for (auto& f : built) f.wait();
+  templateSetting.wait();
+  for (auto& f : built) {
+    const SettingEntry e = f.get();
     y << YAML::BeginMap << YAML::Key << "bundleName" << YAML::Value << e.bundleName << YAML::Key << "thumbnailBundleName"
       << YAML::Value << e.thumbnailBundleName << YAML::Key << "title" << YAML::Value << e.title << YAML::Key << "playsetName"
       << YAML::Value << e.playsetName << YAML::Key << "uiSortKey" << YAML::Value << e.uiSortKey << YAML::Key << "locationId"
       << YAML::Value << e.locationId << YAML::EndMap;
   }
   y << YAML::EndSeq;
-  // Drawn settings share the template setting; it is no catalog entry.
-  BuildSetting(content / "settings" / (Required(c, "templateSetting", "catalog.yaml") + ".yaml"), bundles, stamps, toolIdentity);
+  templateSetting.get();
   y << YAML::Key << "music" << YAML::Value << YAML::BeginSeq << YAML::BeginMap << YAML::Key << "name" << YAML::Value << "Music"
     << YAML::Key << "bundleName" << YAML::Value << "Music/Music" << YAML::EndMap << YAML::EndSeq;
   y << YAML::Key << "genreBundleNames" << YAML::Value << YAML::BeginSeq;

@@ -124,6 +124,23 @@ void Painter::Triangle(float ax, float ay, float bx, float by, float cx, float c
   });
 }
 
+void Painter::Polygon(const std::vector<std::pair<float, float>>& pts, Rgba color) {
+  if (pts.size() < 3) return;
+  float x0 = pts[0].first, y0 = pts[0].second, x1 = x0, y1 = y0;
+  for (const auto& [x, y] : pts) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  Fill(int(x0) - 1, int(y0) - 1, int(x1) + 1, int(y1) + 1, color, [&](float x, float y) {
+    bool in = false;
+    float d = 1e9f;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+      const auto& [ax, ay] = pts[i];
+      const auto& [bx, by] = pts[j];
+      if ((ay > y) != (by > y) && x < (bx - ax) * (y - ay) / (by - ay) + ax) in = !in;
+      d = std::min(d, SegDist(x, y, ax, ay, bx, by));
+    }
+    return Smooth(in ? -d : d);
+  });
+}
+
 void Painter::Star(float cx, float cy, float outer, float inner, Rgba color, int points, float turn) {
   for (int i = 0; i < points; ++i) {
     const float a0 = turn + (2 * kPi * i) / points - kPi / 2;

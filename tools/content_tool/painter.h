@@ -31,6 +31,8 @@ class Painter {
   void Ellipse(float cx, float cy, float rx, float ry, Rgba color);
   void Rect(float x0, float y0, float x1, float y1, Rgba color, float corner = 0.0f);
   void Triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba color);
+  // A filled polygon (any winding, even-odd for a crossing outline).
+  void Polygon(const std::vector<std::pair<float, float>>& points, Rgba color);
   void Star(float cx, float cy, float outer, float inner, Rgba color, int points = 5, float turn = 0.0f);
   // A band filled below a sine wave: y = baseY + amp * sin(x * freq + phase).
   void Wave(float baseY, float amp, float freq, float phase, Rgba color);

@@ -7,31 +7,13 @@
 #include <vector>
 
 #include "tools/content_tool/painter.h"
+#include "tools/content_tool/setting_painting.h"
 
 namespace tools::content {
 
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-Rgba Alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
-constexpr Rgba kClear{0, 0, 0, 0};
-
-// Deterministic scatter.
-class Scatter {
- public:
-  explicit Scatter(unsigned seed) : s_(seed) {}
-  float Next() {
-    s_ = s_ * 1664525u + 1013904223u;
-    return static_cast<float>(s_ >> 8) / 16777216.0f;
-  }
-
- private:
-  unsigned s_;
-};
+namespace painting {
 
 void Puff(Painter& p, float cx, float cy, float s, Rgba light, Rgba shade) {
-  // A cloud: a flat-bottomed cluster of discs, shaded underneath.
   const std::pair<float, float> lobes[] = {{-0.62f, 0.12f}, {-0.28f, -0.18f}, {0.12f, -0.3f}, {0.48f, -0.1f}, {0.74f, 0.14f}};
   const float radii[] = {0.34f, 0.44f, 0.52f, 0.42f, 0.3f};
   for (int i = 0; i < 5; ++i) p.Circle(cx + lobes[i].first * s, cy + lobes[i].second * s + s * 0.06f, radii[i] * s, shade);
@@ -56,6 +38,50 @@ void Sun(Painter& p, float cx, float cy, float r) {
   p.Circle(cx - r * 0.56f, cy + r * 0.2f, r * 0.13f, Alpha(Hex("#FF8A5C"), 0.55f));
   p.Circle(cx + r * 0.56f, cy + r * 0.2f, r * 0.13f, Alpha(Hex("#FF8A5C"), 0.55f));
 }
+
+void Shadow(Painter& p, float cx, float base, float rx, Rgba color) { p.Ellipse(cx, base - rx * 0.05f, rx, rx * 0.09f, color); }
+
+void Stars(Painter& p, unsigned seed, int count, float x0, float y0, float x1, float y1) {
+  Scatter s(seed);
+  for (int i = 0; i < count; ++i) {
+    const float x = s.Between(x0, x1), y = s.Between(y0, y1), k = s.Next();
+    if (i % 9 == 0) {
+      p.RadialGlow(x, y, 10.0f + k * 8.0f, A("#FFF6C8", 0.5f));
+      p.Star(x, y, 6.0f + k * 6.0f, 2.5f + k * 2.0f, Hex(i % 2 ? "#FFF3A8" : "#FFFFFF"), 4);
+    } else {
+      p.Circle(x, y, 0.9f + k * 1.6f, A("#FFFFFF", 0.45f + 0.55f * s.Next()));
+    }
+  }
+}
+
+std::vector<std::pair<float, float>> ArcPoints(float cx, float cy, float rx, float ry, float a0, float a1, int steps) {
+  std::vector<std::pair<float, float>> pts;
+  for (int i = 0; i <= steps; ++i) {
+    const float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps);
+    pts.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
+  }
+  return pts;
+}
+
+void Blossom(Painter& p, float cx, float cy, float r, Rgba petal, Rgba heart, int petals) {
+  for (int k = 0; k < petals; ++k) {
+    const float a = k * 2 * kPi / petals;
+    p.Circle(cx + std::cos(a) * r * 0.55f, cy + std::sin(a) * r * 0.55f, r * 0.45f, petal);
+  }
+  p.Circle(cx, cy, r * 0.38f, heart);
+}
+
+bool PaintFrom(std::initializer_list<NamedMotif> table, const std::string& motif, Painter& p) {
+  for (const auto& m : table) {
+    if (motif == m.name) {
+      m.paint(p);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
 
 void RoundTree(Painter& p, float cx, float base, float s, Rgba leaf) {
   // A little far-away tree: a trunk and a round top.
@@ -139,14 +165,13 @@ void ParkLawn(Painter& p) {
   }
 }
 
-void Shadow(Painter& p, float cx, float base, float rx) {
-  p.Ellipse(cx, base - rx * 0.05f, rx, rx * 0.09f, Alpha(Hex("#2E6B1F"), 0.28f));
-}
+// The park's shadows fall on grass.
+void GrassShadow(Painter& p, float cx, float base, float rx) { painting::Shadow(p, cx, base, rx, A("#2E6B1F", 0.28f)); }
 
 void Tree(Painter& p) {
   const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height());
   p.Clear(kClear);
-  Shadow(p, W * 0.5f, H * 0.985f, W * 0.3f);
+  GrassShadow(p, W * 0.5f, H * 0.985f, W * 0.3f);
   p.Triangle(W * 0.42f, H * 0.98f, W * 0.58f, H * 0.98f, W * 0.5f, H * 0.9f, Hex("#7A4F30"));
   p.Rect(W * 0.44f, H * 0.5f, W * 0.56f, H * 0.985f, Hex("#9C6B43"), W * 0.04f);
   p.Line(W * 0.5f, H * 0.62f, W * 0.33f, H * 0.47f, W * 0.05f, Hex("#9C6B43"));
@@ -170,7 +195,7 @@ void Tree(Painter& p) {
 void Bush(Painter& p) {
   const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height());
   p.Clear(kClear);
-  Shadow(p, W * 0.5f, H * 0.97f, W * 0.44f);
+  GrassShadow(p, W * 0.5f, H * 0.97f, W * 0.44f);
   const std::pair<float, float> blobs[] = {{0.2f, 0.66f}, {0.4f, 0.5f}, {0.62f, 0.48f}, {0.8f, 0.64f}, {0.5f, 0.7f}};
   const float radii[] = {0.17f, 0.22f, 0.22f, 0.17f, 0.22f};
   for (int i = 0; i < 5; ++i) p.Circle(W * blobs[i].first, H * blobs[i].second + H * 0.04f, W * radii[i], Hex("#2E9E40"));
@@ -190,7 +215,7 @@ void Bush(Painter& p) {
 void Bench(Painter& p) {
   const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height());
   p.Clear(kClear);
-  Shadow(p, W * 0.5f, H * 0.97f, W * 0.42f);
+  GrassShadow(p, W * 0.5f, H * 0.97f, W * 0.42f);
   const Rgba wood = Hex("#D38F4C"), dark = Hex("#9D6331"), metal = Hex("#5B6B8C");
   for (float x : {0.14f, 0.82f}) {
     p.Rect(W * x, H * 0.48f, W * (x + 0.05f), H * 0.97f, metal, W * 0.012f);
@@ -207,7 +232,7 @@ void Bench(Painter& p) {
 void Slide(Painter& p) {
   const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height());
   p.Clear(kClear);
-  Shadow(p, W * 0.5f, H * 0.98f, W * 0.44f);
+  GrassShadow(p, W * 0.5f, H * 0.98f, W * 0.44f);
   const Rgba frame = Hex("#3E8EF0");
   // Ladder on the left.
   p.Line(W * 0.14f, H * 0.98f, W * 0.22f, H * 0.3f, W * 0.035f, frame);
@@ -280,18 +305,31 @@ void Paper(Painter& p) {
 
 }  // namespace
 
+bool PaintParkMotif(const std::string& motif, Painter& p) {
+  return PaintFrom(
+      {
+          {"park-sky", ParkSky},
+          {"park-clouds", ParkClouds},
+          {"park-lawn", ParkLawn},
+          {"tree", Tree},
+          {"bush", Bush},
+          {"bench", Bench},
+          {"slide", Slide},
+          {"flowers-front", FlowersFront},
+          {"paper", Paper},
+      },
+      motif, p);
+}
+
+}  // namespace painting
+
 engine::render::Image SettingPicture(const std::string& motif, int width, int height) {
   Painter p(width, height);
-  if (motif == "park-sky") ParkSky(p);
-  else if (motif == "park-clouds") ParkClouds(p);
-  else if (motif == "park-lawn") ParkLawn(p);
-  else if (motif == "tree") Tree(p);
-  else if (motif == "bush") Bush(p);
-  else if (motif == "bench") Bench(p);
-  else if (motif == "slide") Slide(p);
-  else if (motif == "flowers-front") FlowersFront(p);
-  else if (motif == "paper") Paper(p);
-  else throw std::runtime_error("unknown setting picture '" + motif + "'");
+  using namespace painting;
+  if (!PaintParkMotif(motif, p) && !PaintSpaceMotif(motif, p) && !PaintSeaMotif(motif, p) && !PaintCastleMotif(motif, p) &&
+      !PaintHomeMotif(motif, p)) {
+    throw std::runtime_error("unknown setting picture '" + motif + "'");
+  }
   return p.ToImage();
 }
 

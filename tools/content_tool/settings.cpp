@@ -38,8 +38,14 @@ struct Layer {
   float width = 0, height = 0;  // for the ground: width and depth
   Vec3 position;
   bool mirror = false;
+  // An ambient animation, restarted with every take: along x or y, a turn
+  // about the card's foot (degrees) or a vertical stretch (a fraction).
   std::string driftAxis;
   float driftDistance = 0, driftSeconds = 0;
+  // What a tap plays: a hop (world units), a wiggle (degrees) or a pulse (a
+  // fraction of the size).
+  std::string tapMotion;
+  float tapAmount = 0, tapSeconds = 0;
 };
 
 struct Recipe {
@@ -183,10 +189,23 @@ Recipe ParseRecipe(const fs::path& path) {
     l.mirror = n["mirror"] && n["mirror"].as<bool>();
     if (const YAML::Node d = n["drift"]) {
       l.driftAxis = Required(d, "axis", lw);
-      if (l.driftAxis != "x" && l.driftAxis != "y") throw std::runtime_error(lw + ": a drift runs along x or y");
+      if (l.driftAxis != "x" && l.driftAxis != "y" && l.driftAxis != "turn" && l.driftAxis != "grow") {
+        throw std::runtime_error(lw + ": a drift runs along x or y, or is a turn or a grow");
+      }
       l.driftDistance = Number(d, "distance", lw);
       l.driftSeconds = Number(d, "seconds", lw);
       if (!(l.driftSeconds > 0)) throw std::runtime_error(lw + ": a drift needs a positive time");
+    }
+    if (const YAML::Node t = n["tap"]) {
+      l.tapMotion = Required(t, "motion", lw);
+      if (l.tapMotion != "hop" && l.tapMotion != "wiggle" && l.tapMotion != "pulse") {
+        throw std::runtime_error(lw + ": a tap plays a hop, a wiggle or a pulse");
+      }
+      l.tapAmount = Number(t, "amount", lw);
+      l.tapSeconds = Number(t, "seconds", lw, 0.8f);
+      if (!(l.tapSeconds > 0.05f)) throw std::runtime_error(lw + ": a tap needs a positive time");
+      if (l.kind != "prop" && l.kind != "foreground") throw std::runtime_error(lw + ": only props and foregrounds answer taps");
+      if (!l.driftAxis.empty()) throw std::runtime_error(lw + ": a layer either drifts or answers taps");
     }
     out.layers.push_back(l);
   }
@@ -232,22 +251,83 @@ const char* ShaderOf(const std::string& kind) {
   return "Skitmaster/TemplateBackdrop";
 }
 
+// Keys of one property as YAML: [[t, v], ...].
+std::string Keys(const std::vector<std::pair<float, float>>& keys) {
+  std::ostringstream k;
+  k << "[";
+  for (std::size_t i = 0; i < keys.size(); ++i) k << (i ? ", " : "") << "[" << keys[i].first << ", " << keys[i].second << "]";
+  k << "]";
+  return k.str();
+}
+
+std::string Curve(const std::string& property, const std::vector<std::pair<float, float>>& keys) {
+  return "      - property: " + property + "\n        tangents: smooth\n        keys: " + Keys(keys) + "\n";
+}
+
+float ScaleX(const Layer& l) { return l.mirror ? -l.width : l.width; }
+
 std::string DriftController(const Layer& l) {
-  const float start = l.driftAxis == "x" ? l.position.x : l.position.y;
+  std::string property;
+  float start = 0;
+  if (l.driftAxis == "x") property = "localPosition.x", start = l.position.x;
+  else if (l.driftAxis == "y") property = "localPosition.y", start = l.position.y;
+  else if (l.driftAxis == "turn") property = "localEulerAngles.z", start = 0;
+  else property = "localScale.y", start = l.height;
+  const float peak = l.driftAxis == "grow" ? l.height * (1 + l.driftDistance) : start + l.driftDistance;
   std::ostringstream c;
   c << "name: " << l.name << "\n"
     << "clips:\n"
     << "  - name: Drift\n"
     << "    loop: true\n"
-    << "    curves:\n"
-    << "      - property: localPosition." << l.driftAxis << "\n"
-    << "        tangents: smooth\n"
-    << "        keys: [[0, " << start << "], [" << l.driftSeconds / 2 << ", " << start + l.driftDistance << "], ["
-    << l.driftSeconds << ", " << start << "]]\n"
-    << "layers:\n"
+    << "    curves:\n";
+  if (l.driftAxis == "turn") {
+    // A sway to either side and back.
+    c << Curve(property, {{0, 0}, {l.driftSeconds / 4, l.driftDistance}, {l.driftSeconds * 3 / 4, -l.driftDistance}, {l.driftSeconds, 0}});
+  } else {
+    c << Curve(property, {{0, start}, {l.driftSeconds / 2, peak}, {l.driftSeconds, start}});
+  }
+  c << "layers:\n"
     << "  - name: Base Layer\n"
     << "    states:\n"
     << "      - {name: Drift, motion: Drift}\n";
+  return c.str();
+}
+
+// Resting, then on the trigger "Tap" the tap's motion once, then resting.
+std::string TapController(const Layer& l) {
+  const float T = l.tapSeconds, sx = ScaleX(l), sy = l.height, y = l.position.y, a = l.tapAmount;
+  std::string rest, tapped;
+  if (l.tapMotion == "hop") {
+    rest = Curve("localPosition.y", {{0, y}, {1, y}}) + Curve("localScale.y", {{0, sy}, {1, sy}});
+    tapped = Curve("localPosition.y", {{0, y}, {T * 0.15f, y}, {T * 0.45f, y + a}, {T * 0.75f, y}, {T * 0.88f, y + a * 0.12f}, {T, y}}) +
+             Curve("localScale.y", {{0, sy}, {T * 0.15f, sy * 0.85f}, {T * 0.3f, sy * 1.1f}, {T * 0.75f, sy * 0.9f}, {T, sy}});
+  } else if (l.tapMotion == "wiggle") {
+    rest = Curve("localEulerAngles.z", {{0, 0}, {1, 0}});
+    tapped = Curve("localEulerAngles.z", {{0, 0}, {T * 0.2f, a}, {T * 0.45f, -a * 0.8f}, {T * 0.7f, a * 0.45f}, {T * 0.88f, -a * 0.15f}, {T, 0}});
+  } else {
+    rest = Curve("localScale.x", {{0, sx}, {1, sx}}) + Curve("localScale.y", {{0, sy}, {1, sy}});
+    tapped = Curve("localScale.x", {{0, sx}, {T * 0.3f, sx * (1 + a)}, {T * 0.6f, sx * (1 - a * 0.3f)}, {T, sx}}) +
+             Curve("localScale.y", {{0, sy}, {T * 0.3f, sy * (1 + a)}, {T * 0.6f, sy * (1 - a * 0.3f)}, {T, sy}});
+  }
+  std::ostringstream c;
+  c << "name: " << l.name << "\n"
+    << "parameters:\n"
+    << "  - {name: Tap, type: trigger}\n"
+    << "clips:\n"
+    << "  - name: Rest\n"
+    << "    loop: true\n"
+    << "    curves:\n"
+    << rest << "  - name: Tapped\n"
+    << "    curves:\n"
+    << tapped << "layers:\n"
+    << "  - name: Base Layer\n"
+    << "    states:\n"
+    << "      - name: Rest\n"
+    << "        motion: Rest\n"
+    << "        transitions: [{to: Tapped, conditions: [{parameter: Tap, mode: if}], duration: 0}]\n"
+    << "      - name: Tapped\n"
+    << "        motion: Tapped\n"
+    << "        transitions: [{to: Rest, exitTime: 1, duration: 0}]\n";
   return c.str();
 }
 
@@ -345,10 +425,11 @@ std::string SettingPrefab(const Recipe& r, bool hasSound) {
   for (const auto& l : r.layers) {
     y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << l.name << YAML::Key << "id" << YAML::Value << l.name;
     if (l.kind == "foreground") y << YAML::Key << "layer" << YAML::Value << "EnvironmentForeground";
+    if (!l.tapMotion.empty()) y << YAML::Key << "tag" << YAML::Value << "Interactive";
     y << YAML::Key << "position" << YAML::Value;
     EmitVec(y, {l.position.x, l.position.y, l.position.z});
     y << YAML::Key << "scale" << YAML::Value;
-    const float sx = l.mirror ? -l.width : l.width;
+    const float sx = ScaleX(l);
     if (l.kind == "ground") EmitVec(y, {sx, 1.0f, l.height});
     else EmitVec(y, {sx, l.height, 1.0f});
     y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
@@ -363,6 +444,20 @@ std::string SettingPrefab(const Recipe& r, bool hasSound) {
     if (!l.driftAxis.empty()) {
       y << YAML::Flow << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "Animator" << YAML::Key << "controller"
         << YAML::Value << l.name + ".controller" << YAML::EndMap;
+    }
+    if (!l.tapMotion.empty()) {
+      // The finger finds the card by its collider; a tap fires the trigger.
+      y << YAML::Flow << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "BoxCollider" << YAML::Key << "center"
+        << YAML::Value;
+      EmitVec(y, {0, 0.5f, 0});
+      y << YAML::Key << "size" << YAML::Value;
+      EmitVec(y, {1, 1, 0.05f});
+      y << YAML::EndMap;
+      y << YAML::Flow << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "Animator" << YAML::Key << "controller"
+        << YAML::Value << l.name + ".controller" << YAML::EndMap;
+      y << YAML::Flow << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "InteractivePiece" << YAML::Key << "animator"
+        << YAML::Value << YAML::BeginMap << YAML::Key << "ref" << YAML::Value << l.name << YAML::EndMap << YAML::Key << "trigger"
+        << YAML::Value << "Tap" << YAML::EndMap;
     }
     y << YAML::EndSeq << YAML::EndMap;
   }
@@ -513,6 +608,7 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
   }
   for (const auto& l : r.layers) {
     if (!l.driftAxis.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Text, Bytes(DriftController(l))});
+    if (!l.tapMotion.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Text, Bytes(TapController(l))});
   }
   if (hasSound) entries.push_back({"ambience.wav", engine::AssetKind::Audio, AmbienceWav(r)});
   WriteBytes(bundles / r.bundle, engine::AssetBundle::Write(entries));

@@ -2,6 +2,8 @@
 // alive without getting in the way of the child's voice.
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "tools/music_synth/music_synth.h"
 
@@ -27,13 +29,15 @@ class Noise {
 
 // A breeze: noise through two gentle low-passes, its level swelling slowly
 // a whole number of times per loop. The end is cross-faded into the start.
-void AddBreeze(std::vector<float>& out, int rate, float level) {
+// Low-passed lower and swelling faster, the same makes waves on a shore.
+void AddBreeze(std::vector<float>& out, int rate, float level, float cutoffHz = 380.0f, int swells = 2, float depth = 0.35f,
+               std::uint32_t seed = 7) {
   const std::size_t n = out.size();
   const std::size_t fade = static_cast<std::size_t>(rate);  // one second
   std::vector<float> wind(n + fade);
-  Noise noise(7);
+  Noise noise(seed);
   float a = 0.0f, b = 0.0f;
-  const float k = 1.0f - std::exp(-static_cast<float>(kTwoPi) * 380.0f / static_cast<float>(rate));
+  const float k = 1.0f - std::exp(-static_cast<float>(kTwoPi) * cutoffHz / static_cast<float>(rate));
   for (auto& w : wind) {
     a += k * (noise.Signed() - a);
     b += k * (a - b);
@@ -44,8 +48,8 @@ void AddBreeze(std::vector<float>& out, int rate, float level) {
     wind[i] = wind[i] * t + wind[n + i] * (1.0f - t);
   }
   for (std::size_t i = 0; i < n; ++i) {
-    const double phase = kTwoPi * 2.0 * static_cast<double>(i) / static_cast<double>(n);
-    const float swell = 0.65f + 0.35f * static_cast<float>(std::sin(phase));
+    const double phase = kTwoPi * swells * static_cast<double>(i) / static_cast<double>(n);
+    const float swell = 1.0f - depth + depth * static_cast<float>(std::sin(phase));
     out[i] += level * swell * wind[i];
   }
 }
@@ -90,6 +94,68 @@ void AddBirds(std::vector<float>& out, int rate, float level) {
   }
 }
 
+// A soft hum: sines whose pitch is nudged to a whole number of cycles per
+// loop, breathing a whole number of times per loop.
+void AddHum(std::vector<float>& out, int rate, float level, std::initializer_list<double> pitches, int breaths) {
+  const double seconds = static_cast<double>(out.size()) / rate;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    double v = 0.0;
+    int k = 0;
+    for (double f : pitches) {
+      const double whole = std::round(f * seconds) / seconds;
+      v += std::sin(kTwoPi * whole * t) / (1.0 + k++);
+    }
+    const double breath = 0.75 + 0.25 * std::sin(kTwoPi * breaths * t / seconds);
+    out[i] += level * static_cast<float>(v * breath);
+  }
+}
+
+// Little notes at random moments, every one inside the loop: `f0`..`f1` is
+// the range they start in, `sweep` how far each slides (1: not at all).
+void AddNotes(std::vector<float>& out, int rate, float level, std::uint32_t seed, double f0, double f1, double sweep, double length,
+              double gapMin, double gapMax, int perGroup = 1) {
+  const double seconds = static_cast<double>(out.size()) / rate;
+  Noise pick(seed);
+  double t = 0.3 + gapMin * pick.Uniform();
+  while (t < seconds - length * perGroup * 1.6 - 0.2) {
+    double at = t;
+    for (int k = 0; k < perGroup; ++k) {
+      const double f = f0 + (f1 - f0) * pick.Uniform();
+      AddChirp(out, rate, at, length, f, f * sweep, level * (0.6f + 0.4f * pick.Uniform()));
+      at += length * (1.1 + 0.5 * pick.Uniform());
+    }
+    t = at + gapMin + (gapMax - gapMin) * pick.Uniform();
+  }
+}
+
+// Clicks: short bursts of noise dying away (a fire's crackle, a clock).
+void AddClicks(std::vector<float>& out, int rate, float level, std::uint32_t seed, double gapMin, double gapMax, double decay) {
+  const double seconds = static_cast<double>(out.size()) / rate;
+  Noise pick(seed), noise(seed + 1);
+  for (double t = 0.1 + gapMin * pick.Uniform(); t < seconds - 0.1; t += gapMin + (gapMax - gapMin) * pick.Uniform()) {
+    const std::size_t first = static_cast<std::size_t>(t * rate);
+    const float loud = level * (0.4f + 0.6f * pick.Uniform());
+    const std::size_t count = static_cast<std::size_t>(decay * 6.0 * rate);
+    for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+      out[first + i] += loud * noise.Signed() * static_cast<float>(std::exp(-static_cast<double>(i) / (decay * rate)));
+    }
+  }
+}
+
+// A clock: a tick and a tock every second, on whole seconds of the loop.
+void AddClock(std::vector<float>& out, int rate, float level) {
+  const int seconds = static_cast<int>(static_cast<double>(out.size()) / rate);
+  for (int s = 0; s < seconds; ++s) {
+    const double f = s % 2 ? 1500.0 : 1900.0;
+    const std::size_t first = static_cast<std::size_t>(s) * static_cast<std::size_t>(rate) + static_cast<std::size_t>(rate / 10);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rate / 25) && first + i < out.size(); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      out[first + i] += level * static_cast<float>(std::sin(kTwoPi * f * t) * std::exp(-t * 180.0));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<float> SynthesizeAmbience(const std::string& kind, float seconds, int sampleRate) {
@@ -98,6 +164,32 @@ std::vector<float> SynthesizeAmbience(const std::string& kind, float seconds, in
   if (kind == "meadow") {
     AddBreeze(out, sampleRate, 0.05f);
     AddBirds(out, sampleRate, 0.12f);
+  } else if (kind == "moon") {  // a quiet base: a low hum and far-off twinkles
+    AddHum(out, sampleRate, 0.035f, {55.0, 110.0, 165.0}, 3);
+    AddNotes(out, sampleRate, 0.05f, 21, 1800.0, 2600.0, 1.0, 0.18, 0.8, 2.2, 3);
+  } else if (kind == "starship") {  // engines humming and the computer chirping
+    AddHum(out, sampleRate, 0.05f, {73.0, 146.0, 219.0, 292.0}, 4);
+    AddBreeze(out, sampleRate, 0.02f, 900.0f, 4, 0.2f, 13);
+    AddNotes(out, sampleRate, 0.06f, 23, 900.0, 1400.0, 1.0, 0.09, 1.2, 2.6, 4);
+  } else if (kind == "reef") {  // the sea's wash and rising bubbles
+    AddBreeze(out, sampleRate, 0.08f, 220.0f, 3, 0.45f, 17);
+    AddNotes(out, sampleRate, 0.07f, 29, 400.0, 900.0, 2.2, 0.05, 0.15, 1.4, 5);
+  } else if (kind == "ship") {  // waves, the creaking deck and gulls
+    AddBreeze(out, sampleRate, 0.1f, 320.0f, 4, 0.55f, 19);
+    AddNotes(out, sampleRate, 0.05f, 31, 180.0, 240.0, 1.25, 0.45, 2.0, 3.5);
+    AddNotes(out, sampleRate, 0.07f, 37, 1300.0, 1600.0, 0.65, 0.28, 2.5, 4.5, 2);
+  } else if (kind == "courtyard") {  // a breeze, birds and a trickling well
+    AddBreeze(out, sampleRate, 0.04f);
+    AddBirds(out, sampleRate, 0.09f);
+    AddNotes(out, sampleRate, 0.025f, 41, 700.0, 1500.0, 1.6, 0.03, 0.02, 0.12);
+  } else if (kind == "hall") {  // a crackling fire in a big warm room
+    AddHum(out, sampleRate, 0.02f, {65.0, 98.0}, 2);
+    AddBreeze(out, sampleRate, 0.03f, 500.0f, 3, 0.3f, 43);
+    AddClicks(out, sampleRate, 0.12f, 47, 0.05, 0.4, 0.002);
+  } else if (kind == "bedroom") {  // a ticking clock and birds outside the window
+    AddClock(out, sampleRate, 0.14f);
+    AddBreeze(out, sampleRate, 0.03f);
+    AddBirds(out, sampleRate, 0.07f);
   } else {
     throw MusicSynthError("unknown ambience '" + kind + "'");
   }
