@@ -363,8 +363,6 @@ void RopeFront(Painter& p) {
   p.Rect(W * 0.61f, H * 0.53f, W * 0.85f, H * 0.97f, Hex("#DCA468"), 6);
   p.Line(W * 0.61f, H * 0.53f, W * 0.85f, H * 0.97f, 12, Hex("#B57A43"));
   p.Line(W * 0.85f, H * 0.53f, W * 0.61f, H * 0.97f, 12, Hex("#B57A43"));
-  p.Circle(W * 0.73f, H * 0.42f, H * 0.1f, Hex("#FFD23F"));
-  p.Circle(W * 0.7f, H * 0.39f, H * 0.03f, A("#FFFFFF", 0.7f));
   // A coil of rope.
   for (int k = 4; k >= 0; --k) p.Ellipse(W * 0.26f, H * (0.62f + 0.07f * k), W * 0.22f, H * 0.14f, Hex(k % 2 ? "#D9B27A" : "#C9A26B"));
   p.Ellipse(W * 0.26f, H * 0.6f, W * 0.09f, H * 0.05f, Hex("#8A6A3A"));
