@@ -3,25 +3,27 @@
 // back onto a cast rebuilt from the scene's rows, in step with its voice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/db/cartoon_methods.h"
-#include "data/db/cartoon_tool.h"
-#include "data/db/data_files.h"
-#include "data/db/db.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
-#include "framework/sound/wav.h"
+#include "recording/binary_stream.h"
 #include "recording/cartoon_player.h"
 #include "recording/recordable_group_player.h"
+#include "recording/testing/scripted_take.h"
+#include "recording/tests/test_util.h"
 #include "stage/character.h"
-#include "stage/limb.h"
 #include "stage/testing/stage_harness.h"
 
 namespace Skitmaster {
@@ -32,149 +34,29 @@ using Cartoons::CartoonSceneMethods;
 using engine::testing::LogCapture;
 using Skitmaster::testing::StageHarness;
 
-constexpr const char* kPark = "backgrounds/park/park";
-
-struct Pose {
-  engine::Vector3 position;
-  engine::Quaternion rotation;
-  engine::Vector3 scale;
-};
-// One frame of the take: its event time and every recorded piece's pose,
-// group by group (camera, setting, then the characters in row order).
-struct Sample {
-  int ms = 0;
-  std::vector<std::vector<Pose>> groups;
-};
+using Skitmaster::testing::Pose;
+using Skitmaster::testing::Sample;
+using Skitmaster::testing::ScriptedTake;
 
 class ScenePlayer : public ::testing::Test {
  protected:
-  ScenePlayer() : h(SKIT_CONTENT_DIR, 640, 360) {}
+  ScenePlayer() : h(SKIT_CONTENT_DIR, 640, 360), takes(h), stage(takes.Stage()) {}
 
   void SetUp() override {
-    ASSERT_TRUE(h.MergeCatalog());
-    ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(h.SettingRow(kPark), StageHarness::SceneLook(),
-                                                            [](SkitCanvas*) {}, StageHarness::HiddenLook())));
-    stage = h.Controller()->SkitCanvas();
     ASSERT_NE(stage, nullptr);
-    ASSERT_NE(stage->Background(), nullptr);
-    // The camera rig and the setting, recorded as wholes.
-    engine::SceneObject* rig = stage->CameraContainer();
-    rig->AddComponent<RecordableObject>();
-    camera = rig->AddComponent<RecordableGroup>(RecordableGroup::EType::Camera,
-                                                std::vector<engine::Ref<RecordableObject>>{rig->GetComponent<RecordableObject>()});
-    engine::SceneObject* setting = stage->Background()->sceneObject();
-    setting->AddComponent<RecordableObject>();
-    background = setting->AddComponent<RecordableGroup>(
-        RecordableGroup::EType::Background, std::vector<engine::Ref<RecordableObject>>{setting->GetComponent<RecordableObject>()});
-    for (const char* folder : {"audio-recordings", "camera-scripts", "background-scripts", "character-scripts"}) {
-      std::filesystem::create_directories(h.Folder().data() / folder);
-    }
-    for (const auto& row : Cartoons::DB::Connection().Table<Cartoons::Character>().ToList()) stock.push_back(row.Id);
-    ASSERT_GE(stock.size(), 3u);
+    ASSERT_GE(takes.Stock().size(), 3u);
   }
 
-  // A new scene of the park, not yet recorded.
-  CartoonScene NewScene() {
-    Cartoons::Genre genre;
-    genre.Id = 1;
-    Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
-    Cartoons::DB::Connection().Insert(cartoon);
-    Cartoons::SceneType type;
-    type.Id = 1;
-    CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
-    scene.BackgroundId = h.SettingRow(kPark).Id;
-    scene.MusicThemeId = 0;
-    scene.MusicMoodIndex = -1;
-    Cartoons::DB::Connection().Insert(scene);
-    return scene;
+  CartoonScene NewScene() { return takes.NewScene(); }
+  static CartoonScene Reload(const CartoonScene& scene) { return ScriptedTake::Reload(scene); }
+  std::vector<Sample> RecordTake(CartoonScene& scene, const std::vector<int>& characters, float seconds,
+                                 const std::function<void(std::size_t)>& afterFrame = {}) {
+    return takes.Record(scene, characters, seconds, afterFrame);
   }
+  std::vector<Character*> Cast() const { return takes.Cast(); }
+  std::vector<std::vector<Pose>> Poses() const { return takes.Poses(); }
+  static const Sample& At(const std::vector<Sample>& take, float seconds) { return ScriptedTake::At(take, seconds); }
 
-  std::vector<Character*> Cast() const {
-    std::vector<Character*> cast(static_cast<std::size_t>(stage->Characters()->children().size()), nullptr);
-    for (const auto& child : stage->Characters()->children()) {
-      if (child->IsDestroyed()) continue;
-      auto* c = child->GetComponent<Character>();
-      if (c && c->SortingLayer() < static_cast<int>(cast.size())) cast[static_cast<std::size_t>(c->SortingLayer())] = c;
-    }
-    std::erase(cast, nullptr);
-    return cast;
-  }
-  std::vector<RecordableGroup*> Groups() const {
-    std::vector<RecordableGroup*> groups{camera, background};
-    for (Character* c : Cast()) groups.push_back(c->GetComponent<RecordableGroup>());
-    return groups;
-  }
-  std::vector<std::vector<Pose>> Poses() const {
-    std::vector<std::vector<Pose>> out;
-    for (RecordableGroup* g : Groups()) {
-      auto& poses = out.emplace_back();
-      for (const auto& o : g->RecordableObjects()) {
-        const engine::Transform* t = o->transform();
-        poses.push_back({t->localPosition(), t->localRotation(), t->localScale()});
-      }
-    }
-    return out;
-  }
-
-  // Acts a scene of `characters` (indices into the stock rows) for
-  // `seconds`: the cast walks across the park and the camera pans, while
-  // every group records into the scene's files and the voice is saved.
-  std::vector<Sample> RecordTake(CartoonScene& scene, const std::vector<int>& characters, float seconds) {
-    std::vector<Sample> take;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-      engine::SceneObject* loaded = nullptr;
-      EXPECT_TRUE(h.Run(CartoonPlayer::AddCharacterDirect(stage, stock[static_cast<std::size_t>(characters[i])],
-                                                          static_cast<int>(i), [&](engine::SceneObject* o) { loaded = o; })));
-      EXPECT_NE(loaded, nullptr);
-    }
-    h.RunFrames(2);
-    auto factory = std::make_shared<BinaryEventFactory>();
-    scene.CameraScriptPath = Cartoons::CartoonTool::MakeCameraBinRelPath();
-    scene.BackgroundScriptPath = Cartoons::CartoonTool::MakeBackgroundBinRelPath();
-    scene.AudioRecordingPath = Cartoons::NewRelPath("audio-recordings", ".wav");
-    Cartoons::DB::Connection().Update(scene);
-    const double start = engine::Time::realtimeSinceStartup();
-    camera->AddRecorders(factory->MakeWriter(CartoonSceneMethods::AbsoluteCameraScriptPath(scene)->string()), start);
-    background->AddRecorders(factory->MakeWriter(CartoonSceneMethods::AbsoluteBackgroundScriptPath(scene)->string()), start);
-    const std::vector<Character*> cast = Cast();
-    for (std::size_t i = 0; i < cast.size(); ++i) {
-      auto script = Cartoons::CartoonTool::MakeNewCharacterScript(cast[i]->CharacterId(), scene.Id);
-      Cartoons::DB::Connection().Insert(script);
-      cast[i]->GetComponent<RecordableGroup>()->AddRecorders(
-          factory->MakeWriter(Cartoons::CharacterScriptMethods::AbsScriptPath(script)->string()), start);
-    }
-    take.push_back({0, Poses()});  // the opening snapshot
-    const int frames = static_cast<int>(seconds * 60.0f);
-    for (int f = 1; f <= frames; ++f) {
-      for (std::size_t i = 0; i < cast.size(); ++i) {
-        engine::Transform* t = cast[i]->transform();
-        t->SetLocalPosition(t->localPosition() + engine::Vector3(0.03f * std::cos(0.05f * f + i), 0.01f * std::sin(0.1f * f), 0));
-        if (auto limbs = cast[i]->sceneObject()->GetComponentsInChildren<Limb>(); !limbs.empty()) {
-          limbs[0]->transform()->SetLocalRotation(engine::quat::Euler(0, 0, 40.0f * std::sin(0.07f * f)));
-        }
-      }
-      stage->CameraContainer()->transform()->SetLocalPosition(stage->CameraContainer()->transform()->localPosition() +
-                                                              engine::Vector3(0.01f, 0, 0));
-      h.RunFrames(1);
-      take.push_back({RecordableGroup::EventTime(engine::Time::realtimeSinceStartup(), start), Poses()});
-    }
-    for (RecordableGroup* g : Groups()) g->RemoveRecorders();
-    auto voice = engine::AudioClip::Create("voice", static_cast<int>(seconds * 22050), 1, 22050);
-    EXPECT_TRUE(SavWav::Save(scene.AudioRecordingPath->substr(0, scene.AudioRecordingPath->size() - 4), *voice, seconds));
-    stage->DestroyAllCharacters();
-    h.RunFrames(1);
-    // The stage as the take left it: the camera where it ended.
-    return take;
-  }
-
-  // The take's poses as they stood at the last frame before `seconds`.
-  static const Sample& At(const std::vector<Sample>& take, float seconds) {
-    const Sample* last = &take.front();
-    for (const Sample& s : take) {
-      if (static_cast<float>(s.ms) / 1000.0f < seconds) last = &s;
-    }
-    return *last;
-  }
   // Every piece's pose against the take's, within what the file keeps (and
   // the sampler's thresholds).
   static int Mismatches(const std::vector<std::vector<Pose>>& got, const Sample& want, std::vector<int> skip = {}) {
@@ -196,8 +78,6 @@ class ScenePlayer : public ::testing::Test {
     return bad;
   }
 
-  CartoonScene Reload(const CartoonScene& scene) { return *Cartoons::DB::Connection().Find<CartoonScene>(scene.Id); }
-
   // Plays the scene through the file loader; the start action (or none).
   CartoonPlayer::PlayFunction Play(const CartoonScene& scene, std::shared_ptr<IPlayhead>& playhead) {
     bool ready = false;
@@ -213,10 +93,8 @@ class ScenePlayer : public ::testing::Test {
   }
 
   StageHarness h;
-  SkitCanvas* stage = nullptr;
-  RecordableGroup* camera = nullptr;
-  RecordableGroup* background = nullptr;
-  std::vector<int> stock;
+  ScriptedTake takes;
+  SkitCanvas* stage;
 };
 
 TEST_F(ScenePlayer, ATakePlaysBackAsItWasActedAndInStepWithTheVoiceThroughAPause) {
@@ -232,7 +110,7 @@ TEST_F(ScenePlayer, ATakePlaysBackAsItWasActedAndInStepWithTheVoiceThroughAPause
   const std::vector<Character*> cast = Cast();
   ASSERT_EQ(cast.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(cast[static_cast<std::size_t>(i)]->CharacterId(), stock[static_cast<std::size_t>(i)]) << "row order gives the sorting layers";
+    EXPECT_EQ(cast[static_cast<std::size_t>(i)]->CharacterId(), takes.Stock()[static_cast<std::size_t>(i)]) << "row order gives the sorting layers";
     ASSERT_TRUE(cast[static_cast<std::size_t>(i)]->GetComponent<RecordableGroup>()->IsPlaying());
   }
   // Before the start: the opening snapshot.
@@ -273,6 +151,63 @@ TEST_F(ScenePlayer, ATakePlaysBackAsItWasActedAndInStepWithTheVoiceThroughAPause
   EXPECT_FALSE(CartoonPlayer::IsPlaying(stage));
 }
 
+// How far two screens differ: the mean over all channels of |a - b| / 255,
+// and the share of pixels with a channel more than 8 levels apart.
+struct ScreenDifference {
+  double mean = 1;
+  double changed = 1;
+};
+ScreenDifference Compare(const engine::render::Image& a, const engine::render::Image& b) {
+  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return {};
+  double sum = 0;
+  std::size_t changed = 0;
+  const auto channels = static_cast<std::size_t>(a.channels);
+  for (std::size_t i = 0; i < a.pixels.size(); i += channels) {
+    int worst = 0;
+    for (std::size_t c = 0; c < channels; ++c) {
+      const int d = std::abs(static_cast<int>(a.pixels[i + c]) - static_cast<int>(b.pixels[i + c]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    changed += worst > 8 ? 1 : 0;
+  }
+  return {sum / 255.0 / static_cast<double>(a.pixels.size()),
+          static_cast<double>(changed) / static_cast<double>(a.pixels.size() / channels)};
+}
+
+TEST_F(ScenePlayer, ThePlayedTakeLooksLikeTheActedOneAtTheSameTimes) {
+  if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
+  CartoonScene scene = NewScene();
+  const std::vector<std::size_t> shots = {20, 50, 70};  // not on a whole millisecond
+  std::map<std::size_t, engine::render::Image> acted;
+  const std::vector<Sample> take = RecordTake(scene, {0, 1, 2}, 1.25f, [&](std::size_t sample) {
+    if (std::find(shots.begin(), shots.end(), sample) != shots.end()) acted[sample] = h.Screen();
+  });
+  ASSERT_EQ(acted.size(), shots.size());
+
+  std::shared_ptr<IPlayhead> playhead;
+  CartoonPlayer::PlayFunction play = Play(Reload(scene), playhead);
+  ASSERT_TRUE(play);
+  play();
+  std::map<std::size_t, engine::render::Image> played;
+  while (playhead->IsPlaying() && played.size() < shots.size()) {
+    const float t = playhead->Time();
+    h.RunFrames(1);
+    const std::size_t shown = static_cast<std::size_t>(&At(take, t) - take.data());
+    if (acted.count(shown) && !played.count(shown)) played[shown] = h.Screen();
+  }
+  ASSERT_EQ(played.size(), shots.size());
+  for (std::size_t k : shots) {
+    const ScreenDifference d = Compare(acted[k], played[k]);
+    std::cout << "screen at " << take[k].ms << " ms: mean difference " << d.mean << ", pixels changed " << d.changed
+              << "\n";
+    EXPECT_LT(d.mean, 0.01) << take[k].ms << " ms";
+    EXPECT_LT(d.changed, 0.03) << take[k].ms << " ms";
+  }
+  engine::render::png::WriteFile("/tmp/p/acted.png", acted[shots[1]]);
+  engine::render::png::WriteFile("/tmp/p/played.png", played[shots[1]]);
+}
+
 TEST_F(ScenePlayer, TheFirstFrameOfATakeIsSetUpWithNoPlayerLeft) {
   CartoonScene scene = NewScene();
   const std::vector<Sample> take = RecordTake(scene, {2, 0}, 0.5f);
@@ -292,8 +227,25 @@ TEST_F(ScenePlayer, ADamagedEventFileAMissingVoiceAndMissingMusicEachLeaveTheRes
   ASSERT_EQ(scripts.size(), 3u);
   // The second character's file loses its end; the music names a theme that is not there.
   const auto damaged = Cartoons::CharacterScriptMethods::AbsScriptPath(scripts[1])->string();
-  const auto size = std::filesystem::file_size(damaged);
-  std::filesystem::resize_file(damaged, size / 2 + 3);
+  {
+    // The first half of its events, then a record cut short.
+    BinaryEventFactory factory;
+    std::vector<std::vector<std::uint8_t>> records;
+    {
+      auto reader = factory.MakeReader(damaged);
+      for (const ICharacterEvent* e : reader->Read()) {
+        if (!e) break;
+        records.push_back(testing::Record(*e));
+      }
+    }
+    ASSERT_GT(records.size(), 10u);
+    BinaryWriter file(damaged);
+    for (char c : BinaryEventWriter::HEADER) file.WriteByte(static_cast<std::uint8_t>(c));
+    file.WriteInt16(BinaryEventWriter::kVersion);
+    for (std::size_t i = 0; i < records.size() / 2; ++i) file.WriteBytes(records[i]);
+    file.WriteBytes(std::vector<std::uint8_t>{4, 0, 0, 0, 2, 0});
+    file.Close();
+  }
   scene.MusicThemeId = 999;
   scene.MusicMoodIndex = 0;
   // The music source still holds the last scene's clip, paused.
