@@ -45,17 +45,17 @@ std::string TypeName(RecordableGroup::EType type) {
   return std::to_string(static_cast<int>(type));
 }
 
-// Stock characters come without recordable objects: every active transform
-// of the character is recorded, in hierarchy order (so the piece numbers
-// follow the character's content), and the character's animator is off
-// while a take replays, so that the recorded poses are not overwritten.
+// Stock characters come without recordable objects: every transform of the
+// character is recorded, inactive ones included, in hierarchy order, so that
+// the piece numbers follow the character's content whatever is shown at the
+// moment it loads; the character's animator is off while a take replays, so
+// that the recorded poses are not overwritten.
 RecordableGroup* EnsureRecordableGroup(engine::SceneObject& object) {
   if (auto* group = object.GetComponent<RecordableGroup>()) return group;
   auto* character = object.GetComponent<Character>();
   const engine::Animator* animator = character ? character->Animator() : nullptr;
   std::vector<engine::Ref<RecordableObject>> objects;
   auto visit = [&](auto& self, engine::SceneObject& o) -> void {
-    if (!o.activeSelf()) return;
     auto* recordable = o.GetComponent<RecordableObject>();
     if (!recordable) {
       const bool ownsAnimator = animator && animator->sceneObject() == &o;

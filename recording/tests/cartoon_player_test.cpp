@@ -302,6 +302,15 @@ TEST_F(ScenePlayer, ReplayStartsOverAndAStoppedPreparationLandsNoCharacter) {
   h.RunFrames(2);
   EXPECT_TRUE(Cast().empty());
   EXPECT_FALSE(CartoonPlayer::IsPlaying(stage));
+
+  // A character that cannot load still counts on the stage, and calls back once with nothing.
+  const int count = stage->CharacterCount();
+  int calls = 0;
+  engine::SceneObject* got = stage->Characters();
+  ASSERT_TRUE(h.Run(CartoonPlayer::AddCharacterDirect(stage, 99999, 0, [&](engine::SceneObject* o) { ++calls, got = o; })));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_EQ(stage->CharacterCount(), count + 1);
 }
 
 }  // namespace
