@@ -279,7 +279,7 @@ TEST_F(ScenePlayer, ADamagedEventFileAMissingVoiceAndMissingMusicEachLeaveTheRes
   EXPECT_EQ(Cast().size(), 3u);
 }
 
-TEST_F(ScenePlayer, ReplayStartsOverAndAStoppedPreparationLandsNoCharacter) {
+TEST_F(ScenePlayer, ReplayStartsOverAStopEndsPreparationAndWhatCannotPlayIsRefused) {
   CartoonScene scene = NewScene();
   const std::vector<Sample> take = RecordTake(scene, {0, 1}, 1.0f);
   scene = Reload(scene);
@@ -295,6 +295,21 @@ TEST_F(ScenePlayer, ReplayStartsOverAndAStoppedPreparationLandsNoCharacter) {
   EXPECT_EQ(Mismatches(Poses(), At(take, 0.0f)), 0) << "every group from its opening snapshot";
 
   CartoonPlayer::StopPlayback(stage);
+
+  // A group of a type the player does not know gets no player.
+  engine::SceneObject* odd = engine::SceneObject::Create("odd", stage->sceneObject());
+  auto* unknown = odd->AddComponent<RecordableGroup>(static_cast<RecordableGroup::EType>(7));
+  {
+    LogCapture log;
+    bool prepared = false;
+    CartoonPlayer::PrepareToPlay(scene, stage, std::make_shared<BinaryEventFactory>(), playhead, [&] { prepared = true; });
+    ASSERT_TRUE(h.RunUntil([&] { return prepared; }));
+    EXPECT_FALSE(unknown->IsPlaying());
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Unhandled RecordableGroup.Name: 7"));
+    CartoonPlayer::StopPlayback(stage);
+  }
+  engine::Object::DestroyImmediate(odd);
+
   bool completed = false;
   CartoonPlayer::PrepareToPlay(scene, stage, std::make_shared<BinaryEventFactory>(), playhead, [&] { completed = true; });
   CartoonPlayer::StopPlayback(stage);  // the screen leaves while the cast loads
