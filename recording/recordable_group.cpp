@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "framework/objects/destroy_safe.h"
 #include "recording/event_files.h"
+#include "recording/recordable_group_player.h"
 #include "recording/recordable_object_recorder.h"
 
 namespace Skitmaster {
@@ -136,6 +137,37 @@ void RecordableGroup::RemoveRecorders() {
     }
   }
   if (std::unique_ptr<ICharacterEventWriter> writer = std::move(_eventWriter)) writer->Stop();
+}
+
+RecordableGroupPlayer* RecordableGroup::Player() const { return _player.Get(); }
+
+void RecordableGroup::AddPlayer(std::shared_ptr<ICharacterEventSerializerFactory> factory,
+                                std::shared_ptr<IPlayhead> playhead, CharacterEventContext* eventContext,
+                                std::string filePath) {
+  auto* player = sceneObject()->AddComponent<RecordableGroupPlayer>();
+  player->Initialize(_recordableObjects, std::move(factory), std::move(playhead), eventContext, std::move(filePath));
+  _player = player;
+}
+
+void RecordableGroup::RemovePlayer() {
+  RecordableGroupPlayer* player = _player.Get();
+  _player = nullptr;
+  // Destruction waits for the end of the frame; the player stops now.
+  if (player) player->SetEnabled(false);
+  DestroySafe::Destroy(player);
+}
+
+void RecordableGroup::ResetPlayer() {
+  RecordableGroupPlayer* player = _player.Get();
+  if (!player) return;
+  std::shared_ptr<IPlayhead> playhead = player->Playhead();
+  std::string filePath = player->FilePath();
+  CharacterEventContext* eventContext = player->EventContext();
+  std::shared_ptr<ICharacterEventSerializerFactory> factory = player->SerializerFactory();
+  RemovePlayer();
+  DoPostPlaybackTasks();
+  DoPrePlaybackTasks();
+  AddPlayer(std::move(factory), std::move(playhead), eventContext, std::move(filePath));
 }
 
 void RecordableGroup::AddMissingRecordableObjectChildren() {

@@ -7,6 +7,7 @@
 // write what changed; around playback it raises notifications for the
 // components that behave differently while a take replays.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,7 +17,11 @@
 
 namespace Skitmaster {
 
+class CharacterEventContext;
+class ICharacterEventSerializerFactory;
 class ICharacterEventWriter;
+class IPlayhead;
+class RecordableGroupPlayer;
 
 class RecordableGroup : public engine::Component {
  public:
@@ -34,6 +39,9 @@ class RecordableGroup : public engine::Component {
   void SetType(EType type) { _type = type; }
   const std::vector<engine::Ref<RecordableObject>>& RecordableObjects() const { return _recordableObjects; }
   bool IsRecording() const { return _eventWriter != nullptr; }
+  // A player is attached.
+  bool IsPlaying() const { return Player() != nullptr; }
+  RecordableGroupPlayer* Player() const;
 
   engine::Event<> OnPlaybackBegin;
   engine::Event<> OnPlaybackEnd;
@@ -49,6 +57,18 @@ class RecordableGroup : public engine::Component {
   // Lists every RecordableObject of this object and its descendants,
   // inactive ones included, each object before its children.
   void AddMissingRecordableObjectChildren();
+
+  // Attaches a player of the file at `filePath` to this object, initialised
+  // with the current object list; it reads the file before its first frame.
+  void AddPlayer(std::shared_ptr<ICharacterEventSerializerFactory> factory, std::shared_ptr<IPlayhead> playhead,
+                 CharacterEventContext* eventContext, std::string filePath);
+  // Destroys the player (it applies nothing more from now on) and forgets
+  // it. Throws "attempt to destroy null" without one.
+  void RemovePlayer();
+  // Restarts playback from the start: a fresh player with the same
+  // playhead, file, context and factory, between OnPlaybackEnd and
+  // OnPlaybackBegin. Without a player, nothing.
+  void ResetPlayer();
 
   void DoPrePlaybackTasks() { OnPlaybackBegin.Invoke(); }
   void DoPostPlaybackTasks() { OnPlaybackEnd.Invoke(); }
@@ -72,6 +92,7 @@ class RecordableGroup : public engine::Component {
   std::vector<engine::Ref<RecordableObject>> _recordableObjects;
   double _startTime = 0.0;
   std::unique_ptr<ICharacterEventWriter> _eventWriter;
+  engine::Ref<RecordableGroupPlayer> _player;
   engine::Connection _frameHook = 0;
 };
 

@@ -1,0 +1,332 @@
+// The scene player on the headless stage with the stock park and the stock
+// characters: a scripted take recorded through the recordable groups plays
+// back onto a cast rebuilt from the scene's rows, in step with its voice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/db/cartoon_methods.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/transform.h"
+#include "engine/render/png.h"
+#include "engine/testing/engine_fixture.h"
+#include "recording/binary_stream.h"
+#include "recording/cartoon_player.h"
+#include "recording/recordable_group_player.h"
+#include "recording/testing/scripted_take.h"
+#include "recording/tests/test_util.h"
+#include "stage/character.h"
+#include "stage/testing/stage_harness.h"
+
+namespace Skitmaster {
+namespace {
+
+using Cartoons::CartoonScene;
+using Cartoons::CartoonSceneMethods;
+using engine::testing::LogCapture;
+using Skitmaster::testing::StageHarness;
+
+using Skitmaster::testing::Pose;
+using Skitmaster::testing::Sample;
+using Skitmaster::testing::ScriptedTake;
+
+class ScenePlayer : public ::testing::Test {
+ protected:
+  ScenePlayer() : h(SKIT_CONTENT_DIR, 640, 360), takes(h), stage(takes.Stage()) {}
+
+  void SetUp() override {
+    ASSERT_NE(stage, nullptr);
+    ASSERT_GE(takes.Stock().size(), 3u);
+  }
+
+  CartoonScene NewScene() { return takes.NewScene(); }
+  static CartoonScene Reload(const CartoonScene& scene) { return ScriptedTake::Reload(scene); }
+  std::vector<Sample> RecordTake(CartoonScene& scene, const std::vector<int>& characters, float seconds,
+                                 const std::function<void(std::size_t)>& afterFrame = {}) {
+    return takes.Record(scene, characters, seconds, afterFrame);
+  }
+  std::vector<Character*> Cast() const { return takes.Cast(); }
+  std::vector<std::vector<Pose>> Poses() const { return takes.Poses(); }
+  static const Sample& At(const std::vector<Sample>& take, float seconds) { return ScriptedTake::At(take, seconds); }
+
+  // Every piece's pose against the take's, within what the file keeps (and
+  // the sampler's thresholds).
+  static int Mismatches(const std::vector<std::vector<Pose>>& got, const Sample& want, std::vector<int> skip = {}) {
+    int bad = 0;
+    EXPECT_EQ(got.size(), want.groups.size());
+    for (std::size_t g = 0; g < got.size() && g < want.groups.size(); ++g) {
+      if (std::find(skip.begin(), skip.end(), static_cast<int>(g)) != skip.end()) continue;
+      EXPECT_EQ(got[g].size(), want.groups[g].size());
+      for (std::size_t p = 0; p < got[g].size() && p < want.groups[g].size(); ++p) {
+        const Pose &a = got[g][p], &b = want.groups[g][p];
+        const bool same = glm::length(a.position - b.position) < 2e-4f && std::abs(glm::dot(a.rotation, b.rotation)) > 0.99999f &&
+                          glm::length(a.scale - b.scale) < 2e-4f;
+        if (!same) {
+          if (bad < 5) ADD_FAILURE() << "group " << g << " piece " << p << " at " << want.ms << " ms";
+          ++bad;
+        }
+      }
+    }
+    return bad;
+  }
+
+  // Plays the scene through the file loader; the start action (or none).
+  CartoonPlayer::PlayFunction Play(const CartoonScene& scene, std::shared_ptr<IPlayhead>& playhead) {
+    bool ready = false;
+    CartoonPlayer::PlayFunction play;
+    CartoonPlayer::PlayScene(scene, stage, WWWAudioClipLoader::Make(h.Runner()), std::make_shared<BinaryEventFactory>(),
+                             [&](CartoonPlayer::PlayFunction p, std::shared_ptr<IPlayhead> ph) {
+                               ready = true;
+                               play = std::move(p);
+                               playhead = std::move(ph);
+                             });
+    EXPECT_TRUE(h.RunUntil([&] { return ready; }));
+    return play;
+  }
+
+  StageHarness h;
+  ScriptedTake takes;
+  SkitCanvas* stage;
+};
+
+TEST_F(ScenePlayer, ATakePlaysBackAsItWasActedAndInStepWithTheVoiceThroughAPause) {
+  CartoonScene scene = NewScene();
+  const std::vector<Sample> take = RecordTake(scene, {0, 1, 2}, 1.5f);
+  ASSERT_GT(take.size(), 80u);
+
+  std::shared_ptr<IPlayhead> playhead;
+  CartoonPlayer::PlayFunction play = Play(Reload(scene), playhead);
+  ASSERT_TRUE(play);
+  ASSERT_TRUE(playhead);
+  EXPECT_TRUE(CartoonPlayer::IsPlaying(stage));
+  const std::vector<Character*> cast = Cast();
+  ASSERT_EQ(cast.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(cast[static_cast<std::size_t>(i)]->CharacterId(), takes.Stock()[static_cast<std::size_t>(i)]) << "row order gives the sorting layers";
+    ASSERT_TRUE(cast[static_cast<std::size_t>(i)]->GetComponent<RecordableGroup>()->IsPlaying());
+  }
+  // Before the start: the opening snapshot.
+  h.RunFrames(2);
+  EXPECT_EQ(Mismatches(Poses(), take.front()), 0);
+
+  play();
+  int frame = 0, compared = 0;
+  bool paused = false;
+  while (frame < 200) {
+    const float t = playhead->Time();  // what the players read this frame
+    const bool running = playhead->IsPlaying();
+    h.RunFrames(1);
+    ++frame;
+    if (!running && !paused) break;
+    if (frame % 7 == 0) {
+      EXPECT_EQ(Mismatches(Poses(), At(take, t)), 0) << "at " << t << " s";
+      ++compared;
+    }
+    if (frame == 40) {
+      playhead->Pause();
+      paused = true;
+      const float held = playhead->Time();
+      const auto poses = Poses();
+      h.RunFrames(30);
+      EXPECT_EQ(playhead->Time(), held);
+      EXPECT_EQ(Mismatches(Poses(), At(take, held)), 0) << "the cast holds with the voice";
+      playhead->Play();
+      paused = false;
+    }
+  }
+  EXPECT_GE(compared, 8);
+  EXPECT_TRUE(playhead->IsFinished());
+  // At the end the stage stands as the take stood just before the voice's end.
+  EXPECT_EQ(Mismatches(Poses(), At(take, 1.5f)), 0);
+
+  CartoonPlayer::StopPlayback(stage);
+  EXPECT_FALSE(CartoonPlayer::IsPlaying(stage));
+}
+
+// How far two screens differ: the mean over all channels of |a - b| / 255,
+// and the share of pixels with a channel more than 8 levels apart.
+struct ScreenDifference {
+  double mean = 1;
+  double changed = 1;
+};
+ScreenDifference Compare(const engine::render::Image& a, const engine::render::Image& b) {
+  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return {};
+  double sum = 0;
+  std::size_t changed = 0;
+  const auto channels = static_cast<std::size_t>(a.channels);
+  for (std::size_t i = 0; i < a.pixels.size(); i += channels) {
+    int worst = 0;
+    for (std::size_t c = 0; c < channels; ++c) {
+      const int d = std::abs(static_cast<int>(a.pixels[i + c]) - static_cast<int>(b.pixels[i + c]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    changed += worst > 8 ? 1 : 0;
+  }
+  return {sum / 255.0 / static_cast<double>(a.pixels.size()),
+          static_cast<double>(changed) / static_cast<double>(a.pixels.size() / channels)};
+}
+
+TEST_F(ScenePlayer, ThePlayedTakeLooksLikeTheActedOneAtTheSameTimes) {
+  if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
+  CartoonScene scene = NewScene();
+  const std::vector<std::size_t> shots = {20, 50, 70};  // not on a whole millisecond
+  std::map<std::size_t, engine::render::Image> acted;
+  const std::vector<Sample> take = RecordTake(scene, {0, 1, 2}, 1.25f, [&](std::size_t sample) {
+    if (std::find(shots.begin(), shots.end(), sample) != shots.end()) acted[sample] = h.Screen();
+  });
+  ASSERT_EQ(acted.size(), shots.size());
+
+  std::shared_ptr<IPlayhead> playhead;
+  CartoonPlayer::PlayFunction play = Play(Reload(scene), playhead);
+  ASSERT_TRUE(play);
+  play();
+  std::map<std::size_t, engine::render::Image> played;
+  while (playhead->IsPlaying() && played.size() < shots.size()) {
+    const float t = playhead->Time();
+    h.RunFrames(1);
+    const std::size_t shown = static_cast<std::size_t>(&At(take, t) - take.data());
+    if (acted.count(shown) && !played.count(shown)) played[shown] = h.Screen();
+  }
+  ASSERT_EQ(played.size(), shots.size());
+  for (std::size_t k : shots) {
+    const ScreenDifference d = Compare(acted[k], played[k]);
+    std::cout << "screen at " << take[k].ms << " ms: mean difference " << d.mean << ", pixels changed " << d.changed
+              << "\n";
+    EXPECT_LT(d.mean, 0.01) << take[k].ms << " ms";
+    EXPECT_LT(d.changed, 0.03) << take[k].ms << " ms";
+  }
+  engine::render::png::WriteFile("/tmp/p/acted.png", acted[shots[1]]);
+  engine::render::png::WriteFile("/tmp/p/played.png", played[shots[1]]);
+}
+
+TEST_F(ScenePlayer, TheFirstFrameOfATakeIsSetUpWithNoPlayerLeft) {
+  CartoonScene scene = NewScene();
+  const std::vector<Sample> take = RecordTake(scene, {2, 0}, 0.5f);
+  bool done = false;
+  CartoonPlayer::SetupScene(Reload(scene), stage, std::make_shared<BinaryEventFactory>(), [&] { done = true; });
+  ASSERT_TRUE(h.RunUntil([&] { return done; }));
+  EXPECT_FALSE(CartoonPlayer::IsPlaying(stage));
+  ASSERT_EQ(Cast().size(), 2u);
+  EXPECT_EQ(Mismatches(Poses(), take.front()), 0);
+}
+
+TEST_F(ScenePlayer, ADamagedEventFileAMissingVoiceAndMissingMusicEachLeaveTheRestPlaying) {
+  CartoonScene scene = NewScene();
+  const std::vector<Sample> take = RecordTake(scene, {0, 1, 2}, 1.0f);
+  scene = Reload(scene);
+  auto scripts = CartoonSceneMethods::CharacterScripts(scene);
+  ASSERT_EQ(scripts.size(), 3u);
+  // The second character's file loses its end; the music names a theme that is not there.
+  const auto damaged = Cartoons::CharacterScriptMethods::AbsScriptPath(scripts[1])->string();
+  {
+    // The first half of its events, then a record cut short.
+    BinaryEventFactory factory;
+    std::vector<std::vector<std::uint8_t>> records;
+    {
+      auto reader = factory.MakeReader(damaged);
+      for (const ICharacterEvent* e : reader->Read()) {
+        if (!e) break;
+        records.push_back(testing::Record(*e));
+      }
+    }
+    ASSERT_GT(records.size(), 10u);
+    BinaryWriter file(damaged);
+    for (char c : BinaryEventWriter::HEADER) file.WriteByte(static_cast<std::uint8_t>(c));
+    file.WriteInt16(BinaryEventWriter::kVersion);
+    for (std::size_t i = 0; i < records.size() / 2; ++i) file.WriteBytes(records[i]);
+    file.WriteBytes(std::vector<std::uint8_t>{4, 0, 0, 0, 2, 0});
+    file.Close();
+  }
+  scene.MusicThemeId = 999;
+  scene.MusicMoodIndex = 0;
+  // The music source still holds the last scene's clip, paused.
+  engine::AudioSource* music = stage->MusicAudioSource();
+  music->SetClip(engine::AudioClip::Create("last scene", 44100 * 4, 1, 44100));
+  music->Play();
+  music->Pause();
+
+  LogCapture log;
+  std::shared_ptr<IPlayhead> playhead;
+  CartoonPlayer::PlayFunction play = Play(scene, playhead);
+  ASSERT_TRUE(play);
+  play();
+  EXPECT_FALSE(music->isPlaying()) << "the last scene's music stays silent";
+  EXPECT_EQ(music->clip(), nullptr);
+  ASSERT_TRUE(h.RunUntil([&] { return !playhead->IsPlaying(); }, 200));
+  EXPECT_EQ(Mismatches(Poses(), At(take, 1.0f), {3}), 0) << "everyone but the damaged character plays to the end";
+  EXPECT_TRUE(Cast()[1]->GetComponent<RecordableGroup>()->Player()->HasFailed());
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, damaged));
+  CartoonPlayer::StopPlayback(stage);
+
+  // Without its voice file the scene is ready with no start action and shows its opening snapshot.
+  std::filesystem::remove(*CartoonSceneMethods::AbsoluteAudioRecordingPath(scene));
+  scene.MusicThemeId = 0;
+  play = Play(scene, playhead);
+  EXPECT_FALSE(play);
+  ASSERT_TRUE(playhead);
+  h.RunFrames(3);
+  EXPECT_TRUE(playhead->IsFinished());
+  EXPECT_EQ(Mismatches(Poses(), take.front(), {3}), 0);
+  EXPECT_EQ(Cast().size(), 3u);
+}
+
+TEST_F(ScenePlayer, ReplayStartsOverAStopEndsPreparationAndWhatCannotPlayIsRefused) {
+  CartoonScene scene = NewScene();
+  const std::vector<Sample> take = RecordTake(scene, {0, 1}, 1.0f);
+  scene = Reload(scene);
+  std::shared_ptr<IPlayhead> playhead;
+  CartoonPlayer::PlayFunction play = Play(scene, playhead);
+  ASSERT_TRUE(play);
+  play();
+  h.RunFrames(30);
+  CartoonPlayer::ResetPlayback(stage);
+  EXPECT_TRUE(playhead->IsPlaying());
+  EXPECT_LT(playhead->Time(), 0.02f);
+  h.RunFrames(1);
+  EXPECT_EQ(Mismatches(Poses(), At(take, 0.0f)), 0) << "every group from its opening snapshot";
+
+  CartoonPlayer::StopPlayback(stage);
+
+  // A group of a type the player does not know gets no player.
+  engine::SceneObject* odd = engine::SceneObject::Create("odd", stage->sceneObject());
+  auto* unknown = odd->AddComponent<RecordableGroup>(static_cast<RecordableGroup::EType>(7));
+  {
+    LogCapture log;
+    bool prepared = false;
+    CartoonPlayer::PrepareToPlay(scene, stage, std::make_shared<BinaryEventFactory>(), playhead, [&] { prepared = true; });
+    ASSERT_TRUE(h.RunUntil([&] { return prepared; }));
+    EXPECT_FALSE(unknown->IsPlaying());
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Unhandled RecordableGroup.Name: 7"));
+    CartoonPlayer::StopPlayback(stage);
+  }
+  engine::Object::DestroyImmediate(odd);
+
+  bool completed = false;
+  CartoonPlayer::PrepareToPlay(scene, stage, std::make_shared<BinaryEventFactory>(), playhead, [&] { completed = true; });
+  CartoonPlayer::StopPlayback(stage);  // the screen leaves while the cast loads
+  ASSERT_TRUE(h.RunUntil([&] { return completed; }));
+  h.RunFrames(2);
+  EXPECT_TRUE(Cast().empty());
+  EXPECT_FALSE(CartoonPlayer::IsPlaying(stage));
+
+  // A character that cannot load still counts on the stage, and calls back once with nothing.
+  const int count = stage->CharacterCount();
+  int calls = 0;
+  engine::SceneObject* got = stage->Characters();
+  ASSERT_TRUE(h.Run(CartoonPlayer::AddCharacterDirect(stage, 99999, 0, [&](engine::SceneObject* o) { ++calls, got = o; })));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_EQ(stage->CharacterCount(), count + 1);
+}
+
+}  // namespace
+}  // namespace Skitmaster
