@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "framework/objects/destroy_safe.h"
 #include "recording/event_files.h"
 #include "recording/recordable_group_player.h"
@@ -175,6 +176,13 @@ void RecordableGroup::AddMissingRecordableObjectChildren() {
   for (RecordableObject* o : sceneObject()->GetComponentsInChildren<RecordableObject>(true)) {
     _recordableObjects.emplace_back(o);
   }
+}
+
+void AddRecordersIf(RecordableGroup& recordableGroup, const std::function<bool(engine::Transform*)>& shouldAdd) {
+  for (engine::Transform* t : recordableGroup.sceneObject()->GetComponentsInChildren<engine::Transform>(false)) {
+    if (shouldAdd(t) && !t->GetComponent<RecordableObject>()) t->sceneObject()->AddComponent<RecordableObject>();
+  }
+  recordableGroup.AddMissingRecordableObjectChildren();
 }
 
 }  // namespace Skitmaster

@@ -6,6 +6,7 @@
 // once per frame after all other per-frame work, has every object's sampler
 // write what changed; around playback it raises notifications for the
 // components that behave differently while a take replays.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,5 +96,11 @@ class RecordableGroup : public engine::Component {
   engine::Ref<RecordableGroupPlayer> _player;
   engine::Connection _frameHook = 0;
 };
+
+// Gives every active transform of the group's hierarchy (the group's own
+// included) that `shouldAdd` accepts and that has no RecordableObject one with
+// its defaults, then has the group list its objects again. The drawn-character
+// builder calls it with a predicate that accepts every transform.
+void AddRecordersIf(RecordableGroup& recordableGroup, const std::function<bool(engine::Transform*)>& shouldAdd);
 
 }  // namespace Skitmaster

@@ -1,0 +1,100 @@
+#pragma once
+// CartoonRecorder: starts and ends a take for the record screen.
+//
+// A start turns the microphone on, gives the scene fresh event-file paths and
+// one CharacterScript row per character on the stage, opens one event file
+// per recordable group (each writes its opening snapshot at once) and starts
+// the stage's video capture; its database changes form one transaction. A
+// start that fails undoes all of it (microphone and capture stopped,
+// recorders removed, the files it made deleted, the rows rolled back, the
+// scene row read again) and throws StartRecordingException, whose text is the
+// alert the record screen shows.
+//
+// A stop ends the microphone, the capture and every group's event file, cuts
+// the voice to the take's length, normalises it, writes it as a WAV on a
+// thread of its own and names it in the scene row. Each of those steps runs
+// even when an earlier one failed; the first failure is thrown at the end.
+//
+// The class keeps no state: the caller keeps the microphone clip and the
+// start time between the two calls. Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/db/rows.h"
+#include "engine/core/exception.h"
+#include "framework/sound/wav.h"
+#include "platform/sqlite/connection.h"
+
+namespace engine {
+class AudioClip;
+}
+
+namespace Reelcatch {
+class ICapture;
+}
+
+namespace Skitmaster {
+
+class ICharacterEventSerializerFactory;
+class ICharacterEventWriter;
+class RecordableGroup;
+class SkitCanvas;
+
+// A take that could not start; everything the start had done is undone.
+// what() is the alert's text; Reason() is the failure that stopped it.
+class StartRecordingException : public engine::Exception {
+ public:
+  explicit StartRecordingException(std::string reason);
+  const std::string& Reason() const { return _reason; }
+
+ private:
+  std::string _reason;
+};
+
+class CartoonRecorder {
+ public:
+  // Seconds of voice the microphone clip holds (a take lasts at most 60).
+  static constexpr int MAX_REC_DURATION = 120;
+  static constexpr int MICROPHONE_FREQUENCY = 44100;
+  static constexpr const char* UNABLE_TO_RECORD = "Unable to Record Cartoon";
+
+  struct StopRecordingResult {
+    float recordingDuration = 0.0f;  // seconds
+    std::shared_ptr<engine::AudioClip> trimmedAudioClip;
+    // The WAV writer; null when the voice could not be saved.
+    std::shared_ptr<SavWav::IJob> saveJob;
+  };
+
+  // Starts a take on the stage and returns the microphone clip; the take's
+  // start on the real-time clock goes to `startRecordTime`. `capture` may be
+  // null (a warning is logged, the video row is still made). Throws
+  // StartRecordingException when anything fails.
+  static std::shared_ptr<engine::AudioClip> StartRecording(SQLite::SQLiteConnection& db, SkitCanvas& skitCanvas,
+                                                           Cartoons::CartoonScene& sceneScript,
+                                                           Reelcatch::ICapture* capture,
+                                                           ICharacterEventSerializerFactory& factory,
+                                                           double& startRecordTime);
+  // Ends the take that StartRecording began (exactly once per take).
+  static StopRecordingResult StopRecording(SQLite::SQLiteConnection& db, double startRecordTime,
+                                           Cartoons::CartoonScene& sceneScript, Reelcatch::ICapture* capture,
+                                           const std::shared_ptr<engine::AudioClip>& audioClip);
+
+  // A writer on the data folder's `relPath`, its folder made first; the file
+  // and its header exist when this returns.
+  static std::unique_ptr<ICharacterEventWriter> MakeEventWriter(ICharacterEventSerializerFactory& factory,
+                                                                 const std::string& relPath);
+  // A new clip "TrimmedClip" of the first floor(frequency x duration x
+  // channels) values of the clip (no more than it holds), normalised.
+  static std::shared_ptr<engine::AudioClip> TrimAndNormalizeAudio(const engine::AudioClip& audioClip,
+                                                                  float duration);
+  // Scales the samples to an RMS of 0.25 unless that would take the loudest
+  // one past full scale; then the loudest ends at 1. Returns the gain.
+  static float Normalize(std::vector<float>& samples);
+
+  // Every RecordableGroup on an active scene object of the loaded scenes.
+  static std::vector<RecordableGroup*> FindRecordableGroups();
+};
+
+}  // namespace Skitmaster
