@@ -11,8 +11,8 @@
 #include "engine/core/transform.h"
 #include "engine/media/av.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
+#include "engine/render/testing/render_fixture.h"
 #include "engine/testing/test_files.h"
 #include "platform/capture/reel_capture.h"
 #include "recording/event_files.h"
@@ -26,13 +26,7 @@ namespace Skitmaster {
 namespace {
 
 TEST(TakeCapture, APannedCameraIsRecordedAsEventsAndAsAVideoOfTheTakesLength) {
-  static std::unique_ptr<engine::render::GlSurface> surface = [] {
-    std::string error;
-    auto s = engine::render::CreateHeadlessSurface(64, 64, error);
-    if (s) engine::render::SetCurrentSurface(s.get());
-    return s;
-  }();
-  if (!surface) GTEST_SKIP() << "no headless GL here";
+  if (!engine::render::testing::EnsureGl()) GTEST_SKIP() << "no headless GL here";
   engine::testing::TempDir dir;
   engine::Engine engine;  // 60 frames a second
   engine::render::RenderSystem::Install(engine);

@@ -11,6 +11,7 @@
 #include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
+#include "engine/render/testing/render_fixture.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/anim/generic_tweener.h"
 #include "platform/tween/tween.h"
@@ -23,12 +24,7 @@ class HarnessRunner : public engine::Component {};
 
 // One GL surface for the process, made at the first size asked for.
 bool EnsureSurface(int width, int height) {
-  static std::unique_ptr<engine::render::GlSurface> surface = [&] {
-    std::string error;
-    auto s = engine::render::CreateHeadlessSurface(width, height, error);
-    if (s) engine::render::SetCurrentSurface(s.get());
-    return s;
-  }();
+  engine::render::GlSurface* surface = engine::render::testing::HeadlessGl(width, height);
   return surface != nullptr && surface->width() == width && surface->height() == height;
 }
 

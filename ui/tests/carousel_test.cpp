@@ -4,7 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/render/graphics.h"
-#include "engine/render/tests/render_fixture.h"
+#include "engine/render/testing/render_fixture.h"
 #include "ui/carousel/scroller_controller.h"
 #include "ui/carousel/selector.h"
 #include "ui/tests/carousel_fixture.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/render/graphics.h"
-#include "engine/render/tests/render_fixture.h"
+#include "engine/render/testing/render_fixture.h"
 #include "engine/ui/graphic.h"
 #include "platform/tween/ui_tweens.h"
 #include "ui/tests/toolkit_fixture.h"

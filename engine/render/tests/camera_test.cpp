@@ -1,7 +1,7 @@
 // Camera conversions against hand-computed values.
 #include <gtest/gtest.h>
 
-#include "engine/render/tests/render_fixture.h"
+#include "engine/render/testing/render_fixture.h"
 
 namespace engine::render::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite.h"
-#include "engine/render/tests/render_fixture.h"
+#include "engine/render/testing/render_fixture.h"
 
 namespace engine::render::testing {
 namespace {

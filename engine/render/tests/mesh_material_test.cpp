@@ -3,7 +3,7 @@
 
 #include "engine/render/layers.h"
 #include "engine/render/sprite.h"
-#include "engine/render/tests/render_fixture.h"
+#include "engine/render/testing/render_fixture.h"
 
 namespace engine::render::testing {
 namespace {

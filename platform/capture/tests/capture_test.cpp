@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
+#include "engine/render/testing/render_fixture.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/test_files.h"
 #include "platform/capture/async_capturing.h"
@@ -28,18 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::render::Camera;
 using engine::render::RenderTexture;
+using engine::render::testing::EnsureGl;
 using engine::testing::LogCapture;
 using engine::testing::TempDir;
-
-bool EnsureGl() {
-  static std::unique_ptr<engine::render::GlSurface> surface = [] {
-    std::string error;
-    auto s = engine::render::CreateHeadlessSurface(64, 64, error);
-    if (s) engine::render::SetCurrentSurface(s.get());
-    return s;
-  }();
-  return surface != nullptr;
-}
 
 std::string Message(std::exception_ptr e) {
   try {

@@ -1,12 +1,13 @@
 #pragma once
-// Headless GL for render tests: one EGL surface for the whole test program,
-// and a fresh engine with the render phase for each test.
+// Headless GL for tests and tools: one EGL surface for the whole program,
+// and for render tests a fresh engine with the render phase for each test.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
@@ -17,8 +18,12 @@
 
 namespace engine::render::testing {
 
-// True when the process has a GL surface (made on first call).
-bool EnsureGl();
+// The program's one headless GL surface, made and made current by the first
+// call at the size it asks for; later calls get the same surface whatever
+// they ask. Null when no headless GL can be made here.
+GlSurface* HeadlessGl(int width = 96, int height = 64);
+// True when the program has a headless GL surface (made on first call).
+inline bool EnsureGl() { return HeadlessGl() != nullptr; }
 
 class RenderTest : public engine::testing::EngineTest {
  protected:

@@ -1,17 +1,17 @@
-#include "engine/render/tests/render_fixture.h"
+#include "engine/render/testing/render_fixture.h"
 
 #include "engine/render/gl_surface.h"
 
 namespace engine::render::testing {
 
-bool EnsureGl() {
-  static std::unique_ptr<GlSurface> surface = [] {
+GlSurface* HeadlessGl(int width, int height) {
+  static std::unique_ptr<GlSurface> surface = [&] {
     std::string error;
-    auto s = CreateHeadlessSurface(96, 64, error);
+    auto s = CreateHeadlessSurface(width, height, error);
     if (s) SetCurrentSurface(s.get());
     return s;
   }();
-  return surface != nullptr;
+  return surface.get();
 }
 
 void RenderTest::SetUp() {
