@@ -1,10 +1,16 @@
-// A take's two records of one performance: the camera rig's event file and
-// the stage's MP4, made from the same frames of a headless run.
+// A take's records of one performance, made from the same frames of a
+// headless run: the event files, the stage's MP4 and the voice WAV. First the
+// camera rig alone, then a whole take on the stage with stock characters.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "data/db/db.h"
+#include "engine/animation/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -15,8 +21,15 @@
 #include "engine/render/testing/render_fixture.h"
 #include "engine/testing/test_files.h"
 #include "platform/capture/reel_capture.h"
+#include "framework/sound/wav.h"
+#include "recording/cartoon_recorder.h"
 #include "recording/event_files.h"
 #include "recording/recordable_group.h"
+#include "stage/background.h"
+#include "stage/character.h"
+#include "stage/character_methods.h"
+#include "stage/skit_canvas.h"
+#include "stage/testing/stage_harness.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -25,8 +38,20 @@ extern "C" {
 namespace Skitmaster {
 namespace {
 
+// The MP4 opens with libavformat at 1280x720, 30 frames a second, and lasts
+// `seconds` within one frame.
+void ExpectTakeVideo(const std::string& video, double seconds) {
+  engine::media::InputFormat format;
+  ASSERT_GE(engine::media::OpenInput(video, format), 0);
+  const AVStream* s = format->streams[0];
+  EXPECT_EQ(s->codecpar->width, 1280);
+  EXPECT_EQ(s->codecpar->height, 720);
+  EXPECT_DOUBLE_EQ(av_q2d(s->avg_frame_rate), 30.0);
+  EXPECT_NEAR(static_cast<double>(format->duration) / AV_TIME_BASE, seconds, 1.0 / 30.0);
+}
+
 TEST(TakeCapture, APannedCameraIsRecordedAsEventsAndAsAVideoOfTheTakesLength) {
-  if (!engine::render::testing::EnsureGl()) GTEST_SKIP() << "no headless GL here";
+  if (!engine::render::testing::HeadlessGl(1280, 720)) GTEST_SKIP() << "no headless GL here";
   engine::testing::TempDir dir;
   engine::Engine engine;  // 60 frames a second
   engine::render::RenderSystem::Install(engine);
@@ -75,13 +100,150 @@ TEST(TakeCapture, APannedCameraIsRecordedAsEventsAndAsAVideoOfTheTakesLength) {
   EXPECT_FLOAT_EQ(lastX, 3.6f);
   EXPECT_EQ(lastTime, RecordableGroup::EventTime(start + 3.0, start));
 
-  engine::media::InputFormat format;
-  ASSERT_GE(engine::media::OpenInput(video, format), 0);
-  const AVStream* s = format->streams[0];
-  EXPECT_EQ(s->codecpar->width, 1280);
-  EXPECT_EQ(s->codecpar->height, 720);
-  EXPECT_DOUBLE_EQ(av_q2d(s->avg_frame_rate), 30.0);
-  EXPECT_NEAR(static_cast<double>(format->duration) / AV_TIME_BASE, seconds, 1.0 / 30.0);
+  ExpectTakeVideo(video, seconds);
+}
+
+
+// What a group's objects were when the group sampled them.
+struct Sample {
+  int time;
+  std::vector<engine::Vector3> positions, scales;
+  std::vector<engine::Quaternion> rotations;
+  std::vector<bool> active;
+};
+
+TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
+  testing::StageHarness h(SKIT_CONTENT_DIR);
+  if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
+  ASSERT_TRUE(h.MergeCatalog());
+  auto& db = Cartoons::DB::Connection();
+  ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(h.SettingRow("backgrounds/park/park"),
+                                                          testing::StageHarness::SceneLook(), nullptr,
+                                                          testing::StageHarness::HiddenLook())));
+  SkitCanvas* stage = h.Controller()->SkitCanvas();
+  Background* setting = h.Controller()->Background();
+  ASSERT_TRUE(stage && setting);
+
+  // The recorded things: the camera rig, the setting's animated objects and
+  // two stock characters, every one of their transforms.
+  engine::SceneObject* rig = stage->CameraContainer();
+  rig->AddComponent<RecordableObject>();
+  rig->AddComponent<RecordableGroup>(RecordableGroup::EType::Camera)->AddMissingRecordableObjectChildren();
+  AddRecordersIf(*setting->sceneObject()->AddComponent<RecordableGroup>(RecordableGroup::EType::Background),
+                 [](engine::Transform* t) { return t->GetComponent<engine::Animator>() != nullptr; });
+  const auto rows = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  ASSERT_GE(rows.size(), 2u);
+  std::vector<engine::SceneObject*> cast;
+  for (int i = 0; i < 2; ++i) {
+    engine::SceneObject* loaded = nullptr;
+    ASSERT_TRUE(h.Run(CharacterMethods::LoadSceneObject(rows[i], [&](engine::SceneObject* o) { loaded = o; })));
+    ASSERT_NE(loaded, nullptr);
+    loaded->transform()->SetParent(stage->Characters()->transform(), false);
+    loaded->transform()->SetLocalPosition({i == 0 ? -1.5f : 1.5f, 0, 0});
+    auto* group = loaded->GetComponent<RecordableGroup>();
+    if (!group) group = loaded->AddComponent<RecordableGroup>(RecordableGroup::EType::Character);
+    AddRecordersIf(*group, [](engine::Transform*) { return true; });
+    cast.push_back(loaded);
+  }
+  auto* capture = stage->RenderCamera()->sceneObject()->AddComponent<Reelcatch::ReelCapture>();
+  capture->CaptureOptions()->videoWidth = 1280;
+  capture->CaptureOptions()->videoHeight = 720;
+  h.RunFrames(2);
+
+  Cartoons::CartoonScene scene;
+  scene.CartoonId = 1;
+  db.Insert(scene);
+  BinaryEventFactory factory;
+  double start = 0;
+  auto clip = CartoonRecorder::StartRecording(db, *stage, scene, capture, factory, start);
+  const std::vector<RecordableGroup*> groups = CartoonRecorder::FindRecordableGroups();
+  ASSERT_EQ(groups.size(), 4u);
+
+  // Each frame, once the groups have sampled, what they saw.
+  std::map<RecordableGroup*, std::vector<Sample>> seen;
+  const engine::Connection hook = engine::Engine::Get().AddPhaseHook(engine::FramePhase::Render, [&] {
+    for (RecordableGroup* g : groups) {
+      Sample s{RecordableGroup::EventTime(engine::Time::realtimeSinceStartup(), start), {}, {}, {}, {}};
+      for (const auto& o : g->RecordableObjects()) {
+        const engine::Transform* t = o.Get()->transform();
+        s.positions.push_back(t->localPosition());
+        s.scales.push_back(t->localScale());
+        s.rotations.push_back(t->localRotation());
+        s.active.push_back(o.Get()->sceneObject()->activeSelf());
+      }
+      seen[g].push_back(std::move(s));
+    }
+  });
+
+  // Three seconds of acting, moved by script: the first character dragged
+  // across, the second pinched larger, then the camera panned right.
+  const engine::Vector3 camera = stage->CameraPosition();
+  for (int frame = 1; frame <= 180; ++frame) {
+    const float f = static_cast<float>(frame);
+    if (frame <= 90) cast[0]->transform()->SetLocalPosition({-1.5f + f * 0.02f, 0.1f * std::sin(f * 0.2f), 0});
+    if (frame > 45 && frame <= 120) cast[1]->transform()->SetLocalScale(engine::Vector3(1.0f + (f - 45) * 0.005f));
+    if (frame > 100) stage->SetCameraPosition(camera + engine::Vector3((f - 100) * 0.015f, 0, 0));
+    h.RunFrames(1);
+  }
+  engine::Engine::Get().RemovePhaseHook(engine::FramePhase::Render, hook);
+  auto result = CartoonRecorder::StopRecording(db, start, scene, capture, clip);
+  EXPECT_EQ(capture->Exception(), nullptr);
+  EXPECT_NEAR(result.recordingDuration, 3.0, 1e-3);
+
+  // One file per group, named by the rows: its events, replayed onto
+  // stand-ins, give every sampled value at its time.
+  std::map<RecordableGroup::EType, int> files;
+  for (RecordableGroup* g : groups) {
+    SCOPED_TRACE(g->sceneObject()->name());
+    std::optional<std::string> rel;
+    if (g->Type() == RecordableGroup::EType::Camera) rel = scene.CameraScriptPath;
+    if (g->Type() == RecordableGroup::EType::Background) rel = scene.BackgroundScriptPath;
+    if (g->Type() == RecordableGroup::EType::Character) {
+      const int id = g->GetComponent<Character>()->CharacterId();
+      rel = db.Table<Cartoons::CharacterScript>().Where(&Cartoons::CharacterScript::SceneId, scene.Id)
+                .Where(&Cartoons::CharacterScript::CharacterId, id).FirstOrDefault()->ScriptPath;
+    }
+    ASSERT_TRUE(rel);
+    ++files[g->Type()];
+    std::vector<engine::SceneObject*> replicas;
+    for (std::size_t i = 0; i < g->RecordableObjects().size(); ++i) {
+      replicas.push_back(engine::SceneObject::Create("replica " + std::to_string(i)));
+    }
+    auto reader = factory.MakeReader((h.Folder().data() / *rel).string());
+    auto events = reader->Read();
+    auto it = events.begin();
+    int count = 0;
+    bool moved = false;
+    for (const Sample& s : seen[g]) {
+      for (; it != events.end() && *it && (*it)->AbsoluteTime() <= s.time; ++it, ++count) {
+        ASSERT_LT(static_cast<std::size_t>((*it)->Piece()), replicas.size());
+        (*it)->Apply(*replicas[(*it)->Piece()], nullptr);
+        moved = moved || (*it)->AbsoluteTime() > 0;
+      }
+      for (std::size_t i = 0; i < replicas.size(); ++i) {
+        const engine::Transform* r = replicas[i]->transform();
+        ASSERT_LT(glm::length(r->localPosition() - s.positions[i]), 1e-5f) << "piece " << i << " at " << s.time;
+        ASSERT_LT(glm::length(r->localScale() - s.scales[i]), 1e-5f) << "piece " << i << " at " << s.time;
+        ASSERT_GT(std::abs(glm::dot(r->localRotation(), s.rotations[i])), 0.99999f) << "piece " << i << " at " << s.time;
+        ASSERT_EQ(replicas[i]->activeSelf(), s.active[i]) << "piece " << i << " at " << s.time;
+      }
+    }
+    EXPECT_TRUE(it == events.end() || !*it) << "events after the last sample";
+    EXPECT_GE(count, static_cast<int>(replicas.size()) * 4) << "a snapshot of every object";
+    // Everything recorded here moved during the take: the clouds drift.
+    EXPECT_TRUE(moved);
+    for (auto* r : replicas) engine::Object::DestroyImmediate(r);
+  }
+  EXPECT_EQ(files, (std::map<RecordableGroup::EType, int>{{RecordableGroup::EType::Camera, 1},
+                                                          {RecordableGroup::EType::Background, 1},
+                                                          {RecordableGroup::EType::Character, 2}}));
+
+  // The picture and the voice last as long as the take.
+  const auto videos = db.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, scene.Id).ToList();
+  ASSERT_EQ(videos.size(), 1u);
+  ExpectTakeVideo((h.Folder().data() / *videos[0].Path).string(), result.recordingDuration);
+  ASSERT_TRUE(scene.AudioRecordingPath);
+  EXPECT_NEAR(SavWav::GetLength(SavWav::CalcAbsPath(*scene.AudioRecordingPath)), result.recordingDuration, 1.0 / 44100);
 }
 
 }  // namespace
