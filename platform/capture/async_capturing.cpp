@@ -164,8 +164,13 @@ bool AsyncCapturing::captureFrame(unsigned textureId) {
     }
     Slot& slot = slots_[nextSlot_];
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
-    // Orphaned each time, so the driver never waits for an earlier map.
-    glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+    // Storage is made once per size and reused: a slot is read into again
+    // only after its last read-back was mapped, copied and unmapped, so the
+    // driver never waits, and no fresh pages are faulted in every frame.
+    if (slot.bytes != bytes) {
+      glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+      slot.bytes = bytes;
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

@@ -75,6 +75,7 @@ class AsyncCapturing {
  private:
   struct Slot {
     unsigned buffer = 0;
+    long long bytes = 0;    // storage of `buffer`
     void* fence = nullptr;  // GLsync of the read-back into `buffer`
   };
 
