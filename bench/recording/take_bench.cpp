@@ -1,0 +1,216 @@
+// Takes on the stage at 1280 x 720: the park with seven stock characters
+// (Pip, Bolt and Nell loaded again and again), each with a recordable group
+// over every transform, the camera rig and the setting's drifting clouds.
+//
+// BM_RecordingFrame: one frame of a take in which all seven characters move
+// (each walks about, a limb posed), paced at 30 frames a second. Timed, on
+// the main thread: every group's sampling and event writing, and the video
+// capture's read-back hand-off of the stage texture. The frame's updates and
+// the rasterisation are run before and not timed (glFinish). Counters:
+// "sample_us" and "handoff_ms" split the time; "encoder_waits" counts frames
+// that waited for the encoder.
+//
+// BM_RealisticTake: a 60-second take through CartoonRecorder (the real
+// frames, with the characters' own animation, no rendering): two of the
+// seven are dragged at a time, taking turns, and now and then one of them
+// has a limb posed for a second. "event_bytes" is the size of all event
+// files of the take, "character_bytes" that of the seven characters' files.
+// With the argument 1 nobody touches anything: what the characters' own
+// idle animation and the drifting clouds write alone.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/db/data_files.h"
+#include "data/db/db.h"
+#include "engine/animation/animator.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "platform/capture/async_capturing.h"
+#include "recording/cartoon_recorder.h"
+#include "recording/event_files.h"
+#include "recording/recordable_group.h"
+#include "stage/background.h"
+#include "stage/character_methods.h"
+#include "stage/limb.h"
+#include "stage/skit_canvas.h"
+#include "stage/skit_canvas_scene_controller.h"
+#include "stage/testing/stage_harness.h"
+
+namespace {
+
+using namespace Skitmaster;
+using Clock = std::chrono::steady_clock;
+using Skitmaster::testing::StageHarness;
+namespace fs = std::filesystem;
+
+constexpr int kCharacters = 7;
+
+struct Stage {
+  std::unique_ptr<StageHarness> harness;
+  SkitCanvas* canvas = nullptr;
+  std::vector<engine::SceneObject*> cast;
+  std::vector<std::vector<Limb*>> limbs;
+  std::string error;
+};
+
+// The park on the stage with seven characters standing in a row, all
+// recordable.
+std::unique_ptr<Stage> MakeStage() {
+  auto s = std::make_unique<Stage>();
+  auto fail = [&s](const char* why) {
+    s->error = why;
+    return std::move(s);
+  };
+  s->harness = std::make_unique<StageHarness>(SKIT_CONTENT_DIR);
+  StageHarness& h = *s->harness;
+  if (!h.HasGl()) return fail("no headless GL");
+  if (!h.MergeCatalog()) return fail("the catalog did not merge");
+  if (!h.Run(h.Controller()->SetAndFadeInCoroutine(h.SettingRow("backgrounds/park/park"), StageHarness::SceneLook(),
+                                                   nullptr, StageHarness::HiddenLook()))) {
+    return fail("the park did not show");
+  }
+  s->canvas = h.Controller()->SkitCanvas();
+  engine::SceneObject* rig = s->canvas->CameraContainer();
+  rig->AddComponent<RecordableObject>();
+  rig->AddComponent<RecordableGroup>(RecordableGroup::EType::Camera)->AddMissingRecordableObjectChildren();
+  AddRecordersIf(*h.Controller()->Background()->sceneObject()->AddComponent<RecordableGroup>(
+                     RecordableGroup::EType::Background),
+                 [](engine::Transform* t) { return t->GetComponent<engine::Animator>() != nullptr; });
+  const auto rows =
+      Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  if (rows.empty()) return fail("no stock characters");
+  for (int i = 0; i < kCharacters; ++i) {
+    engine::SceneObject* loaded = nullptr;
+    h.Run(CharacterMethods::LoadSceneObject(rows[i % rows.size()], [&](engine::SceneObject* o) { loaded = o; }));
+    if (!loaded) return fail("a character did not load");
+    loaded->transform()->SetParent(s->canvas->Characters()->transform(), false);
+    loaded->transform()->SetLocalPosition({-4.5f + 1.5f * i, 0, 0});
+    auto* group = loaded->GetComponent<RecordableGroup>();
+    if (!group) group = loaded->AddComponent<RecordableGroup>(RecordableGroup::EType::Character);
+    AddRecordersIf(*group, [](engine::Transform*) { return true; });
+    s->cast.push_back(loaded);
+    s->limbs.push_back(loaded->GetComponentsInChildren<Limb>());
+  }
+  h.RunFrames(2);
+  return s;
+}
+
+std::uintmax_t FileBytes(const std::optional<std::string>& rel) {
+  auto full = Cartoons::DataFilePath(rel);
+  return full ? fs::file_size(*full) : 0;
+}
+
+std::uintmax_t CharacterBytes(const Cartoons::CartoonScene& scene) {
+  std::uintmax_t bytes = 0;
+  for (const auto& s : Cartoons::DB::Connection()
+                           .Table<Cartoons::CharacterScript>()
+                           .Where(&Cartoons::CharacterScript::SceneId, scene.Id)
+                           .ToList()) {
+    bytes += FileBytes(s.ScriptPath);
+  }
+  return bytes;
+}
+
+void BM_RecordingFrame(benchmark::State& state) {
+  auto stage = MakeStage();
+  if (!stage->error.empty()) return state.SkipWithError(stage->error.c_str());
+  StageHarness& h = *stage->harness;
+  // The groups sample when this loop says, not in the frame's render phase.
+  const std::vector<RecordableGroup*> groups = CartoonRecorder::FindRecordableGroups();
+  BinaryEventFactory factory;
+  std::vector<std::string> paths;
+  for (RecordableGroup* g : groups) {
+    paths.push_back((h.Folder().data() / ("group" + std::to_string(paths.size()) + ".bin")).string());
+    g->AddRecorders(factory.MakeWriter(paths.back()), engine::Time::realtimeSinceStartup());
+    g->SetEnabled(false);
+  }
+  platform::capture::AsyncCapturing capturer;
+  const auto& texture = stage->canvas->RenderTexture();
+  capturer.init(texture->width(), texture->height(), 30, 2'000'000, 0);
+  capturer.startCapturing((h.Folder().data() / "take.mp4").string());
+
+  double sampleSeconds = 0, handoffSeconds = 0;
+  int frame = 0;
+  auto next = Clock::now();
+  for (auto _ : state) {
+    const float t = static_cast<float>(frame) / 30.0f;
+    for (int c = 0; c < kCharacters; ++c) {
+      stage->cast[c]->transform()->SetLocalPosition({-4.5f + 1.5f * c + std::sin(t + c), 0.2f * std::sin(t * 2 + c), 0});
+      if (!stage->limbs[c].empty() && frame == 0) stage->limbs[c][0]->StartOverriding(40.0f);
+    }
+    h.RunFrames(1);
+    glFinish();  // the rasterisation is the render's cost
+    const auto t0 = Clock::now();
+    for (RecordableGroup* g : groups) g->SampleFrame();
+    const auto t1 = Clock::now();
+    capturer.captureFrame(texture->Bind());
+    const auto t2 = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    sampleSeconds += std::chrono::duration<double>(t1 - t0).count();
+    handoffSeconds += std::chrono::duration<double>(t2 - t1).count();
+    ++frame;
+    next += std::chrono::microseconds(1'000'000 / 30);
+    std::this_thread::sleep_until(next);
+  }
+  capturer.stopCapturing();
+  for (RecordableGroup* g : groups) g->RemoveRecorders();
+  state.counters["sample_us"] = 1e6 * sampleSeconds / frame;
+  state.counters["handoff_ms"] = 1e3 * handoffSeconds / frame;
+  state.counters["encoder_waits"] = capturer.encoderWaits();
+  state.counters["groups"] = static_cast<double>(groups.size());
+}
+
+void BM_RealisticTake(benchmark::State& state) {
+  auto stage = MakeStage();
+  if (!stage->error.empty()) return state.SkipWithError(stage->error.c_str());
+  StageHarness& h = *stage->harness;
+  stage->canvas->SetRendering(false);
+  auto& db = Cartoons::DB::Connection();
+  BinaryEventFactory factory;
+  const bool touched = state.range(0) == 0;
+  std::uintmax_t bytes = 0, characterBytes = 0;
+  for (auto _ : state) {
+    Cartoons::CartoonScene scene;
+    scene.CartoonId = 1;
+    db.Insert(scene);
+    double start = 0;
+    auto clip = CartoonRecorder::StartRecording(db, *stage->canvas, scene, nullptr, factory, start);
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+      const float t = static_cast<float>(frame) / 60.0f;
+      // Two dragged at a time, a new pair every 5 s, each along a slow loop.
+      const int turn = frame / 300;
+      for (int k = 0; touched && k < 2; ++k) {
+        const int c = (turn * 2 + k) % kCharacters;
+        stage->cast[c]->transform()->SetLocalPosition(
+            {-4.5f + 1.5f * c + 1.2f * std::sin(t * 1.3f + k), 0.3f * std::abs(std::sin(t * 2.1f)), 0});
+        // A limb posed for one second in every four.
+        auto& limbs = stage->limbs[c];
+        if (!limbs.empty() && frame % 240 == 60 * k) limbs[frame % limbs.size()]->StartOverriding(30.0f + 20.0f * k);
+        if (!limbs.empty() && frame % 240 == 60 * k + 60) {
+          for (Limb* l : limbs) l->StopOverriding();
+        }
+      }
+      h.RunFrames(1);
+    }
+    CartoonRecorder::StopRecording(db, start, scene, nullptr, clip);
+    characterBytes = CharacterBytes(scene);
+    bytes = characterBytes + FileBytes(scene.CameraScriptPath) + FileBytes(scene.BackgroundScriptPath);
+  }
+  state.counters["event_bytes"] = static_cast<double>(bytes);
+  state.counters["character_bytes"] = static_cast<double>(characterBytes);
+}
+
+BENCHMARK(BM_RecordingFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealisticTake)->ArgName("untouched")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
