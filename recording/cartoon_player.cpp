@@ -36,15 +36,6 @@ float Random01() {
   return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
 }
 
-std::string TypeName(RecordableGroup::EType type) {
-  switch (type) {
-    case RecordableGroup::EType::Camera: return "Camera";
-    case RecordableGroup::EType::Background: return "Background";
-    case RecordableGroup::EType::Character: return "Character";
-  }
-  return std::to_string(static_cast<int>(type));
-}
-
 // Stock characters come without recordable objects: every transform of the
 // character is recorded, inactive ones included, in hierarchy order, so that
 // the piece numbers follow the character's content whatever is shown at the
@@ -111,19 +102,6 @@ CharacterEventContext* EventContextOf(SkitCanvas* stage) {
 
 }  // namespace
 
-std::vector<RecordableGroup*> CartoonPlayer::FindRecordableGroups() {
-  std::vector<RecordableGroup*> groups;
-  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-    engine::Scene* scene = engine::SceneManager::GetSceneAt(i);
-    if (!scene || !scene->isLoaded()) continue;
-    for (engine::SceneObject* root : scene->GetRootGameObjects()) {
-      if (root->IsDestroyed()) continue;
-      for (RecordableGroup* group : root->GetComponentsInChildren<RecordableGroup>()) groups.push_back(group);
-    }
-  }
-  return groups;
-}
-
 engine::FrameTask CartoonPlayer::AddCharacterDirect(SkitCanvas* skitCanvas, int characterId, int sortingLayer,
                                                     CharacterCallback onCompleteCallback) {
   skitCanvas->SetCharacterCount(skitCanvas->CharacterCount() + 1);
@@ -175,18 +153,18 @@ void CartoonPlayer::PrepareToPlay(const CartoonScene& scene, SkitCanvas* skitCan
   if (Background* background = skitCanvas->Background()) background->ResetAmbientAnimators();
 
   CharacterEventContext* context = EventContextOf(skitCanvas);
-  for (RecordableGroup* group : FindRecordableGroups()) {
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
     Cartoons::Path path;
     switch (group->Type()) {
       case RecordableGroup::EType::Camera: path = CartoonSceneMethods::AbsoluteCameraScriptPath(scene); break;
       case RecordableGroup::EType::Background: path = CartoonSceneMethods::AbsoluteBackgroundScriptPath(scene); break;
       case RecordableGroup::EType::Character: continue;
       default:
-        engine::Log::Error("Unhandled RecordableGroup.Name: " + TypeName(group->Type()));
+        engine::Log::Error("Unhandled RecordableGroup.Name: " + RecordableGroup::TypeName(group->Type()));
         continue;
     }
     if (!path) {
-      engine::Log::Error("CartoonPlayer: the scene has no " + TypeName(group->Type()) + " event file");
+      engine::Log::Error("CartoonPlayer: the scene has no " + RecordableGroup::TypeName(group->Type()) + " event file");
       continue;
     }
     group->DoPrePlaybackTasks();
@@ -321,7 +299,7 @@ void CartoonPlayer::SetupScene(const CartoonScene& scene, SkitCanvas* skitCanvas
     ComponentExtensions::PerformAtEndOfFrame(s, [stage, onCompleteCallback] {
       // Every player shows its opening snapshot before it goes, whether or
       // not the engine has started it yet.
-      for (RecordableGroup* group : FindRecordableGroups()) {
+      for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
         if (RecordableGroupPlayer* player = group->Player()) player->Open();
       }
       StopPlayback(stage.Get());
@@ -332,7 +310,7 @@ void CartoonPlayer::SetupScene(const CartoonScene& scene, SkitCanvas* skitCanvas
 
 void CartoonPlayer::ResetPlayback(SkitCanvas* skitCanvas) {
   engine::Log::Info("reset playing");
-  for (RecordableGroup* group : FindRecordableGroups()) {
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
     if (group->IsPlaying()) group->ResetPlayer();
   }
   if (!skitCanvas) return;
@@ -346,7 +324,7 @@ void CartoonPlayer::ResetPlayback(SkitCanvas* skitCanvas) {
 void CartoonPlayer::StopPlayback(SkitCanvas* skitCanvas) {
   engine::Log::Info("stop playing");
   ++s_preparation;
-  for (RecordableGroup* group : FindRecordableGroups()) {
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
     if (!group->IsPlaying()) continue;
     group->RemovePlayer();
     group->DoPostPlaybackTasks();
@@ -354,7 +332,7 @@ void CartoonPlayer::StopPlayback(SkitCanvas* skitCanvas) {
 }
 
 bool CartoonPlayer::IsPlaying(SkitCanvas* skitCanvas) {
-  for (RecordableGroup* group : FindRecordableGroups()) {
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
     if (group->IsPlaying()) return true;
   }
   return false;

@@ -82,9 +82,6 @@ class CartoonPlayer {
   // Some recordable group in the loaded scenes has a player.
   static bool IsPlaying(SkitCanvas* skitCanvas);
 
-  // The active recordable groups of the loaded scenes, scene by scene in
-  // hierarchy order.
-  static std::vector<RecordableGroup*> FindRecordableGroups();
 
  private:
   static void AttachCharacterPlayer(engine::SceneObject* object, const Cartoons::CharacterScript& script,

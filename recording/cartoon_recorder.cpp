@@ -13,7 +13,6 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/microphone.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "platform/capture/reel_capture.h"
@@ -33,15 +32,6 @@ fs::path DataFile(const std::string& relPath) {
   std::optional<fs::path> full = Cartoons::DataFilePath(relPath);
   if (!full) throw engine::ArgumentException("not a path in the data folder: " + relPath);
   return *full;
-}
-
-std::string TypeName(RecordableGroup::EType type) {
-  switch (type) {
-    case RecordableGroup::EType::Camera: return "Camera";
-    case RecordableGroup::EType::Background: return "Background";
-    case RecordableGroup::EType::Character: return "Character";
-  }
-  return std::to_string(static_cast<int>(type));
 }
 
 // Runs one step of a stop or a clean-up; a failure is logged and the first
@@ -85,18 +75,6 @@ struct StartedTake {
 StartRecordingException::StartRecordingException(std::string reason)
     : engine::Exception(CartoonRecorder::UNABLE_TO_RECORD), _reason(std::move(reason)) {}
 
-std::vector<RecordableGroup*> CartoonRecorder::FindRecordableGroups() {
-  std::vector<RecordableGroup*> groups;
-  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-    engine::Scene* scene = engine::SceneManager::GetSceneAt(i);
-    if (!scene || !scene->isLoaded()) continue;
-    for (engine::SceneObject* root : scene->GetRootGameObjects()) {
-      for (RecordableGroup* group : root->GetComponentsInChildren<RecordableGroup>(false)) groups.push_back(group);
-    }
-  }
-  return groups;
-}
-
 std::unique_ptr<ICharacterEventWriter> CartoonRecorder::MakeEventWriter(ICharacterEventSerializerFactory& factory,
                                                                         const std::string& relPath) {
   const fs::path full = DataFile(relPath);
@@ -121,7 +99,7 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
     sceneScript.CameraScriptPath = Cartoons::CartoonTool::MakeCameraBinRelPath();
     Cartoons::CartoonSceneMethods::ClearMusic(sceneScript);
 
-    for (RecordableGroup* group : FindRecordableGroups()) {
+    for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
       std::string relPath;
       switch (group->Type()) {
         case RecordableGroup::EType::Character: {
@@ -144,7 +122,7 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
           relPath = *sceneScript.CameraScriptPath;
           break;
         default:
-          engine::Log::Error("Unhandled RecordableGroup.Name: " + TypeName(group->Type()));
+          engine::Log::Error("Unhandled RecordableGroup.Name: " + RecordableGroup::TypeName(group->Type()));
           continue;
       }
       take.files.push_back(DataFile(relPath));
@@ -190,7 +168,7 @@ CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLi
   std::exception_ptr first;
   Guarded(first, [] { engine::Microphone::End(""); });
   if (capture) Guarded(first, [&] { capture->StopCapturing(); });
-  for (RecordableGroup* group : FindRecordableGroups()) Guarded(first, [&] { group->RemoveRecorders(); });
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) Guarded(first, [&] { group->RemoveRecorders(); });
 
   const double now = engine::Time::realtimeSinceStartup();
   StopRecordingResult result;

@@ -92,9 +92,6 @@ class CartoonRecorder {
   // Scales the samples to an RMS of 0.25 unless that would take the loudest
   // one past full scale; then the loudest ends at 1. Returns the gain.
   static float Normalize(std::vector<float>& samples);
-
-  // Every RecordableGroup on an active scene object of the loaded scenes.
-  static std::vector<RecordableGroup*> FindRecordableGroups();
 };
 
 }  // namespace Skitmaster

@@ -6,6 +6,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -104,6 +105,28 @@ void RecordableGroup::OnDisable() {
 
 void RecordableGroup::RemapReferences(const engine::ReferenceMap& map) {
   for (auto& object : _recordableObjects) map.Remap(object);
+}
+
+std::string RecordableGroup::TypeName(EType type) {
+  switch (type) {
+    case EType::Camera: return "Camera";
+    case EType::Background: return "Background";
+    case EType::Character: return "Character";
+  }
+  return std::to_string(static_cast<int>(type));
+}
+
+std::vector<RecordableGroup*> RecordableGroup::FindRecordableGroups() {
+  std::vector<RecordableGroup*> groups;
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+    engine::Scene* scene = engine::SceneManager::GetSceneAt(i);
+    if (!scene || !scene->isLoaded()) continue;
+    for (engine::SceneObject* root : scene->GetRootGameObjects()) {
+      if (root->IsDestroyed()) continue;
+      for (RecordableGroup* group : root->GetComponentsInChildren<RecordableGroup>()) groups.push_back(group);
+    }
+  }
+  return groups;
 }
 
 int RecordableGroup::EventTime(double now, double startTime) {

@@ -36,6 +36,12 @@ class RecordableGroup : public engine::Component {
       : engine::Component(other), _type(other._type), _recordableObjects(other._recordableObjects) {}
   ~RecordableGroup() override;
 
+  // "Camera", "Background", "Character", or the number of another value.
+  static std::string TypeName(EType type);
+  // The recordable groups on active objects of the loaded scenes, scene by
+  // scene in hierarchy order.
+  static std::vector<RecordableGroup*> FindRecordableGroups();
+
   EType Type() const { return _type; }
   void SetType(EType type) { _type = type; }
   const std::vector<engine::Ref<RecordableObject>>& RecordableObjects() const { return _recordableObjects; }

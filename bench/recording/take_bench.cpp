@@ -39,17 +39,17 @@
 #include "recording/cartoon_recorder.h"
 #include "recording/event_files.h"
 #include "recording/recordable_group.h"
-#include "stage/background.h"
-#include "stage/character_methods.h"
 #include "stage/limb.h"
 #include "stage/skit_canvas.h"
-#include "stage/skit_canvas_scene_controller.h"
+#include "recording/cartoon_player.h"
+#include "recording/testing/scripted_take.h"
 #include "stage/testing/stage_harness.h"
 
 namespace {
 
 using namespace Skitmaster;
 using Clock = std::chrono::steady_clock;
+using Skitmaster::testing::ScriptedTake;
 using Skitmaster::testing::StageHarness;
 namespace fs = std::filesystem;
 
@@ -57,6 +57,7 @@ constexpr int kCharacters = 7;
 
 struct Stage {
   std::unique_ptr<StageHarness> harness;
+  std::unique_ptr<ScriptedTake> take;
   SkitCanvas* canvas = nullptr;
   std::vector<engine::SceneObject*> cast;
   std::vector<std::vector<Limb*>> limbs;
@@ -74,32 +75,21 @@ std::unique_ptr<Stage> MakeStage() {
   s->harness = std::make_unique<StageHarness>(SKIT_CONTENT_DIR);
   StageHarness& h = *s->harness;
   if (!h.HasGl()) return fail("no headless GL");
-  if (!h.MergeCatalog()) return fail("the catalog did not merge");
-  if (!h.Run(h.Controller()->SetAndFadeInCoroutine(h.SettingRow("backgrounds/park/park"), StageHarness::SceneLook(),
-                                                   nullptr, StageHarness::HiddenLook()))) {
-    return fail("the park did not show");
-  }
-  s->canvas = h.Controller()->SkitCanvas();
-  engine::SceneObject* rig = s->canvas->CameraContainer();
-  rig->AddComponent<RecordableObject>();
-  rig->AddComponent<RecordableGroup>(RecordableGroup::EType::Camera)->AddMissingRecordableObjectChildren();
-  AddRecordersIf(*h.Controller()->Background()->sceneObject()->AddComponent<RecordableGroup>(
-                     RecordableGroup::EType::Background),
+  s->take = std::make_unique<ScriptedTake>(h);
+  s->canvas = s->take->Stage();
+  if (!s->canvas) return fail("the park did not show");
+  if (s->take->Stock().empty()) return fail("no stock characters");
+  // The setting's drifting layers are recorded with it.
+  AddRecordersIf(*s->take->Groups()[1],
                  [](engine::Transform* t) { return t->GetComponent<engine::Animator>() != nullptr; });
-  const auto rows =
-      Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
-  if (rows.empty()) return fail("no stock characters");
   for (int i = 0; i < kCharacters; ++i) {
-    engine::SceneObject* loaded = nullptr;
-    h.Run(CharacterMethods::LoadSceneObject(rows[i % rows.size()], [&](engine::SceneObject* o) { loaded = o; }));
-    if (!loaded) return fail("a character did not load");
-    loaded->transform()->SetParent(s->canvas->Characters()->transform(), false);
-    loaded->transform()->SetLocalPosition({-4.5f + 1.5f * i, 0, 0});
-    auto* group = loaded->GetComponent<RecordableGroup>();
-    if (!group) group = loaded->AddComponent<RecordableGroup>(RecordableGroup::EType::Character);
-    AddRecordersIf(*group, [](engine::Transform*) { return true; });
-    s->cast.push_back(loaded);
-    s->limbs.push_back(loaded->GetComponentsInChildren<Limb>());
+    engine::SceneObject* character = nullptr;
+    const int id = s->take->Stock()[static_cast<std::size_t>(i) % s->take->Stock().size()];
+    h.Run(CartoonPlayer::AddCharacterDirect(s->canvas, id, i, [&](engine::SceneObject* o) { character = o; }));
+    if (!character) return fail("a character did not load");
+    character->transform()->SetLocalPosition({-4.5f + 1.5f * i, 0, 0});
+    s->cast.push_back(character);
+    s->limbs.push_back(character->GetComponentsInChildren<Limb>());
   }
   h.RunFrames(2);
   return s;
@@ -126,7 +116,7 @@ void BM_RecordingFrame(benchmark::State& state) {
   if (!stage->error.empty()) return state.SkipWithError(stage->error.c_str());
   StageHarness& h = *stage->harness;
   // The groups sample when this loop says, not in the frame's render phase.
-  const std::vector<RecordableGroup*> groups = CartoonRecorder::FindRecordableGroups();
+  const std::vector<RecordableGroup*> groups = RecordableGroup::FindRecordableGroups();
   BinaryEventFactory factory;
   std::vector<std::string> paths;
   for (RecordableGroup* g : groups) {
@@ -180,9 +170,7 @@ void BM_RealisticTake(benchmark::State& state) {
   const bool touched = state.range(0) == 0;
   std::uintmax_t bytes = 0, characterBytes = 0;
   for (auto _ : state) {
-    Cartoons::CartoonScene scene;
-    scene.CartoonId = 1;
-    db.Insert(scene);
+    Cartoons::CartoonScene scene = stage->take->NewScene();
     double start = 0;
     auto clip = CartoonRecorder::StartRecording(db, *stage->canvas, scene, nullptr, factory, start);
     for (int frame = 0; frame < 60 * 60; ++frame) {

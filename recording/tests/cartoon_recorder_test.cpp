@@ -149,7 +149,7 @@ class CartoonRecorderTest : public ::testing::Test {
     return arm->transform();
   }
 
-  std::vector<RecordableGroup*> Groups() const { return CartoonRecorder::FindRecordableGroups(); }
+  std::vector<RecordableGroup*> Groups() const { return RecordableGroup::FindRecordableGroups(); }
   bool AnyGroupRecording() const {
     for (RecordableGroup* g : Groups()) {
       if (g->IsRecording()) return true;

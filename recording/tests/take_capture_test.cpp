@@ -25,10 +25,10 @@
 #include "recording/cartoon_recorder.h"
 #include "recording/event_files.h"
 #include "recording/recordable_group.h"
-#include "stage/background.h"
 #include "stage/character.h"
-#include "stage/character_methods.h"
 #include "stage/skit_canvas.h"
+#include "recording/cartoon_player.h"
+#include "recording/testing/scripted_take.h"
 #include "stage/testing/stage_harness.h"
 
 extern "C" {
@@ -39,7 +39,8 @@ namespace Skitmaster {
 namespace {
 
 // The MP4 opens with libavformat at 1280x720, 30 frames a second, and lasts
-// `seconds` within one frame.
+// `seconds` within one frame (and the container's rounding to milliseconds:
+// a frame due exactly at the take's end may or may not be taken).
 void ExpectTakeVideo(const std::string& video, double seconds) {
   engine::media::InputFormat format;
   ASSERT_GE(engine::media::OpenInput(video, format), 0);
@@ -47,7 +48,7 @@ void ExpectTakeVideo(const std::string& video, double seconds) {
   EXPECT_EQ(s->codecpar->width, 1280);
   EXPECT_EQ(s->codecpar->height, 720);
   EXPECT_DOUBLE_EQ(av_q2d(s->avg_frame_rate), 30.0);
-  EXPECT_NEAR(static_cast<double>(format->duration) / AV_TIME_BASE, seconds, 1.0 / 30.0);
+  EXPECT_NEAR(static_cast<double>(format->duration) / AV_TIME_BASE, seconds, 1.0 / 30.0 + 0.001);
 }
 
 TEST(TakeCapture, APannedCameraIsRecordedAsEventsAndAsAVideoOfTheTakesLength) {
@@ -115,34 +116,21 @@ struct Sample {
 TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
   testing::StageHarness h(SKIT_CONTENT_DIR);
   if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
-  ASSERT_TRUE(h.MergeCatalog());
+  testing::ScriptedTake park(h);
+  SkitCanvas* stage = park.Stage();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_GE(park.Stock().size(), 2u);
   auto& db = Cartoons::DB::Connection();
-  ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(h.SettingRow("backgrounds/park/park"),
-                                                          testing::StageHarness::SceneLook(), nullptr,
-                                                          testing::StageHarness::HiddenLook())));
-  SkitCanvas* stage = h.Controller()->SkitCanvas();
-  Background* setting = h.Controller()->Background();
-  ASSERT_TRUE(stage && setting);
-
-  // The recorded things: the camera rig, the setting's animated objects and
-  // two stock characters, every one of their transforms.
-  engine::SceneObject* rig = stage->CameraContainer();
-  rig->AddComponent<RecordableObject>();
-  rig->AddComponent<RecordableGroup>(RecordableGroup::EType::Camera)->AddMissingRecordableObjectChildren();
-  AddRecordersIf(*setting->sceneObject()->AddComponent<RecordableGroup>(RecordableGroup::EType::Background),
+  // The setting's drifting layers are recorded with it.
+  AddRecordersIf(*park.Groups()[1],
                  [](engine::Transform* t) { return t->GetComponent<engine::Animator>() != nullptr; });
-  const auto rows = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
-  ASSERT_GE(rows.size(), 2u);
   std::vector<engine::SceneObject*> cast;
   for (int i = 0; i < 2; ++i) {
     engine::SceneObject* loaded = nullptr;
-    ASSERT_TRUE(h.Run(CharacterMethods::LoadSceneObject(rows[i], [&](engine::SceneObject* o) { loaded = o; })));
+    ASSERT_TRUE(h.Run(
+        CartoonPlayer::AddCharacterDirect(stage, park.Stock()[i], i, [&](engine::SceneObject* o) { loaded = o; })));
     ASSERT_NE(loaded, nullptr);
-    loaded->transform()->SetParent(stage->Characters()->transform(), false);
     loaded->transform()->SetLocalPosition({i == 0 ? -1.5f : 1.5f, 0, 0});
-    auto* group = loaded->GetComponent<RecordableGroup>();
-    if (!group) group = loaded->AddComponent<RecordableGroup>(RecordableGroup::EType::Character);
-    AddRecordersIf(*group, [](engine::Transform*) { return true; });
     cast.push_back(loaded);
   }
   auto* capture = stage->RenderCamera()->sceneObject()->AddComponent<Reelcatch::ReelCapture>();
@@ -150,13 +138,11 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
   capture->CaptureOptions()->videoHeight = 720;
   h.RunFrames(2);
 
-  Cartoons::CartoonScene scene;
-  scene.CartoonId = 1;
-  db.Insert(scene);
+  Cartoons::CartoonScene scene = park.NewScene();
   BinaryEventFactory factory;
   double start = 0;
   auto clip = CartoonRecorder::StartRecording(db, *stage, scene, capture, factory, start);
-  const std::vector<RecordableGroup*> groups = CartoonRecorder::FindRecordableGroups();
+  const std::vector<RecordableGroup*> groups = RecordableGroup::FindRecordableGroups();
   ASSERT_EQ(groups.size(), 4u);
 
   // Each frame, once the groups have sampled, what they saw.
