@@ -7,8 +7,10 @@
 // the main thread: every group's sampling and event writing, and the video
 // capture's read-back hand-off of the stage texture. The frame's updates and
 // the rasterisation are run before and not timed (glFinish). Counters:
-// "sample_us" and "handoff_ms" split the time; "encoder_waits" counts frames
-// that waited for the encoder.
+// "sample_us" and "handoff_ms" split the time; "cpu_ms" is the main thread's
+// processor time for the same work (the wall time also counts waiting for a
+// processor on a busy machine); "encoder_waits" counts frames that waited
+// for the encoder.
 //
 // BM_RealisticTake: a 60-second take through CartoonRecorder (the real
 // frames, with the characters' own animation, no rendering): two of the
@@ -20,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -54,6 +58,12 @@ using Skitmaster::testing::StageHarness;
 namespace fs = std::filesystem;
 
 constexpr int kCharacters = 7;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 struct Stage {
   std::unique_ptr<StageHarness> harness;
@@ -129,7 +139,7 @@ void BM_RecordingFrame(benchmark::State& state) {
   capturer.init(texture->width(), texture->height(), 30, 2'000'000, 0);
   capturer.startCapturing((h.Folder().data() / "take.mp4").string());
 
-  double sampleSeconds = 0, handoffSeconds = 0;
+  double sampleSeconds = 0, handoffSeconds = 0, cpuSeconds = 0;
   int frame = 0;
   auto next = Clock::now();
   for (auto _ : state) {
@@ -140,11 +150,13 @@ void BM_RecordingFrame(benchmark::State& state) {
     }
     h.RunFrames(1);
     glFinish();  // the rasterisation is the render's cost
+    const double cpu0 = ThreadCpuSeconds();
     const auto t0 = Clock::now();
     for (RecordableGroup* g : groups) g->SampleFrame();
     const auto t1 = Clock::now();
     capturer.captureFrame(texture->Bind());
     const auto t2 = Clock::now();
+    cpuSeconds += ThreadCpuSeconds() - cpu0;
     state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     sampleSeconds += std::chrono::duration<double>(t1 - t0).count();
     handoffSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -156,6 +168,7 @@ void BM_RecordingFrame(benchmark::State& state) {
   for (RecordableGroup* g : groups) g->RemoveRecorders();
   state.counters["sample_us"] = 1e6 * sampleSeconds / frame;
   state.counters["handoff_ms"] = 1e3 * handoffSeconds / frame;
+  state.counters["cpu_ms"] = 1e3 * cpuSeconds / frame;
   state.counters["encoder_waits"] = capturer.encoderWaits();
   state.counters["groups"] = static_cast<double>(groups.size());
 }
