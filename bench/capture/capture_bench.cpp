@@ -149,12 +149,15 @@ void BM_CaptureRealTime(benchmark::State& state) {
   int frame = 0;
   auto next = Clock::now();
   bool refused = false;
+  double handoffCpu = 0;  // the main thread's processor time, apart from waiting for one
   for (auto _ : state) {
     Draw(g, frame);
     glFinish();  // the drawing is the render's cost, not the capture's
+    const double cpu0 = ProcessCpuSeconds(RUSAGE_THREAD);
     auto t0 = Clock::now();
     refused |= !capturer.captureFrame(g.target->Bind());
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    handoffCpu += ProcessCpuSeconds(RUSAGE_THREAD) - cpu0;
     ++frame;
     next += std::chrono::microseconds(1'000'000 / kFps);
     std::this_thread::sleep_until(next);
@@ -163,6 +166,7 @@ void BM_CaptureRealTime(benchmark::State& state) {
   capturer.stopCapturing();
   state.counters["stop_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - s0).count();
   state.counters["frames"] = frame;
+  state.counters["handoff_cpu_ms"] = 1e3 * handoffCpu / frame;
   state.counters["mp4_frames"] = Mp4Frames(path);
   state.counters["encoder_waits"] = capturer.encoderWaits();
   if (refused) state.SkipWithError("a frame was refused");
