@@ -7,14 +7,20 @@
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/application.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/shapes.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "framework/math/math_utils.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "stage/limb.h"
 #include "stage/material_to_vertex_mapper.h"
+#include "stage/screen_space_pin_object.h"
+#include "stage/touch_environment.h"
 
 namespace Skitmaster {
 
@@ -117,6 +123,7 @@ void Character::Start() {
 }
 
 void Character::LateUpdate() {
+  PreRender();
   for (auto* limb : sceneObject()->GetComponentsInChildren<Limb>()) {
     if (limb->isActiveAndEnabled()) limb->OverrideAngle();
   }
@@ -141,6 +148,63 @@ void Character::Initialize() {
     return;
   }
   _unscaledWorldHeight = height / scale;
+}
+
+void Character::Initialize(const engine::Rect& /*cameraBounds*/, engine::render::Camera* camera) {
+  SetCamera(camera);
+  Initialize();
+}
+
+// --- The pin, picking and depth --------------------------------------------------
+
+ScreenSpacePinObject* Character::ScreenSpacePin() const { return GetComponent<ScreenSpacePinObject>(); }
+
+void Character::PreRender() {
+  if (auto* pin = ScreenSpacePin()) pin->PreRender();
+}
+
+void Character::Pin() {
+  if (auto* pin = ScreenSpacePin()) pin->Pin();
+}
+
+void Character::Unpin() {
+  if (auto* pin = ScreenSpacePin()) pin->Unpin();
+}
+
+void Character::SetCamera(engine::render::Camera* camera) {
+  if (auto* pin = ScreenSpacePin()) pin->SetCamera(camera);
+}
+
+bool Character::ShouldForceCharacterPick(const IScreenCoordinateConverter& environment, bool isEasyMode) const {
+  if (isEasyMode) return true;
+  const float dpi = ScreenUtils::ScreenDPI();
+  const float fingerArea = ScreenUtils::FINGER_WIDTH_INCHES * ScreenUtils::FINGER_WIDTH_INCHES;
+  const float screenHeight = static_cast<float>(engine::Screen::height());
+  for (auto* limb : sceneObject()->GetComponentsInChildren<Limb>()) {
+    if (!limb->isActiveAndEnabled()) continue;
+    auto* collider = limb->GetComponent<engine::Collider>();
+    if (!collider) continue;
+    const engine::Bounds b = collider->bounds();
+    // The depth is taken as 0, whatever the bounds' depth.
+    const engine::Vector2 a = environment.WorldToScreenPoint({b.min().x, b.max().y, 0.0f});
+    const engine::Vector2 c = environment.WorldToScreenPoint({b.max().x, b.min().y, 0.0f});
+    const engine::Rect onScreen(a.x, screenHeight - a.y, c.x - a.x, a.y - c.y);
+    const float share = (onScreen.width / dpi) * (onScreen.height / dpi) / fingerArea;
+    if (share < FORCE_CHARACTER_PICK_MIN_FINGER_SIZE_PERCENTAGE) return true;
+  }
+  return false;
+}
+
+void Character::SnapPositionToZ(const engine::Ray& pickRay) {
+  auto* pin = ScreenSpacePin();
+  if (!pin) return;
+  const engine::Vector3 p = pin->PinPointPosition();
+  const engine::Vector3 d = pickRay.direction;
+  const auto capsule = Capsule::CreateOver(p - 10.0f * d, transform()->up(), 0.4f, 1.5f);
+  engine::RaycastHit hit;
+  if (!engine::Physics::CapsuleCast(capsule.point1, capsule.point2, capsule.radius, d, hit, 20.0f, pin->PinToLayer())) return;
+  const engine::Vector3 snapped = p + (hit.distance - 10.0f) * d;
+  transform()->SetPosition(snapped + (transform()->position() - p));
 }
 
 float Character::GetYAngleForDirection(bool isDrawnCharacter, Direction direction) {

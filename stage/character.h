@@ -24,7 +24,14 @@
 #include "engine/render/renderer.h"
 #include "stage/material_to_vertex_mapper.h"
 
+namespace engine::render {
+class Camera;
+}
+
 namespace Skitmaster {
+
+class IScreenCoordinateConverter;
+class ScreenSpacePinObject;
 
 class Character : public engine::Component {
  public:
@@ -110,6 +117,27 @@ class Character : public engine::Component {
   // bounds over the current scale. A zero height or scale changes nothing
   // and is logged.
   void Initialize();
+  // What the player does for every character it places: hands the pin the
+  // stage camera, then measures as above. The setting's camera bounds are
+  // not needed.
+  void Initialize(const engine::Rect& cameraBounds, engine::render::Camera* camera);
+
+  // The screen-space pin on the character's root, or null; the four
+  // operations below do nothing without one.
+  ScreenSpacePinObject* ScreenSpacePin() const;
+  void PreRender();
+  void Pin();
+  void Unpin();
+  void SetCamera(engine::render::Camera* camera);
+
+  // Whether a touch on any of the character's limbs must drag the whole
+  // character: always in easy mode, and otherwise when one active limb's
+  // collider covers less than 30 percent of a fingertip on the screen.
+  bool ShouldForceCharacterPick(const IScreenCoordinateConverter& environment, bool isEasyMode) const;
+  // Moves the character along the ray so that its pin point rests on the
+  // ground of the pin's layers (a capsule cast from 10 units back, 20 long);
+  // without a pin or a hit it stays where it is.
+  void SnapPositionToZ(const engine::Ray& pickRay);
 
   static float GetYAngleForDirection(bool isDrawnCharacter, Direction direction);
   static float GetXScaleForDirection(const Character& character, Direction direction);

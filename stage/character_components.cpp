@@ -1,8 +1,6 @@
 #include "stage/character_components.h"
 
 #include "engine/assets/prefab.h"
-#include "engine/physics/cloth.h"
-#include "engine/physics/collider.h"
 #include "stage/character.h"
 #include "stage/character_cloth.h"
 #include "stage/eye_blink.h"
@@ -17,17 +15,6 @@ using engine::ComponentRegistry;
 using engine::PrefabContext;
 using engine::PrefabFormatException;
 using engine::SceneObject;
-
-// Each item of a list of {ref: id}.
-void EachRef(PrefabContext& c, const YAML::Node& list, const char* what, const std::function<void(std::size_t, SceneObject*)>& set) {
-  if (!list) return;
-  if (!list.IsSequence()) throw PrefabFormatException(c.where + ": " + what + " must be a list");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    YAML::Node wrap;
-    wrap["r"] = list[i];
-    c.ObjectRef(wrap, "r", [set, i](SceneObject* o) { set(i, o); });
-  }
-}
 
 ManipulationLimits Limits(PrefabContext& c, const YAML::Node& n, const char* key) {
   YAML::Node v = n[key];
@@ -48,7 +35,7 @@ void LoadCharacter(Character& ch, const YAML::Node& n, PrefabContext& c) {
   c.ObjectRef(n, "turningTransform", [p](SceneObject* o) { p->SetTurningTransform(o->transform()); });
   c.ObjectRef(n, "facePlate", [p](SceneObject* o) { p->SetFacePlate(o); });
   auto hidables = std::make_shared<std::vector<SceneObject*>>(n["facePlateHidables"] ? n["facePlateHidables"].size() : 0);
-  EachRef(c, n["facePlateHidables"], "facePlateHidables", [p, hidables](std::size_t i, SceneObject* o) {
+  c.ObjectRefs(n["facePlateHidables"], "facePlateHidables", [p, hidables](std::size_t i, SceneObject* o) {
     (*hidables)[i] = o;
     p->SetFacePlateHidables(*hidables);
   });
@@ -87,46 +74,6 @@ void LoadMapper(MaterialToVertexMapper& m, const YAML::Node& n, PrefabContext& c
   m.InitializeLookup();
 }
 
-void LoadCloth(engine::Cloth& cloth, const YAML::Node& n, PrefabContext& c) {
-  engine::Cloth::Settings s;
-  s.stretchingStiffness = c.Float(n, "stretchingStiffness", s.stretchingStiffness);
-  s.bendingStiffness = c.Float(n, "bendingStiffness", s.bendingStiffness);
-  s.damping = c.Float(n, "damping", s.damping);
-  s.friction = c.Float(n, "friction", s.friction);
-  s.useGravity = c.Bool(n, "useGravity", s.useGravity);
-  s.externalAcceleration = c.Vec3(n, "externalAcceleration", s.externalAcceleration);
-  s.randomAcceleration = c.Vec3(n, "randomAcceleration", s.randomAcceleration);
-  s.worldVelocityScale = c.Float(n, "worldVelocityScale", s.worldVelocityScale);
-  s.worldAccelerationScale = c.Float(n, "worldAccelerationScale", s.worldAccelerationScale);
-  s.clothSolverFrequency = c.Float(n, "solverFrequency", s.clothSolverFrequency);
-  if (YAML::Node d = n["maxDistances"]) {
-    if (!d.IsSequence()) throw PrefabFormatException(c.where + ": maxDistances must be a list");
-    for (const auto& v : d) s.coefficients.push_back({c.FloatValue(v), 0.0f});
-  }
-  const std::size_t capsules = n["capsuleColliders"] ? n["capsuleColliders"].size() : 0;
-  s.capsuleColliders.resize(capsules);
-  const std::size_t pairs = n["sphereColliders"] ? n["sphereColliders"].size() : 0;
-  s.sphereColliders.resize(pairs);
-  cloth.SetSettings(s);
-  engine::Cloth* p = &cloth;
-  EachRef(c, n["capsuleColliders"], "capsuleColliders", [p](std::size_t i, SceneObject* o) {
-    auto settings = p->settings();
-    settings.capsuleColliders[i] = o->GetComponent<engine::CapsuleCollider>();
-    p->SetSettings(std::move(settings));
-  });
-  if (YAML::Node list = n["sphereColliders"]) {
-    if (!list.IsSequence()) throw PrefabFormatException(c.where + ": sphereColliders must be a list of pairs");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      EachRef(c, list[i], "a sphere pair", [p, i](std::size_t k, SceneObject* o) {
-        auto settings = p->settings();
-        auto& pair = settings.sphereColliders[i];
-        (k == 0 ? pair.first : pair.second) = o->GetComponent<engine::SphereCollider>();
-        p->SetSettings(std::move(settings));
-      });
-    }
-  }
-}
-
 }  // namespace
 
 void RegisterCharacterComponents() {
@@ -155,17 +102,6 @@ void RegisterCharacterComponents() {
     });
     ComponentRegistry::Register<PropSnap>("PropSnap", nullptr);
     ComponentRegistry::Register<IOSDisable>("IOSDisable", nullptr);
-    ComponentRegistry::Register<engine::Cloth>("Cloth", LoadCloth);
-    ComponentRegistry::Register<engine::SphereCollider>("SphereCollider", [](engine::SphereCollider& s, const YAML::Node& n, PrefabContext& c) {
-      s.SetCenter(c.Vec3(n, "center"));
-      s.SetRadius(c.Float(n, "radius", 0.5f));
-    });
-    ComponentRegistry::Register<engine::CapsuleCollider>("CapsuleCollider", [](engine::CapsuleCollider& s, const YAML::Node& n, PrefabContext& c) {
-      s.SetCenter(c.Vec3(n, "center"));
-      s.SetRadius(c.Float(n, "radius", 0.5f));
-      s.SetHeight(c.Float(n, "height", 2.0f));
-      s.SetDirection(c.Int(n, "direction", 1));
-    });
     return true;
   }();
   (void)once;

@@ -21,15 +21,8 @@
 //   - {type: LookAt, target: {ref: head}}
 //   - {type: InteractivePiece, animator: {ref: swing}, trigger: Swing}
 //   - {type: PropSnap}, {type: IOSDisable}
-//   - type: Cloth                         # engine::Cloth
-//     maxDistances: [0, 0, 0.3, ...]      # one per mesh vertex (0: pinned)
-//     stretchingStiffness: 1, bendingStiffness: 0.5, damping: 0.1, useGravity: true,
-//     externalAcceleration: [0, 0, 0], randomAcceleration: [0, 0, 0], worldVelocityScale: 0.5,
-//     solverFrequency: 120
-//     capsuleColliders: [{ref: body}]
-//     sphereColliders: [[{ref: head}, {ref: head}]]
-//   - {type: SphereCollider, center: [0, 0, 0], radius: 0.5}
-//   - {type: CapsuleCollider, center: [0, 0, 0], radius: 0.5, height: 2, direction: 1}
+// The cloth and the colliders that a character's cape swings around are the
+// engine's own types (engine/assets/prefab.h).
 namespace Skitmaster {
 
 // Registers the types above (once; later calls do nothing).

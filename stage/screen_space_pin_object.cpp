@@ -1,6 +1,5 @@
 #include "stage/screen_space_pin_object.h"
 
-#include "data/db/db.h"
 #include "data/db/rows.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -10,21 +9,6 @@
 namespace Skitmaster {
 
 using engine::Vector3;
-
-namespace {
-
-// The drag scheme that keeps characters at their depth needs no pins.
-bool IsDragSnappingToZ() {
-  try {
-    return Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection()).CharacterDragScheme ==
-           Cartoons::Drag3D::Scheme::ClassicWithSnapToZ;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("ScreenSpacePinObject: the drag scheme cannot be read: ") + e.what());
-    return false;
-  }
-}
-
-}  // namespace
 
 ScreenSpacePinObject::ScreenSpacePinObject(const ScreenSpacePinObject& other)
     : Component(other), _pinToLayer(other._pinToLayer), _pinPoint(other._pinPoint) {}
@@ -43,7 +27,7 @@ Vector3 ScreenSpacePinObject::PinPointPosition() const {
 }
 
 bool ScreenSpacePinObject::IsPinningRequired() {
-  if (!_cachedIsPinningRequired) _cachedIsPinningRequired = !IsDragSnappingToZ();
+  if (!_cachedIsPinningRequired) _cachedIsPinningRequired = !Cartoons::Drag3D::GetIsSnappingToZ();
   return *_cachedIsPinningRequired;
 }
 

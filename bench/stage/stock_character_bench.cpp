@@ -1,7 +1,9 @@
-// A stock character from its rows with its bundle already loaded, and one
-// thumbnail photograph of it, on the headless renderer.
+// A stock character from its row onto the stage, read from its bundle and
+// with its template still in use (the asset provider answers from memory),
+// and one thumbnail photograph of it, on the headless renderer.
 #include <benchmark/benchmark.h>
 
+#include "data/catalog/asset_providers.h"
 #include "data/db/db.h"
 #include "engine/core/scene_object.h"
 #include "stage/character.h"
@@ -20,7 +22,9 @@ Cartoons::Character Pip() {
               .FirstOrDefault();
 }
 
-void BM_LoadStockCharacterFromRows(benchmark::State& state) {
+// Loads from the row (with a recoloured region) until the character is on
+// the stage, each iteration; `templateInUse` keeps the template alive.
+void LoadFromRows(benchmark::State& state, bool templateInUse) {
   StageHarness h(SKIT_CONTENT_DIR);
   if (!h.MergeCatalog()) {
     state.SkipWithError("no catalog");
@@ -29,19 +33,35 @@ void BM_LoadStockCharacterFromRows(benchmark::State& state) {
   const auto row = Pip();
   Cartoons::CharacterCustomColor color{0, row.Id, "Fur", 120, 200, 255};
   Cartoons::DB::Connection().Insert(color);
+  std::shared_ptr<engine::SceneObject> held;
+  if (templateInUse) {
+    h.Run(Cartoons::ApplicationData::CharacterAssetProvider->Get<engine::SceneObject>(
+        *row.BundleName, [&held](std::shared_ptr<engine::SceneObject> t) { held = std::move(t); }));
+    if (!held) {
+      state.SkipWithError("no template");
+      return;
+    }
+  }
   engine::SceneObject* got = nullptr;
-  h.Run(Skitmaster::CharacterMethods::LoadSceneObject(row, [&](engine::SceneObject* o) { got = o; }));  // the bundle, cached
-  if (got) engine::Object::DestroyImmediate(got);
   for (auto _ : state) {
     got = nullptr;
     auto handle = h.Runner()->StartTask(Skitmaster::CharacterMethods::LoadSceneObject(row, [&](engine::SceneObject* o) { got = o; }));
-    while (!got) h.RunFrames(1);
+    while (!got && handle.IsRunning()) h.RunFrames(1);
+    if (!got) {
+      state.SkipWithError("the character did not load");
+      return;
+    }
     state.PauseTiming();
     engine::Object::DestroyImmediate(got);
     state.ResumeTiming();
   }
 }
+
+void BM_LoadStockCharacterFromRows(benchmark::State& state) { LoadFromRows(state, false); }
 BENCHMARK(BM_LoadStockCharacterFromRows)->Unit(benchmark::kMillisecond);
+
+void BM_LoadStockCharacterFromRowsTemplateInUse(benchmark::State& state) { LoadFromRows(state, true); }
+BENCHMARK(BM_LoadStockCharacterFromRowsTemplateInUse)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailPhotograph(benchmark::State& state) {
   StageHarness h(SKIT_CONTENT_DIR);

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/db/db.h"
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 
 namespace Cartoons {
 
@@ -252,6 +254,15 @@ const TableMapping<AppMomentos>& AppMomentos::Mapping() {
           .Column("InitialLaunchTime", &AppMomentos::InitialLaunchTime)
           .Column("NumberCreationsMade", &AppMomentos::NumberCreationsMade);
   return m;
+}
+
+bool Drag3D::GetIsSnappingToZ() {
+  try {
+    return AppMomentos::GetMomentos(DB::Connection()).CharacterDragScheme == Scheme::ClassicWithSnapToZ;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("The character drag scheme cannot be read: ") + e.what());
+    return false;
+  }
 }
 
 AppMomentos AppMomentos::GetMomentos(SQLite::SQLiteConnection& connection) {

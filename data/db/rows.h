@@ -19,6 +19,9 @@ using Text = std::optional<std::string>;  // a text column: NULL is no value
 class Drag3D {
  public:
   enum class Scheme { Classic = 0, Experimental = 1, ClassicWithSnapToZ = 2 };
+  // Whether the app-state row's scheme keeps characters at their depth
+  // (ClassicWithSnapToZ); false, logged, when the state cannot be read.
+  static bool GetIsSnappingToZ();
 };
 
 // One row per schema version that has set the database up.

@@ -12,8 +12,13 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "stage/character.h"
+#include "stage/character_layout.h"
+#include "stage/character_methods.h"
+#include "stage/skit_canvas.h"
 #include "stage/skit_canvas_scene_controller.h"
 #include "stage/testing/stage_harness.h"
+#include "stage/thumbnailer.h"
 
 namespace Skitmaster::DevTools {
 
@@ -132,6 +137,64 @@ bool Shoot(StageHarness& h, const Cartoons::Background& row, const SkitCanvasVis
   return true;
 }
 
+// The stock characters on the stage shown: the cast in a row, then each one
+// alone with its thumbnail and medallion picture, photographed there.
+bool ShootCharacters(StageHarness& h, const fs::path& folder, std::string& error) {
+  SkitCanvas* canvas = h.Controller()->SkitCanvas();
+  auto rows =
+      Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  if (rows.empty()) {
+    error = "the content holds no character";
+    return false;
+  }
+  std::vector<std::pair<std::string, Character*>> cast;
+  for (const auto& row : rows) {
+    engine::SceneObject* object = nullptr;
+    h.Run(CharacterMethods::LoadSceneObject(row, [&object](engine::SceneObject* o) { object = o; }));
+    auto* character = object ? object->GetComponent<Character>() : nullptr;
+    if (!character) {
+      error = "the character " + row.BundleName.value_or("") + " did not load";
+      return false;
+    }
+    object->transform()->SetParent(canvas->Characters()->transform(), false);
+    character->Initialize(canvas->Bounds(), canvas->RenderCamera());
+    character->SetSortingLayer(static_cast<int>(cast.size()));
+    cast.emplace_back(Slug(*row.BundleName), character);
+  }
+  canvas->SetCharacterCount(static_cast<int>(cast.size()));
+  auto shoot = [&](const std::string& name) {
+    CharacterLayout::Layout(*canvas);
+    h.RunFrames(3);
+    engine::render::png::WriteFile((folder / ("stage_gallery_" + name + ".png")).string(), h.Screen());
+  };
+  shoot("cast");
+  engine::SceneObject* offstage = engine::SceneObject::Create("Offstage");
+  offstage->SetActive(false);
+  for (const auto& [slug, character] : cast) {
+    // Alone in the row: the others wait outside it.
+    for (const auto& [other, o] : cast) {
+      o->transform()->SetParent(o == character ? canvas->Characters()->transform() : offstage->transform(), false);
+    }
+    shoot("character_" + slug);
+    for (bool medallion : {false, true}) {
+      std::shared_ptr<engine::render::Texture2D> picture;
+      auto keep = [&picture](std::shared_ptr<engine::render::Texture2D> t) { picture = std::move(t); };
+      h.Run(medallion ? Thumbnailer::TakeMedallion(character, keep) : Thumbnailer::TakeThumbnail(character, keep));
+      if (!picture) {
+        error = "the photograph of " + character->CharacterName + " failed";
+        return false;
+      }
+      const std::string kind = medallion ? "medallion" : "thumbnail";
+      engine::render::png::WriteFile((folder / ("stage_gallery_character_" + slug + "_" + kind + ".png")).string(),
+                                     picture->ToImage());
+    }
+  }
+  for (const auto& [slug, character] : cast) character->transform()->SetParent(canvas->Characters()->transform(), false);
+  engine::Object::Destroy(offstage);
+  canvas->DestroyAllCharacters();
+  return true;
+}
+
 }  // namespace
 
 bool StageGallery::RenderAll(const std::string& folder, const std::string& contentDir, std::string& error) {
@@ -157,6 +220,13 @@ bool StageGallery::RenderAll(const std::string& folder, const std::string& conte
                &sheet)) {
       return false;
     }
+  }
+
+  // The characters stand on the first setting.
+  if (!Shoot(h, settings.front(), StageHarness::SceneLook(),
+             fs::path(folder) / ("stage_gallery_" + Slug(*settings.front().BundleName) + ".png"), error) ||
+      !ShootCharacters(h, folder, error)) {
+    return false;
   }
 
   // The template setting: bare, and dressed with a drawing in a 4:3 picture.

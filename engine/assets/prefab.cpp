@@ -13,6 +13,7 @@
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/cloth.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
@@ -339,6 +340,18 @@ void PrefabContext::ObjectRef(const YAML::Node& node, const char* key, std::func
   refs_.push_back({v["ref"].Scalar(), std::move(setter), where});
 }
 
+void PrefabContext::ObjectRefs(const YAML::Node& list, const char* what,
+                               std::function<void(std::size_t, SceneObject*)> setter) {
+  if (!list || list.IsNull()) return;
+  if (!list.IsSequence()) Fail(std::string(what) + " must be a list of {ref: id}");
+  auto set = std::make_shared<std::function<void(std::size_t, SceneObject*)>>(std::move(setter));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    YAML::Node wrap;
+    wrap["r"] = list[i];
+    ObjectRef(wrap, "r", [set, i](SceneObject* o) { (*set)(i, o); });
+  }
+}
+
 // --- Loading -----------------------------------------------------------------
 
 namespace {
@@ -472,6 +485,48 @@ std::shared_ptr<SceneObject> Prefab::Load(std::string_view yaml, const AssetReso
 
 namespace {
 
+// The colliders are set once every object of the prefab exists.
+void LoadCloth(Cloth& cloth, const YAML::Node& n, PrefabContext& c) {
+  Cloth::Settings s;
+  s.stretchingStiffness = c.Float(n, "stretchingStiffness", s.stretchingStiffness);
+  s.bendingStiffness = c.Float(n, "bendingStiffness", s.bendingStiffness);
+  s.damping = c.Float(n, "damping", s.damping);
+  s.friction = c.Float(n, "friction", s.friction);
+  s.useGravity = c.Bool(n, "useGravity", s.useGravity);
+  s.externalAcceleration = c.Vec3(n, "externalAcceleration", s.externalAcceleration);
+  s.randomAcceleration = c.Vec3(n, "randomAcceleration", s.randomAcceleration);
+  s.worldVelocityScale = c.Float(n, "worldVelocityScale", s.worldVelocityScale);
+  s.worldAccelerationScale = c.Float(n, "worldAccelerationScale", s.worldAccelerationScale);
+  s.clothSolverFrequency = c.Float(n, "solverFrequency", s.clothSolverFrequency);
+  if (YAML::Node d = n["maxDistances"]) {
+    if (!d.IsSequence()) throw PrefabFormatException(c.where + ": maxDistances must be a list");
+    for (const auto& v : d) s.coefficients.push_back({c.FloatValue(v), 0.0f});
+  }
+  const YAML::Node capsules = n["capsuleColliders"], spheres = n["sphereColliders"];
+  s.capsuleColliders.resize(capsules && capsules.IsSequence() ? capsules.size() : 0);
+  s.sphereColliders.resize(spheres && spheres.IsSequence() ? spheres.size() : 0);
+  cloth.SetSettings(s);
+  Cloth* p = &cloth;
+  c.ObjectRefs(capsules, "capsuleColliders", [p](std::size_t i, SceneObject* o) {
+    auto settings = p->settings();
+    settings.capsuleColliders[i] = o->GetComponent<CapsuleCollider>();
+    p->SetSettings(std::move(settings));
+  });
+  if (!spheres) return;
+  if (!spheres.IsSequence()) throw PrefabFormatException(c.where + ": sphereColliders must be a list of pairs");
+  for (std::size_t i = 0; i < spheres.size(); ++i) {
+    if (!spheres[i].IsSequence() || spheres[i].size() < 1 || spheres[i].size() > 2) {
+      throw PrefabFormatException(c.where + ": a sphere pair is one or two {ref: id}");
+    }
+    c.ObjectRefs(spheres[i], "a sphere pair", [p, i](std::size_t k, SceneObject* o) {
+      auto settings = p->settings();
+      auto& pair = settings.sphereColliders[i];
+      (k == 0 ? pair.first : pair.second) = o->GetComponent<SphereCollider>();
+      p->SetSettings(std::move(settings));
+    });
+  }
+}
+
 void RegisterEngineComponents() {
   ComponentRegistry::Register<render::SpriteRenderer>(
       "SpriteRenderer", [](render::SpriteRenderer& r, const YAML::Node& n, PrefabContext& c) {
@@ -522,6 +577,17 @@ void RegisterEngineComponents() {
     b.SetCenter(c.Vec3(n, "center"));
     b.SetSize(c.Vec3(n, "size", Vector3(1.0f)));
   });
+  ComponentRegistry::Register<SphereCollider>("SphereCollider", [](SphereCollider& s, const YAML::Node& n, PrefabContext& c) {
+    s.SetCenter(c.Vec3(n, "center"));
+    s.SetRadius(c.Float(n, "radius", 0.5f));
+  });
+  ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider", [](CapsuleCollider& s, const YAML::Node& n, PrefabContext& c) {
+    s.SetCenter(c.Vec3(n, "center"));
+    s.SetRadius(c.Float(n, "radius", 0.5f));
+    s.SetHeight(c.Float(n, "height", 2.0f));
+    s.SetDirection(c.Int(n, "direction", 1));
+  });
+  ComponentRegistry::Register<Cloth>("Cloth", LoadCloth);
 }
 
 }  // namespace

@@ -28,8 +28,16 @@
 // colors, normals} or the name of a binary mesh asset
 // (engine/render/mesh_binary.h). The engine's own types: SpriteRenderer,
 // MeshFilter, MeshRenderer (materials, sortingLayer, sortingOrder), Camera,
-// Light, AudioSource (clip, loop, volume), Animator (controller: a text asset)
-// and BoxCollider (center, size).
+// Light, AudioSource (clip, loop, volume), Animator (controller: a text asset),
+// BoxCollider (center, size), SphereCollider (center, radius),
+// CapsuleCollider (center, radius, height, direction) and Cloth:
+//   - type: Cloth
+//     maxDistances: [0, 0, 0.3, ...]      # one per mesh vertex (0: pinned)
+//     stretchingStiffness: 1, bendingStiffness: 0.5, damping: 0.1, friction: 0.5,
+//     useGravity: true, externalAcceleration: [0, 0, 0], randomAcceleration: [0, 0, 0],
+//     worldVelocityScale: 0.5, worldAccelerationScale: 1, solverFrequency: 120
+//     capsuleColliders: [{ref: body}]
+//     sphereColliders: [[{ref: head}, {ref: head}]]
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,6 +127,9 @@ class PrefabContext {
   // {ref: id}: an object of the same prefab. The setter runs once every
   // object exists; an unknown id throws.
   void ObjectRef(const YAML::Node& node, const char* key, std::function<void(SceneObject*)> setter);
+  // A list of {ref: id} (absent: nothing): the setter runs for each item
+  // with its position in the list; a value that is no list throws.
+  void ObjectRefs(const YAML::Node& list, const char* what, std::function<void(std::size_t, SceneObject*)> setter);
 
   // Where the reader is, for messages ("root/Rocket/Flame, component SpriteRenderer").
   std::string where;

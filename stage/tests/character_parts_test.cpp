@@ -1,10 +1,14 @@
-// The stage character's scale limits, facing and private materials, and its
-// companions: blinking, cloth while pinched, and the first row on the stage.
+// The stage character's scale limits, facing and private materials, its
+// pin, the force-pick rule and the drop to depth, and its companions:
+// blinking, cloth while pinched, and the first row on the stage.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
+#include "data/testing/data_fixture.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/cloth.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -12,10 +16,15 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/testing/engine_fixture.h"
+#include "framework/math/math_utils.h"
 #include "stage/character.h"
 #include "stage/character_cloth.h"
 #include "stage/character_layout.h"
 #include "stage/eye_blink.h"
+#include "stage/limb.h"
+#include "stage/screen_space_pin_object.h"
+#include "stage/tests/pin_scene.h"
+#include "stage/touch_environment.h"
 
 namespace Skitmaster {
 namespace {
@@ -158,6 +167,117 @@ TEST_F(CharacterPartsTest, ThreeCharactersStandInACentredRow) {
     // Half of the height at scale 1 below the centre line; the scale stays.
     EXPECT_NEAR(glm::length(t->position() - Vector3(xs[i], -1.0f, 0)), 0.0f, 1e-4f);
     EXPECT_EQ(t->localScale(), Vector3(0.5f));
+  }
+}
+
+// World units straight onto the screen, `pixelsPerUnit` to the unit.
+class FlatScreen : public IScreenCoordinateConverter {
+ public:
+  explicit FlatScreen(float pixelsPerUnit) : k_(pixelsPerUnit) {}
+  Vector3 ScreenToWorldPoint(const engine::Vector2& p) const override { return {p.x / k_, p.y / k_, 0.0f}; }
+  engine::Vector2 WorldToScreenPoint(const Vector3& p) const override { return {p.x * k_, p.y * k_}; }
+  engine::Ray ScreenPointToRay(const engine::Vector2& p) const override { return {ScreenToWorldPoint(p), {0, 0, 1}}; }
+  engine::Matrix4x4 WorldToCameraMatrix() const override { return engine::Matrix4x4(1.0f); }
+
+ private:
+  float k_;
+};
+
+TEST_F(CharacterPartsTest, ATouchOnALimbSmallerThanAFingertipDragsTheWholeCharacter) {
+  // A unit on the screen is an inch, so a fingertip is 0.375 units wide: a
+  // limb 0.2 units across covers 28 percent of it, one of 0.22 units 34.
+  struct Case {
+    const char* what;
+    std::vector<float> limbSizes;
+    bool easyMode, inactiveSmallLimb, forced;
+  };
+  const Case cases[] = {
+      {"no limbs", {}, false, false, false},
+      {"no limbs, easy mode", {}, true, false, true},
+      {"large limbs", {0.5f, 0.22f}, false, false, false},
+      {"large limbs, easy mode", {0.5f}, true, false, true},
+      {"one small limb", {0.5f, 0.2f}, false, false, true},
+      {"a small limb switched off", {0.5f}, false, true, false},
+  };
+  const FlatScreen screen(ScreenUtils::ScreenDPI());
+  auto tmpl = BoxCharacter(2.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* o = SceneObject::Instantiate(*tmpl);
+    auto addLimb = [&](float size) {
+      auto* limb = SceneObject::Create("Limb", o);
+      limb->transform()->SetPosition({0.3f, 1.0f, 0.0f});
+      limb->AddComponent<engine::SphereCollider>()->SetRadius(size / 2);
+      limb->AddComponent<Limb>();
+      return limb;
+    };
+    for (float size : c.limbSizes) addLimb(size);
+    if (c.inactiveSmallLimb) addLimb(0.1f)->SetActive(false);
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(o->GetComponent<Character>()->ShouldForceCharacterPick(screen, c.easyMode), c.forced);
+    engine::Object::DestroyImmediate(o);
+  }
+}
+
+// A character whose pin point is 0.2 above its root, in the pin scene.
+class CharacterOnTheStage : public CharacterPartsTest {
+ protected:
+  void SetUp() override {
+    CharacterPartsTest::SetUp();
+    scene.emplace();
+    container = SceneObject::Create("Characters");
+    tmpl = BoxCharacter(2.0f);
+    auto* feet = SceneObject::Create("Feet", tmpl.get());
+    feet->transform()->SetLocalPosition({0, 0.2f, 0});
+    auto* pin = tmpl->AddComponent<ScreenSpacePinObject>();
+    pin->SetPinToLayer(1 << 0);
+    pin->SetPinPoint(feet->transform());
+  }
+  Character* Add() { return SceneObject::Instantiate(*tmpl, container)->GetComponent<Character>(); }
+
+  Cartoons::testing::TempDataFolder folder;
+  std::optional<testing::PinScene> scene;
+  SceneObject* container = nullptr;
+  std::shared_ptr<SceneObject> tmpl;
+};
+
+TEST_F(CharacterOnTheStage, InitializeHandsThePinTheCameraAndMeasuresTheHeight) {
+  Character* ch = Add();
+  engine::testing::RunFrames(1);
+  ch->Initialize(engine::Rect(0, 0, 16, 9), scene->camera);
+  EXPECT_TRUE(ch->ScreenSpacePin()->IsPinned());
+  EXPECT_FLOAT_EQ(ch->UnscaledWorldHeight(), 2.0f);
+  ch->Unpin();
+  EXPECT_FALSE(ch->ScreenSpacePin()->IsPinned());
+  ch->Pin();
+  EXPECT_TRUE(ch->ScreenSpacePin()->IsPinned());
+}
+
+TEST_F(CharacterOnTheStage, SnapToDepthPutsThePinPointOnTheGroundAlongTheRay) {
+  Character* ch = Add();
+  ch->transform()->SetPosition({1, 0, 0});
+  engine::testing::RunFrames(1);
+  // The capsule (radius 0.4) meets the wall's face at z 4.5 when its axis is
+  // at 4.1; the root keeps its offset from the pin point.
+  ch->SnapPositionToZ(engine::Ray({1, 0.2f, -3}, {0, 0, 1}));
+  EXPECT_NEAR(glm::length(ch->transform()->position() - Vector3(1, 0, 4.1f)), 0.0f, 1e-3f);
+  // Nothing on the pin's layers: it stays.
+  ch->ScreenSpacePin()->SetPinToLayer(1 << 3);
+  ch->transform()->SetPosition({1, 0, 0});
+  ch->SnapPositionToZ(engine::Ray({1, 0.2f, -3}, {0, 0, 1}));
+  EXPECT_EQ(ch->transform()->position(), Vector3(1, 0, 0));
+}
+
+TEST_F(CharacterOnTheStage, TheFirstRowDropsToTheGroundOnlyWhileTheDragSchemeSnapsToDepth) {
+  for (int i = 0; i < 2; ++i) Add();
+  engine::testing::RunFrames(1);
+  CharacterLayout::LayoutGeneric(container->transform(), {0, 0}, CharacterLayout::CHARACTER_SPACING);
+  EXPECT_NEAR(container->transform()->GetChild(0)->position().z, 0.0f, 1e-4f);
+  testing::PinScene::UseDragScheme(Cartoons::Drag3D::Scheme::ClassicWithSnapToZ);
+  CharacterLayout::LayoutGeneric(container->transform(), {0, 0}, CharacterLayout::CHARACTER_SPACING);
+  for (int i = 0; i < 2; ++i) {
+    const Vector3 p = container->transform()->GetChild(i)->position();
+    EXPECT_NEAR(glm::length(p - Vector3(i - 0.5f, -1.0f, 4.1f)), 0.0f, 1e-3f);
   }
 }
 

@@ -4,6 +4,8 @@
 // the camera pans.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "data/testing/data_fixture.h"
@@ -19,6 +21,7 @@
 #include "stage/screen_space_pin_object.h"
 #include "stage/stage_components.h"
 #include "stage/sync_scripts.h"
+#include "stage/tests/pin_scene.h"
 
 namespace Skitmaster {
 namespace {
@@ -125,12 +128,8 @@ class Pin : public Carried {
  protected:
   void SetUp() override {
     Carried::SetUp();
-    camera = SceneObject::Create("Camera")->AddComponent<engine::render::Camera>();
-    camera->transform()->SetPosition(Vector3(0, 1, -10));
-    // A wall behind the character, at z = 5.
-    auto* wall = SceneObject::Create("Wall");
-    wall->transform()->SetPosition(Vector3(0, 0, 5));
-    wall->AddComponent<engine::BoxCollider>()->SetSize(Vector3(40, 40, 1));
+    scene.emplace();
+    camera = scene->camera;
     character = SceneObject::Create("Character");
     auto* feet = SceneObject::Create("Feet", character);
     pin = character->AddComponent<ScreenSpacePinObject>();
@@ -138,13 +137,10 @@ class Pin : public Carried {
     pin->SetPinPoint(feet->transform());
     engine::testing::RunFrames(1);
   }
-  void UseDragScheme(Cartoons::Drag3D::Scheme scheme) {
-    auto momentos = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection());
-    momentos.CharacterDragScheme = scheme;
-    Cartoons::DB::Connection().Update(momentos);
-  }
+  static void UseDragScheme(Cartoons::Drag3D::Scheme scheme) { testing::PinScene::UseDragScheme(scheme); }
 
   Cartoons::testing::TempDataFolder folder;
+  std::optional<testing::PinScene> scene;
   engine::render::Camera* camera = nullptr;
   SceneObject* character = nullptr;
   ScreenSpacePinObject* pin = nullptr;

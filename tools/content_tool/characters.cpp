@@ -30,6 +30,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr int kCharacterLayer = 8;  // "Character"
 constexpr float kCameraFov = 15.0f;  // the photographer's
+// Significant digits of the numbers in the prefab and the clips: enough for
+// millimetres and hundredths of a degree, and short text to read at load.
+constexpr int kFloatDigits = 6;
 
 // --- Recipe ------------------------------------------------------------------------
 
@@ -617,6 +620,7 @@ struct Curve {
 
 std::string ClipYaml(const std::string& name, bool loop, float length, const std::vector<Curve>& curves) {
   YAML::Emitter y;
+  y.SetFloatPrecision(kFloatDigits);
   y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << name << YAML::Key << "loop" << YAML::Value << loop
     << YAML::Key << "length" << YAML::Value << length << YAML::Key << "curves" << YAML::Value << YAML::BeginSeq;
   for (const auto& c : curves) {
@@ -814,6 +818,7 @@ std::string ControllerYaml(const std::string& name, const Clips& clips) {
 
 std::string Prefab(const Recipe& r, Builder& b) {
   YAML::Emitter y;
+  y.SetFloatPrecision(kFloatDigits);
   y << YAML::BeginMap << YAML::Key << "prefab" << YAML::Value << 1 << YAML::Key << "root" << YAML::Value << YAML::BeginMap;
   b.Id("root");
   b.world["root"] = Matrix4x4(1.0f);

@@ -576,11 +576,7 @@ std::string ThumbnailPrefab() {
 std::vector<std::uint8_t> AmbienceWav(const Recipe& r) {
   std::vector<float> samples = tools::music::SynthesizeAmbience(*r.soundKind, r.soundSeconds, kAmbienceRate);
   for (auto& s : samples) s *= r.soundVolume;
-  const fs::path tmp = fs::temp_directory_path() / ("skit_ambience_" + std::to_string(std::hash<std::string>{}(r.bundle)) + ".wav");
-  tools::music::WriteWav(tmp.string(), samples, kAmbienceRate, 1);
-  auto bytes = ReadBytes(tmp);
-  fs::remove(tmp);
-  return bytes;
+  return tools::music::EncodeWav(samples, kAmbienceRate, 1);
 }
 
 }  // namespace

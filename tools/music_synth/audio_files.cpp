@@ -31,16 +31,36 @@ void CheckClip(const char* what, const std::string& path, const std::vector<floa
     throw MusicSynthError(where + "sample count is not a whole number of frames");
 }
 
-}  // namespace
-
-void WriteWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels) {
-  CheckClip("WAV", path, interleaved, sampleRate, channels);
+// Clamped to [-1, 1] (0 for a value that is no number), then 16-bit.
+std::vector<std::int16_t> Pcm16(const std::vector<float>& interleaved) {
   std::vector<std::int16_t> values(interleaved.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     const float v = interleaved[i];
     const float c = std::isfinite(v) ? std::fmax(-1.0f, std::fmin(1.0f, v)) : 0.0f;
     values[i] = static_cast<std::int16_t>(std::lrint(c * 32767.0f));
   }
+  return values;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeWav(const std::vector<float>& interleaved, int sampleRate, int channels) {
+  CheckClip("WAV", "(in memory)", interleaved, sampleRate, channels);
+  const std::vector<std::int16_t> values = Pcm16(interleaved);
+  std::vector<std::uint8_t> bytes =
+      engine::media::EncodeWavHeader(channels, sampleRate, static_cast<std::uint32_t>(values.size() * 2));
+  bytes.reserve(bytes.size() + values.size() * 2);
+  for (const std::int16_t v : values) {
+    const auto u = static_cast<std::uint16_t>(v);
+    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+  }
+  return bytes;
+}
+
+void WriteWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate, int channels) {
+  CheckClip("WAV", path, interleaved, sampleRate, channels);
+  const std::vector<std::int16_t> values = Pcm16(interleaved);
   try {
     engine::media::WriteWavFile(path, values, channels, sampleRate);
   } catch (const std::exception& e) {

@@ -148,6 +148,8 @@ void WriteMp3(const std::string& path, const std::vector<float>& interleaved, in
 // Writes interleaved float samples as a 16-bit PCM WAV.
 void WriteWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate,
               int channels);
+// The bytes of the same WAV file.
+std::vector<std::uint8_t> EncodeWav(const std::vector<float>& interleaved, int sampleRate, int channels);
 
 // A setting's looping ambience, mono at `sampleRate`: "meadow" (a soft
 // breeze with birdsong). The loop joins without a click; the same kind gives

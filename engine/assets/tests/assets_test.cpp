@@ -15,6 +15,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/media/wav_file.h"
+#include "engine/physics/cloth.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
@@ -203,6 +204,45 @@ root:
   EXPECT_TRUE(set->GetComponent<AudioSource>()->loop());
   EXPECT_EQ(set->GetComponent<BoxCollider>()->size(), Vector3(2.0f));
   EXPECT_THROW(Prefab::Load("prefab: 1\nroot: {name: X, layer: Nowhere}\n", {}), PrefabFormatException);
+}
+
+TEST_F(AssetsTest, PrefabsCarryAClothWithTheCollidersItSwingsAround) {
+  constexpr const char* kCape = R"(prefab: 1
+root:
+  name: Hero
+  id: root
+  components:
+    - {type: CapsuleCollider, center: [0, 1, 0], radius: 0.3, height: 1.2, direction: 1}
+  children:
+    - name: Head
+      id: head
+      components: [{type: SphereCollider, radius: 0.25}]
+    - name: Cape
+      components:
+        - type: Cloth
+          damping: 0.2
+          solverFrequency: 90
+          capsuleColliders: [{ref: root}]
+          sphereColliders: [[{ref: head}, {ref: head}]]
+)";
+  auto hero = Prefab::Load(kCape, {});
+  auto* body = hero->GetComponent<CapsuleCollider>();
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->height(), 1.2f);
+  auto* cloth = hero->transform()->Find("Cape")->GetComponent<Cloth>();
+  ASSERT_TRUE(cloth);
+  EXPECT_EQ(cloth->settings().damping, 0.2f);
+  EXPECT_EQ(cloth->settings().clothSolverFrequency, 90.0f);
+  ASSERT_EQ(cloth->settings().capsuleColliders.size(), 1u);
+  EXPECT_EQ(cloth->settings().capsuleColliders[0].Get(), body);
+  ASSERT_EQ(cloth->settings().sphereColliders.size(), 1u);
+  auto* head = hero->transform()->Find("Head")->GetComponent<SphereCollider>();
+  EXPECT_EQ(cloth->settings().sphereColliders[0].first.Get(), head);
+  EXPECT_EQ(cloth->settings().sphereColliders[0].second.Get(), head);
+  EXPECT_EQ(head->radius(), 0.25f);
+  const std::string tooMany = "prefab: 1\nroot:\n  name: X\n  id: x\n  components:\n    - {type: SphereCollider}\n"
+                              "    - {type: Cloth, sphereColliders: [[{ref: x}, {ref: x}, {ref: x}]]}\n";
+  EXPECT_THROW(Prefab::Load(tooMany, {}), PrefabFormatException);
 }
 
 TEST_F(AssetsTest, DamagedBundleBytesAreNotABundleAndSayWhy) {

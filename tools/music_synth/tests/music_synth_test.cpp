@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -204,6 +205,10 @@ TEST(MusicSynthTest, WavFileHoldsTheClipAsSixteenBitPcm) {
   EXPECT_EQ(wav.header.sampleRate, uint32_t(kRate));
   ASSERT_EQ(wav.samples.size(), clip.size());
   for (std::size_t i = 0; i < clip.size(); i += 997) EXPECT_NEAR(wav.samples[i] / 32767.0, clip[i], 1.0 / 32767.0) << i;
+  // The same file, made in memory.
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(EncodeWav(clip, kRate, kChannels), file);
 }
 
 // Decodes a file with libavformat/libavcodec: frame count, sample rate, channels and RMS.
