@@ -5,8 +5,8 @@
 //
 // Copies content/resources/** into Resources as they are, and writes
 // Resources/AssetCatalog.prefab, Resources/Music/Music.prefab with its
-// clips and mood icons, StreamingAssets/Music/<clip>.mp3, one genre bundle
-// per genre under StreamingAssets/AssetBundles/genres/, and the settings of
+// clips and mood icons, Resources/Music/Applause.mp3,
+// StreamingAssets/Music/<clip>.mp3, one genre bundle per genre under StreamingAssets/AssetBundles/genres/, and the settings of
 // content/settings/ (a bundle and a thumbnail bundle each, and the template
 // setting of drawn settings) and the characters of content/characters/ (a
 // bundle each). Output is the same for the same sources.
@@ -370,6 +370,9 @@ void BuildMusic(const fs::path& content, const fs::path& resources, const fs::pa
     fs::create_directories(streaming / "Music");
     fs::copy_file(mp3, streaming / "Music" / (clip.name + ".mp3"), fs::copy_options::overwrite_existing);
   }
+  // The audience's applause at the end of every cartoon.
+  tools::music::WriteMp3((resources / "Music" / "Applause.mp3").string(),
+                         tools::music::SynthesizeApplause(6.0f, kRate, kChannels), kRate, kChannels);
   YAML::Emitter y;
   y << YAML::BeginMap << YAML::Key << "prefab" << YAML::Value << 1 << YAML::Key << "root" << YAML::Value << YAML::BeginMap;
   y << YAML::Key << "name" << YAML::Value << "Music" << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;

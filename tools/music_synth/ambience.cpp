@@ -1,5 +1,7 @@
 // The settings' ambiences: quiet, seamless loops that make a place feel
-// alive without getting in the way of the child's voice.
+// alive without getting in the way of the child's voice; and the audience's
+// applause at the end of a cartoon.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -156,7 +158,82 @@ void AddClock(std::vector<float>& out, int rate, float level) {
   }
 }
 
+// One hand clap: a burst of noise through a band-pass around `centre` Hz,
+// snapping open in a millisecond and dying away in about `decay` seconds.
+void AddClap(std::vector<float>& left, std::vector<float>& right, int rate, double start, double centre,
+             double decay, float level, float pan, Noise& noise) {
+  const std::size_t first = static_cast<std::size_t>(start * rate);
+  const std::size_t count = static_cast<std::size_t>(decay * 6.0 * rate);
+  // A state-variable band-pass, Q about 1.2.
+  const double f = 2.0 * std::sin(3.141592653589793 * centre / rate);
+  const double q = 1.0 / 1.2;
+  double low = 0.0, band = 0.0;
+  const float gl = level * std::sqrt(0.5f * (1.0f - pan)), gr = level * std::sqrt(0.5f * (1.0f + pan));
+  for (std::size_t i = 0; i < count && first + i < left.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double env = std::min(1.0, t / 0.001) * std::exp(-t / decay);
+    const double high = noise.Signed() - low - q * band;
+    band += f * high;
+    low += f * band;
+    const float v = static_cast<float>(band * env);
+    left[first + i] += gl * v;
+    right[first + i] += gr * v;
+  }
+}
+
 }  // namespace
+
+std::vector<float> SynthesizeApplause(float seconds, int sampleRate, int channels) {
+  if (seconds < 2.0f || sampleRate < 16000 || (channels != 1 && channels != 2)) {
+    throw MusicSynthError("applause needs 2 s or more, 16 kHz or more, and one or two channels");
+  }
+  const std::size_t n = static_cast<std::size_t>(seconds * static_cast<float>(sampleRate));
+  std::vector<float> left(n, 0.0f), right(n, 0.0f);
+  Noise noise(2024), pick(31);
+  // A crowd of clappers, each at a pace and pitch of its own, joining in
+  // over the first moments and stopping one by one near the end.
+  constexpr int kClappers = 36;
+  const double total = seconds;
+  for (int c = 0; c < kClappers; ++c) {
+    const double pace = 3.2 + 2.6 * pick.Uniform();        // claps per second
+    const double centre = 900.0 + 1700.0 * pick.Uniform();  // brightness of the hands
+    const double decay = 0.006 + 0.006 * pick.Uniform();
+    const float pan = 1.6f * pick.Uniform() - 0.8f;
+    const float level = 0.5f + 0.5f * pick.Uniform();
+    double t = 0.05 + 0.5 * pick.Uniform();
+    const double stop = total - 0.4 - 1.4 * pick.Uniform();
+    while (t < stop) {
+      AddClap(left, right, sampleRate, t, centre * (0.92 + 0.16 * pick.Uniform()), decay, level, pan, noise);
+      t += (1.0 / pace) * (0.85 + 0.3 * pick.Uniform());
+    }
+  }
+  // A few happy whistles over the clapping.
+  std::vector<float> whistle(n, 0.0f);
+  for (const double at : {0.5, 1.7, 2.9}) {
+    if (at + 0.6 < total - 1.0) AddChirp(whistle, sampleRate, at, 0.45, 1500.0 + 300.0 * pick.Uniform(), 2600.0, 0.12f);
+  }
+  // The whole crowd swells in and dies away; then the peak is set at -3 dBFS.
+  float peak = 0.0f;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / sampleRate;
+    const double swell = std::min(1.0, t / 0.4) * std::min(1.0, (total - t) / 1.2);
+    left[i] = static_cast<float>(swell) * (left[i] + 0.6f * whistle[i]);
+    right[i] = static_cast<float>(swell) * (right[i] + 0.4f * whistle[i]);
+    peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+  }
+  const float gain = peak > 0.0f ? 0.7071f / peak : 0.0f;
+  std::vector<float> out;
+  out.reserve(n * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (channels == 1) {
+      out.push_back(0.5f * gain * (left[i] + right[i]));
+    } else {
+      out.push_back(gain * left[i]);
+      out.push_back(gain * right[i]);
+    }
+  }
+  return out;
+}
 
 std::vector<float> SynthesizeAmbience(const std::string& kind, float seconds, int sampleRate) {
   if (seconds <= 1.5f || sampleRate < 8000) throw MusicSynthError("an ambience needs more than 1.5 s at 8 kHz or more");

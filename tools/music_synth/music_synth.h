@@ -156,6 +156,13 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<float>& interleaved, int s
 // the same samples. Throws MusicSynthError for an unknown kind.
 std::vector<float> SynthesizeAmbience(const std::string& kind, float seconds, int sampleRate);
 
+// An audience's applause, `seconds` long: a crowd of clappers, each at a
+// pace and pitch of its own, with a few whistles, swelling in and dying away
+// to silence; interleaved, peak at -3 dBFS; the same call gives the same
+// samples. Throws MusicSynthError below 2 s, 16 kHz, or for other than one
+// or two channels.
+std::vector<float> SynthesizeApplause(float seconds, int sampleRate, int channels);
+
 // Level and spectral balance of a clip, for checking by numbers what a person
 // would check by ear.
 struct ClipStats {

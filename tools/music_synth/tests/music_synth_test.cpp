@@ -295,5 +295,30 @@ TEST(MusicSynthTest, UnwritablePathIsAClearError) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("odd.wav")));
 }
 
+TEST(MusicSynthTest, ApplauseIsABrightBusyCrowdThatEndsInSilence) {
+  constexpr float kSeconds = 6.0f;
+  const std::vector<float> applause = SynthesizeApplause(kSeconds, kRate, kChannels);
+  ASSERT_EQ(applause.size(), static_cast<std::size_t>(kSeconds * kRate) * kChannels);
+  EXPECT_EQ(applause, SynthesizeApplause(kSeconds, kRate, kChannels)) << "the same call gives the same samples";
+  ASSERT_TRUE(std::all_of(applause.begin(), applause.end(), [](float v) { return std::isfinite(v); }));
+  const ClipStats stats = MeasureClip(applause, kRate, kChannels);
+  EXPECT_NEAR(stats.peak, 0.7071, 0.001) << "peak at -3 dBFS";
+  EXPECT_GT(stats.onsetRate, 5.0) << "many claps a second";
+  EXPECT_GT(stats.midRms + stats.highRms, 4.0 * stats.lowRms) << "hands, not drums";
+  // It starts from and ends at silence; the middle is loud.
+  auto level = [&](float from, float to) {
+    double sum = 0.0;
+    const auto a = static_cast<std::size_t>(from * kRate) * kChannels;
+    const auto b = static_cast<std::size_t>(to * kRate) * kChannels;
+    for (std::size_t i = a; i < b; ++i) sum += applause[i] * applause[i];
+    return std::sqrt(sum / static_cast<double>(b - a));
+  };
+  EXPECT_LT(level(kSeconds - 0.05f, kSeconds), 0.02 * level(2.0f, 4.0f));
+  EXPECT_LT(std::fabs(applause[0]), 1e-3f);
+  EXPECT_EQ(SynthesizeApplause(kSeconds, kRate, 1).size(), static_cast<std::size_t>(kSeconds * kRate));
+  EXPECT_THROW(SynthesizeApplause(1.0f, kRate, kChannels), MusicSynthError);
+  EXPECT_THROW(SynthesizeApplause(kSeconds, kRate, 3), MusicSynthError);
+}
+
 }  // namespace
 }  // namespace tools::music
