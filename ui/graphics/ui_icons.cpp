@@ -65,6 +65,25 @@ Shape Describe(UIIcons::EIcon icon) {
     case UIIcons::EIcon::Play:
       s.fills = {{{0.32f, 0.2f}, {0.82f, 0.5f}, {0.32f, 0.8f}}};
       break;
+    case UIIcons::EIcon::Pause:
+      s.fills = {{{0.28f, 0.22f}, {0.43f, 0.22f}, {0.43f, 0.78f}, {0.28f, 0.78f}},
+                 {{0.57f, 0.22f}, {0.72f, 0.22f}, {0.72f, 0.78f}, {0.57f, 0.78f}}};
+      break;
+    case UIIcons::EIcon::Replay: {
+      // Three quarters of a circle that runs clockwise from the bottom over
+      // the left and the top to the right, where its arrowhead points down.
+      constexpr int kSteps = 14;
+      V previous(0.5f + 0.28f, 0.5f);
+      for (int i = 1; i <= kSteps; ++i) {
+        const float a = 4.712389f * static_cast<float>(i) / static_cast<float>(kSteps);
+        const V next(0.5f + 0.28f * std::cos(a), 0.5f + 0.28f * std::sin(a));
+        s.strokes.push_back({previous, next});
+        previous = next;
+      }
+      s.fills = {{{0.62f, 0.56f}, {0.94f, 0.56f}, {0.78f, 0.34f}}};
+      s.width = 0.1f;
+      break;
+    }
     case UIIcons::EIcon::Trash:
       s.strokes = {{{0.2f, 0.72f}, {0.8f, 0.72f}}, {{0.4f, 0.8f}, {0.6f, 0.8f}}};
       s.fills = {{{0.28f, 0.64f}, {0.34f, 0.16f}, {0.66f, 0.16f}, {0.72f, 0.64f}}};
