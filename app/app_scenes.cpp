@@ -9,6 +9,7 @@
 #include "screens/flow/app_screen_flow.h"
 #include "screens/main_menu_controller.h"
 #include "screens/placeholder_screen.h"
+#include "screens/player_controller.h"
 #include "stage/skit_canvas_scene_controller.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/styles/ui_styles.h"
@@ -60,6 +61,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
   switch (screen) {
     case EScreens::AppStart: Skitmaster::AppStartController::BuildScene(scene); return;
     case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene); return;
+    case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
     default: Skitmaster::PlaceholderScreenController::BuildScene(scene, screen); return;
   }
 }

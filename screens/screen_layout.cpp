@@ -1,6 +1,7 @@
 #include "screens/screen_layout.h"
 
 #include <cctype>
+#include <cmath>
 #include <random>
 
 #include "engine/ui/canvas.h"
@@ -58,6 +59,24 @@ void Confetti(SceneObject* parent, unsigned seed, int count) {
     auto* c = dot->AddComponent<UICircle>();
     c->SetColor(colour);
     c->SetRaycastTarget(false);
+  }
+}
+
+void StarRow(SceneObject* parent, const Vector2& center, int count, float step, float size) {
+  static const Color kColors[] = {Color(1.0f, 0.45f, 0.55f, 1.0f), Color(1.0f, 0.75f, 0.15f, 1.0f),
+                                  Color(0.4f, 0.75f, 1.0f, 1.0f), Color(0.55f, 0.9f, 0.45f, 1.0f),
+                                  Color(0.8f, 0.6f, 1.0f, 1.0f)};
+  const float middle = static_cast<float>(count - 1) * 0.5f;
+  for (int i = 0; i < count; ++i) {
+    const bool big = std::abs(static_cast<float>(i) - middle) < 0.5f;
+    auto* star = SceneObject::Create("Star", parent);
+    star->AddComponent<RectTransform>()->PlaceAt(
+        Vector2(0.5f), center + Vector2((static_cast<float>(i) - middle) * step, big ? 0.0f : -size * 0.12f),
+        Vector2(big ? size * 1.4f : size));
+    auto* image = star->AddComponent<engine::ui::Image>();
+    image->SetSprite(UIIcons::Get(UIIcons::EIcon::Star));
+    image->SetColor(kColors[(i + (count % 2 == 0 ? 1 : 0)) % std::size(kColors)]);
+    image->SetRaycastTarget(false);
   }
 }
 

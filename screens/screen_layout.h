@@ -30,6 +30,9 @@ engine::ui::Text* Label(engine::SceneObject* parent, const std::string& text, UI
                         UIStyles::EColorStyles color, const engine::Vector2& center, const engine::Vector2& size);
 // Bright dots scattered over the backdrop; the same pattern for the same seed.
 void Confetti(engine::SceneObject* parent, unsigned seed, int count);
+// A row of `count` bright stars centred at `center`, `step` apart; the
+// middle one is bigger.
+void StarRow(engine::SceneObject* parent, const engine::Vector2& center, int count, float step, float size);
 // A styled button centred at `center` (from the screen's middle, y up).
 ButtonPrefabber* Button(engine::SceneObject* parent, const std::string& name, UIStyles::EButtonStyles style,
                         std::optional<UIIcons::EIcon> icon, const std::string& text, const engine::Vector2& center,

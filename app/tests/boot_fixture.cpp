@@ -16,6 +16,9 @@
 #include "engine/core/quality_settings.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/gl_surface.h"
+#include "engine/render/graphics.h"
+#include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/files/file_utils.h"
@@ -80,10 +83,24 @@ void BootTest::Boot(const std::string& firstScene) {
   logHandler_ = engine::Log::SetHandler({});
   engine::Log::SetHandler(logHandler_);
   engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
+  if (drawn) {
+    static std::unique_ptr<engine::render::GlSurface> surface = [] {
+      std::string error;
+      auto s = engine::render::CreateHeadlessSurface(1280, 800, error);
+      if (!s) ADD_FAILURE() << "no headless surface: " << error;
+      engine::render::SetCurrentSurface(s.get());
+      return s;
+    }();
+    engine::render::RenderSystem::Install(*engine_);
+  }
   engine::Input::SetSource(input);
   platform::dialogs::NativeDialogs::SetBackend(dialogs);
   AppScenes::RegisterAll();
   engine::SceneManager::LoadScene(firstScene);
+}
+
+void BootTest::Screenshot(const std::string& path) const {
+  engine::render::png::WriteFile(path, engine::render::RenderSystem::ReadScreen());
 }
 
 void BootTest::Shutdown() {

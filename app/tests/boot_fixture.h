@@ -52,6 +52,11 @@ class BootTest : public ::testing::Test {
   int ExitCode() const { return engine_ ? engine_->exitCode() : 0; }
   // The next boot runs as in a window (true) or headless (false, the default).
   bool windowed = false;
+  // The next boot draws every frame on a headless surface of the screen's
+  // size, so that Screenshot() shows what the child sees (slower).
+  bool drawn = false;
+  // The screen as it was last drawn, written as a PNG.
+  void Screenshot(const std::string& path) const;
 
   std::vector<std::string> TraceEvents() const;
   std::vector<std::string> TraceLines() const;
