@@ -11,6 +11,7 @@
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
 #include "engine/testing/engine_fixture.h"
 
@@ -94,6 +95,18 @@ TEST_F(BuiltContent, MusicThemeStartsSilentAndShipsEveryClipTwice) {
       EXPECT_TRUE(fs::is_regular_file(*mood.GetAudioClipPath(level.intensity))) << level.audioClipName;
     }
   }
+}
+
+TEST_F(BuiltContent, TheApplauseIsABuiltInClip) {
+  auto applause = engine::Resources::Load<engine::AudioClip>("Music/Applause");
+  ASSERT_TRUE(applause);
+  // Built-in clips decode in the background.
+  for (int i = 0; i < 500 && applause->loadState() == engine::AudioClip::LoadState::Loading; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(applause->isReadyToPlay()) << applause->loadError();
+  EXPECT_NEAR(applause->length(), 6.0f, 0.1f);
+  EXPECT_EQ(applause->channels(), 2);
 }
 
 }  // namespace
