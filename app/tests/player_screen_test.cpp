@@ -13,12 +13,16 @@
 #include "data/db/db.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui/text.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/main_menu_controller.h"
 #include "screens/player_controller.h"
+#include "stage/skit_canvas.h"
+#include "stage/skit_canvas_scene_controller.h"
 #include "ui/globalui/global_ui.h"
 
 namespace Skitmaster::testing {
@@ -66,6 +70,26 @@ class GameClockPlayhead : public Skitmaster::IScenePlayhead {
   mutable double at_ = 0.0, since_ = 0.0;
 };
 
+// A voice clock over the stage's voice source.
+class VoicePlayhead : public Skitmaster::IScenePlayhead {
+ public:
+  explicit VoicePlayhead(engine::AudioSource* voice) : voice_(voice) {}
+  float Time() const override { return voice_ ? voice_->time() : 0.0f; }
+  float Progress() const override {
+    return voice_ && voice_->clip() && voice_->clip()->length() > 0.0f ? Time() / voice_->clip()->length() : 0.0f;
+  }
+  bool IsPlaying() const override { return voice_ && voice_->isPlaying(); }
+  void Pause() override {
+    if (voice_) voice_->Pause();
+  }
+  void Play() override {
+    if (voice_) voice_->Play();
+  }
+
+ private:
+  engine::Ref<engine::AudioSource> voice_;
+};
+
 class FakeScenePlayback : public Skitmaster::IScenePlayback {
  public:
   void PlayScene(const Cartoons::CartoonScene& scene, Skitmaster::SkitCanvas* canvas, engine::Component*,
@@ -74,6 +98,25 @@ class FakeScenePlayback : public Skitmaster::IScenePlayback {
     playedAt.push_back(engine::Time::time());
     stageSeen = stageSeen && canvas != nullptr;
     const float length = Cartoons::CartoonSceneMethods::Duration(scene);
+    if (onStage && canvas) {
+      // As the scene player does: the voice ready to start, the music
+      // paused at its start until the voice goes.
+      engine::AudioSource* voice = canvas->VoiceAudioSource();
+      engine::AudioSource* music = canvas->MusicAudioSource();
+      voice->SetClip(engine::AudioClip::Create("voice", static_cast<int>(length * 16000.0f), 1, 16000));
+      music->SetClip(engine::AudioClip::Create("music", 16000 * 20, 1, 16000));
+      music->SetLoop(true);
+      music->Play();
+      music->Pause();
+      engine::Ref<engine::AudioSource> v(voice), m(music);
+      onPlayReady(
+          [v, m] {
+            v->Play();
+            m->UnPause();
+          },
+          std::make_shared<VoicePlayhead>(voice));
+      return;
+    }
     auto ready = [this, length, onPlayReady] {
       if (!(length > 0.0f)) {
         onPlayReady(nullptr, std::make_shared<Skitmaster::StoppedScenePlayhead>());
@@ -101,6 +144,8 @@ class FakeScenePlayback : public Skitmaster::IScenePlayback {
   std::vector<std::shared_ptr<GameClockPlayhead>> clocks;
   std::vector<std::function<void()>> pending;
   bool hold = false;
+  // Plays on the stage's own audio sources.
+  bool onStage = false;
   bool stageSeen = true;
   int stops = 0;
 };
@@ -329,6 +374,41 @@ TEST_F(PlayerScreenTest, ScriptedTapsPauseResumeAndReplayFromTheTitle) {
   EXPECT_EQ(screen->Playhead(), playback->clocks.back());
   EXPECT_TRUE(screen->Playhead()->IsPlaying());
   EXPECT_EQ(completions, 0);
+}
+
+TEST_F(PlayerScreenTest, TheMusicPausesAndGoesOnWithTheVoice) {
+  BootToMenu();
+  playback->onStage = true;
+  PlayerController* screen = Open(MakeCartoon("Music", {2.0f}));
+  ASSERT_NE(screen, nullptr);
+  engine::AudioSource* voice = nullptr;
+  engine::AudioSource* music = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return screen->Playhead() && screen->Playhead()->Time() > 0.3f; }, 400));
+  auto* stage = Skitmaster::SkitCanvasSceneController::Instance()->SkitCanvas();
+  ASSERT_NE(stage, nullptr);
+  voice = stage->VoiceAudioSource();
+  music = stage->MusicAudioSource();
+  EXPECT_TRUE(voice->isPlaying());
+  EXPECT_TRUE(music->isPlaying());
+
+  TapScreen();
+  TapOn("Pause");
+  EXPECT_FALSE(voice->isPlaying());
+  RunFrames(1);
+  EXPECT_FALSE(music->isPlaying()) << "the music pauses with the voice";
+  const float musicAt = music->time(), voiceAt = voice->time();
+  RunFrames(30);
+  EXPECT_FLOAT_EQ(music->time(), musicAt);
+  EXPECT_FLOAT_EQ(voice->time(), voiceAt);
+  TapOn("Play");
+  RunFrames(1);
+  EXPECT_TRUE(voice->isPlaying());
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_NEAR(music->time() - musicAt, voice->time() - voiceAt, 2.0f / 60.0f) << "both go on from where they stood";
+
+  // At the end of the voice the music stops with it, and the credits come.
+  ASSERT_TRUE(RunUntil([&] { return screen->AreCreditsRolling(); }, 200));
+  EXPECT_FALSE(music->isPlaying());
 }
 
 TEST_F(PlayerScreenTest, BackDuringTheCreditsCompletesAtOnceAndNeverAgain) {
