@@ -318,6 +318,7 @@ TEST_F(PlayerScreenTest, ScriptedTapsPauseResumeAndReplayFromTheTitle) {
   const auto cartoon = MakeCartoon("", {2.0f, 2.0f});
   PlayerController* screen = Open(cartoon);
   ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(Find("Title")->GetComponent<engine::ui::Text>()->text(), "My Cartoon");
 
   // During the title card the toggle shows the back button but no controls.
   TapScreen();
