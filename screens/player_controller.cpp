@@ -166,7 +166,7 @@ engine::FrameTask PlayerController::OnStateFlowEnterState(std::string, std::stri
     co_await std::move(dress);
   }
   AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);
-  StartTask(Intro(_generation));
+  _sceneTask = StartTask(Intro(_generation));
 }
 
 engine::FrameTask PlayerController::OnStateFlowExitState(std::string, std::string) {
@@ -200,7 +200,14 @@ engine::FrameTask PlayerController::DressStage(Cartoons::CartoonScene scene, Ski
   co_await std::move(dress);
 }
 
+void PlayerController::FadeStage(engine::FrameTask fade) {
+  // A fade that has not reached its look yet would wait for it for ever.
+  _stageFade.Stop();
+  _stageFade = StartTask(std::move(fade));
+}
+
 engine::FrameTask PlayerController::SwitchScenes(Cartoons::CartoonScene scene, int generation) {
+  _stageFade.Stop();
   if (auto* canvas = _skitCanvas.Get()) IScenePlayback::Current().StopPlayback(canvas);
   _skitCanvas = nullptr;
   auto dress = DressStage(scene, DarkLook(), DarkLook(), generation);
@@ -222,7 +229,7 @@ void PlayerController::PlayCurrentScene(const Cartoons::CartoonScene& scene, int
       self->_isWaitingForPlaying = false;
     }
     if (SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance()) {
-      self->StartTask(stage->FadeInCoroutine(ClearLook()));
+      self->FadeStage(stage->FadeInCoroutine(ClearLook()));
     }
   };
   SkitCanvas* canvas = _skitCanvas.Get();
@@ -256,7 +263,7 @@ void PlayerController::Update() {
     if (_sceneIndex < count) {
       _playhead = nullptr;
       _isWaitingForPlaying = true;
-      StartTask(SwitchScenes(_scenes[_sceneIndex], _generation));
+      _sceneTask = StartTask(SwitchScenes(_scenes[_sceneIndex], _generation));
     } else if (_sceneIndex == count) {
       StartCredits();
       ++_sceneIndex;
@@ -268,7 +275,7 @@ void PlayerController::Update() {
     engine::AudioSource* voice = canvas->VoiceAudioSource();
     engine::AudioSource* music = canvas->MusicAudioSource();
     if (voice && music) {
-      if (voice->isPlaying() && !music->isPlaying()) {
+      if (voice->isPlaying() && !music->isPlaying() && music->clip()) {
         music->UnPause();
         if (!music->isPlaying()) music->Play();
       } else if (!voice->isPlaying() && music->isPlaying()) {
@@ -307,7 +314,7 @@ void PlayerController::StartCredits() {
       })
       .SetTarget(this);
   if (SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance()) {
-    StartTask(stage->FadeOutCoroutine(DarkLook()));
+    FadeStage(stage->FadeOutCoroutine(DarkLook()));
   }
 }
 
@@ -363,6 +370,10 @@ void PlayerController::OnReplay() {
   _isWaitingForPlaying = false;
   _canShowVideoControls = false;
   const int generation = ++_generation;
+  // The title card of an intro under way starts again from where it stands.
+  _sceneTask.Stop();
+  _stageFade.Stop();
+  if (auto* card = _creditsCanvasGroup.Get()) platform::tween::Tweens::Kill(card);
 
   SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
   if (!stage) return;
@@ -372,7 +383,7 @@ void PlayerController::OnReplay() {
       [self, generation](SkitCanvas* canvas) {
         if (!self || self->_generation != generation) return;
         self->_skitCanvas = canvas;
-        self->StartTask(self->Intro(generation));
+        self->_sceneTask = self->StartTask(self->Intro(generation));
       },
       DarkLook()));
 }

@@ -151,6 +151,8 @@ class PlayerController : public ScreenController {
                                int generation);
   void PlayCurrentScene(const Cartoons::CartoonScene& scene, int generation, bool first);
   void StartCredits();
+  // Starts a fade of the stage in place of the one under way.
+  void FadeStage(engine::FrameTask fade);
   void ShowNothingToPlay(const std::string& message);
   void SetVideoControlsShown(bool shown);
   void SetProgressShare(float share);
@@ -183,6 +185,8 @@ class PlayerController : public ScreenController {
   // Raised by every replay: preparations of an older generation are dropped.
   int _generation = 0;
   platform::tween::Sequence _creditsSequence;
+  // The intro or scene switch under way, and the stage's fade.
+  engine::TaskHandle _sceneTask, _stageFade;
   std::string _nothingToPlayMessage;
   bool _nothingToPlay = false;
   bool _openedAlone = false;
