@@ -171,6 +171,11 @@ engine::FrameTask PlayerController::OnStateFlowEnterState(std::string, std::stri
 
 engine::FrameTask PlayerController::OnStateFlowExitState(std::string, std::string) {
   AppScreensManager::PreScreenExit(_eventSystem.Get());
+  // Nothing of the cartoon plays on over the next screen.
+  if (SkitCanvas* canvas = _skitCanvas.Get()) {
+    if (engine::AudioSource* voice = canvas->VoiceAudioSource()) voice->Pause();
+    if (engine::AudioSource* music = canvas->MusicAudioSource()) music->Pause();
+  }
   if (SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance()) {
     auto fade = stage->FadeOutCoroutine(DarkLook(true));
     co_await std::move(fade);
@@ -255,6 +260,9 @@ void PlayerController::SetProgressShare(float share) {
 
 void PlayerController::Update() {
   if (!_playhead) return;
+  // The stage of this frame's scene: a switch started below lets go of it,
+  // but its music still follows the voice that has just ended.
+  SkitCanvas* canvas = _skitCanvas.Get();
   if (_playhead->IsPlaying()) SetProgressShare(ProgressShare());
 
   const int count = static_cast<int>(_scenes.size());
@@ -271,7 +279,7 @@ void PlayerController::Update() {
   }
 
   // The music follows the voice: it pauses with it and resumes with it.
-  if (SkitCanvas* canvas = _skitCanvas.Get()) {
+  if (canvas) {
     engine::AudioSource* voice = canvas->VoiceAudioSource();
     engine::AudioSource* music = canvas->MusicAudioSource();
     if (voice && music) {

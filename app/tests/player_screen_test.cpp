@@ -380,7 +380,7 @@ TEST_F(PlayerScreenTest, ScriptedTapsPauseResumeAndReplayFromTheTitle) {
 TEST_F(PlayerScreenTest, TheMusicPausesAndGoesOnWithTheVoice) {
   BootToMenu();
   playback->onStage = true;
-  PlayerController* screen = Open(MakeCartoon("Music", {2.0f}));
+  PlayerController* screen = Open(MakeCartoon("Music", {2.0f, 3.0f}));
   ASSERT_NE(screen, nullptr);
   engine::AudioSource* voice = nullptr;
   engine::AudioSource* music = nullptr;
@@ -407,8 +407,18 @@ TEST_F(PlayerScreenTest, TheMusicPausesAndGoesOnWithTheVoice) {
   EXPECT_TRUE(music->isPlaying());
   EXPECT_NEAR(music->time() - musicAt, voice->time() - voiceAt, 2.0f / 60.0f) << "both go on from where they stood";
 
-  // At the end of the voice the music stops with it, and the credits come.
-  ASSERT_TRUE(RunUntil([&] { return screen->AreCreditsRolling(); }, 200));
+  // At the end of the voice the music stops with it.
+  ASSERT_TRUE(RunUntil([&] { return screen->IsWaitingForPlaying(); }, 200));
+  EXPECT_FALSE(music->isPlaying());
+
+  // Leaving in the middle of a scene leaves nothing playing.
+  ASSERT_TRUE(RunUntil([&] { return screen->Playhead() && screen->Playhead()->Time() > 1.0f; }, 400));
+  RunFrames(40);
+  BackKey();
+  EXPECT_EQ(completions, 1);
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  RunFrames(5);
+  EXPECT_FALSE(voice->isPlaying());
   EXPECT_FALSE(music->isPlaying());
 }
 
