@@ -223,10 +223,10 @@ engine::FrameTask PlayerController::SwitchScenes(Cartoons::CartoonScene scene, i
 
 void PlayerController::PlayCurrentScene(const Cartoons::CartoonScene& scene, int generation, bool first) {
   engine::Ref<PlayerController> self(this);
-  auto ready = [self, generation, first](std::function<void()> playFunction, std::shared_ptr<IScenePlayhead> playhead) {
+  auto ready = [self, generation, first](std::function<void()> playFunction, std::shared_ptr<IPlayhead> playhead) {
     // A replay since this preparation began has made it stale.
     if (!self || self->_generation != generation) return;
-    self->_playhead = playhead ? std::move(playhead) : std::make_shared<StoppedScenePlayhead>();
+    self->_playhead = playhead ? std::move(playhead) : std::make_shared<SeekablePlayhead>(1.0f);
     if (playFunction) playFunction();
     if (first) {
       self->_canShowVideoControls = true;

@@ -115,7 +115,7 @@ class PlayerController : public ScreenController {
   const std::vector<Cartoons::CartoonScene>& Scenes() const { return _scenes; }
   int SceneIndex() const { return _sceneIndex; }
   bool IsWaitingForPlaying() const { return _isWaitingForPlaying; }
-  const std::shared_ptr<IScenePlayhead>& Playhead() const { return _playhead; }
+  const std::shared_ptr<IPlayhead>& Playhead() const { return _playhead; }
   float TotalDuration() const { return _totalDuration; }
   // The progress bar's share of the cartoon: 0 at the start, 1 at the end.
   float ProgressShare() const;
@@ -173,7 +173,7 @@ class PlayerController : public ScreenController {
   // State.
   engine::Ref<SkitCanvas> _skitCanvas;
   std::optional<Cartoons::Cartoon> _cartoon;
-  std::shared_ptr<IScenePlayhead> _playhead;
+  std::shared_ptr<IPlayhead> _playhead;
   std::vector<Cartoons::CartoonScene> _scenes;
   int _sceneIndex = 0;
   bool _isWaitingForPlaying = false;

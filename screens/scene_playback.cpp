@@ -1,20 +1,27 @@
 #include "screens/scene_playback.h"
 
-#include "engine/core/log.h"
+#include "recording/audio_clip_loaders.h"
+#include "recording/cartoon_player.h"
+#include "recording/event_files.h"
 
 namespace Skitmaster {
 
 namespace {
 
-// Until the stage can replay takes, a scene answers at once with no start
-// action and a clock stopped at its start: the screen moves on past it.
-class UnavailableScenePlayback : public IScenePlayback {
+class ScenePlayer : public IScenePlayback {
  public:
-  void PlayScene(const Cartoons::CartoonScene& scene, SkitCanvas*, engine::Component*, PlayReady onPlayReady) override {
-    engine::Log::Error("scene " + std::to_string(scene.Id) + " cannot be played: there is no scene player");
-    onPlayReady(nullptr, std::make_shared<StoppedScenePlayhead>());
+  void PlayScene(const Cartoons::CartoonScene& scene, SkitCanvas* skitCanvas, engine::Component* runner,
+                 PlayReady onPlayReady) override {
+    CartoonPlayer::PlayScene(scene, skitCanvas, WWWAudioClipLoader::Make(runner), Factory(), std::move(onPlayReady));
   }
-  void StopPlayback(SkitCanvas*) override { engine::Log::Info("stop playing"); }
+  void StopPlayback(SkitCanvas* skitCanvas) override { CartoonPlayer::StopPlayback(skitCanvas); }
+
+ private:
+  // The event files' reader, made once.
+  static const CartoonPlayer::Factory& Factory() {
+    static const CartoonPlayer::Factory factory = std::make_shared<BinaryEventFactory>();
+    return factory;
+  }
 };
 
 std::shared_ptr<IScenePlayback>& Overridden() {
@@ -26,7 +33,7 @@ std::shared_ptr<IScenePlayback>& Overridden() {
 
 IScenePlayback& IScenePlayback::Current() {
   if (Overridden()) return *Overridden();
-  static UnavailableScenePlayback app;
+  static ScenePlayer app;
   return app;
 }
 

@@ -35,7 +35,7 @@ using Skitmaster::PlayerController;
 
 // A voice clock over the game clock: it runs while played, and at the end of
 // its length it stops and rewinds, as an audio source does.
-class GameClockPlayhead : public Skitmaster::IScenePlayhead {
+class GameClockPlayhead : public Skitmaster::IPlayhead {
  public:
   explicit GameClockPlayhead(float length) : length_(length) {}
   float Time() const override {
@@ -43,6 +43,7 @@ class GameClockPlayhead : public Skitmaster::IScenePlayhead {
     return playing_ ? static_cast<float>(at_ + (engine::Time::time() - since_)) : static_cast<float>(at_);
   }
   float Progress() const override { return Time() / length_; }
+  bool IsFinished() const override { return !IsPlaying() && Progress() <= 0.0f; }
   bool IsPlaying() const override {
     Settle();
     return playing_;
@@ -71,7 +72,7 @@ class GameClockPlayhead : public Skitmaster::IScenePlayhead {
 };
 
 // A voice clock over the stage's voice source.
-class VoicePlayhead : public Skitmaster::IScenePlayhead {
+class VoicePlayhead : public Skitmaster::IPlayhead {
  public:
   explicit VoicePlayhead(engine::AudioSource* voice) : voice_(voice) {}
   float Time() const override { return voice_ ? voice_->time() : 0.0f; }
@@ -79,6 +80,7 @@ class VoicePlayhead : public Skitmaster::IScenePlayhead {
     return voice_ && voice_->clip() && voice_->clip()->length() > 0.0f ? Time() / voice_->clip()->length() : 0.0f;
   }
   bool IsPlaying() const override { return voice_ && voice_->isPlaying(); }
+  bool IsFinished() const override { return !IsPlaying() && Progress() <= 0.0f; }
   void Pause() override {
     if (voice_) voice_->Pause();
   }
@@ -119,7 +121,7 @@ class FakeScenePlayback : public Skitmaster::IScenePlayback {
     }
     auto ready = [this, length, onPlayReady] {
       if (!(length > 0.0f)) {
-        onPlayReady(nullptr, std::make_shared<Skitmaster::StoppedScenePlayhead>());
+        onPlayReady(nullptr, std::make_shared<Skitmaster::SeekablePlayhead>(1.0f));
         return;
       }
       auto clock = std::make_shared<GameClockPlayhead>(length);
@@ -310,6 +312,56 @@ TEST_F(PlayerScreenTest, TitleScenesInOrderAndCreditsThenTheCompletionActionOnce
   EXPECT_FLOAT_EQ(credits->Rect()->anchoredPosition().y, height);
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   RunFrames(30);
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(PlayerScreenTest, ThreeScenesPlayThroughTheScenePlayerFromTitleToCredits) {
+  Skitmaster::IScenePlayback::Override(nullptr);  // the app's own scene player
+  BootToMenu();
+  auto& c = Cartoons::DB::Connection();
+  const auto stock = c.Table<Cartoons::Character>().Where(&Cartoons::Character::IsHidden, false).ToList();
+  ASSERT_FALSE(stock.empty());
+  const auto cartoon = MakeCartoon("Three Scenes", {0.6f, 1.2f, 0.5f});
+  auto scenes = Cartoons::CartoonMethods::Scenes(cartoon);
+  // The middle scene has mood music and a character on the stage.
+  scenes[1].MusicMoodIndex = 1;
+  c.Update(scenes[1]);
+  auto script = Cartoons::CartoonTool::MakeNewCharacterScript(stock[0].Id, scenes[1].Id);
+  c.Insert(script);
+  PlayerController* screen = Open(cartoon);
+  ASSERT_NE(screen, nullptr);
+
+  // Each scene's own voice plays on the stage, in story order.
+  std::vector<float> voices;
+  bool musicWithVoice = false, shot = false;
+  // The cast and the music load on worker threads: wait by the clock too.
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+      [&] {
+        auto* stage = Skitmaster::SkitCanvasSceneController::Instance()->SkitCanvas();
+        engine::AudioSource* voice = stage ? stage->VoiceAudioSource() : nullptr;
+        if (screen->Playhead() && screen->Playhead()->IsPlaying() && voice && voice->clip() &&
+            static_cast<int>(voices.size()) == screen->SceneIndex()) {
+          voices.push_back(voice->clip()->length());
+        }
+        if (screen->SceneIndex() == 1 && screen->Playhead() && screen->Playhead()->Time() > 0.2f) {
+          musicWithVoice = musicWithVoice || stage->MusicAudioSource()->isPlaying();
+          if (!shot && screen->Playhead()->Time() > 0.9f) {
+            EXPECT_EQ(stage->CharacterCount(), 1);
+            shot = true;
+            Shot("scene_cast");
+          }
+        }
+        return screen->AreCreditsRolling();
+      },
+      60 * 12));
+  ASSERT_EQ(voices.size(), 3u);
+  EXPECT_NEAR(voices[0], 0.6f, 0.01f);
+  EXPECT_NEAR(voices[1], 1.2f, 0.01f);
+  EXPECT_NEAR(voices[2], 0.5f, 0.01f);
+  EXPECT_TRUE(musicWithVoice) << "the middle scene's music plays with its voice";
+  const float height = screen->Credits()->Rect()->sizeDelta().y;
+  ASSERT_TRUE(RunUntil([&] { return completions > 0; }, static_cast<int>((height / 100.0f + 5.0f) * 60.0f)));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   EXPECT_EQ(completions, 1);
 }
 
