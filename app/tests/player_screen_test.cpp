@@ -528,12 +528,13 @@ TEST_F(PlayerScreenTest, OpenedOnItsOwnItPlaysTheNewestTakeOrSaysThereIsNone) {
   Cartoons::DB::Connection().Update(unrecorded);
   Shutdown();
   Boot("Player");
-  ASSERT_TRUE(RunUntilInScreen(EScreens::Player));
+  // Start-up, then the stage loads the setting on a worker: wait by the clock too.
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return Screen() && Screen()->IsStartCompleted(); }, 900));
   screen = Screen();
-  ASSERT_TRUE(screen && screen->Cartoon());
+  ASSERT_TRUE(screen->Cartoon());
   EXPECT_EQ(screen->Cartoon()->Id, newer.Id) << "the newest cartoon with a take";
   EXPECT_NE(older.Id, newer.Id);
-  ASSERT_TRUE(RunUntil([&] { return playback->played.size() == 1; }, 400));
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return playback->played.size() == 1; }, 600));
 }
 
 }  // namespace
