@@ -89,7 +89,7 @@ struct Moves {
   std::string breathe = "Body";
   float breatheAmount = 0.03f, sway = 3.0f;
   std::vector<std::string> legs, arms;
-  float swing = 25.0f, bob = 0.05f;
+  float swing = 25.0f, bob = 0.05f, nod = 5.0f;
   std::string head = "Head";
   std::string action = "jump";
   std::string actionPart;
@@ -313,6 +313,7 @@ Recipe ParseRecipe(const fs::path& path) {
     if (m["arms"]) for (const auto& x : m["arms"]) mv.arms.push_back(x.Scalar());
     mv.swing = Num(m, "swing", w, mv.swing);
     mv.bob = Num(m, "bob", w, mv.bob);
+    mv.nod = Num(m, "nod", w, mv.nod);
     if (m["head"]) mv.head = m["head"].Scalar();
     if (const YAML::Node a = m["action"]) {
       mv.action = Required(a, "kind", w);
@@ -686,8 +687,13 @@ Clips MakeClips(const Recipe& r, const Builder& b) {
     c.push_back({rig, "localEulerAngles.z", Loop(len, 8, [&](float t) { return m.sway * 0.7f * std::sin(tau * t); })});
     out.yaml.push_back(ClipYaml("Walk", true, len, c));
   }
-  // Talk and quiet: the mouth opens and closes.
-  out.yaml.push_back(ClipYaml("Talk", true, 0.36f, {{path("Mouth"), "localScale.y", {{0, 0.7f}, {0.09f, 1.45f}, {0.18f, 0.8f}, {0.27f, 1.3f}, {0.36f, 0.7f}}}}));
+  // Quiet: the mouth at rest.
+  // Talk: the mouth opens and closes, the head nods along.
+  {
+    std::vector<Curve> c{{path("Mouth"), "localScale.y", {{0, 0.7f}, {0.09f, 1.45f}, {0.18f, 0.8f}, {0.27f, 1.3f}, {0.36f, 0.7f}}}};
+    if (b.paths.count(m.head)) c.push_back({path(m.head), "localEulerAngles.x", {{0, 0}, {0.09f, -m.nod}, {0.18f, 0}, {0.27f, -m.nod * 0.6f}, {0.36f, 0}}});
+    out.yaml.push_back(ClipYaml("Talk", true, 0.36f, c));
+  }
   out.yaml.push_back(ClipYaml("Quiet", true, 1.0f, {{path("Mouth"), "localScale.y", {{0, 1}, {1, 1}}}}));
   // Blink and open eyes.
   {
@@ -727,8 +733,42 @@ Clips MakeClips(const Recipe& r, const Builder& b) {
       c.push_back({path(m.head), "localScale.y", {{0, 1}, {0.3f * s, 1.18f}, {0.7f * s, 1.18f}, {s, 1}}});
       c.push_back({path(m.head), "localEulerAngles.x", {{0, 0}, {0.3f * s, -a}, {0.7f * s, -a}, {s, 0}}});
       c.push_back({rig, "localEulerAngles.x", {{0, 0}, {0.3f * s, -8}, {0.7f * s, -8}, {s, 0}}});
+      // The talk layer holds the mouth's height; a roar makes it wide.
+      c.push_back({path("Mouth"), "localScale.x", {{0, 1}, {0.3f * s, 1.7f}, {0.7f * s, 1.7f}, {s, 1}}});
+    } else if (m.action == "flap") {
+      // Arms beat like wings three times while the body lifts off a little.
+      c.push_back({rig, "localPosition.y", {{0, 0}, {0.2f * s, a * 0.6f}, {0.5f * s, a}, {0.8f * s, a * 0.4f}, {s, 0}}});
+      for (std::size_t i = 0; i < m.arms.size(); ++i) {
+        const float z0 = b.restRotations.at(m.arms[i]).z, k = outward(m.arms[i]);
+        std::vector<std::pair<float, float>> keys{{0, z0}};
+        for (int beat = 0; beat < 3; ++beat) {
+          const float t0 = (0.1f + 0.25f * static_cast<float>(beat)) * s;
+          keys.emplace_back(t0 + 0.06f * s, z0 + k * 95.0f);
+          keys.emplace_back(t0 + 0.19f * s, z0 + k * 10.0f);
+        }
+        keys.emplace_back(s, z0);
+        c.push_back({path(m.arms[i]), "localEulerAngles.z", keys});
+      }
+    } else if (m.action == "wiggle") {
+      // Every arm and leg waggles in turn and the body squashes and stretches.
+      c.push_back({path(m.breathe), "localScale.y", {{0, 1}, {0.2f * s, 0.86f}, {0.4f * s, 1.1f}, {0.6f * s, 0.88f}, {0.8f * s, 1.06f}, {s, 1}}});
+      c.push_back({rig, "localEulerAngles.z", {{0, 0}, {0.2f * s, 10}, {0.4f * s, -10}, {0.6f * s, 10}, {0.8f * s, -6}, {s, 0}}});
+      std::vector<std::string> limbs = m.arms;
+      limbs.insert(limbs.end(), m.legs.begin(), m.legs.end());
+      for (std::size_t i = 0; i < limbs.size(); ++i) {
+        const float z0 = b.restRotations.at(limbs[i]).z, k = outward(limbs[i]) * (i % 2 ? 1.0f : -1.0f);
+        c.push_back({path(limbs[i]), "localEulerAngles.z", {{0, z0}, {0.2f * s, z0 + k * a}, {0.4f * s, z0 - k * a}, {0.6f * s, z0 + k * a}, {0.8f * s, z0 - k * a * 0.5f}, {s, z0}}});
+      }
+    } else if (m.action == "bow") {
+      // A deep bow with one arm swept across, held, then up again.
+      const std::string id = m.actionPart.empty() ? m.arms.at(0) : m.actionPart;
+      const float x0 = b.restRotations.at(id).x;
+      // A negative turn about x leans the top toward -z, the front.
+      c.push_back({rig, "localEulerAngles.x", {{0, 0}, {0.3f * s, -a}, {0.65f * s, -a}, {s, 0}}});
+      c.push_back({path(id), "localEulerAngles.x", {{0, x0}, {0.3f * s, x0 + 70}, {0.65f * s, x0 + 70}, {s, x0}}});
+      if (b.paths.count(m.head)) c.push_back({path(m.head), "localEulerAngles.x", {{0, 0}, {0.3f * s, -a * 0.3f}, {0.65f * s, -a * 0.3f}, {s, 0}}});
     } else {
-      throw std::runtime_error(r.where + ": unknown action '" + m.action + "' (jump, spin, wave, roar)");
+      throw std::runtime_error(r.where + ": unknown action '" + m.action + "' (jump, spin, wave, roar, flap, wiggle, bow)");
     }
     out.yaml.push_back(ClipYaml("Action", false, s, c));
   }
