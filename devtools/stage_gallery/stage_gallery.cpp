@@ -1,17 +1,15 @@
 #include "devtools/stage_gallery/stage_gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "devtools/stage_gallery/contact_sheet.h"
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "stage/character.h"
 #include "stage/character_layout.h"
 #include "stage/character_methods.h"
@@ -66,58 +64,6 @@ std::string Slug(const std::string& bundle) {
   std::string s = bundle.substr(bundle.rfind('/') + 1);
   for (auto& c : s) c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
   return s;
-}
-
-// What one setting looked like on the stage, for the contact sheet.
-struct Shot {
-  std::string title;
-  engine::render::Image screen;
-};
-
-// Places a rectangle by its top-left corner, from the screen's top-left
-// corner (y down).
-void PlaceTopLeft(engine::SceneObject* o, engine::Vector2 topLeft, engine::Vector2 size) {
-  o->AddComponent<engine::ui::RectTransform>()->PlaceAt(engine::Vector2(0.0f, 1.0f),
-                                                        engine::Vector2(topLeft.x + size.x / 2, -(topLeft.y + size.y / 2)), size);
-}
-
-// Every shot on one screen, three to a row, each with its name on a band
-// along its foot; the stage is down by now, so only the sheet shows.
-void WriteContactSheet(StageHarness& h, const std::vector<Shot>& shots, const fs::path& file) {
-  const engine::render::Image first = h.Screen();
-  const float W = static_cast<float>(first.width), H = static_cast<float>(first.height);
-  constexpr int kColumns = 3;
-  const int rows = static_cast<int>((shots.size() + kColumns - 1) / kColumns);
-  const float gap = 8.0f, tileW = (W - gap * (kColumns + 1)) / kColumns;
-  const float tileH = std::min(tileW * 9.0f / 16.0f, (H - gap * static_cast<float>(rows + 1)) / static_cast<float>(rows));
-  auto* root = engine::SceneObject::Create("ContactSheet");
-  root->AddComponent<engine::ui::RectTransform>();
-  root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(1000);
-  auto* paper = engine::SceneObject::Create("Paper", root);
-  paper->AddComponent<engine::ui::RectTransform>()->StretchToParent();
-  paper->AddComponent<engine::ui::Image>()->SetColor(Color(0.16f, 0.15f, 0.3f, 1.0f));
-  for (std::size_t i = 0; i < shots.size(); ++i) {
-    const float x = gap + static_cast<float>(i % kColumns) * (tileW + gap), y = gap + static_cast<float>(i / kColumns) * (tileH + gap);
-    auto* tile = engine::SceneObject::Create(shots[i].title, root);
-    PlaceTopLeft(tile, {x, y}, {tileW, tileH});
-    auto texture = engine::render::Texture2D::Create(shots[i].screen.width, shots[i].screen.height);
-    texture->LoadImage(shots[i].screen);
-    tile->AddComponent<engine::ui::RawImage>()->SetTexture(texture);
-    auto* band = engine::SceneObject::Create("Band", root);
-    PlaceTopLeft(band, {x, y + tileH - 34.0f}, {tileW, 34.0f});
-    band->AddComponent<engine::ui::Image>()->SetColor(Color(0.1f, 0.08f, 0.2f, 0.7f));
-    auto* label = engine::SceneObject::Create("Label", root);
-    PlaceTopLeft(label, {x + 10.0f, y + tileH - 34.0f}, {tileW - 20.0f, 34.0f});
-    auto* text = label->AddComponent<engine::ui::Text>();
-    text->SetFontSize(20);
-    text->SetColor(Color::White());
-    text->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
-    text->SetVerticalOverflow(engine::ui::Text::VerticalWrapMode::Overflow);
-    text->SetText(shots[i].title);
-  }
-  h.RunFrames(3);
-  engine::render::png::WriteFile(file.string(), h.Screen());
-  engine::Object::DestroyImmediate(root);
 }
 
 // Puts the setting on the stage under `look` and writes what the screen shows.
@@ -267,7 +213,19 @@ bool StageGallery::RenderAll(const std::string& folder, const std::string& conte
     }
   }
   h.Run(h.Controller()->UnsetAndFadeOutCoroutine(StageHarness::HiddenLook()));
-  WriteContactSheet(h, sheet, fs::path(folder) / "stage_gallery_settings.png");
+  // Every setting on one screen, three to a row; the stage is down by now,
+  // so only the sheet shows.
+  constexpr std::size_t kColumns = 3;
+  std::vector<std::vector<Shot>> rows;
+  for (std::size_t i = 0; i < sheet.size(); ++i) {
+    if (i % kColumns == 0) rows.emplace_back();
+    rows.back().push_back(std::move(sheet[i]));
+  }
+  const engine::render::Image screen = h.Screen();
+  const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height), gap = 8.0f;
+  const float tileW = (W - gap * (kColumns + 1)) / kColumns;
+  const float tileH = std::min(tileW * 9.0f / 16.0f, (H - gap * static_cast<float>(rows.size() + 1)) / static_cast<float>(rows.size()));
+  WriteContactSheet(h, rows, {tileW, tileH}, gap, fs::path(folder) / "stage_gallery_settings.png");
   return true;
 }
 

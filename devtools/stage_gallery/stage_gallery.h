@@ -4,7 +4,7 @@
 // together on a contact sheet; the stock characters on the first of them,
 // together and one by one, with the thumbnail and medallion picture of each
 // photographed there; and the first setting under each look the app uses,
-// one PNG each.
+// one PNG each. The contact sheets of the cast are drawn by CastSheets.
 #include <string>
 
 namespace Skitmaster::DevTools {
