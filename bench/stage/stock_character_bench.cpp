@@ -1,13 +1,18 @@
 // A stock character from its row onto the stage, read from its bundle and
 // with its template still in use (the asset provider answers from memory),
-// and one thumbnail photograph of it, on the headless renderer.
+// each stock character from its bundle file (read, its character asset
+// made, one copy), and one thumbnail photograph, on the headless renderer.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "data/catalog/asset_providers.h"
 #include "data/db/db.h"
+#include "engine/assets/asset_bundle.h"
 #include "engine/core/scene_object.h"
 #include "stage/character.h"
 #include "stage/character_methods.h"
+#include "stage/stage_components.h"
 #include "stage/testing/stage_harness.h"
 #include "stage/thumbnailer.h"
 
@@ -62,6 +67,44 @@ BENCHMARK(BM_LoadStockCharacterFromRows)->Unit(benchmark::kMillisecond);
 
 void BM_LoadStockCharacterFromRowsTemplateInUse(benchmark::State& state) { LoadFromRows(state, true); }
 BENCHMARK(BM_LoadStockCharacterFromRowsTemplateInUse)->Unit(benchmark::kMillisecond);
+
+// Every stock character's bundle loaded afresh from its file: the bundle
+// read, the character asset built from it, and one copy made.
+void BM_LoadStockCharacterBundle(benchmark::State& state) {
+  StageHarness h(SKIT_CONTENT_DIR);
+  if (!h.MergeCatalog()) {
+    state.SkipWithError("no catalog");
+    return;
+  }
+  Skitmaster::RegisterStageComponents();
+  const auto rows = Cartoons::DB::Connection()
+                        .Table<Cartoons::Character>()
+                        .Where(&Cartoons::Character::IsCustom, false)
+                        .OrderBy(&Cartoons::Character::UISortKey)
+                        .ToList();
+  const auto index = static_cast<std::size_t>(state.range(0));
+  if (index >= rows.size()) {
+    state.SkipWithError("no such stock character");
+    return;
+  }
+  const std::string bundle = *rows[index].BundleName;
+  const std::string file = std::string(SKIT_CONTENT_DIR) + "/StreamingAssets/AssetBundles/" + bundle;
+  state.SetLabel(bundle);
+  for (auto _ : state) {
+    auto b = engine::AssetBundle::FromFile(file, bundle);
+    auto character = b ? std::dynamic_pointer_cast<engine::SceneObject>(b->LoadAsset("character")) : nullptr;
+    if (!character) {
+      state.SkipWithError("the bundle does not load");
+      return;
+    }
+    engine::SceneObject* copy = engine::SceneObject::Instantiate(*character);
+    state.PauseTiming();
+    engine::Object::DestroyImmediate(copy);
+    b->Unload(true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadStockCharacterBundle)->DenseRange(0, 16)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailPhotograph(benchmark::State& state) {
   StageHarness h(SKIT_CONTENT_DIR);
