@@ -1,9 +1,13 @@
 // The stock characters the build made keep the contract the stage relies
-// on, load from their rows with colours, and photograph as pictures of the
-// character centred on a dark, transparent ground.
+// on, keep the order of their objects that recorded takes rely on, load from
+// their rows with colours, and photograph as pictures of the character
+// centred on a dark, transparent ground.
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include "data/db/db.h"
 #include "engine/animation/animator.h"
@@ -44,6 +48,25 @@ void ExpectCharacterPhoto(const engine::render::Texture2D& picture, engine::Vect
   EXPECT_NEAR(static_cast<double>(sumX) / count, size.x / 2.0, size.x * 0.06);
 }
 
+// Every object of the character, inactive ones included, each before its
+// children: the order in which a take numbers a stock character's pieces.
+std::vector<std::string> HierarchyNames(SceneObject* root) {
+  std::vector<std::string> names;
+  std::function<void(SceneObject*)> visit = [&](SceneObject* o) {
+    names.push_back(o == root ? std::string("root") : o->name());
+    for (const auto& child : o->children()) visit(child.get());
+  };
+  visit(root);
+  return names;
+}
+
+std::string FlowList(const std::vector<std::string>& names) {
+  std::ostringstream o;
+  for (std::size_t i = 0; i < names.size(); ++i) o << (i ? ", " : "[") << names[i];
+  o << "]";
+  return o.str();
+}
+
 class StockCharacters : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,15 +86,31 @@ class StockCharacters : public ::testing::Test {
 
 TEST_F(StockCharacters, EveryOneKeepsTheTemplateContract) {
   const auto rows = Rows();
-  ASSERT_GE(rows.size(), 3u);
+  ASSERT_GE(rows.size(), 16u);
+  // Takes name the objects of a stock character by their place; a shipped
+  // character keeps the order, and may only gain objects at its end.
+  const YAML::Node shipped = YAML::LoadFile(SKIT_SOURCE_DIR "/content/characters/recorded_objects.yaml");
   int withCloth = 0;
+  std::set<std::string> playsets;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.BundleName.value_or(""));
     SceneObject* o = Load(row);
     ASSERT_NE(o, nullptr);
+    const std::string id = row.BundleName->substr(row.BundleName->rfind('/') + 1);
+    const auto names = HierarchyNames(o);
+    if (!shipped[id]) {
+      ADD_FAILURE() << "recorded_objects.yaml lists no objects of " << id << "; once it ships, add\n  " << id << ": "
+                    << FlowList(names);
+    } else {
+      const auto frozen = shipped[id].as<std::vector<std::string>>();
+      ASSERT_GE(names.size(), frozen.size()) << "objects of a shipped character are gone: " << FlowList(names);
+      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(frozen.size())), frozen)
+          << "the objects of a shipped character moved; takes recorded with it would play back wrongly: " << FlowList(names);
+    }
     auto* ch = o->GetComponent<Character>();
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->CharacterId(), row.Id);
+    playsets.insert(ch->PlaysetName);
     auto* animator = ch->Animator();
     ASSERT_NE(animator, nullptr);
     EXPECT_TRUE(animator->HasState(0, "Blend Tree"));
@@ -115,7 +154,8 @@ TEST_F(StockCharacters, EveryOneKeepsTheTemplateContract) {
       ExpectCharacterPhoto(*sprite->texture(), medallion ? Character::MEDALLION_SIZE : Character::THUMBNAIL_SIZE);
     }
   }
-  EXPECT_GE(withCloth, 1);
+  EXPECT_GE(withCloth, 2);
+  EXPECT_GE(playsets.size(), 4u);
 }
 
 TEST_F(StockCharacters, ThumbnailsShowTheCharacterCentredOnADarkGround) {
