@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/physics/cloth.h"
+#include "stage/pinch.h"
 
 namespace Skitmaster {
 
@@ -31,13 +32,13 @@ class ClothState {
   bool _enabled = true;
 };
 
-class CharacterCloth : public engine::Component {
+class CharacterCloth : public engine::Component, public Pinch::IHandler {
  public:
   CharacterCloth() = default;
   CharacterCloth(const CharacterCloth& other) : engine::Component(other) {}
 
-  void OnPinchStart();
-  void OnPinchStop();
+  void OnPinchStart() override;
+  void OnPinchStop() override;
   void DisableCloth();
   void EnableCloth();
 

@@ -6,12 +6,23 @@
 // Medallions are MEDALLION_SIZE pixels at REFERENCE_HEIGHT and scale with
 // the screen's height; they pop in, glide and shrink away over
 // ANIMATION_DURATION seconds.
+#include <memory>
 #include <vector>
 
+#include "engine/render/sprite.h"
 #include "framework/math/math_utils.h"
 #include "stage/edge_wrap.h"
+#include "stage/medallion.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Skitmaster {
+
+class Character;
+class IScreenCoordinateConverter;
+class SkitCanvas;
 
 class MedallionUtil {
  public:
@@ -19,6 +30,11 @@ class MedallionUtil {
   static constexpr float MEDALLION_SIZE = 85.0f;
   static constexpr float REFERENCE_HEIGHT = 768.0f;
   static constexpr float ANIMATION_DURATION = 0.125f;
+
+  struct MedallionPosition {
+    Medallion* medallion = nullptr;
+    RectExtensions::PerimeterEdge perimeterEdge;
+  };
 
   // (0, 0, screen width, screen height) in pixels.
   static engine::Rect ScreenRect();
@@ -36,6 +52,29 @@ class MedallionUtil {
   static void SpreadOutMedallions(std::vector<RectExtensions::PerimeterEdge>& positions,
                                   const std::vector<EdgeWrap::DeadZoneInfo>& deadzones,
                                   const engine::Rect& screen = ScreenRect());
+  static void SpreadOutMedallions(std::vector<MedallionPosition>& positions,
+                                  const std::vector<EdgeWrap::DeadZoneInfo>& deadzones);
+
+  // Once a frame: every medallion under `parent` whose character is still
+  // out of view goes to its spread-out place on the edge; the others shrink
+  // away and are destroyed ANIMATION_DURATION later.
+  static void UpdateMedallionPositions(SkitCanvas& skitCanvas, engine::SceneObject* parent,
+                                       const std::vector<EdgeWrap::DeadZoneInfo>& deadzones);
+  // A medallion for each character of the stage that needs one and has none
+  // under `medallionParent` (a shrinking one counts).
+  static void MakeNewMedallions(engine::SceneObject* medallionParent, SkitCanvas& skitCanvas,
+                                const engine::SceneObject& medallionTemplate,
+                                const std::shared_ptr<engine::render::Sprite>& tempSprite,
+                                const Medallion::PointerDownAction& pointerDownAction);
+  // A copy of the template for `character` under `medallionParent`, at
+  // scale 0 until its first placement pops it in; its picture shows
+  // `tempSprite` until the character's medallion picture has loaded.
+  static Medallion* MakeMedallion(const engine::SceneObject& medallionTemplate, Character* character,
+                                  engine::SceneObject* medallionParent,
+                                  const std::shared_ptr<engine::render::Sprite>& tempSprite,
+                                  const Medallion::PointerDownAction& pointerDownAction);
+  static MedallionPosition CalcMedallionPosition(const IScreenCoordinateConverter& camera, Medallion* medallion);
+  static void SetMedallionPosition(const MedallionPosition& mp);
 };
 
 }  // namespace Skitmaster

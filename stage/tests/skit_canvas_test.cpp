@@ -12,6 +12,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "stage/background.h"
 #include "stage/sync_scripts.h"
+#include "stage/tests/test_setting.h"
 
 namespace Skitmaster {
 namespace {
@@ -32,27 +33,7 @@ class StageRoot : public engine::testing::EngineTest {
     }
     ASSERT_TRUE(stage);
   }
-  // A 16 x 9 setting at z = 0, its camera limits between z -40 and -10.
-  Background* AddSetting() {
-    auto* root = SceneObject::Create("Setting", stage->Root()->sceneObject());
-    auto* setting = root->AddComponent<Background>();
-    auto* boundsObject = SceneObject::Create("Bounds", root);
-    auto* bounds = boundsObject->AddComponent<BackgroundBounds>();
-    auto zoom = [&](float z) {
-      auto* o = SceneObject::Create("Zoom", boundsObject);
-      o->transform()->SetPosition(Vector3(0, 0, z));
-      auto* c = o->AddComponent<engine::render::Camera>();
-      c->SetEnabled(false);
-      return c;
-    };
-    bounds->SetZoomCameras({zoom(-40.0f), zoom(-10.0f)});
-    bounds->OverrideExtents(Vector2(16.0f, 9.0f), Vector3(0.0f));
-    setting->SetBackgroundBounds(bounds);
-    setting->SetBundleName("settings/test");
-    setting->SetId(7);
-    stage->SetBackground(setting);
-    return setting;
-  }
+  Background* AddSetting() { return testing::AddTestSetting(stage); }
 
   Cartoons::testing::TempDataFolder folder;
   SkitCanvas* stage = nullptr;

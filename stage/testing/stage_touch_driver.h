@@ -1,0 +1,57 @@
+#pragma once
+// StageTouchDriver: the stage step of a screen that acts a scene, in small,
+// for tests and the stage playground. Each frame it hands the fingers that
+// are not over the UI (and every lifted finger) to the stage's touch router,
+// then moves, makes and removes the medallions of characters out of view.
+// A press on a medallion cancels what moved its character or used its
+// finger, brings the character to the front, puts it one body beyond the
+// medallion's edge and starts its walk back on under the finger.
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/ui/canvas.h"
+#include "stage/animation_touch_action_manager.h"
+#include "stage/medallion.h"
+#include "stage/skit_canvas.h"
+
+namespace Skitmaster::testing {
+
+class StageTouchDriver : public engine::Component, public IAnimationTouchActionDelegate {
+ public:
+  // The dead zone at the middle of the top edge (y = H), as a share of the
+  // screen width: 0.25 while setting a scene up, 0.15 while recording.
+  static constexpr float SETUP_DEAD_ZONE = 0.25f;
+
+  StageTouchDriver() = default;
+  StageTouchDriver(const StageTouchDriver& other) : engine::Component(other) {}
+
+  // Drives `stage`'s characters, picking on the layers of `pickMask`; makes
+  // its own medallion layer (a screen canvas) and the event system if there
+  // is none.
+  void Setup(SkitCanvas* stage, int pickMask);
+
+  std::vector<AnimationTouchActionPtr>& Actions() { return _touchActions; }
+  engine::SceneObject* MedallionLayer() const { return _medallionLayer.Get(); }
+  std::vector<Medallion*> Medallions() const;
+  const std::vector<Skitmaster::Character*>& WalkedOff() const { return _walkedOff; }
+  void SetDeadZone(float shareOfWidth) { _deadZone = shareOfWidth; }
+
+  void OnCharacterWalkedOffScreen(Skitmaster::Character* character) override { _walkedOff.push_back(character); }
+  void OnMedallionPointerDown(engine::ui::PointerEventData& e, Medallion* medallion);
+
+ protected:
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Ref<SkitCanvas> _stage;
+  std::unique_ptr<DefaultPicker> _picker;
+  std::vector<AnimationTouchActionPtr> _touchActions;
+  engine::Ref<engine::SceneObject> _medallionLayer;
+  std::shared_ptr<engine::SceneObject> _medallionTemplate;
+  std::vector<Skitmaster::Character*> _walkedOff;
+  float _deadZone = SETUP_DEAD_ZONE;
+};
+
+}  // namespace Skitmaster::testing
