@@ -43,6 +43,12 @@ StageHarness::StageHarness(const std::string& contentDir, int width, int height)
   _hasGl = EnsureSurface(width, height);
   if (_hasGl) engine::render::RenderSystem::Install(*_engine);
   engine::render::RenderSettings::Reset();
+  _controller = InstallStage();
+  _runner = _controller->sceneObject()->parent()->AddComponent<HarnessRunner>();
+  RunFrames(2);  // the controller's flow enters Unloaded
+}
+
+SkitCanvasSceneController* StageHarness::InstallStage() {
   platform::tween::Tweens::Init({});
   Cartoons::RegisterCatalogComponents();
   Cartoons::ApplicationData::AssetProvider =
@@ -51,14 +57,16 @@ StageHarness::StageHarness(const std::string& contentDir, int width, int height)
   auto* global = engine::SceneObject::Create("Global");
   engine::SceneManager::DontDestroyOnLoad(global);
   global->AddComponent<Vorlo::Core::AnimUtils::GenericTweenerManager>();
-  _runner = global->AddComponent<HarnessRunner>();
-  _controller = SkitCanvasSceneController::Create(global, engine::Color(0.56f, 0.83f, 1.0f, 1.0f));
-  RunFrames(2);  // the controller's flow enters Unloaded
+  return SkitCanvasSceneController::Create(global, engine::Color(0.56f, 0.83f, 1.0f, 1.0f));
+}
+
+void StageHarness::UninstallStage() {
+  Cartoons::ApplicationData::CharacterAssetProvider.reset();
+  Cartoons::ApplicationData::AssetProvider.reset();
 }
 
 StageHarness::~StageHarness() {
-  Cartoons::ApplicationData::CharacterAssetProvider.reset();
-  Cartoons::ApplicationData::AssetProvider.reset();
+  UninstallStage();
   _engine.reset();
   engine::render::RenderSettings::Reset();
 }

@@ -32,6 +32,12 @@ class StageHarness {
   engine::Component* Runner() const { return _runner; }
   const Cartoons::testing::TempDataFolder& Folder() const { return _folder; }
 
+  // The process-wide parts a stage needs, on a running engine: the tweeners,
+  // the asset providers over the built bundles, and the stage scene
+  // controller under a "Global" object that survives scene loads.
+  static SkitCanvasSceneController* InstallStage();
+  static void UninstallStage();
+
   // Merges the built catalog into the database (stock settings included).
   bool MergeCatalog();
   // A setting row of the database, inserted when `insert` and it is missing.

@@ -10,7 +10,11 @@
 #include "framework/math/math_utils.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "framework/objects/transform_extensions.h"
+#include "stage/character_layout.h"
+#include "stage/character_methods.h"
+#include "stage/character_state.h"
 #include "stage/medallion_util.h"
+#include "stage/screen_space_pin_object.h"
 #include "stage/touches.h"
 #include "stage/walk_screen.h"
 
@@ -43,6 +47,40 @@ std::shared_ptr<engine::SceneObject> MakeMedallionTemplate(float size) {
 }
 
 }  // namespace
+
+engine::FrameTask StageTouchDriver::SetOutCastAsync(SkitCanvas* stage, std::vector<Cartoons::Character> rows,
+                                                   std::function<void(std::vector<Skitmaster::Character*>)> done) {
+  engine::Ref<SkitCanvas> canvas(stage);
+  std::vector<engine::Ref<Skitmaster::Character>> cast;
+  for (const auto& row : rows) {
+    auto loaded = std::make_shared<engine::Ref<engine::SceneObject>>();
+    engine::FrameTask load = CharacterMethods::LoadSceneObject(row, [loaded](engine::SceneObject* o) { *loaded = o; });
+    co_await std::move(load);
+    if (!canvas) co_return;
+    engine::SceneObject* object = loaded->Get();
+    auto* character = object ? object->GetComponent<Skitmaster::Character>() : nullptr;
+    if (!character) {
+      engine::Log::Error("The character " + row.BundleName.value_or("") + " did not come onto the stage");
+      continue;
+    }
+    object->SetParent(canvas->Characters(), false);
+    character->SetSortingLayer(static_cast<int>(cast.size()));
+    canvas->SetCharacterCount(canvas->CharacterCount() + 1);
+    if (auto* pin = character->ScreenSpacePin()) pin->SetCamera(canvas->RenderCamera());
+    cast.emplace_back(character);
+  }
+  const Vector3 camera = canvas->CameraPosition();
+  CharacterLayout::LayoutGeneric(canvas->Characters()->transform(), Vector2(camera.x, camera.y),
+                                 CharacterLayout::CHARACTER_SPACING);
+  std::vector<Skitmaster::Character*> out;
+  for (const auto& c : cast) {
+    if (!c) continue;
+    c->Pin();
+    if (auto* animator = c->Animator()) animator->Play(CharacterState::BLEND_TREE_STATE, 0, 0.0f);
+    out.push_back(c.Get());
+  }
+  if (done) done(std::move(out));
+}
 
 void StageTouchDriver::Setup(SkitCanvas* stage, int pickMask) {
   _stage = stage;

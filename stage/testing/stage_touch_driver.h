@@ -6,10 +6,13 @@
 // A press on a medallion cancels what moved its character or used its
 // finger, brings the character to the front, puts it one body beyond the
 // medallion's edge and starts its walk back on under the finger.
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "data/db/rows.h"
 #include "engine/core/component.h"
+#include "engine/tasks/frame_task.h"
 #include "engine/ui/canvas.h"
 #include "stage/animation_touch_action_manager.h"
 #include "stage/medallion.h"
@@ -30,6 +33,13 @@ class StageTouchDriver : public engine::Component, public IAnimationTouchActionD
   // its own medallion layer (a screen canvas) and the event system if there
   // is none.
   void Setup(SkitCanvas* stage, int pickMask);
+
+  // Loads the characters of the rows onto the stage in order (levels 0, 1,
+  // ...), in a centred row around the camera, pinned, each idle started
+  // over at once so that scripted fingers meet the same poses on every run.
+  // Calls back with the characters that loaded.
+  static engine::FrameTask SetOutCastAsync(SkitCanvas* stage, std::vector<Cartoons::Character> rows,
+                                           std::function<void(std::vector<Skitmaster::Character*>)> done);
 
   std::vector<AnimationTouchActionPtr>& Actions() { return _touchActions; }
   engine::SceneObject* MedallionLayer() const { return _medallionLayer.Get(); }

@@ -15,6 +15,7 @@
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "stage/animation_touch_action_manager.h"
@@ -387,6 +388,44 @@ TEST_F(StageTouch, APanAndAZoomStopAtTheSettingsBounds) {
   EXPECT_LT(stage->CameraPosition().z, -12.0f);
   Frame({Event::TouchUp(2, Vector2(499.0f, 300.0f)), Event::TouchUp(3, Vector2(501.0f, 300.0f))});
   EXPECT_TRUE(driver->Actions().empty());
+}
+
+TEST_F(StageTouch, AFlickInAFrameOfNoTimeHandsOnTheLastVelocity) {
+  Vector2 p(900.0f, 100.0f);
+  Frame({Event::TouchDown(1, p)});
+  p = Slide(1, p, Vector2(-30.0f, 0.0f), 4);
+  engine::Time::SetTimeScale(0.0f);  // the last frame takes no game time
+  p = Slide(1, p, Vector2(-30.0f, 0.0f), 1);
+  Frame({Event::TouchUp(1, p)});
+  engine::Time::SetTimeScale(1.0f);
+  const Vector3 v = stage->CameraVelocity();
+  EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+  EXPECT_NEAR(v.x, 60.0f * 30.0f * (World(Vector2(1.0f, 0.0f)).x - World(Vector2(0.0f)).x), 0.01f);
+}
+
+TEST_F(StageTouch, AMedallionShrinksAwayOnceItsCharacterIsBackInView) {
+  TestCharacter pip = Make("Pip", Vector3(0.0f), 0);
+  Vector2 finger = Screen(pip.body);
+  Frame({Event::TouchDown(1, finger)});
+  for (int i = 0; i < 200 && Count<WalkOffScreen>() == 0; ++i) finger = Slide(1, finger, Vector2(12.0f, 0.0f), 1);
+  Frame({Event::TouchUp(1, finger)});
+  for (int i = 0; i < 300 && driver->WalkedOff().empty(); ++i) Frame();
+  Idle(10);
+  ASSERT_EQ(driver->Medallions().size(), 1u);
+  Medallion* m = driver->Medallions()[0];
+
+  // The camera pans right until the character is back in view.
+  Vector2 p(1000.0f, 100.0f);
+  Frame({Event::TouchDown(2, p)});
+  for (int i = 0; i < 60 && !m->IsDying(); ++i) p = Slide(2, p, Vector2(-10.0f, 0.0f), 1);
+  ASSERT_TRUE(m->IsDying());
+  Frame({Event::TouchUp(2, p)});
+  Idle(4);
+  ASSERT_EQ(driver->Medallions().size(), 1u);
+  EXPECT_GT(m->transform()->localScale().x, 0.0f);
+  EXPECT_LT(m->transform()->localScale().x, 1.0f);
+  Idle(4);
+  EXPECT_TRUE(driver->Medallions().empty()) << "gone 0.125 s after its character came back";
 }
 
 TEST_F(StageTouch, ATouchOnTheSettingStopsAWalkOff) {

@@ -128,7 +128,14 @@ TEST_F(StockCharacters, EveryOneKeepsTheTemplateContract) {
     EXPECT_GE(ch->Mapper()->Regions().size(), 3u);
     const auto limbs = o->GetComponentsInChildren<Limb>();
     EXPECT_GE(limbs.size(), 4u);
-    for (auto* limb : limbs) EXPECT_NE(limb->GetComponent<engine::Collider>(), nullptr) << limb->sceneObject()->name();
+    for (auto* limb : limbs) {
+      EXPECT_NE(limb->GetComponent<engine::Collider>(), nullptr) << limb->sceneObject()->name();
+      EXPECT_TRUE(limb->sceneObject()->CompareTag("Limb")) << limb->sceneObject()->name();
+    }
+    // A finger on the body drags the whole character.
+    int torsos = 0;
+    for (auto* collider : o->GetComponentsInChildren<engine::Collider>()) torsos += collider->sceneObject()->CompareTag("Torso");
+    EXPECT_GE(torsos, 1);
     for (auto* r : o->GetComponentsInChildren<engine::render::Renderer>(true)) {
       EXPECT_TRUE(r->sharedMaterial()->HasProperty(Character::kStencilRefProperty)) << r->sceneObject()->name();
     }

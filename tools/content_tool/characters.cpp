@@ -421,9 +421,13 @@ struct Builder {
 
   static void Seq3(YAML::Emitter& y, const Vector3& v) { y << YAML::Flow << YAML::BeginSeq << v.x << v.y << v.z << YAML::EndSeq; }
 
-  void ObjectHead(YAML::Emitter& y, const std::string& id, const Vector3& position, const Vector3& rotation) {
+  // `tag` tells the stage's touch routing what a finger on the object
+  // moves: "Torso" the whole character, "Limb" a limb.
+  void ObjectHead(YAML::Emitter& y, const std::string& id, const Vector3& position, const Vector3& rotation,
+                  const char* tag = nullptr) {
     y << YAML::Key << "name" << YAML::Value << id << YAML::Key << "id" << YAML::Value << id << YAML::Key << "layer"
       << YAML::Value << kCharacterLayer;
+    if (tag) y << YAML::Key << "tag" << YAML::Value << tag;
     if (position != Vector3(0.0f)) {
       y << YAML::Key << "position" << YAML::Value;
       Seq3(y, position);
@@ -559,7 +563,7 @@ struct Builder {
   void EmitPart(YAML::Emitter& y, const Part& p, const std::string& parent) {
     Enter(p.name, parent, p.position, p.rotation);
     y << YAML::BeginMap;
-    ObjectHead(y, p.name, p.position, p.rotation);
+    ObjectHead(y, p.name, p.position, p.rotation, p.collider ? "Torso" : nullptr);
     y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
     if (!p.shapes.empty()) {
       MeshBuilder b;
@@ -594,7 +598,7 @@ struct Builder {
         const Vector3 dir = len > 0 ? p.limb->tip / len : Vector3(0, -1, 0);
         const int axis = std::abs(dir.x) > std::abs(dir.y) ? (std::abs(dir.x) > std::abs(dir.z) ? 0 : 2) : (std::abs(dir.y) > std::abs(dir.z) ? 1 : 2);
         y << YAML::BeginMap;
-        ObjectHead(y, tip, p.limb->tip, Vector3(0.0f));
+        ObjectHead(y, tip, p.limb->tip, Vector3(0.0f), "Limb");
         y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
         y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "Limb" << YAML::Key << "frontLimits" << YAML::Value
           << YAML::Flow << YAML::BeginSeq << false << p.limb->front[0] << p.limb->front[1] << YAML::EndSeq << YAML::Key

@@ -1,0 +1,99 @@
+// The stock characters under scripted fingers on the first stock setting:
+// what the screen shows before and after a drag.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "data/db/db.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "engine/physics/collider.h"
+#include "engine/render/layers.h"
+#include "engine/render/png.h"
+#include "stage/character.h"
+#include "stage/skit_canvas.h"
+#include "stage/testing/stage_harness.h"
+#include "stage/testing/stage_touch_driver.h"
+
+namespace Skitmaster {
+namespace {
+
+using engine::InputEvent;
+using engine::Vector2;
+using Skitmaster::testing::StageHarness;
+
+// The mean difference of the RGB values of two pictures in a square around `c`.
+float Difference(const engine::render::Image& a, const engine::render::Image& b, Vector2 c, int half) {
+  double sum = 0.0;
+  int n = 0;
+  for (int y = static_cast<int>(c.y) - half; y < static_cast<int>(c.y) + half; ++y) {
+    for (int x = static_cast<int>(c.x) - half; x < static_cast<int>(c.x) + half; ++x) {
+      if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+      const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * a.channels;
+      for (int k = 0; k < 3; ++k) sum += std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k]));
+      ++n;
+    }
+  }
+  return n ? static_cast<float>(sum / (3.0 * n)) : 0.0f;
+}
+
+TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMoved) {
+  StageHarness h(SKIT_CONTENT_DIR);
+  if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
+  ASSERT_TRUE(h.MergeCatalog());
+  auto& db = Cartoons::DB::Connection();
+  const auto settings = db.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
+  auto rows = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  ASSERT_FALSE(settings.empty());
+  ASSERT_GE(rows.size(), 3u);
+  rows.resize(3);
+  SkitCanvas* stage = nullptr;
+  ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(settings.front(), StageHarness::SceneLook(),
+                                                          [&](SkitCanvas* s) { stage = s; }, StageHarness::HiddenLook())));
+  ASSERT_NE(stage, nullptr);
+  std::vector<Character*> cast;
+  ASSERT_TRUE(h.Run(testing::StageTouchDriver::SetOutCastAsync(stage, rows, [&](std::vector<Character*> c) { cast = c; })));
+  ASSERT_EQ(cast.size(), 3u);
+  auto* driver = h.Runner()->sceneObject()->AddComponent<testing::StageTouchDriver>();
+  driver->Setup(stage, ~engine::render::LayerMask::GetMask({"UI"}));
+  auto script = std::make_shared<engine::ScriptedInputSource>();
+  engine::Input::SetSource(script);
+  h.RunFrames(30);
+  const engine::render::Image before = h.Screen();
+
+  Character* pip = cast[0];
+  engine::Collider* torso = nullptr;
+  for (auto* c : pip->sceneObject()->GetComponentsInChildren<engine::Collider>()) {
+    if (c->sceneObject()->CompareTag("Torso")) torso = c;
+  }
+  ASSERT_NE(torso, nullptr) << "the stock characters' bodies are tagged for dragging";
+  const Vector2 from = stage->WorldToScreenPoint(torso->bounds().center);
+  const Vector2 to = from + Vector2(-220.0f, -160.0f);
+  const engine::Vector3 start = pip->transform()->position();
+  const engine::Vector3 camera = stage->CameraPosition();
+  script->Push(InputEvent::TouchDown(1, from));
+  h.RunFrames(1);
+  ASSERT_EQ(driver->Actions().size(), 1u);
+  for (int i = 1; i <= 20; ++i) {
+    script->Push(InputEvent::TouchMove(1, from + (to - from) * (static_cast<float>(i) / 20.0f)));
+    h.RunFrames(1);
+  }
+  script->Push(InputEvent::TouchUp(1, to));
+  h.RunFrames(40);
+  const engine::render::Image after = h.Screen();
+  engine::render::png::WriteFile("stock_puppeteering_before.png", before);
+  engine::render::png::WriteFile("stock_puppeteering_after.png", after);
+
+  const engine::Vector3 moved = pip->transform()->position() - start;
+  const engine::Vector3 fingerMoved = stage->ScreenToWorldPoint(to) - stage->ScreenToWorldPoint(from);
+  EXPECT_NEAR(moved.x, fingerMoved.x, 0.01f);
+  EXPECT_NEAR(moved.y, fingerMoved.y, 0.01f);
+  // Where Pip stood the park shows through; where the finger left it, Pip does.
+  EXPECT_GT(Difference(before, after, from, 25), 20.0f);
+  EXPECT_GT(Difference(before, after, to, 25), 20.0f);
+  EXPECT_EQ(stage->CameraPosition(), camera) << "the character moved, not the scenery";
+}
+
+}  // namespace
+}  // namespace Skitmaster
