@@ -4,15 +4,29 @@
 // cache as the screens feed it; and the medallion layout for 7 characters
 // off the screen. The frame benchmark includes the engine's empty frame,
 // measured on its own for reference.
+//
+// Then the stage's own step on a stage with 7 characters: the touch router
+// with 3 fingers dragging 3 of them (picking, the drags, the scheduler),
+// and the medallions of 7 characters off the screen (placement, spreading,
+// glides, the check for new ones), each timed without the engine's frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "data/testing/data_fixture.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/physics/physics.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
+#include "stage/animation_touch_action_manager.h"
 #include "stage/medallion_util.h"
+#include "stage/skit_canvas.h"
+#include "stage/testing/stage_touch_driver.h"
+#include "stage/testing/test_character.h"
+#include "stage/testing/test_setting.h"
 #include "stage/touch_action_manager_tool.h"
 #include "stage/touches.h"
 
@@ -101,5 +115,92 @@ void BM_MedallionLayout7(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MedallionLayout7);
+
+// A stage with the test setting, its camera at (0, 0.8, -12), and 7
+// characters side by side, or all beyond the right edge of the view.
+struct Stage {
+  explicit Stage(bool offScreen) {
+    engine::Screen::SetSize(1280, 720);
+    engine::Screen::SetDpi(160.0f);
+    stage = testing::LoadStageScene();
+    testing::AddTestSetting(stage);
+    stage->SetCameraPosition(engine::Vector3(0.0f, 0.8f, -12.0f));
+    for (int i = 0; i < 7; ++i) {
+      const engine::Vector3 at = offScreen ? engine::Vector3(4.0f + 0.3f * i, -1.0f + 0.6f * i, 0.0f)
+                                           : engine::Vector3(-2.4f + 0.8f * i, 0.0f, 0.0f);
+      cast.push_back(testing::MakeTestCharacter(stage->Characters(), "C" + std::to_string(i), at, i));
+    }
+  }
+  Cartoons::testing::TempDataFolder folder;
+  SkitCanvas* stage = nullptr;
+  std::vector<testing::TestCharacter> cast;
+};
+
+struct NoDelegate : IAnimationTouchActionDelegate {
+  void OnCharacterWalkedOffScreen(Character*) override {}
+};
+
+void BM_StageRouting7Characters3Fingers(benchmark::State& state) {
+  engine::Engine e;
+  auto script = std::make_shared<engine::ScriptedInputSource>();
+  engine::Input::SetSource(script);
+  Stage s(false);
+  e.Tick();
+  DefaultPicker picker(s.stage, engine::Physics::AllLayers);
+  NoDelegate del;
+  std::vector<AnimationTouchActionPtr> actions;
+  std::vector<Touches::MyTouch> downs, ups;
+  auto route = [&] {
+    downs.clear();
+    ups.clear();
+    Touches::CalcFrameTouchUpDowns(downs, ups);
+    AnimationTouchActionManager::Update(actions, picker, *s.stage, del, ups, downs);
+  };
+  engine::Vector2 at[3];
+  for (int i = 0; i < 3; ++i) {
+    at[i] = s.stage->WorldToScreenPoint(s.cast[2 * i + 1].body->transform()->position());
+    script->Push(engine::InputEvent::TouchDown(i, at[i]));
+  }
+  e.Tick();
+  route();
+  float phase = 0.0f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    phase += 0.1f;  // small circles, so that nobody walks off
+    for (int i = 0; i < 3; ++i) {
+      script->Push(engine::InputEvent::TouchMove(i, at[i] + 30.0f * engine::Vector2(std::cos(phase), std::sin(phase))));
+    }
+    e.Tick();
+    state.ResumeTiming();
+    route();
+  }
+  state.counters["actions"] = static_cast<double>(actions.size());
+}
+BENCHMARK(BM_StageRouting7Characters3Fingers);
+
+void BM_StageMedallions7OffScreen(benchmark::State& state) {
+  // The characters made here have no rows to take medallion pictures from.
+  auto quiet = engine::Log::SetHandler([](const engine::LogEntry&) {});
+  engine::Engine e;
+  engine::Input::SetSource(std::make_shared<engine::ScriptedInputSource>());
+  Stage s(true);
+  auto* driver = engine::SceneObject::Create("Driver")->AddComponent<testing::StageTouchDriver>();
+  driver->Setup(s.stage, engine::Physics::AllLayers);
+  for (int i = 0; i < 3; ++i) e.Tick();  // the medallions are made and pop in
+  driver->SetEnabled(false);
+  auto templ = engine::SceneObject::CreateDetached("Unused");
+  const float w = 1280.0f, h = 720.0f;
+  const std::vector<EdgeWrap::DeadZoneInfo> deadZones = {EdgeWrap::DeadZoneInfo(1.5f * w + h, 0.25f * w)};
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.Tick();
+    state.ResumeTiming();
+    MedallionUtil::UpdateMedallionPositions(*s.stage, driver->MedallionLayer(), deadZones);
+    MedallionUtil::MakeNewMedallions(driver->MedallionLayer(), *s.stage, *templ, nullptr, {});
+  }
+  state.counters["medallions"] = static_cast<double>(driver->Medallions().size());
+  engine::Log::SetHandler(quiet);
+}
+BENCHMARK(BM_StageMedallions7OffScreen);
 
 }  // namespace

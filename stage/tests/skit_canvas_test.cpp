@@ -12,7 +12,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "stage/background.h"
 #include "stage/sync_scripts.h"
-#include "stage/tests/test_setting.h"
+#include "stage/testing/test_setting.h"
 
 namespace Skitmaster {
 namespace {
@@ -26,11 +26,7 @@ class StageRoot : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     engine::Screen::SetSize(1280, 720);
-    SkitCanvas::RegisterScene();
-    engine::SceneManager::LoadScene(SkitCanvas::SCENE_NAME);
-    for (auto* root : engine::SceneManager::GetSceneByName(SkitCanvas::SCENE_NAME)->GetRootGameObjects()) {
-      if (auto* s = root->GetComponent<SkitCanvas>()) stage = s;
-    }
+    stage = testing::LoadStageScene();
     ASSERT_TRUE(stage);
   }
   Background* AddSetting() { return testing::AddTestSetting(stage); }

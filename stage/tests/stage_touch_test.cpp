@@ -27,8 +27,9 @@
 #include "stage/pinch.h"
 #include "stage/skit_canvas.h"
 #include "stage/testing/stage_touch_driver.h"
+#include "stage/testing/test_character.h"
 #include "stage/tests/scripted_fingers.h"
-#include "stage/tests/test_setting.h"
+#include "stage/testing/test_setting.h"
 #include "stage/walk_screen.h"
 
 namespace Skitmaster {
@@ -39,39 +40,14 @@ using engine::Vector2;
 using engine::Vector3;
 using engine::testing::LogCapture;
 
-std::shared_ptr<const engine::AnimatorController> CharacterController() {
-  static auto controller = [] {
-    engine::AnimatorControllerBuilder b("TestCharacter");
-    b.Int("Action").Bool("IsTalking").Float("Speed").Int("Direction").Trigger("CharacterAction");
-    b.Layer("Base").State("Blend Tree");
-    return b.Build();
-  }();
-  return controller;
-}
-
-// A character as the templates make them: a torso capsule, a left arm whose
-// tip carries the limb (its joint at the shoulder), a medallion point over
-// the head, a turning transform.
-struct TestCharacter {
-  Character* character = nullptr;
-  SceneObject* body = nullptr;
-  SceneObject* joint = nullptr;
-  SceneObject* tip = nullptr;
-  Limb* limb = nullptr;
-  engine::Animator* animator() const { return character->Animator(); }
-  Vector3 position() const { return character->transform()->position(); }
-};
+using testing::TestCharacter;
 
 class StageTouch : public testing::ScriptedFingersTest {
  protected:
   void SetUp() override {
     engine::Screen::SetSize(1280, 720);
     engine::Screen::SetDpi(160.0f);
-    SkitCanvas::RegisterScene();
-    engine::SceneManager::LoadScene(SkitCanvas::SCENE_NAME);
-    for (auto* root : engine::SceneManager::GetSceneByName(SkitCanvas::SCENE_NAME)->GetRootGameObjects()) {
-      if (auto* s = root->GetComponent<SkitCanvas>()) stage = s;
-    }
+    stage = testing::LoadStageScene();
     ASSERT_TRUE(stage);
     testing::AddTestSetting(stage);
     stage->SetCameraPosition(Vector3(0.0f, 0.8f, -12.0f));
@@ -81,35 +57,7 @@ class StageTouch : public testing::ScriptedFingersTest {
   }
 
   TestCharacter Make(const std::string& name, Vector3 at, int level) {
-    TestCharacter t;
-    auto* root = SceneObject::Create(name, stage->Characters());
-    root->transform()->SetPosition(at);
-    root->AddComponent<engine::Animator>(CharacterController());
-    auto* turn = SceneObject::Create("Turn", root);
-    t.body = SceneObject::Create("Body", turn);
-    t.body->SetTag("Torso");
-    t.body->transform()->SetLocalPosition(Vector3(0.0f, 0.5f, 0.0f));
-    auto* capsule = t.body->AddComponent<engine::CapsuleCollider>();
-    capsule->SetRadius(0.35f);
-    capsule->SetHeight(1.0f);
-    t.joint = SceneObject::Create("ArmL", turn);
-    t.joint->transform()->SetLocalPosition(Vector3(-0.45f, 0.8f, 0.0f));
-    t.tip = SceneObject::Create("ArmLTip", t.joint);
-    t.tip->SetTag("Limb");
-    t.tip->transform()->SetLocalPosition(Vector3(0.0f, -0.4f, 0.0f));
-    auto* arm = t.tip->AddComponent<engine::CapsuleCollider>();
-    arm->SetRadius(0.1f);
-    arm->SetHeight(0.5f);
-    arm->SetCenter(Vector3(0.0f, 0.2f, 0.0f));
-    t.limb = t.tip->AddComponent<Limb>();
-    auto* marker = SceneObject::Create("MedallionPoint", root);
-    marker->transform()->SetLocalPosition(Vector3(0.0f, 1.1f, 0.0f));
-    t.character = root->AddComponent<Character>();
-    t.character->SetAnimator(root->GetComponent<engine::Animator>());
-    t.character->SetTurningTransform(turn->transform());
-    t.character->SetMedallionPoint(marker->transform());
-    t.character->SetSortingLayer(level);
-    return t;
+    return testing::MakeTestCharacter(stage->Characters(), name, at, level);
   }
 
   Vector2 Screen(const Vector3& world) const { return stage->WorldToScreenPoint(world); }

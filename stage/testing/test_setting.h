@@ -1,12 +1,24 @@
 #pragma once
-// A setting made in code for stage tests: 16 x 9 world units at z = 0,
-// centred on the origin, its camera limits between z -40 and -10.
+// The stage scene, and a setting made in code for stage tests: 16 x 9 world
+// units at z = 0, centred on the origin, its camera limits between z -40
+// and -10.
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "stage/background.h"
 #include "stage/skit_canvas.h"
 
 namespace Skitmaster::testing {
+
+// Loads the stage scene "SkitCanvas" and returns its root (null if missing).
+inline SkitCanvas* LoadStageScene() {
+  SkitCanvas::RegisterScene();
+  engine::SceneManager::LoadScene(SkitCanvas::SCENE_NAME);
+  for (auto* root : engine::SceneManager::GetSceneByName(SkitCanvas::SCENE_NAME)->GetRootGameObjects()) {
+    if (auto* s = root->GetComponent<SkitCanvas>()) return s;
+  }
+  return nullptr;
+}
 
 inline Background* AddTestSetting(SkitCanvas* stage) {
   using engine::SceneObject;
