@@ -14,7 +14,6 @@
 #include "stage/character_methods.h"
 #include "stage/character_state.h"
 #include "stage/medallion_util.h"
-#include "stage/screen_space_pin_object.h"
 #include "stage/touches.h"
 #include "stage/walk_screen.h"
 
@@ -66,16 +65,13 @@ engine::FrameTask StageTouchDriver::SetOutCastAsync(SkitCanvas* stage, std::vect
     object->SetParent(canvas->Characters(), false);
     character->SetSortingLayer(static_cast<int>(cast.size()));
     canvas->SetCharacterCount(canvas->CharacterCount() + 1);
-    if (auto* pin = character->ScreenSpacePin()) pin->SetCamera(canvas->RenderCamera());
+    character->Initialize(canvas->Bounds(), canvas->RenderCamera());
     cast.emplace_back(character);
   }
-  const Vector3 camera = canvas->CameraPosition();
-  CharacterLayout::LayoutGeneric(canvas->Characters()->transform(), Vector2(camera.x, camera.y),
-                                 CharacterLayout::CHARACTER_SPACING);
+  CharacterLayout::Layout(*canvas);  // a centred row around the camera, pinned
   std::vector<Skitmaster::Character*> out;
   for (const auto& c : cast) {
     if (!c) continue;
-    c->Pin();
     if (auto* animator = c->Animator()) animator->Play(CharacterState::BLEND_TREE_STATE, 0, 0.0f);
     out.push_back(c.Get());
   }
