@@ -38,6 +38,10 @@ float Difference(const engine::render::Image& a, const engine::render::Image& b,
   return n ? static_cast<float>(sum / (3.0 * n)) : 0.0f;
 }
 
+// The setting and the cast load on worker threads: a slow (sanitized, busy)
+// machine needs more frames than the harness's default.
+constexpr int kLoadFrames = 8000;
+
 TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMoved) {
   StageHarness h(SKIT_CONTENT_DIR);
   if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
@@ -50,10 +54,12 @@ TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMo
   rows.resize(3);
   SkitCanvas* stage = nullptr;
   ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(settings.front(), StageHarness::SceneLook(),
-                                                          [&](SkitCanvas* s) { stage = s; }, StageHarness::HiddenLook())));
+                                                          [&](SkitCanvas* s) { stage = s; }, StageHarness::HiddenLook()),
+                    kLoadFrames));
   ASSERT_NE(stage, nullptr);
   std::vector<Character*> cast;
-  ASSERT_TRUE(h.Run(testing::StageTouchDriver::SetOutCastAsync(stage, rows, [&](std::vector<Character*> c) { cast = c; })));
+  ASSERT_TRUE(h.Run(testing::StageTouchDriver::SetOutCastAsync(stage, rows, [&](std::vector<Character*> c) { cast = c; }),
+                    kLoadFrames));
   ASSERT_EQ(cast.size(), 3u);
   auto* driver = h.Runner()->sceneObject()->AddComponent<testing::StageTouchDriver>();
   driver->Setup(stage, ~engine::render::LayerMask::GetMask({"UI"}));
