@@ -69,11 +69,13 @@ TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMo
   const engine::render::Image before = h.Screen();
 
   Character* pip = cast[0];
+  // A child grabs a character by the head as often as by the body: the
+  // finger goes on Pip's head.
   engine::Collider* torso = nullptr;
   for (auto* c : pip->sceneObject()->GetComponentsInChildren<engine::Collider>()) {
-    if (c->sceneObject()->CompareTag("Torso")) torso = c;
+    if (c->sceneObject()->CompareTag("Torso") && c->sceneObject()->name() == "Head") torso = c;
   }
-  ASSERT_NE(torso, nullptr) << "the stock characters' bodies are tagged for dragging";
+  ASSERT_NE(torso, nullptr) << "the stock characters' heads are tagged for dragging";
   const Vector2 from = stage->WorldToScreenPoint(torso->bounds().center);
   const Vector2 to = from + Vector2(-220.0f, -160.0f);
   const engine::Vector3 start = pip->transform()->position();
