@@ -19,7 +19,7 @@ bool RunUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 bool RunUntilWorkersDone(const std::function<bool()>& done, int maxFrames) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < deadline; ++i) {
     if (done()) return true;
     Engine::Get().Tick();

@@ -20,8 +20,8 @@ bool RunUntil(const std::function<bool()>& done, int maxFrames = 600);
 
 // RunUntil for a condition that waits on thread-pool work (pictures being
 // decoded, files written): frames can be much quicker than the workers on a
-// loaded machine, so it runs at least maxFrames and at least 10 s of clock
-// before it gives up.
+// loaded machine (a sanitized suite run in parallel), so it runs at least
+// maxFrames and at least 30 s of clock before it gives up.
 bool RunUntilWorkersDone(const std::function<bool()>& done, int maxFrames = 600);
 
 // Collects log entries while it lives (and forwards nothing).

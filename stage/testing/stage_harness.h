@@ -44,7 +44,7 @@ class StageHarness {
   Cartoons::Background SettingRow(const std::string& bundleName);
 
   // Runs `task` on the runner until it ends; false when `maxFrames` frames
-  // and ten seconds ran out.
+  // and thirty seconds ran out.
   bool Run(engine::FrameTask task, int maxFrames = 2000);
   // Runs frames until `done` holds, sleeping a moment between frames so that
   // work on other threads goes on; false when `maxFrames` frames and ten
