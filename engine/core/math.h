@@ -5,7 +5,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -56,6 +58,10 @@ struct Color32 {
   Color32(const Color& c);  // NOLINT: implicit, as colours convert freely
   bool operator==(const Color32&) const = default;
 };
+
+// A colour in HTML notation: "#RRGGBB" (opaque) or "#RRGGBBAA", two
+// hexadecimal digits per channel, either case. Nothing for any other text.
+std::optional<Color> ParseHtmlColor(std::string_view text);
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;

@@ -57,25 +57,10 @@ E Parse(const std::array<std::string_view, N>& names, const YAML::Node& node, co
   throw ArgumentException(std::string("unknown ") + what + " \"" + s + "\"");
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "#RRGGBB" or "#RRGGBBAA".
 engine::Color ParseColor(const std::string& s) {
-  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') {
-    throw ArgumentException("a colour is written #RRGGBB or #RRGGBBAA, not \"" + s + "\"");
-  }
-  std::uint8_t ch[4] = {0, 0, 0, 255};
-  for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-    int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-    if (hi < 0 || lo < 0) throw ArgumentException("bad hex digit in colour \"" + s + "\"");
-    ch[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
-  }
-  return engine::Color(engine::Color32(ch[0], ch[1], ch[2], ch[3]));
+  if (auto c = engine::ParseHtmlColor(s)) return *c;
+  throw ArgumentException("a colour is written #RRGGBB or #RRGGBBAA, not \"" + s + "\"");
 }
 
 int NonNegative(const YAML::Node& n, const char* field) {
