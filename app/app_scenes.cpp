@@ -10,6 +10,7 @@
 #include "screens/main_menu_controller.h"
 #include "screens/placeholder_screen.h"
 #include "screens/player_controller.h"
+#include "screens/record/animation_controller.h"
 #include "stage/skit_canvas_scene_controller.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/styles/ui_styles.h"
@@ -61,6 +62,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
   switch (screen) {
     case EScreens::AppStart: Skitmaster::AppStartController::BuildScene(scene); return;
     case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene); return;
+    case EScreens::Animation: Skitmaster::AnimationController::BuildScene(scene); return;
     case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
     default: Skitmaster::PlaceholderScreenController::BuildScene(scene, screen); return;
   }
