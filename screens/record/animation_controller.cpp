@@ -380,8 +380,9 @@ AnimationController::Record::Record(AnimationController* parent) : _parent(paren
 
 std::shared_ptr<AnimationController::IMode> AnimationController::Record::Update(const TouchList& touchUps,
                                                                                 const TouchList& touchDowns) {
-  // TODO(recorder): a capture that reports an error ends the take here
-  // (OnCaptureFailure) once the screen holds the capture.
+  if (Reelcatch::ReelCapture* capture = _parent->_capture.Get()) {
+    if (std::exception_ptr error = capture->Exception()) return _parent->OnCaptureFailure(error);
+  }
   _parent->StageStep(0.15f, touchUps, touchDowns);
   return shared_from_this();
 }
@@ -712,15 +713,56 @@ void AnimationController::StartRecording() {
 }
 
 void AnimationController::BeginTake() {
-  // TODO(recorder): CartoonRecorder::StartRecording gives the microphone
-  // clip and the start time; a start that fails is cleaned up, shows the
-  // "Unable to Record Cartoon" alert and returns to Setup.
-  _startRecordTime = static_cast<float>(engine::Time::realtimeSinceStartup());
+  try {
+    // TODO(recorder): CartoonRecorder::StartRecording gives the microphone
+    // clip and the start time, and cleans up a start that fails.
+    _startRecordTime = static_cast<float>(engine::Time::realtimeSinceStartup());
+  } catch (const std::exception& e) {
+    OnTakeStartFailure(e);
+    return;
+  }
   auto mode = std::make_shared<Record>(this);
   SetMode(mode);
   TouchList held;
   Touches::CalcHeldTouches(held);
   mode->Update({}, held);
+}
+
+void AnimationController::OnTakeStartFailure(const std::exception& error) {
+  Log::Error(std::string("the take could not start: ") + error.what());
+  _recordingTimerCoroutine.Stop();
+  _recordingTimerCoroutine = {};
+  _audioClip.reset();
+  _startRecordTime = 0.0f;
+  Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE), Localized::Str(RECORD_FAILED_MESSAGE));
+  if (Qanalytics::ILog* log = Qanalytics::Log::Instance()) {
+    log->LogError(QanalyticsEvents::Session::ERROR, error.what(), &error);
+  }
+  SetMode(std::make_shared<Setup>(this));
+}
+
+std::shared_ptr<AnimationController::IMode> AnimationController::OnCaptureFailure(const std::exception_ptr& error) {
+  Log::Error("error recording video");
+  engine::Ref<AnimationController> self(this);
+  StopRecording([self] {
+    if (!self) return;
+    // The take just stopped goes again: the scene is left unrecorded.
+    Cartoons::CartoonTool::ClearRecording(DB::Connection(), self->_sceneScript);
+    Log::Info("proceed to storyarc");
+    AppScreensManager::ProceedToScreen(EScreens::StoryArc);
+  });
+  Log::Info("present alert");
+  Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE), Localized::Str(RECORD_FAILED_MESSAGE));
+  if (Qanalytics::ILog* log = Qanalytics::Log::Instance()) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      log->LogError(QanalyticsEvents::Session::ERROR, e.what(), &e);
+    } catch (...) {
+      log->LogError(QanalyticsEvents::Session::ERROR, "the capture failed", nullptr);
+    }
+  }
+  return nullptr;
 }
 
 engine::FrameTask AnimationController::RecordingTimer() {

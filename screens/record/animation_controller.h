@@ -23,6 +23,7 @@
 #include "engine/tasks/frame_task.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "platform/capture/reel_capture.h"
 #include "recording/event_files.h"
 #include "screens/flow/app_screens.h"
 #include "screens/record/countdown.h"
@@ -266,12 +267,15 @@ class AnimationController : public ScreenController {
   void StopRecording(const std::function<void()>& completion);
   engine::FrameTask RecordingTimer();
   std::shared_ptr<IMode> OnCaptureFailure(const std::exception_ptr& error);
+  void OnTakeStartFailure(const std::exception& error);
   void LogCastAnalytics();
   engine::render::Camera* ScreenshotCamera() const;
 
   UIControls _controls;
   engine::Ref<Skitmaster::Countdown> _countdown;
   engine::Ref<engine::SceneObject> _medallionLayer;
+  // The capture of the take's video, while the capture camera exists.
+  engine::Ref<Reelcatch::ReelCapture> _capture;
   MockData _mockData;
 
   engine::Ref<SkitCanvas> _skitCanvas;
