@@ -29,6 +29,8 @@
 #include "framework/startup/localized.h"
 #include "platform/tween/tween.h"
 #include "screens/main_menu_controller.h"
+#include "recording/audio_clip_loaders.h"
+#include "recording/cartoon_player.h"
 #include "stage/background_methods.h"
 #include "stage/character.h"
 #include "stage/character_layout.h"
@@ -214,18 +216,8 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
   if (_requiredData->RecordOperation == RecordOperation::RERECORD) {
     // The cast comes back from the take's rows; they are read before the old
     // take is cleared, so that the way back still offers that cast.
-    _rerecordSetUp = false;
     _requiredData->Characters = Cartoons::CartoonSceneMethods::Characters(_requiredData->Scene);
-    // TODO(players): CartoonPlayer::SetupScene rebuilds the recorded cast as
-    // the take started; until it is in, the cast is put on the stage anew.
-    try {
-      Cartoons::CartoonTool::ClearRecording(DB::Connection(), _requiredData->Scene);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("AnimationController: the old take could not be cleared: ") + e.what());
-    }
-    _rerecordSetUp = true;
   }
-
   if (stageController && setting) {
     engine::Ref<AnimationController> self(this);
     running.push_back(StartTask(stageController->SetAndFadeInCoroutine(
@@ -264,11 +256,18 @@ void AnimationController::OnStageLoaded(SkitCanvas* stage) {
     case RecordOperation::RECORD:
       AddCharacters(stage, data->Characters, [ready, data] { ready(data->Characters); });
       break;
-    case RecordOperation::RERECORD:
-      // TODO(players): the recorded cast stands on the stage already once
-      // SetupScene rebuilds it.
-      AddCharacters(stage, data->Characters, [ready, data] { ready(data->Characters); });
+    case RecordOperation::RERECORD: {
+      // The recorded cast stands where the take began; then the old take goes.
+      CartoonPlayer::SetupScene(data->Scene, stage, s_charEventSerializerFactory(), [ready, data] {
+        try {
+          Cartoons::CartoonTool::ClearRecording(DB::Connection(), data->Scene);
+        } catch (const std::exception& e) {
+          Log::Error(std::string("AnimationController: the old take could not be cleared: ") + e.what());
+        }
+        ready(data->Characters);
+      });
       break;
+    }
     default:
       throw engine::InvalidOperationException("unrecognized record operation");
   }
@@ -536,7 +535,7 @@ std::shared_ptr<AnimationController::IMode> AnimationController::PrepareToLeaveS
               if (source) source->Stop();
             });
       }
-      // TODO(players): CartoonPlayer::StopPlayback while a replay runs.
+      if (CartoonPlayer::IsPlaying(stage)) CartoonPlayer::StopPlayback(stage);
     }
   }
   return nullptr;
@@ -805,6 +804,23 @@ void AnimationController::StopRecording(const std::function<void()>& completion)
   if (failure) std::rethrow_exception(failure);
 }
 
+void AnimationController::PlayCurrentScene(std::function<void(std::shared_ptr<IPlayhead>)> onComplete) {
+  SkitCanvas* stage = _skitCanvas.Get();
+  if (!stage) return;
+  std::shared_ptr<IAudioClipLoader> loader;
+  if (_audioClip) {
+    const auto path = Cartoons::CartoonSceneMethods::AbsoluteAudioRecordingPath(_sceneScript);
+    loader = PassAudioClipLoader::Make(_audioClip, path ? path->string() : std::string());
+  } else {
+    loader = WWWAudioClipLoader::Make(this);
+  }
+  CartoonPlayer::PlayScene(_sceneScript, stage, loader, s_charEventSerializerFactory(),
+                           [onComplete](CartoonPlayer::PlayFunction play, std::shared_ptr<IPlayhead> playhead) {
+                             if (play) play();
+                             if (onComplete) onComplete(std::move(playhead));
+                           });
+}
+
 // --- The cast -------------------------------------------------------------
 
 void AnimationController::AddCharacters(SkitCanvas* stage, const std::vector<int>& characterIds,
@@ -832,26 +848,16 @@ void AnimationController::AddCharactersDirect(SkitCanvas* stage, const std::vect
   for (int id : characterIds) {
     group->Add([stageRef, id](NonSequentialAsync::ContinueFunc done) {
       SkitCanvas* s = stageRef.Get();
-      const std::optional<Cartoons::Character> row = Cartoons::CharacterMethods::CharacterWithId(id);
-      if (!s || !row) {
+      if (!s) {
         done();
         return;
       }
       const int sortingLayer = s->CharacterCount();
-      s->SetCharacterCount(sortingLayer + 1);
-      // TODO(players): CartoonPlayer::AddCharacterDirect loads and places it.
-      s->StartTask(CharacterMethods::LoadSceneObject(*row, [stageRef, sortingLayer, done](engine::SceneObject* object) {
-        SkitCanvas* st = stageRef.Get();
-        auto* character = object ? object->GetComponent<Character>() : nullptr;
-        if (!st || !character) {
-          if (object) engine::Object::Destroy(object);
-          done();
-          return;
+      s->StartTask(CartoonPlayer::AddCharacterDirect(s, id, sortingLayer, [done](engine::SceneObject* object) {
+        if (auto* character = object ? object->GetComponent<Character>() : nullptr) {
+          character->SetCurrentScale(1.0f);
+          character->StartTask(GrowCharacter(character));
         }
-        object->transform()->SetParent(st->Characters()->transform(), false);
-        character->SetSortingLayer(sortingLayer);
-        character->SetCurrentScale(1.0f);
-        character->StartTask(GrowCharacter(character));
         done();
       }));
     });

@@ -25,6 +25,7 @@
 #include "engine/ui/graphic.h"
 #include "platform/capture/reel_capture.h"
 #include "recording/event_files.h"
+#include "recording/playheads.h"
 #include "screens/flow/app_screens.h"
 #include "screens/record/countdown.h"
 #include "stage/skit_canvas.h"
@@ -206,6 +207,9 @@ class AnimationController : public ScreenController {
   void ProceedToMusic();
   void ProceedToStoryArc();
   void OnRedo();
+  // Plays the screen's scene back on the stage (the take's voice from memory
+  // when it has one).
+  void PlayCurrentScene(std::function<void(std::shared_ptr<IPlayhead>)> onComplete);
 
   // The cast on the stage.
   static void AddCharacters(SkitCanvas* stage, const std::vector<int>& characterIds, std::function<void()> onComplete);
@@ -290,7 +294,6 @@ class AnimationController : public ScreenController {
   Alert _permissionDeniedAlert;
   engine::TaskHandle _recordingTimerCoroutine;
   engine::TaskHandle _timerFill;
-  bool _rerecordSetUp = false;
 };
 
 }  // namespace Skitmaster
