@@ -12,6 +12,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "engine/audio/microphone.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -32,7 +33,10 @@ using Vorlo::Core::Extensions::SceneObjectExtensions;
 
 class RecordScreen : public testing::BootTest {
  protected:
-  void TearDown() override { engine::Time::SetTimeScale(1.0f); }
+  void TearDown() override {
+    engine::Time::SetTimeScale(1.0f);
+    engine::Microphone::SetUserAuthorization(true);
+  }
   void SetUp() override {
     drawn = true;
     Boot("Animation");
@@ -194,6 +198,27 @@ TEST_F(RecordScreen, LeavingTheAppMidTakeStopsItAndMovesOnButNotDuringTheCountdo
   engine::Time::SetTimeScale(15.0f);
   engine::testing::RunFrames(61 * 4);
   EXPECT_FALSE(Shows(AnimationController::OUT_OF_TIME_MESSAGE));
+}
+
+TEST_F(RecordScreen, WithoutTheMicrophoneTheTakeWaitsUntilItIsGrantedAndTheAppRegainsFocus) {
+  engine::Microphone::SetUserAuthorization(false);
+  LogCapture log;
+  TapButton("RecordButton");
+  engine::testing::RunFrames(5);
+  EXPECT_TRUE(Shows(AnimationController::PERMISSION_ALERT_TITLE));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "we don't have access to the microphone"));
+  EXPECT_TRUE(InMode(Mode::Setup));
+  EXPECT_TRUE(Cartoons::CartoonSceneMethods::Thumbnails(Screen()->SceneScript()).empty());
+  Snapshot("record-no-microphone");
+
+  // The child grants it in the system's settings and comes back.
+  engine::Microphone::SetUserAuthorization(true);
+  engine::Engine::Get().SetApplicationFocus(false);
+  engine::Engine::Get().SetApplicationFocus(true);
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return InMode(Mode::Countdown); }, 60));
+  EXPECT_TRUE(Screen()->PermissionDeniedAlert().IsDismissed());
+  engine::testing::RunFrames(30);
+  Snapshot("record-granted");
 }
 
 TEST_F(RecordScreen, BackInSetupGoesToCharacterSelectAndTheForwardButtonNeverShows) {

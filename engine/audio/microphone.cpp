@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -141,7 +142,16 @@ int Microphone::GetPosition(const std::string&) {
   return AudioMixer::Exists() ? AudioMixer::Get().microphone().GetPosition() : 0;
 }
 
-bool Microphone::HasUserAuthorization() { return true; }
+namespace {
+std::atomic<bool>& Authorization() {
+  static std::atomic<bool> granted{true};
+  return granted;
+}
+}  // namespace
+
+bool Microphone::HasUserAuthorization() { return Authorization().load(); }
+
+void Microphone::SetUserAuthorization(bool granted) { Authorization().store(granted); }
 
 AsyncOperation Microphone::RequestUserAuthorization() {
   AsyncOperation op;

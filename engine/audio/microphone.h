@@ -33,9 +33,11 @@ class Microphone {
   static int GetPosition(const std::string& deviceName);
 
   // The user's permission to record. Desktop systems do not ask: it is
-  // granted, and the request completes at once.
+  // granted unless SetUserAuthorization withdrew it (as a system setting
+  // would), and the request completes at once with the setting's answer.
   static bool HasUserAuthorization();
   static AsyncOperation RequestUserAuthorization();
+  static void SetUserAuthorization(bool granted);
 
   // Takes the voice from `wavPath` from the next Start on, whatever the host
   // configured; UseDefaultSource goes back to the host's choice.

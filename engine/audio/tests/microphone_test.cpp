@@ -85,6 +85,10 @@ TEST_F(MicrophoneTest, BadArgumentsAndPermission) {
   EXPECT_THROW(Microphone::Start("", false, 10, 0), ArgumentException);
   EXPECT_TRUE(Microphone::HasUserAuthorization());
   EXPECT_TRUE(Microphone::RequestUserAuthorization().isDone());
+  Microphone::SetUserAuthorization(false);  // withdrawn, as in the system's settings
+  EXPECT_TRUE(Microphone::RequestUserAuthorization().isDone());
+  EXPECT_FALSE(Microphone::HasUserAuthorization());
+  Microphone::SetUserAuthorization(true);
   EXPECT_EQ(Microphone::devices().size(), 1u);
 }
 
