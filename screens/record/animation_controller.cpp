@@ -25,13 +25,19 @@
 #include "framework/async/component_extensions.h"
 #include "framework/files/file_utils.h"
 #include "framework/math/curve_utils.h"
+#include "framework/objects/scene_object_extensions.h"
 #include "framework/math/math_utils.h"
 #include "framework/startup/localized.h"
 #include "platform/tween/tween.h"
 #include "screens/main_menu_controller.h"
 #include "recording/audio_clip_loaders.h"
 #include "recording/cartoon_player.h"
+#include "recording/cartoon_recorder.h"
+#include "recording/recordable_group.h"
+#include "recording/recordable_object.h"
 #include "stage/background_methods.h"
+#include "stage/background.h"
+#include "stage/cameras.h"
 #include "stage/character.h"
 #include "stage/character_layout.h"
 #include "stage/character_methods.h"
@@ -244,8 +250,39 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
   AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);
 }
 
+void AnimationController::MakeStageRecordable(SkitCanvas* stage) {
+  auto wholeGroup = [](engine::SceneObject* object, RecordableGroup::EType type) {
+    if (!object || object->GetComponent<RecordableGroup>()) return;
+    auto* recordable = object->AddComponent<RecordableObject>();
+    object->AddComponent<RecordableGroup>(type, std::vector<engine::Ref<RecordableObject>>{recordable});
+  };
+  wholeGroup(stage->CameraContainer(), RecordableGroup::EType::Camera);
+  if (Background* setting = stage->Background()) wholeGroup(setting->sceneObject(), RecordableGroup::EType::Background);
+  // The take's video: a camera that sees what the stage camera sees, into a
+  // picture of the capture's size; it films only during a take.
+  engine::render::Camera* stageCamera = stage->RenderCamera();
+  if (!stageCamera) return;
+  engine::SceneObject* holder = stageCamera->sceneObject();
+  engine::SceneObject* object = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(holder, "CaptureCamera");
+  if (!object) {
+    object = engine::SceneObject::Create("CaptureCamera", holder);
+    auto* camera = object->AddComponent<engine::render::Camera>(*stageCamera);
+    const Reelcatch::Vector2 size = Camera16x9::CalcCaptureSize();
+    camera->SetRect(engine::Rect(0.0f, 0.0f, 1.0f, 1.0f));
+    camera->SetTargetTexture(std::make_shared<engine::render::RenderTexture>(size.x, size.y, 24));
+    camera->ResetAspect();
+    camera->SetEnabled(false);
+    auto* capture = object->AddComponent<Reelcatch::ReelCapture>();
+    capture->CaptureOptions()->videoWidth = size.x;
+    capture->CaptureOptions()->videoHeight = size.y;
+  }
+  _captureCamera = object->GetComponent<engine::render::Camera>();
+  _capture = object->GetComponent<Reelcatch::ReelCapture>();
+}
+
 void AnimationController::OnStageLoaded(SkitCanvas* stage) {
   _skitCanvas = stage;
+  MakeStageRecordable(stage);
   engine::Ref<AnimationController> self(this);
   auto mode = std::make_shared<Setup>(this);
   const auto data = _requiredData;
@@ -700,7 +737,7 @@ void AnimationController::OnCountdownFinish() {
 
 void AnimationController::StartRecording() {
   Log::Info("Start recording:" + std::to_string(engine::Time::realtimeSinceStartup()));
-  // TODO(recorder): the capture camera is enabled here.
+  if (auto* camera = _captureCamera.Get()) camera->SetEnabled(true);
   _recordingTimerCoroutine = StartTask(RecordingTimer());
   if (SkitCanvasSceneController* stageController = SkitCanvasSceneController::Instance()) {
     StartTask(stageController->FadeInCoroutine(HideLook(true)));
@@ -712,10 +749,11 @@ void AnimationController::StartRecording() {
 }
 
 void AnimationController::BeginTake() {
+  SkitCanvas* stage = _skitCanvas.Get();
   try {
-    // TODO(recorder): CartoonRecorder::StartRecording gives the microphone
-    // clip and the start time, and cleans up a start that fails.
-    _startRecordTime = static_cast<float>(engine::Time::realtimeSinceStartup());
+    if (!stage) throw engine::MissingException("no stage to record");
+    _audioClip = CartoonRecorder::StartRecording(DB::Connection(), *stage, _sceneScript, _capture.Get(),
+                                                 *s_charEventSerializerFactory(), _startRecordTime);
   } catch (const std::exception& e) {
     OnTakeStartFailure(e);
     return;
@@ -727,12 +765,30 @@ void AnimationController::BeginTake() {
   mode->Update({}, held);
 }
 
+void AnimationController::DeleteVoiceWhenSaved(std::shared_ptr<SavWav::IJob> job, std::string relativePath) {
+  // On a process-wide component: the screen is on its way out.
+  engine::Component* runner = SkitCanvasSceneController::Instance();
+  if (!runner) return;
+  runner->StartTask([](std::shared_ptr<SavWav::IJob> saving, std::string path) -> engine::FrameTask {
+    while (!saving->IsDone()) co_await engine::NextFrame();
+    const bool named =
+        DB::Connection().Table<Cartoons::CartoonScene>().Where(&Cartoons::CartoonScene::AudioRecordingPath,
+                                                               Cartoons::Text(path)).Count() > 0;
+    if (named) co_return;
+    if (const auto absolute = Cartoons::DataFilePath(path)) {
+      std::error_code ec;
+      std::filesystem::remove(*absolute, ec);
+      if (ec) Log::Error("the voice of an erased take could not be deleted: " + ec.message());
+    }
+  }(std::move(job), std::move(relativePath)));
+}
+
 void AnimationController::OnTakeStartFailure(const std::exception& error) {
   Log::Error(std::string("the take could not start: ") + error.what());
   _recordingTimerCoroutine.Stop();
   _recordingTimerCoroutine = {};
   _audioClip.reset();
-  _startRecordTime = 0.0f;
+  _startRecordTime = 0.0;
   Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE), Localized::Str(RECORD_FAILED_MESSAGE));
   if (Qanalytics::ILog* log = Qanalytics::Log::Instance()) {
     log->LogError(QanalyticsEvents::Session::ERROR, error.what(), &error);
@@ -745,8 +801,11 @@ std::shared_ptr<AnimationController::IMode> AnimationController::OnCaptureFailur
   engine::Ref<AnimationController> self(this);
   StopRecording([self] {
     if (!self) return;
-    // The take just stopped goes again: the scene is left unrecorded.
+    // The take just stopped goes again: the scene is left unrecorded. Its
+    // voice may still be being written; that file goes once it is.
+    const Cartoons::Text voice = self->_sceneScript.AudioRecordingPath;
     Cartoons::CartoonTool::ClearRecording(DB::Connection(), self->_sceneScript);
+    if (voice && self->_saveJob) DeleteVoiceWhenSaved(self->_saveJob, *voice);
     Log::Info("proceed to storyarc");
     AppScreensManager::ProceedToScreen(EScreens::StoryArc);
   });
@@ -792,11 +851,14 @@ void AnimationController::StopRecording(const std::function<void()>& completion)
     _recordingTimerCoroutine = {};
     _timerFill.Stop();
     Log::Info("stop:" + std::to_string(engine::Time::realtimeSinceStartup()));
-    // TODO(recorder): CartoonRecorder::StopRecording; _audioClip becomes the
-    // trimmed voice.
+    CartoonRecorder::StopRecordingResult result =
+        CartoonRecorder::StopRecording(DB::Connection(), _startRecordTime, _sceneScript, _capture.Get(), _audioClip);
+    _audioClip = result.trimmedAudioClip;
+    _saveJob = result.saveJob;
     if (auto* layer = _medallionLayer.Get()) {
       for (const auto& child : layer->children()) engine::Object::Destroy(child.get());
     }
+    if (auto* camera = _captureCamera.Get()) camera->SetEnabled(false);
   } catch (...) {
     failure = std::current_exception();
   }

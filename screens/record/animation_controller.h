@@ -23,6 +23,7 @@
 #include "engine/tasks/frame_task.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "framework/sound/wav.h"
 #include "platform/capture/reel_capture.h"
 #include "recording/event_files.h"
 #include "recording/playheads.h"
@@ -227,7 +228,7 @@ class AnimationController : public ScreenController {
   SkitCanvas* GetSkitCanvas() const { return _skitCanvas.Get(); }
   const std::shared_ptr<IMode>& Mode() const { return _mode; }
   void SetMode(std::shared_ptr<IMode> mode);
-  bool HasRecorded() const { return _startRecordTime > 0.0f; }
+  bool HasRecorded() const { return _startRecordTime > 0.0; }
   const std::shared_ptr<RequiredData>& GetRequiredData() const { return _requiredData; }
   const Cartoons::CartoonScene& SceneScript() const { return _sceneScript; }
   const std::vector<int>& CharactersToAdd() const { return _charactersToAdd; }
@@ -272,6 +273,8 @@ class AnimationController : public ScreenController {
   engine::FrameTask RecordingTimer();
   std::shared_ptr<IMode> OnCaptureFailure(const std::exception_ptr& error);
   void OnTakeStartFailure(const std::exception& error);
+  static void DeleteVoiceWhenSaved(std::shared_ptr<SavWav::IJob> job, std::string relativePath);
+  void MakeStageRecordable(SkitCanvas* stage);
   void LogCastAnalytics();
   engine::render::Camera* ScreenshotCamera() const;
 
@@ -280,13 +283,15 @@ class AnimationController : public ScreenController {
   engine::Ref<engine::SceneObject> _medallionLayer;
   // The capture of the take's video, while the capture camera exists.
   engine::Ref<Reelcatch::ReelCapture> _capture;
+  engine::Ref<engine::render::Camera> _captureCamera;
   MockData _mockData;
 
   engine::Ref<SkitCanvas> _skitCanvas;
   Cartoons::Cartoon _cartoonScript;
   Cartoons::CartoonScene _sceneScript;
   std::vector<int> _charactersToAdd;
-  float _startRecordTime = 0.0f;
+  double _startRecordTime = 0.0;
+  std::shared_ptr<SavWav::IJob> _saveJob;
   std::shared_ptr<engine::AudioClip> _audioClip;
   std::shared_ptr<IMode> _mode;
   std::unique_ptr<UIUpdater> _uiUpdater;
