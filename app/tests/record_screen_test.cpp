@@ -81,6 +81,7 @@ class RecordScreen : public testing::BootTest {
   }
   // Taps RECORD and runs the countdown to the take's first frame.
   void StartTake() {
+    ASSERT_TRUE(engine::testing::RunUntil([&] { return UIUtils::IsAnimatedOn(Screen()->Controls().StartRecording.Get()); }, 120));
     TapButton("RecordButton");
     ASSERT_TRUE(engine::testing::RunUntil([&] { return InMode(Mode::Record); }, 600));
   }
@@ -198,6 +199,64 @@ TEST_F(RecordScreen, LeavingTheAppMidTakeStopsItAndMovesOnButNotDuringTheCountdo
   engine::Time::SetTimeScale(15.0f);
   engine::testing::RunFrames(61 * 4);
   EXPECT_FALSE(Shows(AnimationController::OUT_OF_TIME_MESSAGE));
+}
+
+// Every file of the scene's take, relative to the data folder.
+std::vector<std::string> TakeFiles(const Cartoons::CartoonScene& scene) {
+  std::vector<std::string> files;
+  for (const auto& t : Cartoons::CartoonSceneMethods::Thumbnails(scene)) files.push_back(*t.Path);
+  for (const auto& c : Cartoons::CartoonSceneMethods::CharacterScripts(scene)) files.push_back(*c.ScriptPath);
+  for (const auto& v : Cartoons::CartoonSceneMethods::Videos(scene)) files.push_back(*v.Path);
+  for (const auto& p : {scene.AudioRecordingPath, scene.BackgroundScriptPath, scene.CameraScriptPath}) {
+    if (p) files.push_back(*p);
+  }
+  return files;
+}
+
+TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecordReplacesThem) {
+  StartTake();
+  // A finger drags across the stage for the middle of the take.
+  engine::testing::RunFrames(60);
+  input->Push(engine::InputEvent::TouchDown(5, {500.0f, 420.0f}));
+  for (int i = 1; i <= 120; ++i) {
+    input->Push(engine::InputEvent::TouchMove(5, {500.0f + i * 2.0f, 420.0f}));
+    engine::testing::RunFrames(1);
+  }
+  input->Push(engine::InputEvent::TouchUp(5, {740.0f, 420.0f}));
+  engine::testing::RunFrames(119);
+  TapButton("StopButton");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
+
+  auto& db = Cartoons::DB::Connection();
+  const Cartoons::CartoonScene scene = *db.Find<Cartoons::CartoonScene>(db.Table<Cartoons::CartoonScene>().ToList()[0].Id);
+  ASSERT_TRUE(Cartoons::CartoonSceneMethods::IsRecorded(scene));
+  EXPECT_EQ(Cartoons::CartoonSceneMethods::CharacterScripts(scene).size(), 3u);
+  EXPECT_EQ(Cartoons::CartoonSceneMethods::Thumbnails(scene).size(), 2u);
+  EXPECT_EQ(Cartoons::CartoonSceneMethods::Videos(scene).size(), 1u);
+  ASSERT_TRUE(scene.CameraScriptPath && scene.BackgroundScriptPath);
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+      [&] { return std::filesystem::exists(data() / *scene.AudioRecordingPath); }, 600));
+  const std::vector<std::string> first = TakeFiles(scene);
+  for (const auto& f : first) EXPECT_TRUE(std::filesystem::exists(data() / f)) << f;
+  EXPECT_NEAR(Cartoons::CartoonSceneMethods::Duration(scene), 5.0f, 0.2f);
+  EXPECT_NE(AnalyticsHits().find("NumberOfCharacters"), std::string::npos);
+
+  // Recorded again: the same cast on the stage, and every file of the old take goes.
+  ASSERT_TRUE(AnimationController::ProceedToScreenRerecord(*db.Find<Cartoons::Cartoon>(scene.CartoonId), scene, true));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 600));
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return InMode(Mode::Setup); }, 3000));
+  EXPECT_EQ(Screen()->CharactersToAdd().size(), 3u);  // read before the old take was cleared
+  EXPECT_EQ(Screen()->GetSkitCanvas()->Characters()->children().size(), 3u);
+  for (const auto& f : first) EXPECT_FALSE(std::filesystem::exists(data() / f)) << f;
+  StartTake();
+  engine::testing::RunFrames(90);
+  TapButton("StopButton");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
+  const Cartoons::CartoonScene again = *db.Find<Cartoons::CartoonScene>(scene.Id);
+  EXPECT_EQ(Cartoons::CartoonSceneMethods::CharacterScripts(again).size(), 3u);
+  EXPECT_EQ(Cartoons::CartoonSceneMethods::Thumbnails(again).size(), 2u);
+  EXPECT_EQ(Cartoons::CartoonSceneMethods::Videos(again).size(), 1u);
+  for (const auto& f : TakeFiles(again)) EXPECT_EQ(std::count(first.begin(), first.end(), f), 0) << f;
 }
 
 TEST_F(RecordScreen, WithoutTheMicrophoneTheTakeWaitsUntilItIsGrantedAndTheAppRegainsFocus) {
