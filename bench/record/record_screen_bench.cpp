@@ -52,12 +52,8 @@ class RecordBoot : public Skitmaster::testing::BootTest {
 
 void BM_RecordFrame(benchmark::State& state) {
   RecordBoot boot;
-  boot.render = true;
+  boot.drawn = true;
   boot.BootTest::Boot("Animation");
-  if (!boot.HasGl()) {
-    state.SkipWithError("no headless GL");
-    return;
-  }
   if (!engine::testing::RunUntilWorkersDone([&] { return boot.InMode(Mode::Setup); }, 3000)) {
     state.SkipWithError("the record screen did not reach Setup");
     return;

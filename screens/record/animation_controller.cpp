@@ -893,12 +893,7 @@ void AnimationController::AddCharacters(SkitCanvas* stage, const std::vector<int
   }
   engine::Ref<SkitCanvas> stageRef(stage);
   AddCharactersDirect(stage, characterIds, [stageRef, onComplete] {
-    // TODO(chars): CharacterLayout::Layout(stage).
-    if (SkitCanvas* s = stageRef.Get(); s && s->Characters()) {
-      const engine::Vector3 c = s->CameraPosition();
-      CharacterLayout::LayoutGeneric(s->Characters()->transform(), engine::Vector2(c.x, c.y),
-                                     CharacterLayout::CHARACTER_SPACING);
-    }
+    if (SkitCanvas* s = stageRef.Get()) CharacterLayout::Layout(*s);
     if (onComplete) onComplete();
   });
 }
