@@ -20,6 +20,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/graphics.h"
+#include "engine/tasks/thread_pool.h"
 
 namespace engine::host {
 
@@ -217,6 +218,11 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
       // An undrawn frame keeps the picture on the screen: nothing to swap.
       if (render::RenderSystem::frameDrawn()) surface->Present();
       ++frame;
+      // Headless frames take no real time: let the work this frame handed to
+      // the thread pool (a setting or a picture being read) finish before the
+      // next, as it would between the frames of a screen, so that a scripted
+      // run sees the same frames every time.
+      if (options.headless) ThreadPool::Shared().WaitIdle(std::chrono::seconds(5));
       if (!options.headless) {
         // Vsync paces most displays; this keeps the rate when it does not.
         int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;

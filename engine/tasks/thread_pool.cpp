@@ -37,6 +37,7 @@ void ThreadPool::Work() {
       if (jobs_.empty()) return;  // stopping, and nothing left to do
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      ++running_;
     }
     try {
       job();
@@ -45,7 +46,19 @@ void ThreadPool::Work() {
     } catch (...) {
       Log::Error("a thread-pool job threw a non-standard exception");
     }
+    // The job's captures go before the pool counts as idle.
+    job = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      if (running_ == 0 && jobs_.empty()) idle_.notify_all();
+    }
   }
+}
+
+bool ThreadPool::WaitIdle(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return idle_.wait_for(lock, timeout, [this] { return running_ == 0 && jobs_.empty(); });
 }
 
 ThreadPool& ThreadPool::Shared() {

@@ -40,6 +40,29 @@ TEST(ThreadPoolTest, HandsResultsBackThroughADoneFlag) {
   EXPECT_TRUE(seen);
 }
 
+TEST(ThreadPoolTest, WaitIdleReturnsOnceQueuedAndRunningJobsAreDone) {
+  ThreadPool pool(2);
+  EXPECT_TRUE(pool.WaitIdle(std::chrono::milliseconds(0))) << "a fresh pool is idle";
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 6; ++i) {
+    pool.Enqueue([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ++ran;
+    });
+  }
+  ASSERT_TRUE(pool.WaitIdle(std::chrono::seconds(20)));
+  EXPECT_EQ(ran.load(), 6) << "idle only when the last job has finished, not when the queue is empty";
+
+  // A job that outlasts the wait: the wait gives up and says so.
+  std::atomic<bool> release{false};
+  pool.Enqueue([&] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  EXPECT_FALSE(pool.WaitIdle(std::chrono::milliseconds(30)));
+  release = true;
+  EXPECT_TRUE(pool.WaitIdle(std::chrono::seconds(20)));
+}
+
 TEST(ThreadPoolTest, AThrowingJobIsLoggedAndThePoolGoesOn) {
   engine::testing::LogCapture log;
   std::atomic<int> ran{0};
