@@ -19,6 +19,7 @@
 #include "engine/core/quality_settings.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/layers.h"
 #include "framework/async/async.h"
 #include "framework/anim/animation_constants.h"
 #include "framework/anim/generic_tweener.h"
@@ -36,6 +37,8 @@
 #include "recording/recordable_group.h"
 #include "recording/recordable_object.h"
 #include "stage/background_methods.h"
+#include "stage/stage_frame.h"
+#include "stage/medallion_util.h"
 #include "stage/background.h"
 #include "stage/cameras.h"
 #include "stage/character.h"
@@ -120,6 +123,8 @@ void AnimationController::SetLayout(UIControls controls, Skitmaster::Countdown* 
   _controls = std::move(controls);
   _countdown = countdown;
   _medallionLayer = medallionLayer;
+  _medallionTemplate =
+      StageFrame::MakeMedallionTemplate(MedallionUtil::ItemSize(static_cast<float>(engine::Screen::height())));
   _mockData = std::move(mockData);
   for (auto* group : {_controls.BorderTop.Get(), _controls.BorderBottom.Get(), _controls.StartRecording.Get(),
                       _controls.StopRecording.Get()}) {
@@ -132,6 +137,8 @@ void AnimationController::ScreenStart() {
   RequiredDataManager* store = RequiredDataManager::Instance();
   _requiredData = store ? store->Pop<RequiredData>() : nullptr;
   if (!_requiredData) _requiredData = MockRequiredData();
+  _touchOverlapMask = ~engine::render::LayerMask::GetMask({"UI"});
+  _characterDragScheme = Drag3D::ReadMomentos().CharacterDragScheme;
   engine::Ref<AnimationController> self(this);
   _uiUpdater = std::make_unique<UIUpdater>(
       this, _controls,
@@ -358,7 +365,7 @@ void AnimationController::SetMode(std::shared_ptr<IMode> mode) {
   if (_uiUpdater) _mode->Visit(*_uiUpdater);
 }
 
-AnimationController::Setup::Setup(AnimationController* parent) : _parent(parent) {
+AnimationController::Setup::Setup(AnimationController* parent) : _parent(parent), _picker(parent->MakePicker()) {
   if (auto* border = parent->_controls.Border16x9.Get()) border->SetColor(parent->_controls.BorderSetupColor);
 }
 
@@ -368,7 +375,7 @@ bool AnimationController::Setup::HasRecordedScene() const {
 
 std::shared_ptr<AnimationController::IMode> AnimationController::Setup::Update(const TouchList& touchUps,
                                                                                const TouchList& touchDowns) {
-  _parent->StageStep(0.25f, touchUps, touchDowns);
+  if (_picker) _parent->StageStep(*_picker, StageFrame::SETUP_DEAD_ZONE, touchUps, touchDowns);
   return shared_from_this();
 }
 
@@ -383,8 +390,8 @@ std::shared_ptr<AnimationController::IMode> AnimationController::Setup::Back() {
 }
 
 AnimationController::CountdownMode::CountdownMode(AnimationController* parent) : _parent(parent) {
-  // TODO(touch): the running touch actions are dropped here once the screen
-  // holds them.
+  // During the countdown no finger moves anything.
+  parent->DropTouchActions();
 }
 
 std::shared_ptr<AnimationController::IMode> AnimationController::CountdownMode::Forward() {
@@ -397,7 +404,7 @@ std::shared_ptr<AnimationController::IMode> AnimationController::CountdownMode::
   return shared_from_this();
 }
 
-AnimationController::Record::Record(AnimationController* parent) : _parent(parent) {
+AnimationController::Record::Record(AnimationController* parent) : _parent(parent), _picker(parent->MakePicker()) {
   if (auto* timer = parent->_controls.RecordingTimer.Get()) {
     timer->SetFillAmount(0.0f);
     parent->_timerFill.Stop();
@@ -419,7 +426,7 @@ std::shared_ptr<AnimationController::IMode> AnimationController::Record::Update(
   if (Reelcatch::ReelCapture* capture = _parent->_capture.Get()) {
     if (std::exception_ptr error = capture->Exception()) return _parent->OnCaptureFailure(error);
   }
-  _parent->StageStep(0.15f, touchUps, touchDowns);
+  if (_picker) _parent->StageStep(*_picker, StageFrame::RECORD_DEAD_ZONE, touchUps, touchDowns);
   return shared_from_this();
 }
 
@@ -495,24 +502,47 @@ void AnimationController::UIUpdater::AnimateCanvasGroup(CanvasGroup* panel, bool
 
 void AnimationController::Update() {
   if (!EventSystemUtils::HasActiveEventSystem()) return;
-  auto* events = dynamic_cast<engine::ui::EventSystem*>(_eventSystem.Get());
   TouchList downs, ups;
-  Touches::CalcFrameTouchUpDowns(
-      downs, ups, [events](int finger) { return !events || !events->IsPointerOverGameObject(finger); },
-      [events] { return !events || !events->IsPointerOverGameObject(Touches::MOUSE_FINGER_ID); });
+  StageFrame::CalcStageTouches(dynamic_cast<engine::ui::EventSystem*>(_eventSystem.Get()), downs, ups);
   if (!_mode) return;
   std::shared_ptr<IMode> mode = _mode;
   SetMode(mode->Update(ups, downs));
 }
 
-void AnimationController::StageStep(float deadZoneWidthFraction, const TouchList& touchUps, const TouchList& touchDowns) {
-  // TODO(touch): AnimationTouchActionManager::Update over _touchActions, and
-  // the medallion step with a dead zone of `deadZoneWidthFraction` screen
-  // widths at the middle of the top edge.
-  (void)deadZoneWidthFraction;
-  (void)touchUps;
-  (void)touchDowns;
+std::unique_ptr<DefaultPicker> AnimationController::MakePicker() {
+  SkitCanvas* stage = _skitCanvas.Get();
+  if (!stage) return nullptr;
+  return std::make_unique<DefaultPicker>(stage, _touchOverlapMask);
+}
+
+void AnimationController::StageStep(IPicker& picker, float deadZoneShare, const TouchList& touchUps,
+                                    const TouchList& touchDowns) {
+  SkitCanvas* stage = _skitCanvas.Get();
+  if (!stage) return;
+  AnimationTouchActionManager::Update(_touchActions, picker, *stage, *this, touchUps, touchDowns);
   MouseWheelStep();
+  if (!_medallionTemplate) return;
+  engine::Ref<AnimationController> self(this);
+  StageFrame::UpdateMedallions(*stage, _medallionLayer.Get(), *_medallionTemplate, _tempSprite, deadZoneShare,
+                               [self](engine::ui::PointerEventData& e, Medallion* medallion) {
+                                 if (self) self->OnMedallionPointerDown(e, medallion);
+                               });
+}
+
+void AnimationController::OnMedallionPointerDown(engine::ui::PointerEventData& e, Medallion* medallion) {
+  if (SkitCanvas* stage = _skitCanvas.Get()) {
+    StageFrame::WalkOnFromMedallion(_touchActions, *stage, e, medallion, _characterDragScheme);
+  }
+}
+
+void AnimationController::DropTouchActions() {
+  for (const auto& action : _touchActions) action->Stop();
+  _touchActions.clear();
+}
+
+void AnimationController::OnDestroy() {
+  DropTouchActions();
+  ScreenController::OnDestroy();
 }
 
 void AnimationController::MouseWheelStep() {
@@ -855,6 +885,7 @@ void AnimationController::StopRecording(const std::function<void()>& completion)
         CartoonRecorder::StopRecording(DB::Connection(), _startRecordTime, _sceneScript, _capture.Get(), _audioClip);
     _audioClip = result.trimmedAudioClip;
     _saveJob = result.saveJob;
+    DropTouchActions();
     if (auto* layer = _medallionLayer.Get()) {
       for (const auto& child : layer->children()) engine::Object::Destroy(child.get());
     }

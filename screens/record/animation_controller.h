@@ -29,6 +29,9 @@
 #include "recording/playheads.h"
 #include "screens/flow/app_screens.h"
 #include "screens/record/countdown.h"
+#include "stage/animation_touch_action_manager.h"
+#include "stage/drag_3d.h"
+#include "stage/medallion.h"
 #include "stage/skit_canvas.h"
 #include "stage/skit_canvas_ui.h"
 #include "stage/touches.h"
@@ -39,7 +42,7 @@ namespace Skitmaster {
 
 class Character;
 
-class AnimationController : public ScreenController {
+class AnimationController : public ScreenController, public IAnimationTouchActionDelegate {
  public:
   static constexpr EScreens SCREEN_NAME = EScreens::Animation;
   static constexpr int THUMBNAIL_HEIGHT = 480;
@@ -133,6 +136,7 @@ class AnimationController : public ScreenController {
 
    private:
     AnimationController* _parent;
+    std::unique_ptr<DefaultPicker> _picker;
   };
 
   class CountdownMode : public IMode, public std::enable_shared_from_this<CountdownMode> {
@@ -161,6 +165,7 @@ class AnimationController : public ScreenController {
 
    private:
     AnimationController* _parent;
+    std::unique_ptr<DefaultPicker> _picker;
   };
 
   class UIUpdater : public IModeVisitor {
@@ -217,7 +222,10 @@ class AnimationController : public ScreenController {
   static void AddCharactersDirect(SkitCanvas* stage, const std::vector<int>& characterIds,
                                   std::function<void()> onComplete);
   static engine::FrameTask GrowCharacter(Character* character);
-  void OnCharacterWalkedOffScreen(Character*) {}
+  // A character dragged out of view stays in the cast; the medallion step
+  // gives it a medallion.
+  void OnCharacterWalkedOffScreen(Character*) override {}
+  void OnMedallionPointerDown(engine::ui::PointerEventData& e, Medallion* medallion);
 
   // The thumbnails of a scene as the camera sees it now: 853 x 480 (level 0)
   // and 426 x 240 (level 1), each a PNG under "thumbnails" with its row.
@@ -235,6 +243,7 @@ class AnimationController : public ScreenController {
   const UIControls& Controls() const { return _controls; }
   Skitmaster::Countdown* GetCountdown() const { return _countdown.Get(); }
   const Alert& PermissionDeniedAlert() const { return _permissionDeniedAlert; }
+  const std::vector<AnimationTouchActionPtr>& TouchActions() const { return _touchActions; }
 
   // The screen's scene, built in code.
   static void BuildScene(engine::Scene& scene);
@@ -247,6 +256,7 @@ class AnimationController : public ScreenController {
   void Update() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
+  void OnDestroy() override;
 
  private:
   friend class Setup;
@@ -262,7 +272,9 @@ class AnimationController : public ScreenController {
   std::shared_ptr<IMode> PrepareToLeaveScreen();
   void ProceedToCharacterSelect();
 
-  void StageStep(float deadZoneWidthFraction, const TouchList& touchUps, const TouchList& touchDowns);
+  std::unique_ptr<DefaultPicker> MakePicker();
+  void StageStep(IPicker& picker, float deadZoneShare, const TouchList& touchUps, const TouchList& touchDowns);
+  void DropTouchActions();
   void MouseWheelStep();
 
   void StartCountdown();
@@ -281,6 +293,13 @@ class AnimationController : public ScreenController {
   UIControls _controls;
   engine::Ref<Skitmaster::Countdown> _countdown;
   engine::Ref<engine::SceneObject> _medallionLayer;
+  std::shared_ptr<engine::SceneObject> _medallionTemplate;
+  std::shared_ptr<engine::render::Sprite> _tempSprite;
+  // The layers that fingers pick: everything but the UI.
+  int _touchOverlapMask = 0;
+  // The running touch actions of Setup and Record.
+  std::vector<AnimationTouchActionPtr> _touchActions;
+  Drag3D::Scheme _characterDragScheme{};
   // The capture of the take's video, while the capture camera exists.
   engine::Ref<Reelcatch::ReelCapture> _capture;
   engine::Ref<engine::render::Camera> _captureCamera;

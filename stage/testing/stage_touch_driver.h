@@ -17,14 +17,13 @@
 #include "stage/animation_touch_action_manager.h"
 #include "stage/medallion.h"
 #include "stage/skit_canvas.h"
+#include "stage/stage_frame.h"
 
 namespace Skitmaster::testing {
 
 class StageTouchDriver : public engine::Component, public IAnimationTouchActionDelegate {
  public:
-  // The dead zone at the middle of the top edge (y = H), as a share of the
-  // screen width: 0.25 while setting a scene up, 0.15 while recording.
-  static constexpr float SETUP_DEAD_ZONE = 0.25f;
+  static constexpr float SETUP_DEAD_ZONE = StageFrame::SETUP_DEAD_ZONE;
 
   StageTouchDriver() = default;
   StageTouchDriver(const StageTouchDriver& other) : engine::Component(other) {}
@@ -61,7 +60,7 @@ class StageTouchDriver : public engine::Component, public IAnimationTouchActionD
   engine::Ref<engine::SceneObject> _medallionLayer;
   std::shared_ptr<engine::SceneObject> _medallionTemplate;
   std::vector<Skitmaster::Character*> _walkedOff;
-  float _deadZone = SETUP_DEAD_ZONE;
+  float _deadZone = StageFrame::SETUP_DEAD_ZONE;
 };
 
 }  // namespace Skitmaster::testing
