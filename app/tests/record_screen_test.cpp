@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "app/tests/boot_fixture.h"
 #include "data/db/cartoon_methods.h"
@@ -16,12 +18,17 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/render/graphics.h"
 #include "engine/render/png.h"
+#include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
+#include "recording/character_events.h"
 #include "screens/record/animation_controller.h"
 #include "stage/character.h"
+#include "stage/medallion.h"
+#include "stage/walk_screen.h"
 #include "ui/globalui/global_ui.h"
 
 namespace Skitmaster {
@@ -78,6 +85,31 @@ class RecordScreen : public testing::BootTest {
   // Writes the screen as a PNG into $SKIT_SCREENSHOTS, when that is set.
   void Snapshot(const std::string& name) const {
     if (const char* dir = std::getenv("SKIT_SCREENSHOTS")) Screenshot((std::filesystem::path(dir) / (name + ".png")).string());
+  }
+  // Where a finger lands on the body of the stage's character `index`.
+  engine::Vector2 TorsoOf(int index) const {
+    SkitCanvas* stage = Screen()->GetSkitCanvas();
+    engine::SceneObject* character = stage->Characters()->children()[index].get();
+    for (auto* c : character->GetComponentsInChildren<engine::Collider>()) {
+      if (c->sceneObject()->CompareTag("Torso") && c->sceneObject()->name() != "Head") {
+        return stage->WorldToScreenPoint(c->bounds().center);
+      }
+    }
+    ADD_FAILURE() << "no body to grab on " << character->name();
+    return engine::Vector2(0.0f);
+  }
+  template <class Action>
+  int CountActions() const {
+    int n = 0;
+    for (const auto& a : Screen()->TouchActions()) n += std::dynamic_pointer_cast<Action>(a) != nullptr;
+    return n;
+  }
+  std::vector<Medallion*> Medallions() const {
+    std::vector<Medallion*> out;
+    for (const auto& child : Find("MedallionLayer")->children()) {
+      if (auto* m = child->IsDestroyed() ? nullptr : child->GetComponent<Medallion>()) out.push_back(m);
+    }
+    return out;
   }
   // Taps RECORD and runs the countdown to the take's first frame.
   void StartTake() {
@@ -213,17 +245,51 @@ std::vector<std::string> TakeFiles(const Cartoons::CartoonScene& scene) {
   return files;
 }
 
+// The first and the last place the file's events put each piece, by piece
+// (a place on z = 0 is written as a 2D one).
+std::map<int, std::pair<engine::Vector3, engine::Vector3>> RecordedPlaces(const std::filesystem::path& file) {
+  std::map<int, std::pair<engine::Vector3, engine::Vector3>> places;
+  auto reader = AnimationController::s_charEventSerializerFactory()->MakeReader(file.string());
+  for (const ICharacterEvent* e : reader->Read()) {
+    engine::Vector3 place;
+    if (const auto* move = dynamic_cast<const CharacterEvents::Position3DEvent*>(e)) {
+      place = move->Position;
+    } else if (const auto* flat = dynamic_cast<const CharacterEvents::Position2DEvent*>(e)) {
+      place = engine::Vector3(flat->X, flat->Y, 0.0f);
+    } else {
+      continue;
+    }
+    auto [at, fresh] = places.try_emplace(e->Piece(), place, place);
+    if (!fresh) at->second.second = place;
+  }
+  return places;
+}
+
 TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecordReplacesThem) {
   StartTake();
-  // A finger drags across the stage for the middle of the take.
+  // A finger drags the first character across the stage for the middle of
+  // the take.
   engine::testing::RunFrames(60);
-  input->Push(engine::InputEvent::TouchDown(5, {500.0f, 420.0f}));
+  SkitCanvas* stage = Screen()->GetSkitCanvas();
+  Character* dragged = stage->Characters()->children()[0]->GetComponent<Character>();
+  const engine::Vector3 startLocal = dragged->transform()->localPosition();
+  const engine::Vector3 start = dragged->transform()->position();
+  const engine::Vector2 from = TorsoOf(0), to = from + engine::Vector2(240.0f, 0.0f);
+  input->Push(engine::InputEvent::TouchDown(5, from));
   for (int i = 1; i <= 120; ++i) {
-    input->Push(engine::InputEvent::TouchMove(5, {500.0f + i * 2.0f, 420.0f}));
     engine::testing::RunFrames(1);
+    input->Push(engine::InputEvent::TouchMove(5, from + (to - from) * (static_cast<float>(i) / 120.0f)));
   }
-  input->Push(engine::InputEvent::TouchUp(5, {740.0f, 420.0f}));
-  engine::testing::RunFrames(119);
+  engine::testing::RunFrames(1);
+  input->Push(engine::InputEvent::TouchUp(5, to));
+  engine::testing::RunFrames(118);
+  const engine::Vector3 moved = dragged->transform()->position() - start;
+  const engine::Vector3 fingerMoved = stage->ScreenToWorldPoint(to) - stage->ScreenToWorldPoint(from);
+  EXPECT_NEAR(moved.x, fingerMoved.x, 0.02f);
+  EXPECT_NEAR(moved.y, fingerMoved.y, 0.02f);
+  EXPECT_GT(std::abs(moved.x), 0.5f);
+  const engine::Vector3 endLocal = dragged->transform()->localPosition();
+  const int draggedId = dragged->CharacterId();
   TapButton("StopButton");
   ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
 
@@ -239,6 +305,17 @@ TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecor
   const std::vector<std::string> first = TakeFiles(scene);
   for (const auto& f : first) EXPECT_TRUE(std::filesystem::exists(data() / f)) << f;
   EXPECT_NEAR(Cartoons::CartoonSceneMethods::Duration(scene), 5.0f, 0.2f);
+  // The dragged character's events carry it from where the finger met it to
+  // where the finger left it.
+  bool recordedTheMove = false;
+  for (const auto& script : Cartoons::CartoonSceneMethods::CharacterScripts(scene)) {
+    if (script.CharacterId != draggedId) continue;
+    for (const auto& [piece, places] : RecordedPlaces(data() / *script.ScriptPath)) {
+      recordedTheMove = recordedTheMove || (glm::length(places.first - startLocal) < 0.02f &&
+                                            glm::length(places.second - endLocal) < 0.02f);
+    }
+  }
+  EXPECT_TRUE(recordedTheMove);
   EXPECT_NE(AnalyticsHits().find("NumberOfCharacters"), std::string::npos);
 
   // Recorded again: the same cast on the stage, and every file of the old take goes.
@@ -257,6 +334,83 @@ TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecor
   EXPECT_EQ(Cartoons::CartoonSceneMethods::Thumbnails(again).size(), 2u);
   EXPECT_EQ(Cartoons::CartoonSceneMethods::Videos(again).size(), 1u);
   for (const auto& f : TakeFiles(again)) EXPECT_EQ(std::count(first.begin(), first.end(), f), 0) << f;
+}
+
+TEST_F(RecordScreen, ACharacterDraggedToTheEdgeInSetupWalksOffAndAMedallionBringsItBack) {
+  Character* pip = Screen()->GetSkitCanvas()->Characters()->children()[0]->GetComponent<Character>();
+  engine::Vector2 finger = TorsoOf(0);
+  input->Push(engine::InputEvent::TouchDown(1, finger));
+  for (int i = 0; i < 200 && CountActions<WalkOffScreen>() == 0; ++i) {
+    engine::testing::RunFrames(1);
+    finger.x -= 12.0f;
+    input->Push(engine::InputEvent::TouchMove(1, finger));
+  }
+  ASSERT_EQ(CountActions<WalkOffScreen>(), 1);
+  input->Push(engine::InputEvent::TouchUp(1, finger));
+  // The walk-off ends out of view, and the character stays in the cast.
+  ASSERT_TRUE(engine::testing::RunUntil(
+      [&] { return Screen()->TouchActions().empty() && Medallions().size() == 1; }, 300));
+  Medallion* medallion = Medallions()[0];
+  EXPECT_EQ(medallion->Character(), pip);
+  EXPECT_EQ(Screen()->GetSkitCanvas()->Characters()->children().size(), 3u);
+  engine::testing::RunFrames(10);
+  Snapshot("record-medallion");
+
+  // A finger on the medallion starts the walk back on.
+  const engine::Vector2 at(medallion->transform()->position());
+  engine::Ref<Medallion> pressed(medallion);
+  input->Push(engine::InputEvent::TouchDown(2, at + engine::Vector2(20.0f, 0.0f)));
+  engine::testing::RunFrames(2);
+  EXPECT_EQ(CountActions<WalkOnScreen>(), 1);
+  EXPECT_FALSE(pressed) << "a pressed medallion goes at once";
+  // It walks in under the finger; its medallion shrinks away once it is in view.
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return Medallions().empty(); }, 120));
+  EXPECT_FALSE(Screen()->GetSkitCanvas()->DoesCharacterNeedMedallion(pip));
+  input->Push(engine::InputEvent::TouchUp(2, at + engine::Vector2(20.0f, 0.0f)));
+  engine::testing::RunFrames(2);
+  EXPECT_TRUE(Screen()->TouchActions().empty());
+}
+
+// Every file under `dir` but the database's own, relative to it.
+std::set<std::string> FilesUnder(const std::filesystem::path& dir) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = std::filesystem::relative(entry.path(), dir).string();
+    if (entry.is_regular_file() && name.find(".db") == std::string::npos) files.insert(name);
+  }
+  return files;
+}
+
+TEST_F(RecordScreen, ACaptureThatFailsMidTakeShowsTheAlertAndLeavesNoHalfTake) {
+  const std::set<std::string> before = FilesUnder(data());
+  StartTake();
+  engine::testing::RunFrames(30);
+  // The capture camera's picture stops fitting the video: its next frame is
+  // refused and the capture fails.
+  engine::render::Camera* stageCamera = Screen()->GetSkitCanvas()->RenderCamera();
+  engine::SceneObject* captureObject =
+      SceneObjectExtensions::FindChildSceneObjectByName(stageCamera->sceneObject(), "CaptureCamera");
+  ASSERT_NE(captureObject, nullptr);
+  LogCapture log;
+  captureObject->GetComponent<engine::render::Camera>()->SetTargetTexture(
+      std::make_shared<engine::render::RenderTexture>(640, 360, 24));
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return !Screen()->Mode(); }, 60));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "error recording video"));
+  engine::testing::RunFrames(2);
+  EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
+  Snapshot("record-capture-failed");
+
+  auto& db = Cartoons::DB::Connection();
+  const Cartoons::CartoonScene scene = db.Table<Cartoons::CartoonScene>().ToList()[0];
+  EXPECT_FALSE(Cartoons::CartoonSceneMethods::IsRecorded(scene));
+  EXPECT_TRUE(Cartoons::CartoonSceneMethods::CharacterScripts(scene).empty());
+  EXPECT_TRUE(Cartoons::CartoonSceneMethods::Thumbnails(scene).empty());
+  EXPECT_TRUE(Cartoons::CartoonSceneMethods::Videos(scene).empty());
+  EXPECT_FALSE(scene.AudioRecordingPath);
+  // Once the voice's save has ended nothing of the take is left on disk.
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return FilesUnder(data()) == before; }, 600))
+      << FilesUnder(data()).size() << " files, " << before.size() << " before";
+  ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 600));
 }
 
 TEST_F(RecordScreen, WithoutTheMicrophoneTheTakeWaitsUntilItIsGrantedAndTheAppRegainsFocus) {

@@ -5,18 +5,14 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/math/math_utils.h"
-#include "framework/objects/scene_object_extensions.h"
-#include "framework/objects/transform_extensions.h"
 #include "stage/character_layout.h"
 #include "stage/character_methods.h"
 #include "stage/character_state.h"
 #include "stage/medallion_util.h"
 #include "stage/stage_frame.h"
 #include "stage/touches.h"
-#include "stage/walk_screen.h"
 
 namespace Skitmaster::testing {
 
