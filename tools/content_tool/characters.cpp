@@ -105,40 +105,15 @@ struct Recipe {
   Moves moves;
 };
 
-float Num(const YAML::Node& n, const char* key, const std::string& where, std::optional<float> fallback = {}) {
-  if (!n[key]) {
-    if (fallback) return *fallback;
-    throw std::runtime_error(where + ": missing '" + key + "'");
-  }
-  try {
-    return n[key].as<float>();
-  } catch (const YAML::Exception&) {
-    throw std::runtime_error(where + ": '" + key + "' must be a number");
-  }
-}
-
-std::vector<float> Nums(const YAML::Node& v, std::size_t count, const std::string& where, const char* key) {
-  if (!v || !v.IsSequence() || (count && v.size() != count)) {
-    throw std::runtime_error(where + ": '" + key + "' must be a list of " + std::to_string(count) + " numbers");
-  }
-  std::vector<float> out;
-  try {
-    for (const auto& x : v) out.push_back(x.as<float>());
-  } catch (const YAML::Exception&) {
-    throw std::runtime_error(where + ": '" + key + "' must hold numbers");
-  }
-  return out;
-}
-
 Vector3 Vec(const YAML::Node& n, const char* key, const std::string& where, Vector3 fallback = Vector3(0.0f)) {
   if (!n[key]) return fallback;
-  const auto v = Nums(n[key], 3, where, key);
+  const auto v = Numbers(n[key], 3, where, key);
   return {v[0], v[1], v[2]};
 }
 
 Vector2 Vec2(const YAML::Node& n, const char* key, const std::string& where, Vector2 fallback) {
   if (!n[key]) return fallback;
-  const auto v = Nums(n[key], 2, where, key);
+  const auto v = Numbers(n[key], 2, where, key);
   return {v[0], v[1]};
 }
 
@@ -154,7 +129,7 @@ std::vector<Vector2> Points(const YAML::Node& v, const std::string& where, const
   if (!v || !v.IsSequence()) throw std::runtime_error(where + ": '" + key + "' must be a list of [x, y] points");
   std::vector<Vector2> out;
   for (const auto& p : v) {
-    const auto xy = Nums(p, 2, where, key);
+    const auto xy = Numbers(p, 2, where, key);
     out.emplace_back(xy[0], xy[1]);
   }
   return out;
@@ -182,16 +157,16 @@ Shape ParseShape(const YAML::Node& s, const std::string& where) {
   if (out.region.empty() && !out.color) throw std::runtime_error(w + ": a shape needs a region or a colour");
   if (out.kind == "roundedBox") {
     out.size = Vec(s, "size", w, Vector3(1.0f));
-    out.radius = Num(s, "radius", w, 0.05f);
+    out.radius = Number(s, "radius", w, 0.05f);
   } else if (out.kind == "ellipsoid") {
     out.size = Vec(s, "radii", w, Vector3(0.5f));
   } else if (out.kind == "capsule") {
-    out.radius = Num(s, "radius", w);
-    out.height = Num(s, "height", w);
+    out.radius = Number(s, "radius", w);
+    out.height = Number(s, "height", w);
   } else if (out.kind == "cone") {
-    out.radius = Num(s, "radius", w);
-    out.height = Num(s, "height", w);
-    out.tip = Num(s, "tip", w, 0.0f);
+    out.radius = Number(s, "radius", w);
+    out.height = Number(s, "height", w);
+    out.tip = Number(s, "tip", w, 0.0f);
   } else if (out.kind == "lathe") {
     out.points = Points(s["profile"], w, "profile");
   } else if (out.kind == "extrude") {
@@ -200,8 +175,8 @@ Shape ParseShape(const YAML::Node& s, const std::string& where) {
     } else {
       out.points = Points(s["outline"], w, "outline");
     }
-    out.depth = Num(s, "depth", w, 0.05f);
-    out.bevel = Num(s, "bevel", w, 0.0f);
+    out.depth = Number(s, "depth", w, 0.05f);
+    out.bevel = Number(s, "bevel", w, 0.0f);
   } else {
     throw std::runtime_error(w + ": unknown shape kind");
   }
@@ -218,20 +193,20 @@ Part ParsePart(const YAML::Node& n, const std::string& where) {
     for (const auto& s : shapes) p.shapes.push_back(ParseShape(s, w));
   }
   if (const YAML::Node c = n["collider"]) {
-    p.collider = std::make_pair(Num(c, "radius", w), Num(c, "height", w));
+    p.collider = std::make_pair(Number(c, "radius", w), Number(c, "height", w));
     p.colliderCenter = Vec(c, "center", w);
   }
   if (const YAML::Node l = n["limb"]) {
     LimbSpec limb;
     limb.tip = Vec(l, "tip", w);
-    limb.radius = Num(l, "radius", w, 0.1f);
+    limb.radius = Number(l, "radius", w, 0.1f);
     if (l["front"]) {
-      const auto f = Nums(l["front"], 2, w, "front");
+      const auto f = Numbers(l["front"], 2, w, "front");
       limb.front[0] = f[0];
       limb.front[1] = f[1];
     }
     if (l["side"]) {
-      const auto f = Nums(l["side"], 2, w, "side");
+      const auto f = Numbers(l["side"], 2, w, "side");
       limb.side[0] = f[0];
       limb.side[1] = f[1];
     }
@@ -243,13 +218,13 @@ Part ParsePart(const YAML::Node& n, const std::string& where) {
     if (!f["plate"]) throw std::runtime_error(w + ": a face needs its plate");
     face.plate = ParseShape(f["plate"], w + "/Face");
     if (const YAML::Node e = f["eyes"]) {
-      face.eyeSpacing = Num(e, "spacing", w, face.eyeSpacing);
-      face.eyeY = Num(e, "y", w, face.eyeY);
+      face.eyeSpacing = Number(e, "spacing", w, face.eyeSpacing);
+      face.eyeY = Number(e, "y", w, face.eyeY);
       face.eyeSize = Vec2(e, "size", w, face.eyeSize);
       if (e["color"]) face.eyeColor = HexColor(e["color"].Scalar(), w);
     }
     if (const YAML::Node m = f["mouth"]) {
-      face.mouthY = Num(m, "y", w, face.mouthY);
+      face.mouthY = Number(m, "y", w, face.mouthY);
       face.mouthSize = Vec2(m, "size", w, face.mouthSize);
       if (m["color"]) face.mouthColor = HexColor(m["color"].Scalar(), w);
     }
@@ -276,7 +251,7 @@ Recipe ParseRecipe(const fs::path& path) {
   }
   out.name = Required(r, "name", w);
   out.playset = Required(r, "playset", w);
-  out.sortKey = Num(r, "sortKey", w);
+  out.sortKey = Number(r, "sortKey", w);
   const YAML::Node regions = r["regions"];
   if (!regions || !regions.IsSequence() || regions.size() < 3) throw std::runtime_error(w + ": a character needs three colour regions or more");
   for (const auto& reg : regions) out.regions.emplace_back(Required(reg, "name", w), HexColor(Required(reg, "color", w), w));
@@ -291,14 +266,14 @@ Recipe ParseRecipe(const fs::path& path) {
     cloth.position = Vec(c, "position", w);
     cloth.size = Vec2(c, "size", w, cloth.size);
     if (c["cells"]) {
-      const auto cells = Nums(c["cells"], 2, w, "cells");
+      const auto cells = Numbers(c["cells"], 2, w, "cells");
       cloth.columns = static_cast<int>(cells[0]);
       cloth.rows = static_cast<int>(cells[1]);
     }
     if (cloth.columns < 1 || cloth.rows < 1 || cloth.columns * cloth.rows > 200) {
       throw std::runtime_error(w + ": a cloth has 1 to 200 cells");
     }
-    cloth.swing = Num(c, "swing", w, cloth.swing);
+    cloth.swing = Number(c, "swing", w, cloth.swing);
     if (c["colliders"]) {
       for (const auto& x : c["colliders"]) cloth.colliders.push_back(x.Scalar());
     }
@@ -307,19 +282,19 @@ Recipe ParseRecipe(const fs::path& path) {
   if (const YAML::Node m = r["moves"]) {
     Moves& mv = out.moves;
     if (m["breathe"]) mv.breathe = m["breathe"].Scalar();
-    mv.breatheAmount = Num(m, "breatheAmount", w, mv.breatheAmount);
-    mv.sway = Num(m, "sway", w, mv.sway);
+    mv.breatheAmount = Number(m, "breatheAmount", w, mv.breatheAmount);
+    mv.sway = Number(m, "sway", w, mv.sway);
     if (m["legs"]) for (const auto& x : m["legs"]) mv.legs.push_back(x.Scalar());
     if (m["arms"]) for (const auto& x : m["arms"]) mv.arms.push_back(x.Scalar());
-    mv.swing = Num(m, "swing", w, mv.swing);
-    mv.bob = Num(m, "bob", w, mv.bob);
-    mv.nod = Num(m, "nod", w, mv.nod);
+    mv.swing = Number(m, "swing", w, mv.swing);
+    mv.bob = Number(m, "bob", w, mv.bob);
+    mv.nod = Number(m, "nod", w, mv.nod);
     if (m["head"]) mv.head = m["head"].Scalar();
     if (const YAML::Node a = m["action"]) {
       mv.action = Required(a, "kind", w);
       if (a["part"]) mv.actionPart = a["part"].Scalar();
-      mv.actionAmount = Num(a, "amount", w, mv.actionAmount);
-      mv.actionSeconds = Num(a, "seconds", w, mv.actionSeconds);
+      mv.actionAmount = Number(a, "amount", w, mv.actionAmount);
+      mv.actionSeconds = Number(a, "seconds", w, mv.actionSeconds);
     }
   }
   return out;

@@ -47,6 +47,31 @@ std::string Required(const YAML::Node& n, const char* key, const std::string& wh
   return n[key].Scalar();
 }
 
+float Number(const YAML::Node& n, const char* key, const std::string& where, std::optional<float> fallback) {
+  if (!n[key]) {
+    if (fallback) return *fallback;
+    throw std::runtime_error(where + ": missing '" + key + "'");
+  }
+  try {
+    return n[key].as<float>();
+  } catch (const YAML::Exception&) {
+    throw std::runtime_error(where + ": '" + key + "' must be a number");
+  }
+}
+
+std::vector<float> Numbers(const YAML::Node& list, std::size_t count, const std::string& where, const char* key) {
+  if (!list || !list.IsSequence() || (count && list.size() != count)) {
+    throw std::runtime_error(where + ": '" + key + "' must be a list of " + std::to_string(count) + " numbers");
+  }
+  std::vector<float> out;
+  try {
+    for (const auto& x : list) out.push_back(x.as<float>());
+  } catch (const YAML::Exception&) {
+    throw std::runtime_error(where + ": '" + key + "' must hold numbers");
+  }
+  return out;
+}
+
 void CheckBundleName(const std::string& name) {
   if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos)
     throw std::runtime_error("bad bundle name '" + name + "'");

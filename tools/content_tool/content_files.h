@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ std::vector<std::uint8_t> Bytes(const std::string& s);
 YAML::Node LoadYaml(const std::filesystem::path& path);
 // A scalar field that must be there.
 std::string Required(const YAML::Node& n, const char* key, const std::string& where);
+// A number field; `fallback` when it is missing and one is given.
+float Number(const YAML::Node& n, const char* key, const std::string& where, std::optional<float> fallback = {});
+// `list`, the field `key` of a recipe map, as exactly `count` numbers (any
+// number of them when `count` is 0).
+std::vector<float> Numbers(const YAML::Node& list, std::size_t count, const std::string& where, const char* key);
 // Bundle names become paths under AssetBundles: keep them plain.
 void CheckBundleName(const std::string& name);
 

@@ -70,36 +70,8 @@ struct Recipe {
   std::vector<Layer> layers;
 };
 
-float Number(const YAML::Node& n, const char* key, const std::string& where, std::optional<float> fallback = {}) {
-  if (!n[key]) {
-    if (fallback) return *fallback;
-    throw std::runtime_error(where + ": missing '" + key + "'");
-  }
-  try {
-    return n[key].as<float>();
-  } catch (const YAML::Exception&) {
-    throw std::runtime_error(where + ": '" + key + "' must be a number");
-  }
-}
-
-std::vector<float> Numbers(const YAML::Node& n, const char* key, std::size_t count, const std::string& where) {
-  const YAML::Node v = n[key];
-  if (!v || !v.IsSequence() || v.size() != count) {
-    throw std::runtime_error(where + ": '" + key + "' must be a list of " + std::to_string(count) + " numbers");
-  }
-  std::vector<float> out;
-  for (const auto& x : v) {
-    try {
-      out.push_back(x.as<float>());
-    } catch (const YAML::Exception&) {
-      throw std::runtime_error(where + ": '" + key + "' must hold numbers");
-    }
-  }
-  return out;
-}
-
 Vec3 Vector(const YAML::Node& n, const char* key, const std::string& where) {
-  const auto v = Numbers(n, key, 3, where);
+  const auto v = Numbers(n[key], 3, where, key);
   return {v[0], v[1], v[2]};
 }
 
@@ -142,7 +114,7 @@ Recipe ParseRecipe(const fs::path& path) {
   const YAML::Node b = r["bounds"];
   if (!b) throw std::runtime_error(w + ": a setting needs camera bounds");
   out.boundsCenter = Vector(b, "center", w);
-  const auto size = Numbers(b, "size", 2, w);
+  const auto size = Numbers(b["size"], 2, w, "size");
   out.boundsW = size[0], out.boundsH = size[1];
   out.wideZ = Number(b, "wide", w);
   out.tightZ = Number(b, "tight", w);
@@ -177,12 +149,12 @@ Recipe ParseRecipe(const fs::path& path) {
       throw std::runtime_error(lw + ": the kind is backdrop, ground, prop, foreground or drawing");
     }
     l.picture = Required(n, "picture", lw);
-    const auto px = Numbers(n, "pixels", 2, lw);
+    const auto px = Numbers(n["pixels"], 2, lw, "pixels");
     l.pixelsW = static_cast<int>(px[0]), l.pixelsH = static_cast<int>(px[1]);
     if (l.pixelsW < 8 || l.pixelsH < 8 || l.pixelsW > kMaxPictureSide || l.pixelsH > kMaxPictureSide) {
       throw std::runtime_error(lw + ": pictures are 8 to 4096 pixels a side");
     }
-    const auto sz = Numbers(n, "size", 2, lw);
+    const auto sz = Numbers(n["size"], 2, lw, "size");
     l.width = sz[0], l.height = sz[1];
     if (!(l.width > 0 && l.height > 0)) throw std::runtime_error(lw + ": the size must be positive");
     l.position = Vector(n, "position", lw);
