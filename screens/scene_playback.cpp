@@ -2,7 +2,7 @@
 
 #include "recording/audio_clip_loaders.h"
 #include "recording/cartoon_player.h"
-#include "recording/event_files.h"
+#include "screens/record/animation_controller.h"
 
 namespace Skitmaster {
 
@@ -12,16 +12,11 @@ class ScenePlayer : public IScenePlayback {
  public:
   void PlayScene(const Cartoons::CartoonScene& scene, SkitCanvas* skitCanvas, engine::Component* runner,
                  PlayReady onPlayReady) override {
-    CartoonPlayer::PlayScene(scene, skitCanvas, WWWAudioClipLoader::Make(runner), Factory(), std::move(onPlayReady));
+    // Takes are read back with the serializer the record screen wrote them with.
+    CartoonPlayer::PlayScene(scene, skitCanvas, WWWAudioClipLoader::Make(runner),
+                             AnimationController::s_charEventSerializerFactory(), std::move(onPlayReady));
   }
   void StopPlayback(SkitCanvas* skitCanvas) override { CartoonPlayer::StopPlayback(skitCanvas); }
-
- private:
-  // The event files' reader, made once.
-  static const CartoonPlayer::Factory& Factory() {
-    static const CartoonPlayer::Factory factory = std::make_shared<BinaryEventFactory>();
-    return factory;
-  }
 };
 
 std::shared_ptr<IScenePlayback>& Overridden() {
