@@ -116,6 +116,12 @@ std::string RecordableGroup::TypeName(EType type) {
   return std::to_string(static_cast<int>(type));
 }
 
+RecordableGroup* RecordableGroup::AddWhole(engine::SceneObject& object, EType type) {
+  if (auto* group = object.GetComponent<RecordableGroup>()) return group;
+  auto* recordable = object.AddComponent<RecordableObject>();
+  return object.AddComponent<RecordableGroup>(type, std::vector<engine::Ref<RecordableObject>>{recordable});
+}
+
 std::vector<RecordableGroup*> RecordableGroup::FindRecordableGroups() {
   std::vector<RecordableGroup*> groups;
   for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {

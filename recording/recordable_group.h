@@ -41,6 +41,9 @@ class RecordableGroup : public engine::Component {
   // The recordable groups on active objects of the loaded scenes, scene by
   // scene in hierarchy order.
   static std::vector<RecordableGroup*> FindRecordableGroups();
+  // The group that records `object` as one piece (its own transform and
+  // properties): the one it has, or a new one over a new recordable object.
+  static RecordableGroup* AddWhole(engine::SceneObject& object, EType type);
 
   EType Type() const { return _type; }
   void SetType(EType type) { _type = type; }

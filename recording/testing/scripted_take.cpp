@@ -21,14 +21,6 @@ namespace Skitmaster::testing {
 using Cartoons::CartoonScene;
 using Cartoons::CartoonSceneMethods;
 
-namespace {
-
-RecordableGroup* AddWholeGroup(engine::SceneObject* object, RecordableGroup::EType type) {
-  auto* recordable = object->AddComponent<RecordableObject>();
-  return object->AddComponent<RecordableGroup>(type, std::vector<engine::Ref<RecordableObject>>{recordable});
-}
-
-}  // namespace
 
 ScriptedTake::ScriptedTake(StageHarness& harness) : _harness(harness) {
   if (!harness.MergeCatalog()) return;
@@ -37,8 +29,8 @@ ScriptedTake::ScriptedTake(StageHarness& harness) : _harness(harness) {
   SkitCanvas* stage = harness.Controller()->SkitCanvas();
   if (!stage || !stage->Background()) return;
   _stage = stage;
-  _camera = AddWholeGroup(stage->CameraContainer(), RecordableGroup::EType::Camera);
-  _background = AddWholeGroup(stage->Background()->sceneObject(), RecordableGroup::EType::Background);
+  _camera = RecordableGroup::AddWhole(*stage->CameraContainer(), RecordableGroup::EType::Camera);
+  _background = RecordableGroup::AddWhole(*stage->Background()->sceneObject(), RecordableGroup::EType::Background);
   for (const char* folder : {"audio-recordings", "camera-scripts", "background-scripts", "character-scripts"}) {
     std::filesystem::create_directories(harness.Folder().data() / folder);
   }

@@ -258,13 +258,10 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
 }
 
 void AnimationController::MakeStageRecordable(SkitCanvas* stage) {
-  auto wholeGroup = [](engine::SceneObject* object, RecordableGroup::EType type) {
-    if (!object || object->GetComponent<RecordableGroup>()) return;
-    auto* recordable = object->AddComponent<RecordableObject>();
-    object->AddComponent<RecordableGroup>(type, std::vector<engine::Ref<RecordableObject>>{recordable});
-  };
-  wholeGroup(stage->CameraContainer(), RecordableGroup::EType::Camera);
-  if (Background* setting = stage->Background()) wholeGroup(setting->sceneObject(), RecordableGroup::EType::Background);
+  if (engine::SceneObject* rig = stage->CameraContainer()) RecordableGroup::AddWhole(*rig, RecordableGroup::EType::Camera);
+  if (Background* setting = stage->Background()) {
+    RecordableGroup::AddWhole(*setting->sceneObject(), RecordableGroup::EType::Background);
+  }
   // The take's video: a camera that sees what the stage camera sees, into a
   // picture of the capture's size; it films only during a take.
   engine::render::Camera* stageCamera = stage->RenderCamera();
