@@ -1,5 +1,7 @@
 #include "engine/render/graphics.h"
 
+#include "engine/render/camera_hooks.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@ struct Registry {
   std::uint64_t nextOrder = 1;
   Event<> beforeFrame;
   Event<> afterCameras;
+  Event<Camera*> afterCameraContent;
   RenderStats stats;
   std::uint64_t cameraStamp = 0;
   // Whether the screen holds the picture of the current state.
@@ -439,6 +442,7 @@ void RenderSystem::Install(Engine& engine) {
 }
 
 Event<>& RenderSystem::afterCameras() { return R().afterCameras; }
+Event<Camera*>& AfterCameraContent() { return R().afterCameraContent; }
 
 void RenderSystem::RenderFrame() {
   Registry& r = R();
@@ -570,6 +574,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   R().stats = stats;
+  R().afterCameraContent.Invoke(&camera);
   camera.onPostRender.Invoke(&camera);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/ui/camera_canvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -79,6 +81,29 @@ void Canvas::OnDisable() {
   UiChanges::Layout();
 }
 
+void CameraCanvas::SetWorldCamera(render::Camera* camera) {
+  if (camera == worldCamera_.Get()) return;
+  worldCamera_ = camera;
+  UiChanges::Layout();
+}
+
+void CameraCanvas::OnEnable() { UiChanges::Layout(); }
+void CameraCanvas::OnDisable() { UiChanges::Layout(); }
+
+CameraCanvas* CameraCanvas::Of(const Canvas& canvas) {
+  auto* c = canvas.GetComponent<CameraCanvas>();
+  return c && c->enabled() ? c : nullptr;
+}
+
+Vector2 CameraCanvas::TargetSize(const Canvas& canvas) {
+  if (CameraCanvas* c = Of(canvas)) {
+    if (render::Camera* camera = c->worldCamera()) {
+      return Vector2(static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight()));
+    }
+  }
+  return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+
 void Canvas::SetSortingOrder(int order) {
   if (order == sortingOrder_) return;
   sortingOrder_ = order;
@@ -111,7 +136,8 @@ void Canvas::FitToScreen() {
   if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scaler->Apply();
   auto* rt = rectTransform();
   if (!rt) return;
-  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const Vector2 size = CameraCanvas::TargetSize(*this);
+  const float w = size.x, h = size.y;
   rt->SetAnchors(Vector2(0.0f), Vector2(0.0f));
   rt->SetPivot(Vector2(0.0f));
   // Setting a pose marks the whole tree as moved: only set what differs.

@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include "engine/ui/camera_canvas.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -46,7 +48,7 @@ void EventSystem::RaycastAllCanvases(const Vector2& point, std::vector<RaycastRe
   auto canvases = Canvas::allCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     Canvas* canvas = *it;
-    if (!canvas->isRootCanvas()) continue;
+    if (!canvas->isRootCanvas() || CameraCanvas::Of(*canvas)) continue;
     items.clear();
     canvas->CollectGraphics(items);
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {

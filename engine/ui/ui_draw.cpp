@@ -2,16 +2,21 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/camera_hooks.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
+#include "engine/ui/camera_canvas.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_changes.h"
@@ -51,6 +56,7 @@ struct DrawState {
   Engine* engine = nullptr;
   Connection prepareConnection = 0;
   Connection drawConnection = 0;
+  Connection cameraConnection = 0;
   std::shared_ptr<render::Material> defaultMaterial;
   std::shared_ptr<render::Material> untexturedMaterial;
   std::vector<Batch> batches;
@@ -118,8 +124,10 @@ Batch* FindBatch(DrawState& s, const render::Material* material, const std::shar
   return nullptr;
 }
 
-// Builds every batch again; returns whether any differs from what was drawn.
-bool Rebuild(DrawState& s) {
+// Builds every batch of the root canvases that `draws` picks again; returns
+// whether any differs from what was drawn.
+template <typename Pick>
+bool Rebuild(DrawState& s, Pick draws) {
   // Counted before: a graphic that marks itself again while it is built
   // (its font's atlas started over) is built again next time.
   std::uint64_t changes = UiChanges::graphicsCount();
@@ -127,7 +135,7 @@ bool Rebuild(DrawState& s) {
   bool changed = false;
   s.used = 0;
   for (Canvas* canvas : Canvas::allCanvases()) {
-    if (!canvas->isRootCanvas()) continue;
+    if (!canvas->isRootCanvas() || !draws(*canvas)) continue;
     s.items.clear();
     canvas->CollectGraphics(s.items);
     for (auto& item : s.items) {
@@ -222,13 +230,66 @@ bool Rebuild(DrawState& s) {
   return changed;
 }
 
+bool IsOverlay(const Canvas& c) { return CameraCanvas::Of(c) == nullptr; }
+
+// Whether `camera` draws `c`.
+bool DrawnBy(const Canvas& c, const render::Camera* camera) {
+  const CameraCanvas* cc = CameraCanvas::Of(c);
+  return cc && cc->worldCamera() == camera;
+}
+
+// The batches of the canvases a camera draws, one set a camera.
+struct CameraDraw {
+  Ref<render::Camera> camera;
+  DrawState state;
+};
+std::vector<std::unique_ptr<CameraDraw>>& CameraDraws() {
+  static std::vector<std::unique_ptr<CameraDraw>> draws;
+  return draws;
+}
+
+void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view);
+
+// Draws the canvases of `camera` into its bound target.
+void DrawCameraCanvases(render::Camera* camera) {
+  bool any = false;
+  for (Canvas* c : Canvas::allCanvases()) {
+    if (c->isRootCanvas() && DrawnBy(*c, camera)) any = true;
+  }
+  auto& draws = CameraDraws();
+  // Cameras that are gone let go of their batches.
+  draws.erase(std::remove_if(draws.begin(), draws.end(), [](const auto& d) { return !d->camera; }), draws.end());
+  auto it = std::find_if(draws.begin(), draws.end(), [&](const auto& d) { return d->camera.Get() == camera; });
+  if (!any) {
+    if (it != draws.end()) draws.erase(it);
+    return;
+  }
+  if (it == draws.end()) {
+    draws.push_back(std::make_unique<CameraDraw>());
+    draws.back()->camera = camera;
+    it = std::prev(draws.end());
+  }
+  DrawState& s = (*it)->state;
+  Canvas::UpdateCanvases();
+  Rebuild(s, [camera](const Canvas& c) { return DrawnBy(c, camera); });
+  // The canvas may hang under other objects: its own space is the picture's pixels.
+  Matrix4x4 view(1.0f);
+  for (Canvas* c : Canvas::allCanvases()) {
+    if (c->isRootCanvas() && DrawnBy(*c, camera)) {
+      if (SceneObject* parent = c->sceneObject()->parent()) view = glm::inverse(parent->transform()->localToWorldMatrix());
+      break;
+    }
+  }
+  DrawBatches(s, static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight()), view);
+}
+
 // Lays out and rebuilds what changed; asks for the frame to be drawn when
 // the batches or their materials differ from what is on the screen.
 void Prepare() {
   DrawState& s = S();
   if (Canvas::UpdateCanvases()) s.stats.laidOut = true;
   bool changed = Screen::width() != s.drawnWidth || Screen::height() != s.drawnHeight;
-  if (!s.built || s.builtChanges != UiChanges::graphicsCount()) changed = Rebuild(s) || changed;
+  if (!s.built || s.builtChanges != UiChanges::graphicsCount()) changed = Rebuild(s, IsOverlay) || changed;
   for (std::size_t i = 0; i < s.used && !changed; ++i) {
     const Batch& b = s.batches[i];
     changed = b.material && (b.material->version() != b.drawnMaterialVersion ||
@@ -251,11 +312,14 @@ void UiDraw::Attach() {
     Prepare();
   });
   s.drawConnection = render::RenderSystem::afterCameras().Add([] { UiDraw::DrawAll(); });
+  s.cameraConnection = render::AfterCameraContent().Add(DrawCameraCanvases);
   render::RenderSystem::RequestRedraw();
   engine.AddShutdownHook([] {
     DrawState& st = S();
     render::RenderSystem::beforeFrame().Remove(st.prepareConnection);
     render::RenderSystem::afterCameras().Remove(st.drawConnection);
+    render::AfterCameraContent().Remove(st.cameraConnection);
+    CameraDraws().clear();
     st = DrawState();
   });
 }
@@ -263,7 +327,7 @@ void UiDraw::Attach() {
 std::size_t UiDraw::BuildBatches() {
   DrawState& s = S();
   Canvas::ForceUpdateCanvases();
-  if (Rebuild(s)) render::RenderSystem::RequestRedraw();
+  if (Rebuild(s, IsOverlay)) render::RenderSystem::RequestRedraw();
   return s.used;
 }
 
@@ -275,12 +339,16 @@ void UiDraw::DrawAll() {
   s.stats.batches = static_cast<int>(s.used);
   s.drawnWidth = Screen::width();
   s.drawnHeight = Screen::height();
+  DrawBatches(s, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), Matrix4x4(1.0f));
+}
+
+namespace {
+
+void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view) {
   if (s.used == 0) return;
   if (!s.defaultMaterial) s.defaultMaterial = render::Material::Create(render::shaders::kUI);
   if (!s.untexturedMaterial) s.untexturedMaterial = render::Material::Create(render::shaders::kUIUntextured);
-  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   Matrix4x4 projection = glm::ortho(0.0f, w, 0.0f, h, -10000.0f, 10000.0f);
-  Matrix4x4 view(1.0f);
   static const int mainTex = render::Shader::PropertyToID("_MainTex");
   for (std::size_t i = 0; i < s.used; ++i) {
     Batch& b = s.batches[i];
@@ -303,5 +371,7 @@ void UiDraw::DrawAll() {
     }
   }
 }
+
+}  // namespace
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #pragma once
-// Draws the root canvases over the cameras' picture, once per frame.
+// Draws the root canvases over the cameras' picture, once per frame, and
+// each camera canvas into its camera's picture when that camera renders.
 //
 // The canvases' graphics are gathered into batches (one draw each) that stay
 // on the GPU: after a change to the UI the batches are built again, and only

@@ -15,7 +15,10 @@
 #include "engine/render/sprite.h"
 #include "engine/render/testing/render_fixture.h"
 #include "engine/render/texture.h"
+#include "engine/render/camera.h"
+#include "engine/ui/camera_canvas.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
@@ -327,6 +330,46 @@ TEST_F(UiRedrawTest, AWhollyTransparentGraphicIsNotDrawn) {
   render::Image after = NextFrame();
   EXPECT_EQ(UiDraw::lastFrameStats().batches, batches);
   EXPECT_EQ(Differing(after, before), 0);
+}
+
+}  // namespace
+}  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+// A canvas drawn by a camera: in the camera's picture, over what the camera
+// saw and before its after-render hooks read it back, never on the screen,
+// and never hit by a touch.
+TEST_F(UiRedrawTest, ACameraCanvasIsDrawnIntoItsCamerasPictureOnly) {
+  if (IsSkipped()) return;
+  auto target = render::RenderTexture::Create(64, 32);
+  render::Camera* camera = AddOrthoCamera(target);
+  camera->SetBackgroundColor(Color(0, 0, 0, 1));
+  auto* root = SceneObject::Create("filmed");
+  root->AddComponent<RectTransform>();
+  root->AddComponent<Canvas>();
+  root->AddComponent<CameraCanvas>()->SetWorldCamera(camera);
+  // The right half of the picture, whatever the screen's size.
+  auto* o = SceneObject::Create("half", root);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchors(Vector2(0.5f, 0.0f), Vector2(1.0f, 1.0f));
+  rt->SetSizeDelta(Vector2(0.0f));
+  o->AddComponent<Image>()->SetColor(Color(1, 1, 0, 1));
+  Color32 filmed;
+  camera->onPostRender.Add([&](render::Camera*) { filmed = ReadPixel(*target, 48, 16); });
+
+  render::Image before = Screen();
+  RenderSystem::RequestRedraw();
+  render::Image after = NextFrame();
+  EXPECT_EQ(filmed, Color32(255, 255, 0, 255)) << "drawn before the after-render hooks";
+  EXPECT_EQ(ReadPixel(*target, 48, 16), Color32(255, 255, 0, 255));
+  EXPECT_EQ(ReadPixel(*target, 16, 16), Color32(0, 0, 0, 255));
+  EXPECT_EQ(Differing(after, before), 0) << "nothing of it on the screen";
+
+  std::vector<RaycastResult> hits;
+  EventSystem::RaycastAllCanvases(Vector2(48, 16), hits);
+  for (const auto& hit : hits) EXPECT_NE(hit.gameObject, o);
 }
 
 }  // namespace
