@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "recording/event_files.h"
+#include "recording/events/event_files.h"
 #include "recording/tests/sample_take.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

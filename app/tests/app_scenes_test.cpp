@@ -4,18 +4,18 @@
 #include <string>
 
 #include "app/app_scenes.h"
-#include "app/tests/boot_fixture.h"
+#include "app/testing/boot_fixture.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui/text.h"
+#include "framework/localisation/localized.h"
 #include "framework/objects/scene_object_extensions.h"
-#include "framework/startup/localized.h"
 #include "screens/app_start/app_start_controller.h"
 #include "screens/flow/app_screen_flow.h"
-#include "screens/main_menu_controller.h"
-#include "screens/placeholder_screen.h"
+#include "screens/menu/main_menu_controller.h"
+#include "screens/placeholder/placeholder_screen.h"
 #include "ui/alerts/alert.h"
 #include "ui/globalui/global_ui.h"
 

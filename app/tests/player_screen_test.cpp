@@ -7,22 +7,22 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/tests/boot_fixture.h"
+#include "app/testing/boot_fixture.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui/text.h"
 #include "framework/objects/scene_object_extensions.h"
-#include "screens/main_menu_controller.h"
-#include "screens/player_controller.h"
-#include "stage/skit_canvas.h"
-#include "stage/skit_canvas_scene_controller.h"
+#include "screens/menu/main_menu_controller.h"
+#include "screens/player/player_controller.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
 #include "ui/globalui/global_ui.h"
 
 namespace Skitmaster::testing {

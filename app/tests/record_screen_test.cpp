@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "app/tests/boot_fixture.h"
+#include "app/testing/boot_fixture.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
@@ -24,11 +24,11 @@
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
-#include "recording/character_events.h"
+#include "recording/events/character_events.h"
 #include "screens/record/animation_controller.h"
-#include "stage/character.h"
-#include "stage/medallion.h"
-#include "stage/walk_screen.h"
+#include "stage/characters/character.h"
+#include "stage/medallions/medallion.h"
+#include "stage/touch/walk_screen.h"
 #include "ui/globalui/global_ui.h"
 
 namespace Skitmaster {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/boot_fixture.h"
+#include "app/testing/boot_fixture.h"
 #include "bridge/crash/crash_reporting.h"
-#include "data/catalog/asset_providers.h"
+#include "data/bundles/asset_providers.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "engine/core/application.h"
@@ -17,11 +17,11 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
-#include "framework/startup/device_services.h"
+#include "framework/device/device_services.h"
 #include "screens/app_start/app_start_controller.h"
 #include "screens/app_start/global_controller.h"
-#include "screens/main_menu_controller.h"
-#include "stage/skit_canvas_scene_controller.h"
+#include "screens/menu/main_menu_controller.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
 
 namespace Skitmaster::testing {
 namespace {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "data/catalog/asset_catalog.h"
+#include "data/catalog/catalog_prefabs.h"
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
 #include "engine/assets/asset_bundle.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "recording/event_files.h"
+#include "recording/events/event_files.h"
 
 namespace {
 

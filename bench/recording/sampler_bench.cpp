@@ -19,9 +19,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "recording/event_files.h"
-#include "recording/recordable_group.h"
-#include "stage/character.h"
+#include "recording/events/event_files.h"
+#include "recording/groups/recordable_group.h"
+#include "stage/characters/character.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "engine/core/time.h"
 #include "engine/testing/engine_fixture.h"
-#include "recording/cartoon_player.h"
+#include "recording/playback/cartoon_player.h"
 #include "recording/testing/scripted_take.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/renderer.h"
 #include "platform/tween/tween.h"
-#include "stage/character.h"
-#include "stage/character_cloth.h"
-#include "stage/eye_blink.h"
-#include "stage/limb.h"
+#include "stage/characters/character.h"
+#include "stage/characters/eye_blink.h"
+#include "stage/characters/limb.h"
+#include "stage/touch/character_cloth.h"
 
 namespace {
 

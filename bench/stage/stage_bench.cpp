@@ -21,8 +21,8 @@
 
 #include "engine/render/graphics.h"
 #include "engine/testing/engine_fixture.h"
-#include "stage/skit_canvas.h"
-#include "stage/skit_canvas_scene_controller.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/testing/stage_harness.h"
 
 namespace {

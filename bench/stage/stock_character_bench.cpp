@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "data/catalog/asset_providers.h"
+#include "data/bundles/asset_providers.h"
 #include "data/db/db.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/core/scene_object.h"
-#include "stage/character.h"
-#include "stage/character_methods.h"
-#include "stage/stage_components.h"
+#include "stage/characters/character.h"
+#include "stage/characters/thumbnailer.h"
+#include "stage/loading/character_methods.h"
+#include "stage/loading/stage_components.h"
 #include "stage/testing/stage_harness.h"
-#include "stage/thumbnailer.h"
 
 namespace {
 

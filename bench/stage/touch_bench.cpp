@@ -18,17 +18,17 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/physics/physics.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
-#include "stage/animation_touch_action_manager.h"
-#include "stage/medallion_util.h"
-#include "stage/skit_canvas.h"
+#include "engine/physics/physics.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/fingers/touch_action_manager_tool.h"
+#include "stage/fingers/touches.h"
+#include "stage/medallions/medallion_util.h"
 #include "stage/testing/stage_touch_driver.h"
 #include "stage/testing/test_character.h"
 #include "stage/testing/test_setting.h"
-#include "stage/touch_action_manager_tool.h"
-#include "stage/touches.h"
+#include "stage/touch/animation_touch_action_manager.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "data/catalog/catalog_components.h"
+#include "data/bundles/catalog_components.h"
+#include "data/catalog/catalog_prefabs.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/web_request.h"
 #include "engine/core/log.h"

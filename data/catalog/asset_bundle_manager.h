@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/catalog/asset_providers.h"
+#include "data/bundles/asset_providers.h"
 #include "engine/tasks/frame_task.h"
 #include "framework/async/async.h"
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "data/catalog/catalog_prefabs.h"
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "data/catalog/catalog_components.h"
+#include "data/bundles/catalog_components.h"
 #include "data/db/rows.h"
 #include "engine/core/component.h"
 #include "engine/core/exception.h"

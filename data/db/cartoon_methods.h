@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/catalog/catalog_components.h"
+#include "data/bundles/catalog_components.h"
 #include "data/db/rows.h"
 #include "engine/render/sprite.h"
 #include "engine/tasks/frame_task.h"

@@ -7,14 +7,14 @@
 // committed and when no other row names it any more.
 //
 // What puts a character on the stage from its rows builds on these in the
-// stage (stage/character_methods.h).
+// stage (stage/loading/character_methods.h).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "data/catalog/asset_providers.h"
+#include "data/bundles/asset_providers.h"
 #include "data/db/data_files.h"
 #include "data/db/rows.h"
 #include "engine/core/math.h"

@@ -1,7 +1,7 @@
 #include "data/db/genre_methods.h"
 
-#include "data/catalog/asset_providers.h"
-#include "data/catalog/catalog_components.h"
+#include "data/bundles/asset_providers.h"
+#include "data/bundles/catalog_components.h"
 #include "data/db/db.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

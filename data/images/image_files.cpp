@@ -1,6 +1,6 @@
 #include "data/images/image_files.h"
 
-#include "data/catalog/asset_providers.h"
+#include "data/bundles/asset_providers.h"
 #include "engine/core/log.h"
 #include "engine/render/png.h"
 #include "framework/async/async.h"

@@ -22,21 +22,22 @@
 #include <vector>
 
 #include "data/catalog/asset_catalog.h"
+#include "data/catalog/catalog_prefabs.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/hash128.h"
 #include "engine/assets/resources.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/cloth.h"
 #include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
-#include "engine/physics/cloth.h"
 #include "engine/render/png.h"
-#include "stage/character.h"
-#include "stage/eye_blink.h"
-#include "stage/stage_components.h"
-#include "stage/thumbnailer.h"
+#include "stage/characters/character.h"
+#include "stage/characters/eye_blink.h"
+#include "stage/characters/thumbnailer.h"
+#include "stage/loading/stage_components.h"
 
 namespace fs = std::filesystem;
 

@@ -10,12 +10,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/cloth.h"
 #include "engine/render/texture.h"
-#include "stage/cameras.h"
-#include "stage/character.h"
-#include "stage/character_methods.h"
-#include "stage/eye_blink.h"
+#include "stage/cameras/cameras.h"
+#include "stage/characters/character.h"
+#include "stage/characters/eye_blink.h"
+#include "stage/characters/thumbnailer.h"
+#include "stage/loading/character_methods.h"
 #include "stage/testing/stage_harness.h"
-#include "stage/thumbnailer.h"
 
 namespace Skitmaster::DevTools {
 

@@ -10,13 +10,13 @@
 #include "devtools/stage_gallery/contact_sheet.h"
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
-#include "stage/character.h"
-#include "stage/character_layout.h"
-#include "stage/character_methods.h"
-#include "stage/skit_canvas.h"
-#include "stage/skit_canvas_scene_controller.h"
+#include "stage/canvas/character_layout.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
+#include "stage/characters/character.h"
+#include "stage/characters/thumbnailer.h"
+#include "stage/loading/character_methods.h"
 #include "stage/testing/stage_harness.h"
-#include "stage/thumbnailer.h"
 
 namespace Skitmaster::DevTools {
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <memory>
 
+#include "data/bundles/asset_providers.h"
 #include "data/catalog/asset_catalog.h"
-#include "data/catalog/asset_providers.h"
 #include "data/db/db.h"
 #include "engine/core/application.h"
 #include "engine/core/component.h"
@@ -21,8 +21,8 @@
 #include "engine/render/png.h"
 #include "framework/anim/generic_tweener.h"
 #include "platform/tween/tween.h"
-#include "stage/character.h"
-#include "stage/skit_canvas_scene_controller.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
+#include "stage/characters/character.h"
 #include "stage/testing/stage_harness.h"
 #include "stage/testing/stage_touch_driver.h"
 

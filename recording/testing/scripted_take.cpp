@@ -13,8 +13,8 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "framework/sound/wav.h"
-#include "recording/cartoon_player.h"
-#include "stage/limb.h"
+#include "recording/playback/cartoon_player.h"
+#include "stage/characters/limb.h"
 
 namespace Skitmaster::testing {
 

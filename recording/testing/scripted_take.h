@@ -9,9 +9,9 @@
 
 #include "data/db/rows.h"
 #include "engine/core/math.h"
-#include "recording/recordable_group.h"
-#include "stage/character.h"
-#include "stage/skit_canvas.h"
+#include "recording/groups/recordable_group.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/characters/character.h"
 #include "stage/testing/stage_harness.h"
 
 namespace Skitmaster::testing {

@@ -18,12 +18,12 @@
 #include "engine/core/transform.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
-#include "recording/binary_stream.h"
-#include "recording/cartoon_player.h"
-#include "recording/recordable_group_player.h"
+#include "recording/events/binary_stream.h"
+#include "recording/groups/recordable_group_player.h"
+#include "recording/playback/cartoon_player.h"
 #include "recording/testing/scripted_take.h"
 #include "recording/tests/test_util.h"
-#include "stage/character.h"
+#include "stage/characters/character.h"
 #include "stage/testing/stage_harness.h"
 
 namespace Skitmaster {

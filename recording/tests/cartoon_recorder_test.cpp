@@ -22,11 +22,11 @@
 #include "framework/files/file_utils.h"
 #include "framework/sound/wav.h"
 #include "platform/capture/reel_capture.h"
-#include "recording/cartoon_recorder.h"
-#include "recording/event_files.h"
-#include "recording/recordable_group.h"
-#include "stage/character.h"
-#include "stage/skit_canvas.h"
+#include "recording/events/event_files.h"
+#include "recording/groups/recordable_group.h"
+#include "recording/record/cartoon_recorder.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/characters/character.h"
 #include "stage/testing/stage_harness.h"
 
 namespace Skitmaster {

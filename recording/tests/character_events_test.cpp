@@ -1,4 +1,4 @@
-#include "recording/character_events.h"
+#include "recording/events/character_events.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
-#include "stage/character_event_context.h"
-#include "recording/recordable_object.h"
+#include "recording/events/recordable_object.h"
 #include "recording/tests/test_util.h"
-#include "stage/character.h"
-#include "stage/override_ambient_lighting.h"
+#include "stage/characters/character.h"
+#include "stage/settings/character_event_context.h"
+#include "stage/settings/override_ambient_lighting.h"
 
 namespace Skitmaster {
 namespace {

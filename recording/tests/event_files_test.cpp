@@ -1,4 +1,4 @@
-#include "recording/event_files.h"
+#include "recording/events/event_files.h"
 
 #include <gtest/gtest.h>
 

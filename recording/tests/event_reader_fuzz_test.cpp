@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "recording/event_files.h"
+#include "recording/events/event_files.h"
 #include "recording/tests/sample_take.h"
 #include "recording/tests/test_util.h"
 

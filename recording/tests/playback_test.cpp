@@ -17,11 +17,11 @@
 #include "engine/core/transform.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/sound/wav.h"
-#include "recording/audio_clip_loaders.h"
-#include "recording/event_files.h"
-#include "recording/playheads.h"
-#include "recording/recordable_group.h"
-#include "recording/recordable_group_player.h"
+#include "recording/events/event_files.h"
+#include "recording/groups/playheads.h"
+#include "recording/groups/recordable_group.h"
+#include "recording/groups/recordable_group_player.h"
+#include "recording/playback/audio_clip_loaders.h"
 #include "recording/tests/test_util.h"
 
 namespace Skitmaster {

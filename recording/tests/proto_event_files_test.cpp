@@ -1,4 +1,4 @@
-#include "recording/proto_event_files.h"
+#include "recording/events/proto_event_files.h"
 
 #include <gtest/gtest.h>
 

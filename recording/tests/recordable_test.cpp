@@ -13,9 +13,9 @@
 #include "engine/render/lighting.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/test_files.h"
-#include "recording/event_files.h"
-#include "recording/recordable_group.h"
-#include "recording/recordable_object_recorder.h"
+#include "recording/events/event_files.h"
+#include "recording/groups/recordable_group.h"
+#include "recording/groups/recordable_object_recorder.h"
 
 namespace Skitmaster {
 namespace {

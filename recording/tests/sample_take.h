@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "recording/binary_stream.h"
-#include "recording/character_events.h"
-#include "recording/event_files.h"
-#include "recording/shader_property_value.h"
+#include "recording/events/binary_stream.h"
+#include "recording/events/character_events.h"
+#include "recording/events/event_files.h"
+#include "recording/events/shader_property_value.h"
 
 namespace Skitmaster::testing {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "recording/binary_stream.h"
-#include "recording/character_events.h"
-#include "recording/event_files.h"
+#include "recording/events/binary_stream.h"
+#include "recording/events/character_events.h"
+#include "recording/events/event_files.h"
 
 namespace Skitmaster::testing {
 

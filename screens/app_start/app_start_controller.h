@@ -15,13 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "data/catalog/asset_providers.h"
+#include "data/bundles/asset_providers.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "platform/video/media_player.h"
-#include "screens/app_start/app_intro_video.h"
 #include "screens/flow/app_screens.h"
+#include "screens/intro/app_intro_video.h"
 
 namespace Skitmaster {
 

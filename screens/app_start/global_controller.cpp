@@ -7,8 +7,8 @@
 #include "bridge/analytics/quorva_analytics_log.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "framework/startup/device_services.h"
-#include "framework/startup/text_resources.h"
+#include "framework/device/device_services.h"
+#include "framework/localisation/text_resources.h"
 #include "ui/alerts/alert.h"
 
 namespace Skitmaster {

@@ -6,9 +6,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "framework/startup/localized_canvas.h"
+#include "framework/localisation/localized_canvas.h"
+#include "screens/layout/screen_layout.h"
 #include "screens/record/animation_controller.h"
-#include "screens/screen_layout.h"
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/styles/styled_label.h"
 

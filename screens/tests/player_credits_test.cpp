@@ -13,8 +13,8 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "platform/tween/tween.h"
-#include "screens/end_credits.h"
-#include "screens/player_controller.h"
+#include "screens/player/end_credits.h"
+#include "screens/player/player_controller.h"
 
 namespace Skitmaster {
 namespace {

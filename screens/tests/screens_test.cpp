@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "screens/app_start/interstitial_controller.h"
 #include "screens/flow/app_screen_flow.h"
-#include "screens/interstitial_controller.h"
-#include "screens/placeholder_screen.h"
-#include "screens/screen_layout.h"
+#include "screens/layout/screen_layout.h"
+#include "screens/placeholder/placeholder_screen.h"
 
 namespace Skitmaster {
 namespace {

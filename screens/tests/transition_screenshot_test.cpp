@@ -1,4 +1,4 @@
-#include "screens/transition_screenshot.h"
+#include "screens/layout/transition_screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "data/bundles/asset_providers.h"
 #include "data/catalog/asset_catalog.h"
-#include "data/catalog/asset_providers.h"
+#include "data/catalog/catalog_prefabs.h"
 #include "data/db/db.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"

@@ -14,7 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/png.h"
 #include "engine/tasks/frame_task.h"
-#include "stage/skit_canvas_scene_controller.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
 
 namespace Skitmaster::testing {
 

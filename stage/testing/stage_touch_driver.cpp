@@ -7,12 +7,12 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/math/math_utils.h"
-#include "stage/character_layout.h"
-#include "stage/character_methods.h"
-#include "stage/character_state.h"
-#include "stage/medallion_util.h"
-#include "stage/stage_frame.h"
-#include "stage/touches.h"
+#include "stage/canvas/character_layout.h"
+#include "stage/characters/character_state.h"
+#include "stage/fingers/touches.h"
+#include "stage/loading/character_methods.h"
+#include "stage/medallions/medallion_util.h"
+#include "stage/step/stage_frame.h"
 
 namespace Skitmaster::testing {
 

@@ -14,10 +14,10 @@
 #include "engine/core/component.h"
 #include "engine/tasks/frame_task.h"
 #include "engine/ui/canvas.h"
-#include "stage/animation_touch_action_manager.h"
-#include "stage/medallion.h"
-#include "stage/skit_canvas.h"
-#include "stage/stage_frame.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/medallions/medallion.h"
+#include "stage/step/stage_frame.h"
+#include "stage/touch/animation_touch_action_manager.h"
 
 namespace Skitmaster::testing {
 

@@ -9,8 +9,8 @@
 #include "engine/animation/animator.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
-#include "stage/character.h"
-#include "stage/limb.h"
+#include "stage/characters/character.h"
+#include "stage/characters/limb.h"
 
 namespace Skitmaster::testing {
 

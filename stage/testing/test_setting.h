@@ -5,8 +5,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
-#include "stage/background.h"
-#include "stage/skit_canvas.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/settings/background.h"
 
 namespace Skitmaster::testing {
 

@@ -2,7 +2,7 @@
 // setting keeps what the stage relies on, a drawn setting is stretched to its
 // picture, thumbnails of both kinds, and deletion that hides what a scene
 // uses and removes pictures only nobody else names.
-#include "stage/background_methods.h"
+#include "stage/loading/background_methods.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +11,22 @@
 #include <set>
 
 #include "data/db/db.h"
-#include "engine/core/scene_object.h"
-#include "engine/render/png.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/layers.h"
 #include "engine/render/lighting.h"
+#include "engine/render/png.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
-#include "stage/background.h"
-#include "stage/limb.h"
-#include "stage/override_ambient_lighting.h"
-#include "stage/sync_scripts.h"
-#include "stage/stage_components.h"
+#include "stage/characters/limb.h"
+#include "stage/loading/stage_components.h"
+#include "stage/settings/background.h"
+#include "stage/settings/override_ambient_lighting.h"
+#include "stage/settings/sync_scripts.h"
 #include "stage/testing/stage_harness.h"
 
 namespace Cartoons {

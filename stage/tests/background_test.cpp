@@ -2,7 +2,7 @@
 // depths, the field of view, the camera spots, and what a setting does to
 // itself when it is made (material copies, the foreground's stencil value,
 // cameras left on).
-#include "stage/background.h"
+#include "stage/settings/background.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
-#include "stage/stage_components.h"
+#include "stage/loading/stage_components.h"
 
 namespace Skitmaster {
 namespace {

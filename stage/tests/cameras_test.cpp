@@ -1,6 +1,6 @@
 // The 16:9 capture camera on every screen shape, the stage quad's scale,
 // and the culling-mask query.
-#include "stage/cameras.h"
+#include "stage/cameras/cameras.h"
 
 #include <gtest/gtest.h>
 

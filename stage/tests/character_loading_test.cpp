@@ -12,8 +12,8 @@
 #include "engine/render/png.h"
 #include "engine/render/shader.h"
 #include "engine/testing/engine_fixture.h"
-#include "stage/character.h"
-#include "stage/character_methods.h"
+#include "stage/characters/character.h"
+#include "stage/loading/character_methods.h"
 
 namespace Skitmaster {
 namespace {

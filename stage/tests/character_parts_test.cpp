@@ -8,8 +8,8 @@
 
 #include "data/testing/data_fixture.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/cloth.h"
+#include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_shapes.h"
@@ -17,14 +17,14 @@
 #include "engine/render/shader.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/math/math_utils.h"
-#include "stage/character.h"
-#include "stage/character_cloth.h"
-#include "stage/character_layout.h"
-#include "stage/eye_blink.h"
-#include "stage/limb.h"
-#include "stage/screen_space_pin_object.h"
+#include "stage/canvas/character_layout.h"
+#include "stage/characters/character.h"
+#include "stage/characters/eye_blink.h"
+#include "stage/characters/limb.h"
+#include "stage/characters/screen_space_pin_object.h"
+#include "stage/fingers/touch_environment.h"
 #include "stage/tests/pin_scene.h"
-#include "stage/touch_environment.h"
+#include "stage/touch/character_cloth.h"
 
 namespace Skitmaster {
 namespace {

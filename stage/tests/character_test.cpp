@@ -1,4 +1,4 @@
-#include "stage/character.h"
+#include "stage/characters/character.h"
 
 #include <gtest/gtest.h>
 

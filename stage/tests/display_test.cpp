@@ -1,7 +1,7 @@
 // The stage display and its looks: every fade is one tween from what the
 // display shows now, looks compare by value, and the studio looks come as
 // fresh copies.
-#include "stage/skit_canvas_ui.h"
+#include "stage/canvas/skit_canvas_ui.h"
 
 #include <gtest/gtest.h>
 

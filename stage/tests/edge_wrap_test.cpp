@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/testing/engine_fixture.h"
-#include "stage/edge_wrap.h"
-#include "stage/medallion.h"
-#include "stage/medallion_util.h"
+#include "stage/medallions/edge_wrap.h"
+#include "stage/medallions/medallion.h"
+#include "stage/medallions/medallion_util.h"
 
 namespace Skitmaster {
 namespace {

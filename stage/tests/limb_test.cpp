@@ -1,6 +1,6 @@
 // A limb posed by a finger while the animation runs: the pose wins at
 // amount 1, the animation at 0, the rest pose is the other end in between.
-#include "stage/limb.h"
+#include "stage/characters/limb.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
 #include "platform/tween/tween.h"
-#include "stage/character.h"
+#include "stage/characters/character.h"
 
 namespace Skitmaster {
 namespace {

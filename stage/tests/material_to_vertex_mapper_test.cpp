@@ -1,6 +1,6 @@
 // Colour regions: the range table keeps its invariants while it is built,
 // and recolouring writes the character's own mesh, never the template's.
-#include "stage/material_to_vertex_mapper.h"
+#include "stage/characters/material_to_vertex_mapper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stage/override_ambient_lighting.h"
+#include "stage/settings/override_ambient_lighting.h"
 
 #include <gtest/gtest.h>
 

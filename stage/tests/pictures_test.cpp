@@ -9,7 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
-#include "stage/cameras.h"
+#include "stage/cameras/cameras.h"
 #include "stage/testing/stage_harness.h"
 
 namespace Skitmaster {

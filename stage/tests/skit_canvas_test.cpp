@@ -1,7 +1,7 @@
 // The stage root: its camera with velocity and drag inside the setting's
 // limits, screen and world conversions, the off-screen gutter, and emptying
 // the stage.
-#include "stage/skit_canvas.h"
+#include "stage/canvas/skit_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
-#include "stage/background.h"
-#include "stage/sync_scripts.h"
+#include "stage/settings/background.h"
+#include "stage/settings/sync_scripts.h"
 #include "stage/testing/test_setting.h"
 
 namespace Skitmaster {

@@ -8,10 +8,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
-#include "stage/background.h"
-#include "stage/skit_canvas.h"
-#include "stage/skit_canvas_scene_controller.h"
-#include "stage/sync_scripts.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
+#include "stage/settings/background.h"
+#include "stage/settings/sync_scripts.h"
 #include "stage/testing/stage_harness.h"
 
 namespace Skitmaster {

@@ -14,13 +14,13 @@
 #include "engine/physics/cloth.h"
 #include "engine/physics/collider.h"
 #include "engine/render/lighting.h"
-#include "stage/character.h"
-#include "stage/character_cloth.h"
-#include "stage/character_methods.h"
-#include "stage/eye_blink.h"
-#include "stage/limb.h"
+#include "stage/characters/character.h"
+#include "stage/characters/eye_blink.h"
+#include "stage/characters/limb.h"
+#include "stage/characters/thumbnailer.h"
+#include "stage/loading/character_methods.h"
 #include "stage/testing/stage_harness.h"
-#include "stage/thumbnailer.h"
+#include "stage/touch/character_cloth.h"
 
 namespace Skitmaster {
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/physics/collider.h"
 #include "engine/render/layers.h"
 #include "engine/render/png.h"
-#include "stage/character.h"
-#include "stage/skit_canvas.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/characters/character.h"
 #include "stage/testing/stage_harness.h"
 #include "stage/testing/stage_touch_driver.h"
 

@@ -17,10 +17,10 @@
 #include "engine/physics/collider.h"
 #include "engine/testing/engine_fixture.h"
 #include "platform/tween/tween.h"
-#include "stage/override_shadow_clipping_planes.h"
-#include "stage/screen_space_pin_object.h"
-#include "stage/stage_components.h"
-#include "stage/sync_scripts.h"
+#include "stage/characters/screen_space_pin_object.h"
+#include "stage/loading/stage_components.h"
+#include "stage/settings/override_shadow_clipping_planes.h"
+#include "stage/settings/sync_scripts.h"
 #include "stage/tests/pin_scene.h"
 
 namespace Skitmaster {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "stage/fingers/touch_action_manager_tool.h"
+#include "stage/fingers/touch_input_wrapper.h"
+#include "stage/fingers/touches.h"
 #include "stage/tests/scripted_fingers.h"
-#include "stage/touch_action_manager_tool.h"
-#include "stage/touch_input_wrapper.h"
-#include "stage/touches.h"
 
 namespace Skitmaster {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "stage/fingers/touch_input_wrapper.h"
+#include "stage/fingers/touches.h"
 #include "stage/tests/scripted_fingers.h"
-#include "stage/touch_input_wrapper.h"
-#include "stage/touches.h"
 
 namespace Skitmaster {
 namespace {

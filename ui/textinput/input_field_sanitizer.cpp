@@ -2,7 +2,7 @@
 
 #include "engine/core/unicode.h"
 #include "engine/ui/widgets.h"
-#include "framework/startup/localized.h"
+#include "framework/localisation/localized.h"
 
 namespace Skitmaster {
 

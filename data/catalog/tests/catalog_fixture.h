@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "data/catalog/asset_catalog.h"
+#include "data/catalog/catalog_prefabs.h"
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
 #include "engine/assets/asset_bundle.h"

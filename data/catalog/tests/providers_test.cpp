@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data/catalog/asset_providers.h"
-#include "data/catalog/catalog_components.h"
+#include "data/bundles/asset_providers.h"
+#include "data/bundles/catalog_components.h"
 #include "data/catalog/tests/catalog_fixture.h"
 #include "engine/assets/text_asset.h"
 

@@ -5,8 +5,8 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "data/catalog/asset_providers.h"
-#include "data/catalog/catalog_components.h"
+#include "data/bundles/asset_providers.h"
+#include "data/bundles/catalog_components.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "data/testing/data_fixture.h"

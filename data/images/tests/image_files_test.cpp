@@ -7,13 +7,14 @@
 #include <fstream>
 #include <thread>
 
-#include "data/catalog/catalog_components.h"
+#include "data/bundles/catalog_components.h"
+#include "data/catalog/catalog_prefabs.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
-#include "data/testing/data_fixture.h"
 #include "data/images/image_files.h"
+#include "data/testing/data_fixture.h"
 #include "engine/core/application.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"

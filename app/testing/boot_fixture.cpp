@@ -1,0 +1,185 @@
+#include "app/testing/boot_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_scenes.h"
+#include "bridge/analytics/log.h"
+#include "data/bundles/asset_providers.h"
+#include "data/catalog/asset_catalog.h"
+#include "data/db/db.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/quality_settings.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/render/gl_surface.h"
+#include "engine/render/graphics.h"
+#include "engine/render/png.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/device/device_services.h"
+#include "framework/files/file_utils.h"
+#include "framework/localisation/localized.h"
+#include "framework/traces/performance_tracker.h"
+
+namespace Skitmaster::testing {
+
+namespace fs = std::filesystem;
+
+BootTest::BootTest() {
+  static std::atomic<int> counter{0};
+  root_ = fs::temp_directory_path() / ("skit_boot_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+  fs::remove_all(root_);
+  data_ = root_ / "data";
+  cache_ = root_ / "cache";
+  fs::create_directories(data_);
+  fs::create_directories(cache_);
+  UseBuiltContent();
+  Skitmaster::Accessibility::SetProbeForTesting([] { return false; });
+}
+
+BootTest::~BootTest() {
+  Shutdown();
+  Skitmaster::Accessibility::SetProbeForTesting({});
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void BootTest::UseResourcesWithout(const std::vector<std::string>& files) {
+  const fs::path copy = root_ / "Resources";
+  fs::remove_all(copy);
+  fs::copy(resources_, copy, fs::copy_options::recursive);
+  for (const auto& f : files) fs::remove(copy / f);
+  resources_ = copy.string();
+}
+
+void BootTest::UseBuiltContent() {
+  resources_ = std::string(SKIT_SHARE_DIR) + "/Resources";
+  streaming_ = std::string(SKIT_SHARE_DIR) + "/StreamingAssets";
+}
+
+void BootTest::UseNoStreamingAssets() { streaming_ = (root_ / "no-such-assets").string(); }
+
+void BootTest::Configure() {
+  engine::Application::Config config;
+  config.dataPath = data_.string();
+  config.cachePath = cache_.string();
+  config.resourcesPath = resources_;
+  config.streamingAssetsPath = streaming_;
+  config.headless = !windowed;
+  engine::Application::Configure(config);
+  Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
+  engine::Screen::SetSize(1280, 800);
+  engine::Screen::SetDpi(160.0f);
+}
+
+void BootTest::Boot(const std::string& firstScene) {
+  Shutdown();
+  Configure();
+  logHandler_ = engine::Log::SetHandler({});
+  engine::Log::SetHandler(logHandler_);
+  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
+  if (drawn) {
+    static std::unique_ptr<engine::render::GlSurface> surface = [] {
+      std::string error;
+      auto s = engine::render::CreateHeadlessSurface(1280, 800, error);
+      if (!s) ADD_FAILURE() << "no headless surface: " << error;
+      engine::render::SetCurrentSurface(s.get());
+      return s;
+    }();
+    engine::render::RenderSystem::Install(*engine_);
+  }
+  engine::Input::SetSource(input);
+  platform::dialogs::NativeDialogs::SetBackend(dialogs);
+  AppScenes::RegisterAll();
+  engine::SceneManager::LoadScene(firstScene);
+}
+
+void BootTest::Screenshot(const std::string& path) const {
+  engine::render::png::WriteFile(path, engine::render::RenderSystem::ReadScreen());
+}
+
+void BootTest::Shutdown() {
+  if (!engine_) return;
+  engine_.reset();
+  // What a run leaves behind in the process.
+  engine::Log::SetHandler(logHandler_);
+  platform::dialogs::NativeDialogs::SetBackend(nullptr);
+  engine::Input::SetSource(nullptr);
+  Cartoons::DB::CloseForTesting();
+  Qanalytics::Log::ResetForTesting();
+  Skitmaster::PerformanceTracker::ResetForTesting();
+  Skitmaster::Localized::ResetForTesting();
+  Skitmaster::AppScreensManager::SetJumpToScreen(Skitmaster::EScreens::Invalid);
+  Cartoons::AssetCatalog::s_trace = {};
+  Cartoons::ApplicationData::AssetProvider.reset();
+  Cartoons::ApplicationData::CharacterAssetProvider.reset();
+  Cartoons::ApplicationData::BuildSettings.reset();
+  engine::QualitySettings::ResetForTesting();
+  engine::Application::SetTargetFrameRate(0);
+}
+
+bool BootTest::InScreen(Skitmaster::EScreens screen) const {
+  auto* screens = Skitmaster::AppScreensManager::Instance();
+  auto* flow = screens ? screens->StateFlowManager() : nullptr;
+  return flow && flow->CurrentState() &&
+         flow->CurrentState()->StateName() == Skitmaster::AppScreensEnum::Name(screen) && !flow->IsTransitioning() &&
+         !flow->CurrentState()->IsExecutingSequence();
+}
+
+bool BootTest::RunUntilInScreen(Skitmaster::EScreens screen, int maxFrames) {
+  // Start-up does work on the thread pool (the catalog, the intro video): wait by the clock too.
+  return engine::testing::RunUntilWorkersDone([&] { return InScreen(screen); }, maxFrames);
+}
+
+void BootTest::BackKey() {
+  input->Push(engine::InputEvent::KeyDown(engine::KeyCode::Escape));
+  engine::testing::RunFrames(1);
+  input->Push(engine::InputEvent::KeyUp(engine::KeyCode::Escape));
+  engine::testing::RunFrames(1);
+}
+
+void BootTest::Tap(const engine::Vector2& at) {
+  input->Push(engine::InputEvent::TouchDown(0, at));
+  engine::testing::RunFrames(1);
+  input->Push(engine::InputEvent::TouchUp(0, at));
+  engine::testing::RunFrames(1);
+}
+
+engine::Vector2 BootTest::CentreOf(const engine::SceneObject* uiObject) {
+  const auto* rect = uiObject ? dynamic_cast<const engine::ui::RectTransform*>(uiObject->transform()) : nullptr;
+  if (!rect) return engine::Vector2(-1.0f);
+  const auto corners = rect->GetWorldCorners();
+  return engine::Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+}
+
+std::vector<std::string> BootTest::TraceLines() const {
+  std::vector<std::string> lines;
+  std::ifstream in(cache_ / "startup.trace");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> BootTest::TraceEvents() const {
+  std::vector<std::string> events;
+  for (const auto& line : TraceLines()) {
+    // "message:since start:since previous"; the message may hold colons.
+    const auto second = line.rfind(':');
+    const auto first = second == std::string::npos || second == 0 ? std::string::npos : line.rfind(':', second - 1);
+    events.push_back(first == std::string::npos ? line : line.substr(0, first));
+  }
+  return events;
+}
+
+std::string BootTest::AnalyticsHits() const {
+  std::ifstream in(cache_ / "analytics" / "hits.jsonl");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace Skitmaster::testing

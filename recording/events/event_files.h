@@ -1,0 +1,150 @@
+#pragma once
+// Event files: the stream of a recordable group's character events, in the
+// order they were sampled, behind the header "cevt" + version 1. Writers and
+// readers are made through a factory, so that recording and playback do not
+// depend on the file format.
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "recording/events/binary_stream.h"
+#include "recording/events/character_events.h"
+
+namespace Skitmaster {
+
+class ICharacterEventWriter {
+ public:
+  virtual ~ICharacterEventWriter() = default;
+  virtual void Write(const ICharacterEvent& event) = 0;
+  // Closes the file, flushing everything written; the writer must not be
+  // used afterwards.
+  virtual void Stop() = 0;
+};
+
+class ICharacterEventReader;
+
+// A lazy, single-pass sequence of the events of a reader, from the reader's
+// current position. Each step reads one record; after the last record comes
+// one end marker (a null event), and then the sequence ends. An event stays
+// valid until the next step. An error thrown by a step ends the sequence.
+class EventSequence {
+ public:
+  explicit EventSequence(ICharacterEventReader* reader) : reader_(reader) {}
+
+  // Steps on; false once the sequence has ended.
+  bool MoveNext();
+  // The event of the last step, or null for the end marker.
+  const ICharacterEvent* Current() const { return current_; }
+
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = const ICharacterEvent*;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    explicit iterator(EventSequence* seq) : seq_(seq) {}
+    const ICharacterEvent* operator*() const { return seq_->Current(); }
+    iterator& operator++() {
+      if (!seq_->MoveNext()) seq_ = nullptr;
+      return *this;
+    }
+    void operator++(int) { ++*this; }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.seq_ == b.seq_; }
+
+   private:
+    EventSequence* seq_ = nullptr;
+  };
+  iterator begin() {
+    iterator it(this);
+    return MoveNext() ? it : iterator();
+  }
+  iterator end() { return iterator(); }
+
+ private:
+  enum class State { Reading, MarkerGiven, Done };
+  ICharacterEventReader* reader_;
+  const ICharacterEvent* current_ = nullptr;
+  State state_ = State::Reading;
+};
+
+class ICharacterEventReader {
+ public:
+  // Destroying a reader closes its file.
+  virtual ~ICharacterEventReader() = default;
+  virtual EventSequence Read() { return EventSequence(this); }
+  virtual void Dispose() = 0;
+
+ protected:
+  friend class EventSequence;
+  // Reads the next record into `event`; false when none is left.
+  virtual bool Step(const ICharacterEvent*& event) = 0;
+};
+
+// One event of each kind, which a reader refills in place as it reads
+// records, so that reading allocates nothing per event.
+using EventSlots =
+    std::tuple<CharacterEvents::ShaderPropertyEvent, CharacterEvents::ActiveEvent, CharacterEvents::SortingLayerEvent,
+               CharacterEvents::Position2DEvent, CharacterEvents::Scale2DEvent, CharacterEvents::RotationEvent,
+               CharacterEvents::SpriteEvent, CharacterEvents::Rotation3DEvent, CharacterEvents::Scale3DEvent,
+               CharacterEvents::Position3DEvent, CharacterEvents::LightEvent, CharacterEvents::ParticleSystemEvent,
+               CharacterEvents::OverrideAmbientLightingEvent>;
+
+class ICharacterEventSerializerFactory {
+ public:
+  virtual ~ICharacterEventSerializerFactory() = default;
+  virtual std::unique_ptr<ICharacterEventWriter> MakeWriter(const std::string& path) = 0;
+  virtual std::unique_ptr<ICharacterEventReader> MakeReader(const std::string& path) = 0;
+};
+
+// Writes a "cevt" file: the header at once, then one record per event
+// (i32 tag, i32 piece, i32 time, payload), buffered, with no flush per event.
+class BinaryEventWriter final : public ICharacterEventWriter {
+ public:
+  static constexpr char HEADER[4] = {'c', 'e', 'v', 't'};
+  static constexpr std::int16_t kVersion = 1;
+
+  // Creates the file, or empties an existing one, and holds it exclusively.
+  // Throws IOException when it cannot (a missing folder, another writer).
+  explicit BinaryEventWriter(const std::string& path);
+  // Writes the whole record or, when the event cannot be written, nothing.
+  void Write(const ICharacterEvent& event) override;
+  void Stop() override;
+  void Dispose() { Stop(); }
+
+ private:
+  BinaryWriter writer_;
+};
+
+// Reads a "cevt" file, one record at a time, without seeking.
+class BinaryEventReader final : public ICharacterEventReader {
+ public:
+  // Opens an existing file (others may read and write it meanwhile) and
+  // checks its header. Throws FileNotFoundException for a missing file,
+  // EventFileFormatException for a wrong magic or version, and
+  // EndOfStreamException for a header cut short; the file is closed first.
+  explicit BinaryEventReader(const std::string& path);
+  void Dispose() override { reader_.Close(); }
+
+ protected:
+  // Throws EventFileFormatException for an unknown type tag or value kind,
+  // EndOfStreamException for a record cut short.
+  bool Step(const ICharacterEvent*& event) override;
+
+ private:
+  BinaryReader reader_;
+  EventSlots slots_;
+};
+
+class BinaryEventFactory final : public ICharacterEventSerializerFactory {
+ public:
+  std::unique_ptr<ICharacterEventWriter> MakeWriter(const std::string& path) override {
+    return std::make_unique<BinaryEventWriter>(path);
+  }
+  std::unique_ptr<ICharacterEventReader> MakeReader(const std::string& path) override {
+    return std::make_unique<BinaryEventReader>(path);
+  }
+};
+
+}  // namespace Skitmaster

@@ -1,0 +1,341 @@
+#include "recording/playback/cartoon_player.h"
+
+#include <exception>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "data/db/cartoon_methods.h"
+#include "data/db/data_files.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "framework/async/async.h"
+#include "framework/async/component_extensions.h"
+#include "framework/objects/destroy_safe.h"
+#include "recording/groups/recordable_group_player.h"
+#include "stage/characters/character.h"
+#include "stage/characters/limb.h"
+#include "stage/loading/character_methods.h"
+
+namespace Skitmaster {
+
+using Cartoons::CartoonScene;
+using Cartoons::CartoonSceneMethods;
+using Cartoons::CharacterScriptMethods;
+
+std::uint64_t CartoonPlayer::s_preparation = 0;
+
+namespace {
+
+float Random01() {
+  static std::mt19937 rng{std::random_device{}()};
+  return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+}
+
+// Stock characters come without recordable objects: every transform of the
+// character is recorded, inactive ones included, in hierarchy order, so that
+// the piece numbers follow the character's content whatever is shown at the
+// moment it loads; the character's animator is off while a take replays, so
+// that the recorded poses are not overwritten.
+RecordableGroup* EnsureRecordableGroup(engine::SceneObject& object) {
+  if (auto* group = object.GetComponent<RecordableGroup>()) return group;
+  auto* character = object.GetComponent<Character>();
+  const engine::Animator* animator = character ? character->Animator() : nullptr;
+  std::vector<engine::Ref<RecordableObject>> objects;
+  auto visit = [&](auto& self, engine::SceneObject& o) -> void {
+    auto* recordable = o.GetComponent<RecordableObject>();
+    if (!recordable) {
+      const bool ownsAnimator = animator && animator->sceneObject() == &o;
+      recordable = o.AddComponent<RecordableObject>(std::vector<RecordableShaderProperty>{}, ownsAnimator);
+    }
+    objects.emplace_back(recordable);
+    for (const auto& child : o.children()) {
+      if (!child->IsDestroyed()) self(self, *child);
+    }
+  };
+  visit(visit, object);
+  return object.AddComponent<RecordableGroup>(RecordableGroup::EType::Character, std::move(objects));
+}
+
+// The idle state: "Idle" on the second layer where the controller has one,
+// else the base layer's first state (the stock characters idle in their
+// locomotion blend at rest).
+void StartIdle(engine::Animator& animator, float normalizedTime) {
+  if (animator.HasState(1, "Idle")) {
+    animator.Play("Idle", 1, normalizedTime);
+    return;
+  }
+  const auto& controller = animator.runtimeAnimatorController();
+  if (!controller || controller->layers().empty()) return;
+  const auto& base = controller->layers().front();
+  if (base.defaultState < 0 || static_cast<std::size_t>(base.defaultState) >= base.states.size()) return;
+  animator.Play(base.states[static_cast<std::size_t>(base.defaultState)].name, 0, normalizedTime);
+}
+
+void Place(SkitCanvas& stage, engine::SceneObject& object, int sortingLayer) {
+  auto* character = object.GetComponent<Character>();
+  if (!character) throw engine::MissingException("the loaded object has no Character");
+  object.SetParent(stage.Characters(), false);
+  const float r1 = Random01(), r2 = Random01();
+  object.transform()->SetLocalPosition({10.0f * r1 - 5.0f, 6.5f * r2 - 3.25f, 0.0f});
+  object.SetName(Cartoons::NewGuid());
+  character->SetSortingLayer(sortingLayer);
+  const float r3 = Random01();
+  if (engine::Animator* animator = character->Animator()) StartIdle(*animator, r3);
+  character->Initialize();
+}
+
+engine::FrameTask NoCharacter(int characterId, CartoonPlayer::CharacterCallback callback) {
+  engine::Log::Error("CartoonPlayer: no character with id " + std::to_string(characterId));
+  if (callback) callback(nullptr);
+  co_return;
+}
+
+CharacterEventContext* EventContextOf(SkitCanvas* stage) {
+  Background* background = stage ? stage->Background() : nullptr;
+  return background ? background->EventContext() : nullptr;
+}
+
+}  // namespace
+
+engine::FrameTask CartoonPlayer::AddCharacterDirect(SkitCanvas* skitCanvas, int characterId, int sortingLayer,
+                                                    CharacterCallback onCompleteCallback) {
+  skitCanvas->SetCharacterCount(skitCanvas->CharacterCount() + 1);
+  std::optional<Cartoons::Character> row = CharacterMethods::CharacterWithId(characterId);
+  if (!row) return NoCharacter(characterId, std::move(onCompleteCallback));
+  engine::Ref<SkitCanvas> stage(skitCanvas);
+  return CharacterMethods::LoadSceneObject(
+      *row, [stage, sortingLayer, onCompleteCallback = std::move(onCompleteCallback)](engine::SceneObject* object) {
+        if (object) {
+          try {
+            EnsureRecordableGroup(*object);
+          } catch (const std::exception& e) {
+            engine::Log::Error(e.what());
+          }
+          try {
+            if (!stage) throw engine::MissingException("the stage is gone");
+            Place(*stage.Get(), *object, sortingLayer);
+          } catch (const std::exception& e) {
+            engine::Log::Error(e.what());
+          }
+        }
+        if (onCompleteCallback) onCompleteCallback(object);
+      });
+}
+
+void CartoonPlayer::AttachCharacterPlayer(engine::SceneObject* object, const Cartoons::CharacterScript& script,
+                                          const Factory& factory, const std::shared_ptr<IPlayhead>& playhead,
+                                          SkitCanvas* skitCanvas) {
+  auto* group = object->GetComponent<RecordableGroup>();
+  if (!group) {
+    engine::Log::Error("CartoonPlayer: character " + std::to_string(script.CharacterId) +
+                       " has no RecordableGroup; it will not play");
+    return;
+  }
+  const Cartoons::Path path = CharacterScriptMethods::AbsScriptPath(script);
+  if (!path) {
+    engine::Log::Error("CartoonPlayer: no event file for " + script.ToString());
+    return;
+  }
+  group->DoPrePlaybackTasks();
+  group->AddPlayer(factory, playhead, EventContextOf(skitCanvas), path->string());
+  for (Limb* limb : object->GetComponentsInChildren<Limb>(true)) limb->StopOverriding();
+}
+
+void CartoonPlayer::PrepareToPlay(const CartoonScene& scene, SkitCanvas* skitCanvas, Factory factory,
+                                  std::shared_ptr<IPlayhead> playhead, std::function<void()> onCompleteCallback) {
+  const std::uint64_t preparation = ++s_preparation;
+  skitCanvas->DestroyAllCharacters();
+  if (Background* background = skitCanvas->Background()) background->ResetAmbientAnimators();
+
+  CharacterEventContext* context = EventContextOf(skitCanvas);
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+    Cartoons::Path path;
+    switch (group->Type()) {
+      case RecordableGroup::EType::Camera: path = CartoonSceneMethods::AbsoluteCameraScriptPath(scene); break;
+      case RecordableGroup::EType::Background: path = CartoonSceneMethods::AbsoluteBackgroundScriptPath(scene); break;
+      case RecordableGroup::EType::Character: continue;
+      default:
+        engine::Log::Error("Unhandled RecordableGroup.Name: " + RecordableGroup::TypeName(group->Type()));
+        continue;
+    }
+    if (!path) {
+      engine::Log::Error("CartoonPlayer: the scene has no " + RecordableGroup::TypeName(group->Type()) + " event file");
+      continue;
+    }
+    group->DoPrePlaybackTasks();
+    group->AddPlayer(factory, playhead, context, path->string());
+  }
+
+  const std::vector<Cartoons::CharacterScript> scripts = CartoonSceneMethods::CharacterScripts(scene);
+  if (scripts.empty()) {
+    if (onCompleteCallback) onCompleteCallback();
+    return;
+  }
+  struct Pending {
+    std::size_t left;
+    std::function<void()> completion;
+  };
+  auto pending = std::make_shared<Pending>(Pending{scripts.size(), std::move(onCompleteCallback)});
+  engine::Ref<SkitCanvas> stage(skitCanvas);
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    const Cartoons::CharacterScript script = scripts[i];
+    auto loaded = [stage, script, factory, playhead, pending, preparation](engine::SceneObject* object) {
+      if (object && preparation != s_preparation) {
+        // A later preparation (or a stop) has taken the stage over.
+        engine::Log::Info("CartoonPlayer: a character of an abandoned preparation is dropped");
+        Vorlo::Core::SceneObjectUtils::DestroySafe::Destroy(object);
+      } else if (object) {
+        try {
+          AttachCharacterPlayer(object, script, factory, playhead, stage.Get());
+        } catch (const std::exception& e) {
+          engine::Log::Error(e.what());
+        }
+      }
+      if (--pending->left == 0 && pending->completion) pending->completion();
+    };
+    skitCanvas->StartTask(AddCharacterDirect(skitCanvas, script.CharacterId, static_cast<int>(i), loaded));
+  }
+}
+
+void CartoonPlayer::PlayScene(const CartoonScene& scene, SkitCanvas* skitCanvas,
+                              std::shared_ptr<IAudioClipLoader> audioClipLoader, Factory factory,
+                              PlayReadyCallback onPlayReady) {
+  engine::Log::Info("AnimationController::PlayScene:entry " + scene.ToString());
+  auto playhead = std::make_shared<AudioSourcePlayhead>(skitCanvas->VoiceAudioSource());
+  struct Start {
+    std::shared_ptr<engine::AudioClip> voice;
+    bool musicSet = false;
+  };
+  auto start = std::make_shared<Start>();
+  engine::Ref<SkitCanvas> stage(skitCanvas);
+  const bool hasMusic = CartoonSceneMethods::HasMusic(scene);
+
+  NonSequentialAsync operations;
+  operations.Add([scene, skitCanvas, factory, playhead](NonSequentialAsync::ContinueFunc cont) {
+    PrepareToPlay(scene, skitCanvas, factory, playhead, cont);
+  });
+  if (engine::AudioSource* music = skitCanvas->MusicAudioSource()) {
+    std::optional<MusicTheme::Mood> mood;
+    try {
+      mood = CartoonSceneMethods::GetMusicMood(scene);
+    } catch (const std::exception& e) {
+      engine::Log::Error(e.what());
+    }
+    if (mood) {
+      std::shared_ptr<engine::AudioClip> clip = mood->GetAudioClip(scene.Intensity);
+      if (!clip) engine::Log::Error("CartoonPlayer: no music clip for " + scene.ToString());
+      music->SetClip(clip);
+      music->SetTimeSamples(0);
+      music->SetVolume(scene.MusicVolume);
+      start->musicSet = clip != nullptr;
+      engine::Ref<engine::AudioSource> musicRef(music);
+      operations.Add([stage, musicRef](NonSequentialAsync::ContinueFunc cont) {
+        if (!stage || !musicRef) return cont();
+        stage->StartTask(AudioUtils::WaitForAudioClip(musicRef.Get(), cont, kMusicReadyTimeout));
+      });
+    }
+  }
+  if (scene.AudioRecordingPath) {
+    const Cartoons::Path voicePath = CartoonSceneMethods::AbsoluteAudioRecordingPath(scene);
+    operations.Add([audioClipLoader, voicePath, start](NonSequentialAsync::ContinueFunc cont) {
+      if (!voicePath || !audioClipLoader) {
+        engine::Log::Error("CartoonPlayer: the scene's voice recording cannot be opened");
+        return cont();
+      }
+      audioClipLoader->LoadAudioClip(voicePath->string(), [start, cont](std::optional<std::string> error,
+                                                                        std::shared_ptr<engine::AudioClip> clip) {
+        if (error) {
+          engine::Log::Error(*error);
+        } else {
+          start->voice = std::move(clip);
+        }
+        cont();
+      });
+    });
+  } else {
+    engine::Log::Error(kNoMicError);
+  }
+
+  operations.Run([stage, start, playhead, hasMusic, onPlayReady] {
+    PlayFunction play;
+    if (start->voice) {
+      play = [stage, start, hasMusic] {
+        SkitCanvas* s = stage.Get();
+        if (!s) return;
+        if (engine::AudioSource* voice = s->VoiceAudioSource()) {
+          voice->SetClip(start->voice);
+          voice->Play();
+        }
+        if (engine::AudioSource* music = s->MusicAudioSource()) {
+          // Only the clip this preparation chose: never the last scene's.
+          if (hasMusic && start->musicSet) {
+            music->UnPause();
+          } else {
+            music->SetClip(nullptr);
+            music->Stop();
+          }
+        }
+      };
+    }
+    if (onPlayReady) onPlayReady(std::move(play), playhead);
+  });
+}
+
+void CartoonPlayer::SetupScene(const CartoonScene& scene, SkitCanvas* skitCanvas, Factory factory,
+                               std::function<void()> onCompleteCallback) {
+  auto playhead = std::make_shared<SeekablePlayhead>(1.0f);
+  engine::Ref<SkitCanvas> stage(skitCanvas);
+  PrepareToPlay(scene, skitCanvas, std::move(factory), playhead, [stage, onCompleteCallback] {
+    SkitCanvas* s = stage.Get();
+    if (!s) {
+      if (onCompleteCallback) onCompleteCallback();
+      return;
+    }
+    ComponentExtensions::PerformAtEndOfFrame(s, [stage, onCompleteCallback] {
+      // Every player shows its opening snapshot before it goes, whether or
+      // not the engine has started it yet.
+      for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+        if (RecordableGroupPlayer* player = group->Player()) player->Open();
+      }
+      StopPlayback(stage.Get());
+      if (onCompleteCallback) onCompleteCallback();
+    });
+  });
+}
+
+void CartoonPlayer::ResetPlayback(SkitCanvas* skitCanvas) {
+  engine::Log::Info("reset playing");
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+    if (group->IsPlaying()) group->ResetPlayer();
+  }
+  if (!skitCanvas) return;
+  if (engine::AudioSource* voice = skitCanvas->VoiceAudioSource()) {
+    voice->SetTime(0.0f);
+    voice->Play();
+  }
+  if (engine::AudioSource* music = skitCanvas->MusicAudioSource()) music->SetTime(0.0f);
+}
+
+void CartoonPlayer::StopPlayback(SkitCanvas* skitCanvas) {
+  engine::Log::Info("stop playing");
+  ++s_preparation;
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+    if (!group->IsPlaying()) continue;
+    group->RemovePlayer();
+    group->DoPostPlaybackTasks();
+  }
+}
+
+bool CartoonPlayer::IsPlaying(SkitCanvas* skitCanvas) {
+  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+    if (group->IsPlaying()) return true;
+  }
+  return false;
+}
+
+}  // namespace Skitmaster

@@ -1,0 +1,93 @@
+#pragma once
+// CartoonPlayer: rebuilds a recorded scene on the stage and plays it. From
+// the scene's rows it loads the cast onto the stage (which already shows the
+// scene's setting), gives the camera rig, the setting and every character a
+// group player on its event file, all following one playhead, loads the
+// voice and readies the mood music; the caller gets a start action and the
+// voice playhead and starts the scene when it is ready. The record screen,
+// the music screen and the playback screen all play scenes this way; the
+// record stage also adds single characters through it.
+//
+// Static and without state of its own (all of it travels in the closures
+// of its steps), apart from a preparation count that tells the loads of an
+// abandoned preparation from those of the current one. It works on the
+// recordable groups of whatever scenes are loaded. Main thread only.
+//
+//   CartoonPlayer::StopPlayback(stage);
+//   CartoonPlayer::PlayScene(scene, stage, WWWAudioClipLoader::Make(screen), factory,
+//                            [](CartoonPlayer::PlayFunction play, std::shared_ptr<IPlayhead> playhead) {
+//                              if (play) play();
+//                            });
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/db/rows.h"
+#include "engine/core/scene_object.h"
+#include "engine/tasks/frame_task.h"
+#include "recording/events/event_files.h"
+#include "recording/groups/playheads.h"
+#include "recording/groups/recordable_group.h"
+#include "recording/playback/audio_clip_loaders.h"
+#include "stage/canvas/skit_canvas.h"
+
+namespace Skitmaster {
+
+class CartoonPlayer {
+ public:
+  using Factory = std::shared_ptr<ICharacterEventSerializerFactory>;
+  using CharacterCallback = std::function<void(engine::SceneObject*)>;
+  // Starts the prepared scene's voice and music.
+  using PlayFunction = std::function<void()>;
+  // The start action (empty when the voice did not load) and the playhead.
+  using PlayReadyCallback = std::function<void(PlayFunction playFunction, std::shared_ptr<IPlayhead> playhead)>;
+
+  static constexpr float kMusicReadyTimeout = 5.0f;
+  static constexpr const char* kNoMicError = "don't know how to play a scene without mic";
+
+  // Raises the stage's character count at once and returns the task that
+  // loads the character and places it on the stage at a random spot, named
+  // by a new GUID, at `sortingLayer`, idling out of step with the others.
+  // `onCompleteCallback` runs exactly once, last: with the object (also
+  // when placing it failed, which is logged) or with null when it did not
+  // load. The caller starts the task.
+  static engine::FrameTask AddCharacterDirect(SkitCanvas* skitCanvas, int characterId, int sortingLayer,
+                                              CharacterCallback onCompleteCallback);
+
+  // Replaces the stage's cast with the scene's and attaches group players
+  // on `playhead` to the camera rig, the setting and each character (which
+  // load side by side). `onCompleteCallback` runs once every character is
+  // set up; at once for a scene without characters.
+  static void PrepareToPlay(const Cartoons::CartoonScene& scene, SkitCanvas* skitCanvas, Factory factory,
+                            std::shared_ptr<IPlayhead> playhead, std::function<void()> onCompleteCallback);
+  // Prepares the scene on a new playhead over the stage's voice source,
+  // loads the voice through `audioClipLoader` and readies the music (at most
+  // kMusicReadyTimeout seconds), then calls `onPlayReady` once. Nothing
+  // moves until the start action runs.
+  static void PlayScene(const Cartoons::CartoonScene& scene, SkitCanvas* skitCanvas,
+                        std::shared_ptr<IAudioClipLoader> audioClipLoader, Factory factory,
+                        PlayReadyCallback onPlayReady);
+  // Leaves the stage showing the first frame of the scene's take (its cast
+  // and camera as the take began), with no player attached afterwards.
+  static void SetupScene(const Cartoons::CartoonScene& scene, SkitCanvas* skitCanvas, Factory factory,
+                         std::function<void()> onCompleteCallback);
+  // Restarts a playing scene from its beginning: every group from its
+  // opening snapshot, the voice playing from 0, the music at 0.
+  static void ResetPlayback(SkitCanvas* skitCanvas);
+  // Detaches every group player and ends playback for those groups; a
+  // preparation still loading characters puts none of them on the stage.
+  // The audio sources are left to the caller.
+  static void StopPlayback(SkitCanvas* skitCanvas);
+  // Some recordable group in the loaded scenes has a player.
+  static bool IsPlaying(SkitCanvas* skitCanvas);
+
+
+ private:
+  static void AttachCharacterPlayer(engine::SceneObject* object, const Cartoons::CharacterScript& script,
+                                    const Factory& factory, const std::shared_ptr<IPlayhead>& playhead,
+                                    SkitCanvas* skitCanvas);
+  static std::uint64_t s_preparation;
+};
+
+}  // namespace Skitmaster

@@ -1,0 +1,64 @@
+#pragma once
+// Walking off and on the stage. WalkOffScreen keeps a character that was
+// let go near an edge walking, a step each frame, until it is out of the
+// camera's view (a touch on the setting, or grabbing the character again,
+// stops it). WalkOnScreen brings a character pulled from its medallion from
+// just beyond the edge to the finger in a quarter of a second, then hands
+// the finger to an ordinary drag.
+#include "stage/characters/character.h"
+#include "stage/fingers/animation_touch_action.h"
+#include "stage/touch/drag_3d.h"
+
+namespace Skitmaster {
+
+class WalkOffScreen : public IAnimationTouchAction {
+ public:
+  WalkOffScreen(Skitmaster::Character* character, const engine::Vector3& worldDelta,
+                IAnimationTouchActionEnvironment* stage);
+
+  engine::SceneObject* Character() const override;
+  int FingerId() const override { return -100; }
+  DrawSystem::Priority Priority() const override { return DrawSystem::Priority::MEDIUM; }
+  bool DoesIncorporateFinger(int) const override { return false; }
+  // A camera pan or pinch, or a new drag of this character.
+  bool IsInvalidatedBy(const DrawSystem::ITouchAction& other) const override;
+  AnimationTouchActionPtr Update(IAnimationTouchActionDelegate& del) override;
+  void Stop() override;
+  AnimationTouchActionPtr AddTouch(const engine::Vector2&, int, const PickResult*) override { return nullptr; }
+
+ private:
+  engine::Ref<Skitmaster::Character> _character;
+  engine::Vector3 _worldDelta;
+  IAnimationTouchActionEnvironment* _skitCanvas;
+};
+
+class WalkOnScreen : public IAnimationTouchAction {
+ public:
+  // `touchDelta`'s x tells the side the character comes from: negative the
+  // left edge, positive the right, 0 the top or bottom.
+  WalkOnScreen(const engine::Vector3& touchDelta, int fingerId, Skitmaster::Character* character,
+               IAnimationTouchActionEnvironment* stage, Drag3D::Scheme characterDragScheme);
+
+  engine::SceneObject* Character() const override;
+  int FingerId() const override { return _fingerId; }
+  DrawSystem::Priority Priority() const override { return DrawSystem::Priority::MEDIUM; }
+  bool DoesIncorporateFinger(int fingerId) const override { return fingerId == _fingerId; }
+  bool IsInvalidatedBy(const DrawSystem::ITouchAction&) const override { return false; }
+  AnimationTouchActionPtr Update(IAnimationTouchActionDelegate& del) override;
+  void Stop() override;
+  AnimationTouchActionPtr AddTouch(const engine::Vector2&, int, const PickResult*) override { return nullptr; }
+
+  static constexpr float PROGRESS_PER_SECOND = 4.0f;
+
+ private:
+  engine::Ref<Skitmaster::Character> _character;
+  int _fingerId;
+  IAnimationTouchActionEnvironment* _skitCanvas;
+  engine::Vector3 _touchDelta;
+  Drag3D::Scheme _characterDragScheme;
+  float _progress = 0.0f;
+  engine::Vector3 _startWorldPosition{0.0f};
+  engine::Vector3 _touchOffset{0.0f};
+};
+
+}  // namespace Skitmaster
