@@ -16,7 +16,6 @@
 #include "data/db/cartoon_methods.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/transform.h"
-#include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
 #include "recording/events/binary_stream.h"
 #include "recording/groups/recordable_group_player.h"
@@ -204,8 +203,6 @@ TEST_F(ScenePlayer, ThePlayedTakeLooksLikeTheActedOneAtTheSameTimes) {
     EXPECT_LT(d.mean, 0.01) << take[k].ms << " ms";
     EXPECT_LT(d.changed, 0.03) << take[k].ms << " ms";
   }
-  engine::render::png::WriteFile("/tmp/p/acted.png", acted[shots[1]]);
-  engine::render::png::WriteFile("/tmp/p/played.png", played[shots[1]]);
 }
 
 TEST_F(ScenePlayer, TheFirstFrameOfATakeIsSetUpWithNoPlayerLeft) {
