@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -72,13 +73,22 @@ Event<const SDL_Event&>& SdlEvents() {
   return events;
 }
 
-int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
+namespace {
+
+// Each step of a run below either lets the run go on (an empty outcome) or
+// ends it with the process exit code it returns.
+using Outcome = std::optional<int>;
+using Clock = std::chrono::steady_clock;
+
+// The command line, read and checked: the options, or the end of the run
+// (help shown, or a bad command line reported).
+Outcome ReadOptions(const std::vector<std::string>& args, const AppHooks& hooks, HostOptions& options) {
   ParseResult parsed = ParseOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "skitmaster: %s\n", parsed.error.c_str());
     return 2;
   }
-  const HostOptions& options = parsed.options;
+  options = parsed.options;
   if (options.help) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
@@ -97,8 +107,13 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     std::fprintf(stderr, "skitmaster: --screenshot needs --headless\n");
     return 2;
   }
+  return std::nullopt;
+}
 
-  Application::Config config;
+// The application's folders and files from the options, the folders made,
+// and the scripted input read when the options name one.
+Outcome PrepareFolders(const HostOptions& options, Application::Config& config,
+                       std::shared_ptr<InputSource>& inputSource) {
   config.dataPath = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   config.cachePath = options.cacheDir.empty() ? DefaultCacheDir() : options.cacheDir;
   std::string share = InstallDataDir();
@@ -113,7 +128,6 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
     }
     config.microphoneFile = fs::absolute(options.micFile).lexically_normal().string();
   }
-  std::shared_ptr<InputSource> inputSource;
   if (!options.inputFile.empty()) {
     try {
       inputSource = ScriptedInputSource::FromFile(options.inputFile);
@@ -130,116 +144,164 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
   // Relative folders would move with the working directory.
   config.dataPath = fs::absolute(config.dataPath).lexically_normal().string();
   config.cachePath = fs::absolute(config.cachePath).lexically_normal().string();
-  // Held to the end of the run: two runs on one data folder would fight
-  // over its database.
-  InstanceLock::Result instance = InstanceLock::Acquire(config.dataPath);
+  return std::nullopt;
+}
+
+// The data folder's instance lock, which the caller holds to the end of the
+// run: two runs on one data folder would fight over its database.
+Outcome HoldInstance(const HostOptions& options, const std::string& dataPath, InstanceLock::Result& instance) {
+  instance = InstanceLock::Acquire(dataPath);
   if (instance.heldElsewhere) {
     std::string holder = instance.holder ? " (process " + std::to_string(instance.holder) + ")" : "";
     std::fprintf(stderr, "skitmaster: Skitmaster is already running with the data folder '%s'%s\n",
-                 config.dataPath.c_str(), holder.c_str());
+                 dataPath.c_str(), holder.c_str());
     if (!options.headless) {
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Skitmaster", "Skitmaster is already running.", nullptr);
     }
     return kExitAlreadyRunning;
   }
   if (!instance.warning.empty()) Log::Warning(instance.warning);
-  Application::Configure(config);
-  Screen::SetSize(options.width, options.height);
-  Screen::SetDpi(static_cast<float>(options.dpi));
+  return std::nullopt;
+}
 
+// The window's or the headless context's GL surface, made current and
+// setting the screen's size; null, with the reason printed, when there is
+// none.
+std::unique_ptr<render::GlSurface> OpenSurface(const HostOptions& options) {
+  std::string error;
   std::unique_ptr<render::GlSurface> surface =
       options.headless ? render::CreateHeadlessSurface(options.width, options.height, error)
                        : render::CreateWindowSurface(options.width, options.height, "Skitmaster", error);
   if (!surface) {
     std::fprintf(stderr, "skitmaster: %s\n", error.c_str());
-    return 1;
+    return nullptr;
   }
   render::SetCurrentSurface(surface.get());
   Screen::SetSize(surface->width(), surface->height());
   if (const GLubyte* renderer = glGetString(GL_RENDERER)) {
     SystemInfo::SetGraphicsDeviceName(reinterpret_cast<const char*>(renderer));
   }
+  return surface;
+}
 
-  int exitCode = 0;
-  {
-    EngineConfig engineConfig;
-    engineConfig.headless = options.headless;
-    Engine engine(engineConfig);
-    // The render phase owns the screen: cameras draw, or it shows sky blue.
-    render::RenderSystem::Install(engine);
-    Connection sdlInput = 0;
-    if (!inputSource && !options.headless) {
-      auto sdl = std::make_shared<SdlInputSource>();
-      sdlInput = SdlEvents().Add([sdl](const SDL_Event& e) { sdl->Handle(e); });
-      inputSource = sdl;
-    }
-    Input::SetSource(inputSource);
-    try {
-      if (hooks.start) hooks.start(options);
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-      std::fprintf(stderr, "skitmaster: the app could not start: %s\n", e.what());
-      exitCode = 1;
-    }
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    long frame = 0;
-    while (exitCode == 0 && !engine.quitRequested()) {
-      if (options.headless && options.frames && frame >= *options.frames) break;
-      if (!options.headless) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-          if (ev.type == SDL_QUIT) engine.RequestQuit();
-          if (ev.type == SDL_WINDOWEVENT) {
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-              surface->Resize(ev.window.data1, ev.window.data2);
-              Screen::SetSize(ev.window.data1, ev.window.data2);
-            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
-              render::RenderSystem::RequestRedraw();
-            } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-              engine.SetApplicationPaused(true);
-            } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
-              render::RenderSystem::RequestRedraw();
-              engine.SetApplicationPaused(false);
-            } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-              engine.SetApplicationFocus(true);
-            } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-              engine.SetApplicationFocus(false);
-            }
-          }
-          SdlEvents().Invoke(ev);
-        }
-        if (engine.quitRequested()) break;
-      }
-      auto now = Clock::now();
-      engine.Tick(std::chrono::duration<double>(now - last).count());
-      last = now;
-      // An undrawn frame keeps the picture on the screen: nothing to swap.
-      if (render::RenderSystem::frameDrawn()) surface->Present();
-      ++frame;
-      // Headless frames take no real time: let the work this frame handed to
-      // the thread pool (a setting or a picture being read) finish before the
-      // next, as it would between the frames of a screen, so that a scripted
-      // run sees the same frames every time.
-      if (options.headless) ThreadPool::Shared().WaitIdle(std::chrono::seconds(5));
-      if (!options.headless) {
-        // Vsync paces most displays; this keeps the rate when it does not.
-        int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-        auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        if (Clock::now() < next) std::this_thread::sleep_until(next);
+// A window's events since the last frame: closing, resizing, showing,
+// minimising and focus reach the engine; every event then goes to the
+// SdlEvents hook.
+void PumpWindowEvents(Engine& engine, render::GlSurface& surface) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_QUIT) engine.RequestQuit();
+    if (ev.type == SDL_WINDOWEVENT) {
+      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        surface.Resize(ev.window.data1, ev.window.data2);
+        Screen::SetSize(ev.window.data1, ev.window.data2);
+      } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+        render::RenderSystem::RequestRedraw();
+      } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        engine.SetApplicationPaused(true);
+      } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+        render::RenderSystem::RequestRedraw();
+        engine.SetApplicationPaused(false);
+      } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        engine.SetApplicationFocus(true);
+      } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        engine.SetApplicationFocus(false);
       }
     }
-    if (exitCode == 0 && !options.screenshot.empty() && !WriteScreenshot(options.screenshot)) exitCode = 1;
-    // The app's own failure (a start-up that could not finish).
-    if (exitCode == 0) exitCode = engine.exitCode();
-    try {
-      if (hooks.stop) hooks.stop();
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    }
-    if (sdlInput) SdlEvents().Remove(sdlInput);
+    SdlEvents().Invoke(ev);
   }
+}
+
+// The end of a frame that began at `frameStart`. Headless frames take no
+// real time: the work the frame handed to the thread pool (a setting or a
+// picture being read) finishes before the next, as it would between the
+// frames of a screen, so that a scripted run sees the same frames every
+// time. A window keeps the app's frame rate where vsync does not.
+void PaceFrame(const HostOptions& options, Clock::time_point frameStart) {
+  if (options.headless) {
+    ThreadPool::Shared().WaitIdle(std::chrono::seconds(5));
+    return;
+  }
+  int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+  auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  if (Clock::now() < next) std::this_thread::sleep_until(next);
+}
+
+// Frames until the app quits, the window closes or the headless frame count
+// is reached.
+void RunFrames(const HostOptions& options, Engine& engine, render::GlSurface& surface) {
+  auto last = Clock::now();
+  long frame = 0;
+  while (!engine.quitRequested()) {
+    if (options.headless && options.frames && frame >= *options.frames) break;
+    if (!options.headless) {
+      PumpWindowEvents(engine, surface);
+      if (engine.quitRequested()) break;
+    }
+    auto now = Clock::now();
+    engine.Tick(std::chrono::duration<double>(now - last).count());
+    last = now;
+    // An undrawn frame keeps the picture on the screen: nothing to swap.
+    if (render::RenderSystem::frameDrawn()) surface.Present();
+    ++frame;
+    PaceFrame(options, now);
+  }
+}
+
+// The engine on `surface`, from the app's start to its stop: the exit code
+// of the run.
+int RunEngine(const HostOptions& options, const AppHooks& hooks, render::GlSurface& surface,
+              std::shared_ptr<InputSource> inputSource) {
+  int exitCode = 0;
+  EngineConfig engineConfig;
+  engineConfig.headless = options.headless;
+  Engine engine(engineConfig);
+  // The render phase owns the screen: cameras draw, or it shows sky blue.
+  render::RenderSystem::Install(engine);
+  Connection sdlInput = 0;
+  if (!inputSource && !options.headless) {
+    auto sdl = std::make_shared<SdlInputSource>();
+    sdlInput = SdlEvents().Add([sdl](const SDL_Event& e) { sdl->Handle(e); });
+    inputSource = sdl;
+  }
+  Input::SetSource(inputSource);
+  try {
+    if (hooks.start) hooks.start(options);
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+    std::fprintf(stderr, "skitmaster: the app could not start: %s\n", e.what());
+    exitCode = 1;
+  }
+  if (exitCode == 0) RunFrames(options, engine, surface);
+  if (exitCode == 0 && !options.screenshot.empty() && !WriteScreenshot(options.screenshot)) exitCode = 1;
+  // The app's own failure (a start-up that could not finish).
+  if (exitCode == 0) exitCode = engine.exitCode();
+  try {
+    if (hooks.stop) hooks.stop();
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  }
+  if (sdlInput) SdlEvents().Remove(sdlInput);
+  return exitCode;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
+  HostOptions options;
+  if (Outcome end = ReadOptions(args, hooks, options)) return *end;
+  Application::Config config;
+  std::shared_ptr<InputSource> inputSource;
+  if (Outcome end = PrepareFolders(options, config, inputSource)) return *end;
+  InstanceLock::Result instance;  // held to the end of the run
+  if (Outcome end = HoldInstance(options, config.dataPath, instance)) return *end;
+  Application::Configure(config);
+  Screen::SetSize(options.width, options.height);
+  Screen::SetDpi(static_cast<float>(options.dpi));
+
+  std::unique_ptr<render::GlSurface> surface = OpenSurface(options);
+  if (!surface) return 1;
+  int exitCode = RunEngine(options, hooks, *surface, std::move(inputSource));
   surface.reset();
   if (!options.headless) SDL_Quit();
   return exitCode;
