@@ -80,6 +80,9 @@ namespace {
 using Outcome = std::optional<int>;
 using Clock = std::chrono::steady_clock;
 
+// How long the end of a run waits for the thread pool's work.
+constexpr std::chrono::seconds kShutdownWait{30};
+
 // The command line, read and checked: the options, or the end of the run
 // (help shown, or a bad command line reported).
 Outcome ReadOptions(const std::vector<std::string>& args, const AppHooks& hooks, HostOptions& options) {
@@ -280,6 +283,11 @@ int RunEngine(const HostOptions& options, const AppHooks& hooks, render::GlSurfa
     if (hooks.stop) hooks.stop();
   } catch (const std::exception& e) {
     Log::Exception(e);
+  }
+  // What the app handed to the thread pool (a voice being saved) finishes
+  // while the engine still exists: no work of the run outlives it.
+  if (!ThreadPool::Shared().WaitIdle(kShutdownWait)) {
+    Log::Warning("the thread pool's work did not finish at shutdown");
   }
   if (sdlInput) SdlEvents().Remove(sdlInput);
   return exitCode;

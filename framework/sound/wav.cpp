@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/tasks/thread_pool.h"
 #include "framework/files/file_utils.h"
 
 namespace Skitmaster {
@@ -115,8 +115,9 @@ std::shared_ptr<SavWav::IJob> SavWav::AsyncSave(const std::string& filename, con
   }
   AudioData data = MakeAudioData(clip);
   engine::Log::Info("SavWav.AsyncSave: " + absPath);
-  auto inProgress = std::make_unique<SaveInProgress>(absPath);
-  std::thread([job, data = std::move(data), absPath, duration, inProgress = std::move(inProgress)]() mutable {
+  auto inProgress = std::make_shared<SaveInProgress>(absPath);
+  // On the thread pool, which the host lets finish before the app ends.
+  engine::ThreadPool::Shared().Enqueue([job, data = std::move(data), absPath, duration, inProgress]() mutable {
     std::optional<std::string> error;
     try {
       Save(absPath, data, duration);
@@ -128,7 +129,7 @@ std::shared_ptr<SavWav::IJob> SavWav::AsyncSave(const std::string& filename, con
     }
     job->Finish(std::move(error));
     inProgress.reset();  // after the job reads as done
-  }).detach();
+  });
   return job;
 }
 

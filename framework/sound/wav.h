@@ -1,7 +1,7 @@
 #pragma once
 // WAV files of the voice: 16-bit PCM behind the canonical 44-byte RIFF/WAVE
 // header (the file format itself is engine/media/wav_file.h).
-//  - SavWav writes a take's voice from a clip on a thread of its own and
+//  - SavWav writes a take's voice from a clip on the thread pool and
 //    reads the length of a voice WAV from its header. It keeps the set of
 //    voice files whose save is in progress: every reader of a voice file
 //    waits for its save first (GetLength does, others call WaitForSave).
@@ -47,7 +47,7 @@ class SavWav {
   };
 
   // Copies the clip and starts writing at most `duration` seconds of it to
-  // CalcAbsPath(filename) on a new thread; returns at once.
+  // CalcAbsPath(filename) on the thread pool; returns at once.
   static std::shared_ptr<IJob> AsyncSave(const std::string& filename, const engine::AudioClip& clip,
                                          float duration);
   // The same on the calling thread.

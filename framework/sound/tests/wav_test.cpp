@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
+#include "engine/host/host.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/test_files.h"
@@ -215,6 +216,30 @@ TEST_F(WavTest, AsyncSaveIsReadOnlyOnceComplete) {
   while (!failed->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(failed->Error(), "unable to save wav");
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "blocked"));
+}
+
+TEST_F(WavTest, TheEndOfARunWaitsForAVoiceSaveInFlight) {
+  // The take's voice is handed over as the app stops: the run ends only once
+  // the file is whole.
+  std::shared_ptr<SavWav::IJob> job;
+  std::string path;
+  engine::host::AppHooks hooks;
+  hooks.stop = [&] {
+    Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
+    auto clip = AudioClip::Create("take", std::vector<float>(120 * 44100, 0.1f), 1, 44100);
+    job = SavWav::AsyncSave("voice", *clip, 120.0f);
+    path = SavWav::CalcAbsPath("voice");
+  };
+  const int code = engine::host::Run({"--headless", "--frames", "1", "--size", "64x48", "--data-dir",
+                                      dir_.File("run-data"), "--cache-dir", dir_.File("run-cache")},
+                                     hooks);
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(job);
+  EXPECT_TRUE(job->IsDone());
+  EXPECT_FALSE(job->Error().has_value());
+  EXPECT_FALSE(SavWav::IsSaving(path));
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(fs::file_size(path), 44u + 120u * 44100u * 2u);
 }
 
 TEST_F(WavTest, GetLengthNamesWhatIsWrongWithAHeader) {
