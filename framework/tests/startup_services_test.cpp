@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -204,6 +208,40 @@ TEST_F(StartupServicesTest, WebPagesOpenOnlySafely) {
   }
   EXPECT_EQ(launched.size(), 4u);
   EXPECT_EQ(WebView::EnsureFileNotInJar("/plain/path.html"), "/plain/path.html");
+}
+
+TEST_F(StartupServicesTest, TheBrowserStartsAsNoChildOfTheApp) {
+  // A stand-in for xdg-open on PATH that notes the page it was given.
+  const fs::path bin = root_ / "bin";
+  const fs::path opener = bin / "xdg-open";
+  const fs::path opened = root_ / "opened";
+  fs::create_directories(bin);
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  struct PathFor {
+    explicit PathFor(const fs::path& dir) : saved(std::getenv("PATH") ? std::getenv("PATH") : "") {
+      ::setenv("PATH", dir.c_str(), 1);
+    }
+    ~PathFor() { ::setenv("PATH", saved.c_str(), 1); }
+    std::string saved;
+  } path(bin);
+
+  EXPECT_TRUE(WebView::ShowWebPage("https://example.com/a?b=1"));
+  // The opener is not this process's child: nothing is left to wait for,
+  // not even a zombie, and no thread waits for it.
+  int status = 0;
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  for (int i = 0; i < 500 && Lines(opened).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Lines(opened), std::vector<std::string>{"https://example.com/a?b=1"});
+
+  // An opener that cannot run, and none at all: the page is not opened.
+  std::ofstream(opener, std::ios::trunc) << "not a program\n";
+  EXPECT_FALSE(WebView::ShowWebPage("https://example.com/c"));
+  fs::remove(opener);
+  EXPECT_FALSE(WebView::ShowWebPage("https://example.com/d"));
+  EXPECT_EQ(Lines(opened).size(), 1u);
 }
 
 }  // namespace

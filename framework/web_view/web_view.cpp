@@ -1,12 +1,14 @@
 #include "framework/web_view/web_view.h"
 
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -22,19 +24,65 @@ WebView::Launcher& CustomLauncher() {
   return launcher;
 }
 
+// `name` as found on $PATH (or as given when it holds a slash); empty when
+// no executable file of that name is there.
+std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : std::string();
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path && *path ? path : "/bin:/usr/bin";
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return {};
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// Starts the program of `args` as a grandchild that the system adopts: the
+// child between them forks it and ends at once, and is waited for here, so
+// that the page's opener (xdg-open, or the browser it runs in the
+// foreground) is never this process's own child, leaves no zombie behind
+// and needs no thread to wait for it. True when the program was started.
 bool SpawnDetached(const std::vector<std::string>& args) {
+  const std::string program = FindProgram(args[0]);
+  if (program.empty()) return false;
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // xdg-open hands the page to the browser and ends; reap it so that it
-  // leaves no zombie behind.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
+  // The grandchild writes its exec error here; the pipe closes on a
+  // successful exec.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return false;
+  }
+  if (child == 0) {
+    // Only async-signal-safe calls from here on.
+    close(report[0]);
+    const pid_t grandchild = fork();
+    if (grandchild == 0) {
+      execve(program.c_str(), argv.data(), environ);
+      const int error = errno;
+      (void)!write(report[1], &error, sizeof error);
+      _exit(127);
+    }
+    _exit(grandchild < 0 ? 1 : 0);
+  }
+  close(report[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int execError = 0;
+  ssize_t n;
+  while ((n = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
 bool HasControlOrSpace(std::string_view s) {
