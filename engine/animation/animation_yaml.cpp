@@ -323,7 +323,12 @@ std::shared_ptr<AnimationClip> AnimationYaml::LoadClip(std::string_view text) {
 
 std::shared_ptr<const AnimatorController> AnimationYaml::LoadController(std::string_view text,
                                                                         const ClipResolver& clips) {
-  YAML::Node root = Parse(text, "animator controller");
+  return ReadController(Parse(text, "animator controller"), clips);
+}
+
+std::shared_ptr<const AnimatorController> AnimationYaml::ReadController(const YAML::Node& root,
+                                                                        const ClipResolver& clips) {
+  if (!root || root.IsNull()) throw AnimationFormatException("animator controller: the document is empty");
   ControllerParser parser{{}, &clips};
   try {
     return parser.Parse(root);

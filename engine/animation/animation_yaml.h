@@ -46,6 +46,8 @@
 #include <memory>
 #include <string_view>
 
+#include <yaml-cpp/node/node.h>
+
 #include "engine/animation/animator_controller.h"
 #include "engine/core/exception.h"
 
@@ -63,6 +65,9 @@ class AnimationYaml {
 
   static std::shared_ptr<AnimationClip> LoadClip(std::string_view text);
   static std::shared_ptr<const AnimatorController> LoadController(std::string_view text,
+                                                                  const ClipResolver& clips = {});
+  // A controller document already read (from text or its binary form).
+  static std::shared_ptr<const AnimatorController> ReadController(const YAML::Node& root,
                                                                   const ClipResolver& clips = {});
 };
 

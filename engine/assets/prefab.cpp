@@ -9,6 +9,7 @@
 #include <yaml-cpp/parser.h>
 
 #include "engine/animation/animation_yaml.h"
+#include "engine/assets/binary_yaml.h"
 #include "engine/assets/text_asset.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
@@ -221,9 +222,12 @@ std::shared_ptr<render::Sprite> PrefabContext::Sprite(const YAML::Node& node, co
 }
 
 std::shared_ptr<render::Material> PrefabContext::Material(const YAML::Node& node, const char* key) {
-  YAML::Node v = Child(node, key);
+  return MaterialValue(Child(node, key), std::string("field '") + key + "'");
+}
+
+std::shared_ptr<render::Material> PrefabContext::MaterialValue(const YAML::Node& v, const std::string& what) {
   if (!v || v.IsNull()) return nullptr;
-  if (!v.IsMap()) Fail(std::string("field '") + key + "' must be a material map");
+  if (!v.IsMap()) Fail(what + " must be a material map");
   const std::string shader = String(v, "shader");
   auto shaderObj = render::Shader::Find(shader);
   if (!shaderObj) Fail("unknown shader '" + shader + "'");
@@ -327,16 +331,21 @@ std::shared_ptr<const AnimatorController> PrefabContext::Controller(const YAML::
   auto text = Text(node, key);
   if (!text) return nullptr;
   try {
-    return AnimationYaml::LoadController(text->text());
+    const std::string_view bytes(reinterpret_cast<const char*>(text->bytes().data()), text->bytes().size());
+    if (BinaryYaml::Is(bytes)) return AnimationYaml::ReadController(BinaryYaml::Decode(bytes, text->name()));
+    return AnimationYaml::LoadController(bytes);
   } catch (const std::exception& e) {
     Fail(std::string("controller '") + text->name() + "': " + e.what());
   }
 }
 
 void PrefabContext::ObjectRef(const YAML::Node& node, const char* key, std::function<void(SceneObject*)> setter) {
-  YAML::Node v = Child(node, key);
+  RefValue(Child(node, key), std::string("field '") + key + "'", std::move(setter));
+}
+
+void PrefabContext::RefValue(const YAML::Node& v, const std::string& what, std::function<void(SceneObject*)> setter) {
   if (!v || v.IsNull()) return;
-  if (!v.IsMap() || !v["ref"] || !v["ref"].IsScalar()) Fail(std::string("field '") + key + "' must be {ref: id}");
+  if (!v.IsMap() || !v["ref"] || !v["ref"].IsScalar()) Fail(what + " must be {ref: id}");
   refs_.push_back({v["ref"].Scalar(), std::move(setter), where});
 }
 
@@ -346,9 +355,7 @@ void PrefabContext::ObjectRefs(const YAML::Node& list, const char* what,
   if (!list.IsSequence()) Fail(std::string(what) + " must be a list of {ref: id}");
   auto set = std::make_shared<std::function<void(std::size_t, SceneObject*)>>(std::move(setter));
   for (std::size_t i = 0; i < list.size(); ++i) {
-    YAML::Node wrap;
-    wrap["r"] = list[i];
-    ObjectRef(wrap, "r", [set, i](SceneObject* o) { (*set)(i, o); });
+    RefValue(list[i], std::string("an item of ") + what, [set, i](SceneObject* o) { (*set)(i, o); });
   }
 }
 
@@ -439,12 +446,17 @@ class AliasRefusal : public YAML::EventHandler {
   const std::string& sourceName_;
 };
 
-}  // namespace
-
-std::shared_ptr<SceneObject> Prefab::Load(std::string_view yaml, const AssetResolver& resolver, const std::string& sourceName) {
-  YAML::Node doc;
+// A prefab's document from its YAML text or its binary form.
+YAML::Node ReadDocument(std::string_view bytes, const std::string& sourceName) {
+  if (BinaryYaml::Is(bytes)) {
+    try {
+      return BinaryYaml::Decode(bytes, sourceName);
+    } catch (const BinaryYamlFormatException& e) {
+      throw PrefabFormatException(e.what());
+    }
+  }
   try {
-    const std::string text(yaml);
+    const std::string text(bytes);
     {
       // The first document only, as YAML::Load reads it (and the parser can
       // report later documents without end after a stray directive).
@@ -453,10 +465,16 @@ std::shared_ptr<SceneObject> Prefab::Load(std::string_view yaml, const AssetReso
       AliasRefusal refusal(sourceName);
       parser.HandleNextDocument(refusal);
     }
-    doc = YAML::Load(text);
+    return YAML::Load(text);
   } catch (const YAML::Exception& e) {
     throw PrefabFormatException(sourceName + ": not valid YAML (line " + std::to_string(e.mark.line + 1) + "): " + e.msg);
   }
+}
+
+}  // namespace
+
+std::shared_ptr<SceneObject> Prefab::Load(std::string_view yaml, const AssetResolver& resolver, const std::string& sourceName) {
+  const YAML::Node doc = ReadDocument(yaml, sourceName);
   if (!doc.IsMap() || !doc["prefab"]) throw PrefabFormatException(sourceName + ": not a prefab (no 'prefab' version key)");
   if (!doc["prefab"].IsScalar() || doc["prefab"].Scalar() != "1")
     throw PrefabFormatException(sourceName + ": unsupported prefab version '" + (doc["prefab"].IsScalar() ? doc["prefab"].Scalar() : "?") + "'");
@@ -541,11 +559,7 @@ void RegisterEngineComponents() {
         if (YAML::Node ms = n["materials"]) {
           if (!ms.IsSequence()) throw PrefabFormatException(c.where + ": materials must be a list");
           std::vector<std::shared_ptr<render::Material>> mats;
-          for (std::size_t i = 0; i < ms.size(); ++i) {
-            YAML::Node wrap;
-            wrap["m"] = ms[i];
-            mats.push_back(c.Material(wrap, "m"));
-          }
+          for (std::size_t i = 0; i < ms.size(); ++i) mats.push_back(c.MaterialValue(ms[i], "a material of the list"));
           r.SetSharedMaterials(std::move(mats));
         }
         if (n["sortingLayer"]) r.SetSortingLayerName(c.String(n, "sortingLayer"));

@@ -118,6 +118,9 @@ class PrefabContext {
   std::shared_ptr<render::Texture2D> Texture(const YAML::Node& node, const char* key);
   std::shared_ptr<render::Sprite> Sprite(const YAML::Node& node, const char* key);
   std::shared_ptr<render::Material> Material(const YAML::Node& node, const char* key);
+  // A material already picked out (a list item); null gives null, `what`
+  // names it in messages.
+  std::shared_ptr<render::Material> MaterialValue(const YAML::Node& value, const std::string& what);
   std::shared_ptr<render::Mesh> Mesh(const YAML::Node& node, const char* key);
   std::shared_ptr<AudioClip> Clip(const YAML::Node& node, const char* key);
   std::shared_ptr<TextAsset> Text(const YAML::Node& node, const char* key);
@@ -128,8 +131,12 @@ class PrefabContext {
   // object exists; an unknown id throws.
   void ObjectRef(const YAML::Node& node, const char* key, std::function<void(SceneObject*)> setter);
   // A list of {ref: id} (absent: nothing): the setter runs for each item
-  // with its position in the list; a value that is no list throws.
+  // with its position in the list (a null item is skipped); a value that is
+  // no list throws.
   void ObjectRefs(const YAML::Node& list, const char* what, std::function<void(std::size_t, SceneObject*)> setter);
+  // A {ref: id} already picked out; null does nothing, `what` names it in
+  // messages.
+  void RefValue(const YAML::Node& value, const std::string& what, std::function<void(SceneObject*)> setter);
 
   // Where the reader is, for messages ("root/Rocket/Flame, component SpriteRenderer").
   std::string where;
@@ -166,7 +173,8 @@ class ComponentRegistry {
 
 class Prefab {
  public:
-  // A detached template; throws PrefabFormatException (or the loader's own
+  // A detached template from the prefab's YAML text or its binary form
+  // (engine/assets/binary_yaml.h); throws PrefabFormatException (or the loader's own
   // Exception) with a message that names the place and the reason.
   static std::shared_ptr<SceneObject> Load(std::string_view yaml, const AssetResolver& resolver,
                                            const std::string& sourceName = "prefab");

@@ -165,12 +165,15 @@ void WebRequest::Fetch(const std::string& url, State& state) {
       error = "bad file address " + url;
     } else if (!fs::is_regular_file(*path, ec)) {
       error = "Cannot open file: " + *path + " (no such file)";
-    } else if (fs::file_size(*path, ec) > kMaxBytes) {
-      error = "file too large: " + *path;
+    } else if (const auto size = fs::file_size(*path, ec); ec || size > kMaxBytes) {
+      error = ec ? "Cannot open file: " + *path : "file too large: " + *path;
     } else {
+      // One read of the whole file (a stream iterator goes byte by byte).
       std::ifstream in(*path, std::ios::binary);
+      bytes.resize(size);
       if (!in) error = "Cannot open file: " + *path;
-      else bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      else if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        error = "Cannot read file: " + *path;
     }
   } else if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
     error = HttpGet(url, bytes, state.abort, state.progress);

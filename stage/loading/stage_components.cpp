@@ -99,11 +99,7 @@ void RefList(const YAML::Node& n, const char* key, PrefabContext& c, const std::
   YAML::Node list = n[key];
   if (!list) return;
   if (!list.IsSequence()) throw engine::PrefabFormatException(c.where + ": '" + key + "' must be a list of {ref: id}");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    YAML::Node wrap;
-    wrap["r"] = list[i];
-    c.ObjectRef(wrap, "r", setter);
-  }
+  for (std::size_t i = 0; i < list.size(); ++i) c.RefValue(list[i], std::string("an item of '") + key + "'", setter);
 }
 
 template <typename T>

@@ -934,8 +934,8 @@ CharacterEntry BuildCharacter(const fs::path& recipePath, const fs::path& bundle
   const std::string prefab = Prefab(r, b);
   const Clips clips = MakeClips(r, b);
   std::vector<engine::AssetBundle::Entry> entries;
-  entries.push_back({"character", engine::AssetKind::Prefab, Bytes(prefab)});
-  entries.push_back({"controller", engine::AssetKind::Text, Bytes(ControllerYaml(r.name, clips))});
+  entries.push_back({"character", engine::AssetKind::Prefab, BinaryYamlOf(prefab)});
+  entries.push_back({"controller", engine::AssetKind::Binary, BinaryYamlOf(ControllerYaml(r.name, clips))});
   for (auto& m : b.meshes) entries.push_back(std::move(m));
   WriteBytes(bundles / entry.bundleName, engine::AssetBundle::Write(entries));
   stamp.Write();

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/assets/binary_yaml.h"
 #include "engine/assets/hash128.h"
 
 namespace tools::content {
@@ -33,6 +34,8 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 void WriteText(const fs::path& path, const std::string& text) { WriteBytes(path, {text.begin(), text.end()}); }
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::uint8_t> BinaryYamlOf(const std::string& yaml) { return engine::BinaryYaml::Encode(YAML::Load(yaml)); }
 
 YAML::Node LoadYaml(const fs::path& p) {
   try {

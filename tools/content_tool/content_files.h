@@ -17,6 +17,9 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 void WriteText(const std::filesystem::path& path, const std::string& text);
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 std::vector<std::uint8_t> Bytes(const std::string& s);
+// A YAML document the tool wrote, in the binary form the app reads without
+// parsing text (engine/assets/binary_yaml.h).
+std::vector<std::uint8_t> BinaryYamlOf(const std::string& yaml);
 
 // The YAML file, or an error that names it.
 YAML::Node LoadYaml(const std::filesystem::path& path);

@@ -567,7 +567,7 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
   std::map<std::string, Image> pictures;
   std::vector<engine::AssetBundle::Entry> entries;
   const bool hasSound = r.soundKind.has_value();
-  entries.push_back({"setting", engine::AssetKind::Prefab, Bytes(SettingPrefab(r, hasSound))});
+  entries.push_back({"setting", engine::AssetKind::Prefab, BinaryYamlOf(SettingPrefab(r, hasSound))});
   for (const auto& l : r.layers) {
     const std::string name = PictureName(l);
     if (pictures.count(name)) continue;
@@ -575,8 +575,8 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
     entries.push_back({name, engine::AssetKind::Texture, engine::render::png::Encode(WithoutNeedlessAlpha(pictures[name]))});
   }
   for (const auto& l : r.layers) {
-    if (!l.driftAxis.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Text, Bytes(DriftController(l))});
-    if (!l.tapMotion.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Text, Bytes(TapController(l))});
+    if (!l.driftAxis.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Binary, BinaryYamlOf(DriftController(l))});
+    if (!l.tapMotion.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Binary, BinaryYamlOf(TapController(l))});
   }
   if (hasSound) entries.push_back({"ambience.wav", engine::AssetKind::Audio, AmbienceWav(r)});
   WriteBytes(bundles / r.bundle, engine::AssetBundle::Write(entries));

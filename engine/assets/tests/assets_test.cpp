@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "engine/animation/animator.h"
 #include "engine/assets/asset_bundle.h"
+#include "engine/assets/binary_yaml.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/text_asset.h"
@@ -20,6 +23,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/render/lighting.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
@@ -277,6 +281,214 @@ TEST_F(AssetsTest, DamagedBundleBytesAreNotABundleAndSayWhy) {
   std::string why;
   EXPECT_TRUE(AssetBundle::FromMemory(good, "b", &why));
   EXPECT_EQ(why, "");
+}
+
+// --- The binary form of prefabs and controllers --------------------------------
+
+// Whether two YAML trees have the same kinds, keys in the same order and the
+// same text values.
+bool SameTree(const YAML::Node& a, const YAML::Node& b) {
+  if (a.Type() != b.Type()) return false;
+  if (a.IsScalar()) return a.Scalar() == b.Scalar();
+  if (a.IsSequence() || a.IsMap()) {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+      if (a.IsSequence() ? !SameTree(*i, *j) : !SameTree(i->first, j->first) || !SameTree(i->second, j->second))
+        return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> Binary(const std::string& yaml) { return BinaryYaml::Encode(YAML::Load(yaml)); }
+
+TEST(BinaryYamlTest, DecodesToTheTreeTheYamlParserGives) {
+  const char* docs[] = {
+      "prefab: 1\nroot: {name: A, position: [0, -0.5, 1e3], tag: ~, empty:}\n",
+      "- [1, [2, [3, []]]]\n- {}\n- 'quoted: text, with # and *'\n- \"tab\\tand \\u00e9\"\n",
+      "text: |\n  two\n  lines\nfolded: >\n  one\n  line\n",
+      "a: 1\nb: 2\na: 3\n",  // a repeated key stays, and lookups find the first
+      "just text",
+      "~",
+  };
+  for (const char* doc : docs) {
+    SCOPED_TRACE(doc);
+    const YAML::Node parsed = YAML::Load(doc);
+    const auto bytes = BinaryYaml::Encode(parsed);
+    ASSERT_TRUE(BinaryYaml::Is({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+    const YAML::Node decoded = BinaryYaml::Decode({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, "doc");
+    EXPECT_TRUE(SameTree(parsed, decoded));
+    EXPECT_EQ(BinaryYaml::Encode(decoded), bytes);
+  }
+  const auto repeated = Binary("a: 1\na: 3\n");
+  EXPECT_EQ(BinaryYaml::Decode({reinterpret_cast<const char*>(repeated.data()), repeated.size()}, "doc")["a"].Scalar(), "1");
+  EXPECT_THROW(BinaryYaml::Encode(YAML::Load("? [a, b]\n: c\n")), ArgumentException);
+  EXPECT_THROW(BinaryYaml::Encode(YAML::Load(std::string(300, '[') + std::string(300, ']'))), ArgumentException);
+}
+
+// Everything the loaders made of a prefab, object by object: what must be
+// the same whichever form the prefab came in.
+std::string Describe(const SceneObject& o) {
+  std::ostringstream out;
+  const auto* t = o.transform();
+  out << o.name() << " active " << o.activeSelf() << " layer " << o.layer() << " tag " << o.tag() << " at "
+      << t->localPosition().x << "," << t->localPosition().y << "," << t->localPosition().z << " turned "
+      << t->localEulerAngles().z << " scaled " << t->localScale().x << "\n";
+  for (const auto& c : o.components()) {
+    out << "  " << typeid(*c).name() << " enabled " << c->enabled();
+    if (auto* f = dynamic_cast<const render::MeshFilter*>(c.get()); f && f->sharedMesh())
+      out << " mesh " << f->sharedMesh()->vertices().size();
+    if (auto* r = dynamic_cast<const render::MeshRenderer*>(c.get())) {
+      for (const auto& m : r->sharedMaterials()) {
+        out << " material " << (m ? m->shader()->name() + " " + std::to_string(m->color().r) : "none");
+      }
+    }
+    if (auto* s = dynamic_cast<const SphereCollider*>(c.get())) out << " radius " << s->radius();
+    if (auto* cloth = dynamic_cast<const Cloth*>(c.get())) {
+      out << " damping " << cloth->settings().damping << " pins " << cloth->settings().coefficients.size();
+      for (const auto& capsule : cloth->settings().capsuleColliders) out << " around " << capsule->sceneObject()->name();
+    }
+    if (auto* a = dynamic_cast<const Animator*>(c.get()); a && a->runtimeAnimatorController()) {
+      for (const auto& p : a->runtimeAnimatorController()->parameters()) out << " parameter " << p.name;
+      for (const auto& layer : a->runtimeAnimatorController()->layers()) {
+        for (const auto& state : layer.states) out << " state " << state.name << " x" << state.speed;
+      }
+    }
+    if (auto* tagged = dynamic_cast<const Tagged*>(c.get())) out << " label " << tagged->label << " to " << tagged->target->name();
+    out << "\n";
+  }
+  for (const auto& child : o.children()) out << Describe(*child);
+  return out.str();
+}
+
+constexpr const char* kPuppet = R"(prefab: 1
+root:
+  name: Puppet
+  id: root
+  layer: 8
+  components:
+    - type: Animator
+      controller: controller
+    - type: Tagged
+      label: hi
+      target: {ref: cape}
+  children:
+    - name: Body
+      id: body
+      tag: Torso
+      position: [0, 0.55, 0]
+      rotation: [0, 0, 12.5]
+      scale: [1.5, 1.5, 1.5]
+      components:
+        - {type: MeshFilter, mesh: ball.mesh}
+        - type: MeshRenderer
+          materials:
+            - {shader: Skitmaster/CharacterVertexColor, colors: {_Color: '#80FF00'}}
+            - ~
+        - {type: CapsuleCollider, radius: 0.35, height: 0.78, center: [0, 0, 0]}
+        - {type: SphereCollider, radius: 0.125, enabled: false}
+      children:
+        - name: Cape
+          id: cape
+          active: false
+          components:
+            - {type: Cloth, damping: 0.08, maxDistances: [0, 0, 0.04, 0.08], capsuleColliders: [{ref: body}]}
+)";
+
+constexpr const char* kPuppetController = R"(name: Puppet
+parameters:
+  - {name: Speed, type: float, default: 0}
+  - {name: Wave, type: trigger}
+clips:
+  - name: Idle
+    loop: true
+    curves:
+      - {path: Body, property: localScale.y, keys: [[0, 1], [0.5, 1.02], [1, 1]]}
+layers:
+  - name: Base Layer
+    states:
+      - {name: Idle, motion: Idle, speed: 0.5}
+      - {name: Wave, motion: Idle}
+    anyState:
+      - {to: Wave, conditions: [{parameter: Wave, mode: if}], duration: 0.1}
+)";
+
+std::shared_ptr<AssetBundle> PuppetBundle(bool binary) {
+  render::MeshBuilder b;
+  b.Ellipsoid({1, 1, 1}, 4, 6);
+  return AssetBundle::FromMemory(
+      AssetBundle::Write({{"puppet", AssetKind::Prefab, binary ? Binary(kPuppet) : Bytes(kPuppet)},
+                          {"controller", binary ? AssetKind::Binary : AssetKind::Text,
+                           binary ? Binary(kPuppetController) : Bytes(kPuppetController)},
+                          {"ball.mesh", AssetKind::Binary, render::mesh_binary::Encode(*b.ToMesh("ball"))}}),
+      binary ? "puppets/binary" : "puppets/yaml");
+}
+
+TEST_F(AssetsTest, ABinaryPrefabLoadsIntoTheSameObjectsAsItsYaml) {
+  auto fromYaml = std::dynamic_pointer_cast<SceneObject>(PuppetBundle(false)->LoadAsset("puppet"));
+  auto fromBinary = std::dynamic_pointer_cast<SceneObject>(PuppetBundle(true)->LoadAsset("puppet"));
+  ASSERT_TRUE(fromYaml);
+  ASSERT_TRUE(fromBinary);
+  const std::string described = Describe(*fromYaml);
+  EXPECT_EQ(Describe(*fromBinary), described);
+  // What the comparison covers, read from the binary form.
+  for (const char* part : {"Body active 1 layer 0 tag Torso at 0,0.55,0 turned 12.5 scaled 1.5",
+                           "material Skitmaster/CharacterVertexColor 0.501961 material none", "radius 0.125",
+                           "damping 0.08 pins 4 around Body", "parameter Speed parameter Wave",
+                           "state Idle x0.5 state Wave x1", "label hi to Cape", "Cape active 0"}) {
+    EXPECT_NE(described.find(part), std::string::npos) << part << " in\n" << described;
+  }
+}
+
+TEST_F(AssetsTest, ADamagedBinaryPrefabOrControllerIsRefusedWithWhereAndWhy) {
+  const auto good = Binary("prefab: 1\nroot: {name: A, tag: Hero}\n");
+  auto changed = [&](std::size_t at, std::uint8_t value) {
+    auto out = good;
+    out[at] = value;
+    return out;
+  };
+  auto withTail = good;
+  withTail.push_back(0);
+  std::vector<std::uint8_t> deep = Binary("x");
+  deep.resize(10);
+  for (int i = 0; i < 300; ++i) deep.insert(deep.end(), {2, 1, 0, 0, 0});
+  deep.push_back(0);
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {std::vector<std::uint8_t>(good.begin(), good.begin() + 9), "at byte 8: cut short"},
+      {std::vector<std::uint8_t>(good.begin(), good.end() - 2), "a count of 4 runs past the end"},
+      {changed(8, 2), "at byte 10: unsupported version 2"},
+      {changed(10, 7), "at byte 10: unknown kind 7"},
+      {changed(11, 0xFF), "at byte 15: a count of 255 runs past the end"},
+      {withTail, "1 bytes after the document"},
+      {deep, "nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Prefab::Load({reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size()}, nullptr, "heroes/a");
+      ADD_FAILURE() << "loaded: " << c.reason;
+    } catch (const PrefabFormatException& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("heroes/a: binary YAML damaged at byte ", 0), 0u) << what;
+      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+    }
+  }
+  EXPECT_EQ(Prefab::Load({reinterpret_cast<const char*>(good.data()), good.size()}, nullptr)->tag(), "Hero");
+
+  // In a bundle: the damaged asset loads as null, logged with its names.
+  auto bundle = PuppetBundle(true);
+  auto damaged = Binary(kPuppetController);
+  damaged.resize(damaged.size() / 2);
+  auto broken = AssetBundle::FromMemory(AssetBundle::Write({{"puppet", AssetKind::Prefab, Binary(kPuppet)},
+                                                             {"controller", AssetKind::Binary, damaged}}),
+                                        "puppets/broken");
+  engine::testing::LogCapture log;
+  EXPECT_FALSE(broken->LoadAsset("puppet"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "Asset 'puppet' of bundle 'puppets/broken' cannot be loaded"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "controller 'controller': controller: binary YAML damaged at byte"));
+  EXPECT_TRUE(bundle->LoadAsset("puppet"));
 }
 
 // Seven levels of ten aliases each: ten million objects if aliases were
