@@ -246,6 +246,18 @@ std::shared_ptr<render::Material> PrefabContext::MaterialValue(const YAML::Node&
     }
   }
   if (v["renderQueue"]) m->SetRenderQueue(Int(v, "renderQueue", -1));
+  if (v["cull"]) {
+    const std::string cull = String(v, "cull");
+    if (cull == "Off") {
+      m->renderState().cull = render::CullMode::Off;
+    } else if (cull == "Front") {
+      m->renderState().cull = render::CullMode::Front;
+    } else if (cull == "Back") {
+      m->renderState().cull = render::CullMode::Back;
+    } else {
+      Fail("cull is Off, Front or Back, not '" + cull + "'");
+    }
+  }
   if (YAML::Node t = v["textures"]) {
     for (auto it = t.begin(); it != t.end(); ++it) {
       auto tex = std::dynamic_pointer_cast<render::Texture2D>(Asset(StringValue(it->second), typeid(render::Texture2D), "texture"));

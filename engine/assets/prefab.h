@@ -24,7 +24,7 @@
 // resources a resource path. A sprite is a texture name (the whole texture,
 // centred pivot, 100 pixels per unit) or {texture, rect: [x, y, w, h],
 // pivot: [x, y], pixelsPerUnit}. A material is {shader, colors, floats,
-// vectors, textures, renderQueue}; a mesh is {vertices, triangles, uv,
+// vectors, textures, renderQueue, cull: Off, Front or Back}; a mesh is {vertices, triangles, uv,
 // colors, normals} or the name of a binary mesh asset
 // (engine/render/mesh_binary.h). The engine's own types: SpriteRenderer,
 // MeshFilter, MeshRenderer (materials, sortingLayer, sortingOrder), Camera,

@@ -5,12 +5,15 @@
 #include <iterator>
 #include <map>
 
+#include <yaml-cpp/yaml.h>
+
 #include "engine/assets/prefab.h"
 #include "engine/assets/text_asset.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -61,6 +64,16 @@ std::shared_ptr<Object> LoadFile(const std::string& path, const fs::path& file, 
     clip->SetName(fs::path(path).filename().string());
     return clip;
   }
+  if (ext == ".material") {
+    const auto bytes = ReadAll(file);
+    const YAML::Node doc = YAML::Load(std::string(bytes.begin(), bytes.end()));
+    PrefabContext context([](std::string_view name) { return Resources::Load(name); });
+    context.where = path;
+    auto material = context.Material(doc, "material");
+    if (!material) throw Exception("no 'material' map");
+    material->SetName(fs::path(path).filename().string());
+    return material;
+  }
   return std::make_shared<TextAsset>(fs::path(path).filename().string(), ReadAll(file));
 }
 
@@ -78,7 +91,8 @@ std::shared_ptr<Object> Resources::Load(std::string_view path) {
   }
   const std::string& root = Application::resourcesPath();
   if (root.empty()) return nullptr;
-  static const char* kExtensions[] = {".prefab", ".png", ".mp3", ".wav", ".ogg", ".yaml", ".txt", ".bytes"};
+  static const char* kExtensions[] = {".prefab", ".material", ".png", ".mp3", ".wav", ".ogg",
+                                      ".yaml", ".txt", ".bytes"};
   for (const char* ext : kExtensions) {
     const fs::path file = fs::path(root) / (std::string(path) + ext);
     std::error_code ec;

@@ -3,6 +3,8 @@
 // ("Music/Music", "AssetCatalog") under Application::resourcesPath(). A path
 // names the first of these files that exists:
 //   <path>.prefab  a prefab (detached template SceneObject)
+//   <path>.material  a Material: its map under the key "material", as a
+//                  prefab writes one
 //   <path>.png     a Texture2D
 //   <path>.mp3, <path>.wav, <path>.ogg  an AudioClip (decoded in the background)
 //   <path>.yaml, <path>.txt, <path>.bytes  a TextAsset

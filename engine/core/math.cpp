@@ -70,6 +70,21 @@ std::uint8_t ToByte(float v) {
 }
 }  // namespace
 
+Vector3 NormalizeOrZero(const Vector3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (!(length > 1e-5f)) return Vector3(0.0f);
+  return Vector3(v.x / length, v.y / length, v.z / length);
+}
+
+Color32 TruncateToColor32(const Color& c) {
+  auto byte = [](float v) {
+    // NaN clamps to 0 rather than reaching the cast.
+    const float clamped = v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+    return static_cast<std::uint8_t>(clamped * 255.0f);
+  };
+  return Color32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
 Color::Color(const Color32& c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
 
 Color32::Color32(const Color& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}

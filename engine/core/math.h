@@ -132,4 +132,12 @@ struct Plane {
 
 std::string ToString(const Vector3& v);
 
+// The unit vector along `v` in single precision, or the zero vector when `v`
+// is no longer than 1e-5 (the direction between two points that coincide).
+Vector3 NormalizeOrZero(const Vector3& v);
+
+// A floating-point colour as 8-bit channels: each clamped to [0, 1], times
+// 255, truncated toward zero (the constructor of Color32 rounds instead).
+Color32 TruncateToColor32(const Color& c);
+
 }  // namespace engine

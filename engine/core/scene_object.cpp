@@ -62,6 +62,26 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
 
 std::shared_ptr<SceneObject> SceneObject::CreateDetached(std::string name) { return Make(std::move(name)); }
 
+SceneObject* SceneObject::Find(std::string_view name) {
+  struct Walk {
+    std::string_view name;
+    SceneObject* Visit(SceneObject& node) const {
+      if (node.IsDestroyed() || !node.activeSelf()) return nullptr;
+      if (node.name() == name) return &node;
+      for (const auto& child : node.children()) {
+        if (SceneObject* hit = Visit(*child)) return hit;
+      }
+      return nullptr;
+    }
+  };
+  for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+    for (SceneObject* root : SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+      if (SceneObject* hit = Walk{name}.Visit(*root)) return hit;
+    }
+  }
+  return nullptr;
+}
+
 bool SceneObject::activeInHierarchy() const {
   for (const SceneObject* node = this; node; node = node->parent_) {
     if (!node->activeSelf_) return false;

@@ -24,6 +24,9 @@ class SceneObject : public Object {
   // An object outside every scene, owned by the caller: a template for
   // Instantiate (prefabs). Its components are not woken.
   static std::shared_ptr<SceneObject> CreateDetached(std::string name = "New Object");
+  // The first active object named `name` in the loaded scenes, in scene
+  // order and depth first from each scene's roots; null when none is.
+  static SceneObject* Find(std::string_view name);
 
   // Copies `original` with its children and components into the active scene
   // (or under `parent`); handles inside the copy that named parts of the

@@ -590,6 +590,16 @@ void RenderSystem::DrawMeshNow(Mesh& mesh, const Matrix4x4& model, Material& mat
   g_cache.Invalidate();
 }
 
+void RenderSystem::DrawMeshInto(RenderTexture* target, Mesh& mesh, const Matrix4x4& model, Material& material,
+                                const Matrix4x4& view, const Matrix4x4& projection, const MaterialPropertyBlock* block) {
+  GlContext::Require("DrawMeshInto");
+  int w = 0, h = 0;
+  BindTarget(target, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
+  DrawMeshNow(mesh, model, material, 0, view, projection, block);
+}
+
 void RenderSystem::Blit(Texture& source, RenderTexture* target, Material* material) {
   GlContext::Require("Blit");
   static std::shared_ptr<Material> copy;

@@ -69,6 +69,11 @@ class RenderSystem {
   static void DrawMeshNow(Mesh& mesh, const Matrix4x4& model, Material& material, int subMesh,
                           const Matrix4x4& view, const Matrix4x4& projection,
                           const MaterialPropertyBlock* block = nullptr);
+  // The same into the whole of `target` (the screen when null): binds it and
+  // sets the viewport to all of it first.
+  static void DrawMeshInto(RenderTexture* target, Mesh& mesh, const Matrix4x4& model, Material& material,
+                           const Matrix4x4& view, const Matrix4x4& projection,
+                           const MaterialPropertyBlock* block = nullptr);
   // Copies `source` over the whole of `target` (the screen when null) through
   // `material` (a plain copy when null; its "_MainTex" is the source).
   static void Blit(Texture& source, RenderTexture* target, Material* material = nullptr);

@@ -14,12 +14,6 @@ using engine::render::RenderSettings;
 
 namespace {
 
-std::uint8_t TruncateChannel(float v) {
-  // NaN clamps to 0 rather than reaching the cast.
-  float c = v > 0.0f ? std::min(v, 1.0f) : 0.0f;
-  return static_cast<std::uint8_t>(c * 255.0f);
-}
-
 struct Hsv {
   float h, s, v;
 };
@@ -65,10 +59,6 @@ Color HsvToRgb(const Hsv& in) {
 }
 
 }  // namespace
-
-Color32 TruncateToColor32(const Color& c) {
-  return {TruncateChannel(c.r), TruncateChannel(c.g), TruncateChannel(c.b), TruncateChannel(c.a)};
-}
 
 OverrideAmbientLighting::OverrideAmbientLighting(const Color& sky, const Color& equator, const Color& ground,
                                                  float intensity)

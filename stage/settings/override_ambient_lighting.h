@@ -46,8 +46,7 @@ class OverrideAmbientLighting : public engine::Component {
   float _ambientIntensity = 1.0f;
 };
 
-// A floating-point colour as 8-bit channels: each clamped to [0, 1], times
-// 255, truncated toward zero.
-engine::Color32 TruncateToColor32(const engine::Color& c);
+// A floating-point colour as 8-bit channels, truncated (the engine's).
+using engine::TruncateToColor32;
 
 }  // namespace Skitmaster

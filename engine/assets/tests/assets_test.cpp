@@ -584,6 +584,21 @@ TEST_F(AssetsTest, ResourcesLoadByPathAndRefuseEscapes) {
   for (const char* p : {"../secret", "/etc/passwd", "Icons/../../secret", "", "a\\..\\b"}) EXPECT_FALSE(Resources::Load(p)) << p;
 }
 
+TEST_F(AssetsTest, MaterialResourcesCarryTheirShaderValuesAndCulling) {
+  std::ofstream(root_ / "res" / "Ink.material") << "material: {shader: Unlit/Texture, colors: {_Color: [0, 0, 0, 1]}, cull: Off}\n";
+  std::ofstream(root_ / "res" / "Odd.material") << "material: {shader: Unlit/Texture, cull: Sideways}\n";
+  std::ofstream(root_ / "res" / "Bare.material") << "colour: black\n";
+  engine::testing::LogCapture log;
+  auto ink = Resources::Load<render::Material>("Ink");
+  ASSERT_TRUE(ink);
+  EXPECT_EQ(ink->GetColor("_Color"), Color(0, 0, 0, 1));
+  EXPECT_EQ(ink->renderState().cull, render::CullMode::Off);
+  EXPECT_FALSE(Resources::Load("Odd"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "Sideways"));
+  EXPECT_FALSE(Resources::Load("Bare"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "no 'material' map"));
+}
+
 TEST_F(AssetsTest, FileRequestsReadEscapedPathsAndReportMissingFiles) {
   const fs::path odd = root_ / "odd #1 %?.bin";
   std::ofstream(odd, std::ios::binary) << "payload";

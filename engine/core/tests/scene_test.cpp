@@ -32,6 +32,17 @@ class SceneTest : public EngineTest {
   }
 };
 
+TEST_F(SceneTest, FindTakesTheFirstActiveObjectOfTheName) {
+  auto* first = SceneObject::Create("canvas");
+  auto* nested = SceneObject::Create("canvas", SceneObject::Create("holder"));
+  EXPECT_EQ(SceneObject::Find("canvas"), first);
+  first->SetActive(false);
+  EXPECT_EQ(SceneObject::Find("canvas"), nested);
+  nested->parent()->SetActive(false);
+  EXPECT_EQ(SceneObject::Find("canvas"), nullptr);
+  EXPECT_EQ(SceneObject::Find("nothing"), nullptr);
+}
+
 TEST_F(SceneTest, RegistrationOrderIsTheBuildIndex) {
   EXPECT_EQ(SceneManager::BuildIndexOf("Global"), 0);
   EXPECT_EQ(SceneManager::BuildIndexOf("Menu"), 1);

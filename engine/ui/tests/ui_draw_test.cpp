@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/camera_canvas.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -330,6 +331,39 @@ TEST_F(UiRedrawTest, AWhollyTransparentGraphicIsNotDrawn) {
   render::Image after = NextFrame();
   EXPECT_EQ(UiDraw::lastFrameStats().batches, batches);
   EXPECT_EQ(Differing(after, before), 0);
+}
+
+TEST_F(UiRedrawTest, ACanvasRendererDrawsItsQuadsOnlyWithAMaterial) {
+  if (IsSkipped()) return;
+  auto* o = SceneObject::Create("strokes", scene.root);
+  Place(o, Rect(0, 0, kW, kH));
+  auto* r = o->AddComponent<CanvasRenderer>();
+  const Color32 magenta(255, 0, 255, 255);
+  std::vector<CanvasVertex> quads(8);
+  const Vector3 corners[] = {{50, 15, 0}, {60, 15, 0}, {60, 5, 0}, {50, 5, 0}};
+  for (int i = 0; i < 4; ++i) {
+    quads[i].position = corners[i];
+    quads[i].color = magenta;
+  }
+  // A triangle as a quad with its first corner doubled: (70, 5), (80, 5), (70, 15).
+  const Vector3 triangle[] = {{70, 5, 0}, {70, 5, 0}, {80, 5, 0}, {70, 15, 0}};
+  for (int i = 0; i < 4; ++i) {
+    quads[4 + i].position = triangle[i];
+    quads[4 + i].color = magenta;
+  }
+  r->SetVertices(quads, 8);
+  render::Image without = NextFrame();
+  EXPECT_EQ(At(without, 55, 10), Color32(0, 0, 255, 255)) << "no material: nothing drawn";
+  r->SetMaterial(render::Material::Create(render::shaders::kUI));
+  render::Image with = NextFrame();
+  EXPECT_EQ(At(with, 55, 10), magenta);
+  EXPECT_EQ(At(with, 72, 7), magenta);
+  EXPECT_EQ(At(with, 78, 13), Color32(0, 0, 255, 255)) << "outside the triangle";
+  r->SetVertices(quads, 4);
+  render::Image one = NextFrame();
+  EXPECT_EQ(At(one, 72, 7), Color32(0, 0, 255, 255));
+  EXPECT_EQ(Differing(one, Reference()), 0);
+  EXPECT_FALSE(r->raycastTarget());
 }
 
 }  // namespace

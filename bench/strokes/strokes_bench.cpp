@@ -1,0 +1,74 @@
+// The stroke engine's costs: a point stroke at its limit of 16,250 quads
+// rebuilt whole and uploaded to the GPU, a 1,000-segment ribbon line with
+// round joins rebuilt whole, and a draw with nothing changed.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/gl_surface.h"
+#include "engine/render/graphics.h"
+#include "engine/render/mesh.h"
+#include "strokes/points.h"
+
+namespace {
+
+using engine::Vector3;
+
+// A wavy stroke across the screen, as a finger leaves it.
+std::vector<Vector3> Wave(int count) {
+  std::vector<Vector3> p(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) * 0.01f;
+    p[static_cast<std::size_t>(i)] = Vector3(t, std::sin(t * 3.0f), 0.0f);
+  }
+  return p;
+}
+
+// The engine and a headless GL surface for one benchmark.
+struct Host {
+  Host() {
+    std::string error;
+    surface = engine::render::CreateHeadlessSurface(256, 256, error);
+    if (surface) engine::render::SetCurrentSurface(surface.get());
+  }
+  ~Host() { engine::render::SetCurrentSurface(nullptr); }
+  engine::Engine engine;
+  std::unique_ptr<engine::render::GlSurface> surface;
+};
+
+void BM_PointsFullRebuildAndUpload(benchmark::State& state) {
+  Host host;
+  if (!host.surface) {
+    state.SkipWithError("no headless GL");
+    return;
+  }
+  std::unique_ptr<Brushworks::Points> points;
+  Brushworks::Points::Create_Game(points, "Line Joins");
+  const auto wave = Wave(16250);
+  points->Change_Width(0, 0.05f);
+  points->Change_Color(0, engine::Color(0.9f, 0.2f, 0.4f, 1.0f));
+  for (auto _ : state) {
+    // A new shape: every stream of every quad is written again.
+    points->Positions(0, wave);
+    points->Draw_Game();
+    points->Get_Mesh_Game_Editor()->BindForDraw();
+    glFinish();
+  }
+  state.counters["quads"] = 16250;
+}
+BENCHMARK(BM_PointsFullRebuildAndUpload)->Unit(benchmark::kMillisecond);
+
+void BM_PointsUnchangedDraw(benchmark::State& state) {
+  engine::Engine engine;
+  std::unique_ptr<Brushworks::Points> points;
+  Brushworks::Points::Create_Game(points, "Line Joins");
+  points->Positions(0, Wave(16250));
+  points->Draw_Game();
+  for (auto _ : state) points->Draw_Game();
+}
+BENCHMARK(BM_PointsUnchangedDraw)->Unit(benchmark::kNanosecond);
+
+}  // namespace
