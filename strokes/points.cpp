@@ -166,12 +166,7 @@ bool Points::Draw_Structure(const char* method, const Vector3* viewer) {
     const auto old = static_cast<std::size_t>(segmentsMain);
     if (count != old) {
       mainVertices.assign(4 * count, Vector3(0.0f));
-      mainTriangles.resize(6 * count);
-      for (std::size_t j = old; j < count; ++j) {
-        const auto q = static_cast<std::uint32_t>(4 * j);
-        std::uint32_t* t = &mainTriangles[6 * j];
-        t[0] = q, t[1] = q + 1, t[2] = q + 3, t[3] = q + 3, t[4] = q + 1, t[5] = q + 2;
-      }
+      QuadTriangles(mainTriangles, count > old ? old : count, count);
       mainUV.assign(4 * count, Vector2(0.0f));
       mainColors.assign(4 * count, Color(0, 0, 0, 0));
       segmentsMain = static_cast<int>(count);

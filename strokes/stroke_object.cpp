@@ -368,6 +368,26 @@ void StrokeObject::Change_Offset_Positions(int shape, int pos, const Vector3& o)
   Initialize_Offset();
 }
 
+// --- Shared geometry ---------------------------------------------------------------
+
+void StrokeObject::QuadTriangles(std::vector<std::uint32_t>& triangles, std::size_t from, std::size_t to) {
+  triangles.resize(6 * to);
+  for (std::size_t j = from; j < to; ++j) {
+    const auto q = static_cast<std::uint32_t>(4 * j);
+    std::uint32_t* t = &triangles[6 * j];
+    t[0] = q, t[1] = q + 1, t[2] = q + 3, t[3] = q + 3, t[4] = q + 1, t[5] = q + 2;
+  }
+}
+
+void StrokeObject::CapUV(Vector2* uv, bool start, Cap cap, float y) {
+  const float outer = start ? (cap == Cap::Left ? 0.0f : 1.0f) : (cap == Cap::Right ? 1.0f : 0.0f);
+  if (start) {
+    uv[0] = {outer, 1.0f - y}, uv[1] = {0.5f, 1.0f - y}, uv[2] = {0.5f, y}, uv[3] = {outer, y};
+  } else {
+    uv[0] = {0.5f, 1.0f - y}, uv[1] = {outer, 1.0f - y}, uv[2] = {outer, y}, uv[3] = {0.5f, y};
+  }
+}
+
 // --- Shapes ------------------------------------------------------------------------
 
 void StrokeObject::StoreShape(int shape, std::vector<Vector3> positions) {

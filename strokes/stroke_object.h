@@ -222,6 +222,14 @@ class StrokeObject {
     perShape[s] = value;
     if (s < perPosition.size()) perPosition[s].clear();
   }
+  // Resizes a triangle list to `to` quads, keeping its entries, and writes
+  // the pattern of quads `from` to `to` - 1: (4k, 4k + 1, 4k + 3) and
+  // (4k + 3, 4k + 1, 4k + 2).
+  static void QuadTriangles(std::vector<std::uint32_t>& triangles, std::size_t from, std::size_t to);
+  // The texture coordinates of a cap quad in its vertex order: the edge on
+  // the stroke at u 0.5, the outer edge at 0 (Left) or 1 (Right), inset by
+  // `y` from the top and the bottom.
+  static void CapUV(Vector2* uv, bool start, Cap cap, float y);
   // Stores a shape's positions, growing the list of shapes with empty ones.
   void StoreShape(int shape, std::vector<Vector3> positions);
 
