@@ -11,6 +11,7 @@
 #include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 #include "engine/render/mesh.h"
+#include "strokes/line.h"
 #include "strokes/points.h"
 
 namespace {
@@ -70,5 +71,35 @@ void BM_PointsUnchangedDraw(benchmark::State& state) {
   for (auto _ : state) points->Draw_Game();
 }
 BENCHMARK(BM_PointsUnchangedDraw)->Unit(benchmark::kNanosecond);
+
+// A zigzag of 1,000 segments, every joint a turn of a right angle, rounded
+// in pieces of about 0.3 radians: every joint gets a fan.
+void BM_LineRoundJoinsFullRebuild(benchmark::State& state) {
+  engine::Engine engine;
+  std::unique_ptr<Brushworks::Line> line;
+  Brushworks::Line::Create_Game(line, "Ribbon");
+  std::vector<Vector3> zigzag;
+  for (int i = 0; i <= 1000; ++i) zigzag.emplace_back(static_cast<float>(i), i % 2 ? 1.0f : 0.0f, 0.0f);
+  line->Change_Width(0, 0.2f);
+  line->Change_Caps(0, Brushworks::Cap::Left, Brushworks::Cap::Right);
+  Brushworks::BrushworksExtensions::Change_Joins(*line, 0, {false, 20000, true, false, 10.0f, 0.3f, 0.01f});
+  for (auto _ : state) {
+    line->Positions(0, zigzag);
+    line->Draw_Game();
+  }
+  state.counters["fan vertices"] = static_cast<double>(line->Get_Mesh_Game_Editor()->vertexCount() - 4000);
+}
+BENCHMARK(BM_LineRoundJoinsFullRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_LineUnchangedDraw(benchmark::State& state) {
+  engine::Engine engine;
+  std::unique_ptr<Brushworks::Line> line;
+  Brushworks::Line::Create_Game(line, "Ribbon");
+  line->Positions(0, Wave(1001));
+  Brushworks::BrushworksExtensions::Change_Joins(*line, 0, {false, 20000, true, false, 10.0f, 0.3f, 0.01f});
+  line->Draw_Game();
+  for (auto _ : state) line->Draw_Game();
+}
+BENCHMARK(BM_LineUnchangedDraw)->Unit(benchmark::kNanosecond);
 
 }  // namespace
