@@ -44,6 +44,7 @@ void Points::Initialize() {
   InitializeSkeleton();
   step.clear();
   steps.clear();
+  mainColors32.clear();
 }
 
 int Points::Get_Segments(int shape) {
@@ -169,6 +170,7 @@ bool Points::Draw_Structure(const char* method, const Vector3* viewer) {
       QuadTriangles(mainTriangles, count > old ? old : count, count);
       mainUV.assign(4 * count, Vector2(0.0f));
       mainColors.assign(4 * count, Color(0, 0, 0, 0));
+      mainColors32.assign(4 * count, engine::Color32(0, 0, 0, 0));
       segmentsMain = static_cast<int>(count);
     }
     // Shapes may have traded positions with the total unchanged: every
@@ -220,8 +222,12 @@ bool Points::Draw_Structure(const char* method, const Vector3* viewer) {
         mainUV[4 * k + 3] = Vector2(0.0f, 0.0f);
       }
       if (!mainColorsRight) {
-        const Color& c = Lookup(colors, color, i, j);
-        for (std::size_t v = 0; v < 4; ++v) mainColors[4 * k + v] = c;
+        const Color c = Lookup(colors, color, i, j);
+        const engine::Color32 bytes(c);
+        for (std::size_t v = 0; v < 4; ++v) {
+          mainColors[4 * k + v] = c;
+          mainColors32[4 * k + v] = bytes;
+        }
       }
     }
   }
@@ -234,7 +240,7 @@ void Points::Initialize_Mesh() {
   mesh->Clear();
   mesh->MarkDynamic();
   if (mainVertices.size() > static_cast<std::size_t>(MAX_VERTICES)) throw TooManyVerticesException();
-  FillMesh(*mesh, mainVertices, mainTriangles, mainUV, mainColors);
+  FillMesh(*mesh, mainVertices, mainTriangles, mainUV, mainColors32);
   bounds = mesh->bounds();
   SetMainFlags();
   renderRight = false;

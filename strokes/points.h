@@ -59,6 +59,8 @@ class Points : public StrokeObject {
 
   std::vector<float> step;
   std::vector<std::vector<float>> steps;
+  // The vertex colours as the mesh takes them, converted once per quad.
+  std::vector<engine::Color32> mainColors32;
 };
 
 }  // namespace Brushworks

@@ -445,13 +445,30 @@ void StrokeObject::SetMainFlags() {
 
 // --- Meshes and canvas vertices ----------------------------------------------------------
 
-void StrokeObject::FillMesh(render::Mesh& target, const std::vector<Vector3>& vertices,
-                            const std::vector<std::uint32_t>& triangles, const std::vector<Vector2>& uv,
-                            const std::vector<Color>& vertexColors) const {
+namespace {
+
+// Everything of a mesh but its colours.
+void FillGeometry(render::Mesh& target, const std::vector<Vector3>& vertices, const std::vector<std::uint32_t>& triangles,
+                  const std::vector<Vector2>& uv) {
   target.SetVertices(vertices);
   target.SetTriangles(triangles, 0, false);
   target.SetUVs(uv);
-  target.SetColors(vertexColors);
+}
+
+}  // namespace
+
+void StrokeObject::FillMesh(render::Mesh& target, const std::vector<Vector3>& vertices,
+                            const std::vector<std::uint32_t>& triangles, const std::vector<Vector2>& uv,
+                            const std::vector<Color>& vertexColors) const {
+  std::vector<engine::Color32> bytes(vertexColors.begin(), vertexColors.end());
+  FillMesh(target, vertices, triangles, uv, bytes);
+}
+
+void StrokeObject::FillMesh(render::Mesh& target, const std::vector<Vector3>& vertices,
+                            const std::vector<std::uint32_t>& triangles, const std::vector<Vector2>& uv,
+                            const std::vector<engine::Color32>& vertexColors) const {
+  FillGeometry(target, vertices, triangles, uv);
+  target.SetColors32(vertexColors);
   if (normals) target.RecalculateNormals();
   if (tangents) target.SetTangents(Math_Tangents(target.vertices(), triangles, target.uv(), target.normals()));
   // Bounds last; nothing reorders the vertices, so vertex k stays buffer entry k.

@@ -183,6 +183,10 @@ class StrokeObject {
   void FillMesh(engine::render::Mesh& target, const std::vector<Vector3>& vertices,
                 const std::vector<std::uint32_t>& triangles, const std::vector<Vector2>& uv,
                 const std::vector<Color>& colors) const;
+  // The same with the colours already in 8 bits.
+  void FillMesh(engine::render::Mesh& target, const std::vector<Vector3>& vertices,
+                const std::vector<std::uint32_t>& triangles, const std::vector<Vector2>& uv,
+                const std::vector<engine::Color32>& colors) const;
   // The canvas form of a vertex list: one canvas vertex per vertex
   // (colours truncated to 8 bits), then four per extra triangle, its first
   // corner twice.

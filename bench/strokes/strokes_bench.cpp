@@ -62,6 +62,20 @@ void BM_PointsFullRebuildAndUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_PointsFullRebuildAndUpload)->Unit(benchmark::kMillisecond);
 
+// The same without the upload: what the stroke engine itself costs.
+void BM_PointsFullRebuild(benchmark::State& state) {
+  engine::Engine engine;
+  std::unique_ptr<Brushworks::Points> points;
+  Brushworks::Points::Create_Game(points, "Line Joins");
+  const auto wave = Wave(16250);
+  points->Change_Width(0, 0.05f);
+  for (auto _ : state) {
+    points->Positions(0, wave);
+    points->Draw_Game();
+  }
+}
+BENCHMARK(BM_PointsFullRebuild)->Unit(benchmark::kMillisecond);
+
 void BM_PointsUnchangedDraw(benchmark::State& state) {
   engine::Engine engine;
   std::unique_ptr<Brushworks::Points> points;
