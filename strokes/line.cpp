@@ -34,18 +34,15 @@ Line::Line(Mode mode, std::string objectName, const std::string& canvas)
 }
 
 void Line::Create_Game(std::unique_ptr<Line>& line, const OptionalName& name) {
-  if (!CheckFactory(kClassWord, Mode::Game, name, nullptr, "Create_Game")) return;
-  line.reset(new Line(Mode::Game, *name, ""));
+  Make(line, kClassWord, Mode::Game, name, nullptr, "Create_Game");
 }
 
 void Line::Create_Editor(std::unique_ptr<Line>& line, const OptionalName& name) {
-  if (!CheckFactory(kClassWord, Mode::Editor, name, nullptr, "Create_Editor")) return;
-  line.reset(new Line(Mode::Editor, *name, ""));
+  Make(line, kClassWord, Mode::Editor, name, nullptr, "Create_Editor");
 }
 
 void Line::Create_Canvas(std::unique_ptr<Line>& line, const OptionalName& name, const OptionalName& canvas) {
-  if (!CheckFactory(kClassWord, Mode::Canvas, name, &canvas, "Create_Canvas")) return;
-  line.reset(new Line(Mode::Canvas, *name, *canvas));
+  Make(line, kClassWord, Mode::Canvas, name, &canvas, "Create_Canvas");
 }
 
 void Line::Initialize() {

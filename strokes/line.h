@@ -86,6 +86,7 @@ class Line : public CappedStrokeObject {
   static std::vector<Vector3> Shape_Ellipse(const Vector3& position, float width, float height, int segments);
 
  private:
+  friend class StrokeObject;  // its factories make objects
   Line(Mode mode, std::string name, const std::string& canvas);
 
   void Initialize() override;
@@ -104,8 +105,12 @@ class Line : public CappedStrokeObject {
   // The build's steps (line_geometry.cpp).
   struct Pass;
   void BuildSegments(Pass& pass, std::size_t k, const Vector3* viewer);
+  enum class Joint { None, Abandoned, Mitred, Rounded, Bevelled };
   void BuildJoints(Pass& pass, std::size_t k);
-  bool BuildClosingJoint(Pass& pass, std::size_t k, int& budget);
+  Joint BuildJoint(Pass& pass, std::size_t k, const Vector3& J, std::uint32_t ai, std::uint32_t bi, bool right, float r,
+                   int& budget, bool closing, Vector2* offsets);
+  int BuildFan(Pass& pass, std::size_t k, const Vector3& J, std::uint32_t ai, std::uint32_t bi, bool right, float r,
+               int& budget, bool charge);
   void BuildUV(std::size_t k, std::size_t g0);
   void BuildJoinUVAndColors(Pass& pass, std::size_t k, std::size_t g0);
 

@@ -55,18 +55,11 @@ bool Line::Draw_Structure(const char* method, const Vector3* viewer) {
   if (!segmentsMainRight) {
     std::size_t count = 0;
     for (const auto& s : real) count += s.empty() ? 0 : s.size() - 1;
-    const auto old = static_cast<std::size_t>(segmentsMain);
-    if (count != old) {
-      mainVertices.assign(4 * count, Vector3(0.0f));
-      QuadTriangles(mainTriangles, count > old ? old : count, count);
-      mainUV.assign(4 * count, Vector2(0.0f));
-      mainColors.assign(4 * count, Color(0, 0, 0, 0));
-      segmentsMain = static_cast<int>(count);
-    }
+    ResizeQuads(static_cast<std::size_t>(segmentsMain), count, mainVertices, mainTriangles, mainUV, mainColors);
+    segmentsMain = static_cast<int>(count);
     // Shapes may have traded segments with the count unchanged.
     mainColorsRight = false;
-    visual.assign(shapes, {});
-    for (std::size_t i = 0; i < shapes; ++i) visual[i].resize(real[i].size());
+    ResetVisual();
     joinsOrientation.assign(shapes, {});
     joinsType.assign(shapes, {});
     if (step.size() < shapes) {
@@ -86,24 +79,13 @@ bool Line::Draw_Structure(const char* method, const Vector3* viewer) {
       angle.resize(shapes, 0.0f);
       inaccuracy.resize(shapes, 0.0f);
     }
-    Grow(offset, shapes, Vector3(0.0f));
-    Grow(color, shapes, Color(0, 0, 0, 0));
-    Grow(width, shapes, 1.0f);
     Grow(uvOffset, shapes, std::vector<Vector2>());
     for (std::size_t k = 0; k < shapes; ++k) Grow(uvOffset[k], 2 * real[k].size(), Vector2(0.0f));
     visualRight = mainVerticesRight = mainUVRight = segmentsCapsRight = segmentsJoinsRight = false;
   }
 
   // 3. Visual positions.
-  if (!visualRight) {
-    for (std::size_t k = 0; k < shapes; ++k) {
-      for (std::size_t i = 0; i < real[k].size(); ++i) {
-        Vector3 v = real[k][i] + Lookup(offsets, offset, k, i);
-        if (mode_ == Mode::Editor) v.y = -v.y;
-        visual[k][i] = v;
-      }
-    }
-  }
+  if (!visualRight) BuildVisual();
 
   // 4. Cap recount.
   if (!segmentsCapsRight) {
@@ -112,14 +94,8 @@ bool Line::Draw_Structure(const char* method, const Vector3* viewer) {
       if (real[k].empty()) continue;
       caps += (startCap[k] != Cap::None) + (endCap[k] != Cap::None);
     }
-    const auto old = static_cast<std::size_t>(segmentsCaps);
-    if (caps != old) {
-      capsVertices.assign(4 * caps, Vector3(0.0f));
-      QuadTriangles(capsTriangles, caps > old ? old : caps, caps);
-      capsUV.assign(4 * caps, Vector2(0.0f));
-      capsColors.assign(4 * caps, Color(0, 0, 0, 0));
-      segmentsCaps = static_cast<int>(caps);
-    }
+    ResizeQuads(static_cast<std::size_t>(segmentsCaps), caps, capsVertices, capsTriangles, capsUV, capsColors);
+    segmentsCaps = static_cast<int>(caps);
     if (caps != 0) {
       capsVerticesRight = capsUVRight = capsColorsRight = mainVerticesRight = false;
       // The corners are built again as plain quads: the joins must be too.
@@ -243,6 +219,123 @@ void Line::BuildSegments(Pass& pass, std::size_t k, const Vector3* viewer) {
   }
 }
 
+// A fan round joint J from a's end corner to b's start corner on the outer
+// side, of radius r, when the budget has more units than the fan has pieces:
+// its vertices, its triangles against the centre (b's inner corner) and the
+// closing triangle when the last piece falls short of b. Returns the number
+// of pieces (0: not rounded; a fan too big for the budget empties it).
+// `charge`: the fan's pieces come out of the budget.
+int Line::BuildFan(Pass& pass, std::size_t k, const Vector3& J, std::uint32_t ai, std::uint32_t bi, bool right, float r,
+                   int& budget, bool charge) {
+  if (budget <= 0) return 0;
+  const Vector3* a = &mainVertices[ai];
+  const Vector3* b = &mainVertices[bi];
+  const Vector3 from = (right ? a[1] : a[2]) - J, to = (right ? b[0] : b[3]) - J;
+  const float A = std::atan2(from.y, from.x);
+  float B = std::atan2(to.y, to.x);
+  if (right && A < B) B -= kTwoPi;
+  if (!right && B < A) B += kTwoPi;
+  const float span = right ? A - B : B - A;
+  if (!(span >= angle[k])) return 0;
+  const int m = static_cast<int>(std::floor(span / angle[k]));
+  if (budget - m <= 0) {
+    budget = 0;
+    return 0;
+  }
+  const auto first = static_cast<std::uint32_t>(mainVertices.size() + pass.roundVertex);
+  float theta = A;
+  for (int i = 0; i < m; ++i) {
+    theta = right ? theta - angle[k] : theta + angle[k];
+    roundVertices[pass.roundVertex++] = J + Vector3(r * std::cos(theta), r * std::sin(theta), 0.0f);
+  }
+  const bool closing = (right ? theta - B : B - theta) > inaccuracy[k];
+  if (charge) budget -= m + (closing ? 1 : 0);
+  if (!roundTrianglesRight) {
+    auto tri = [&](std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+      roundTriangles[pass.roundIndex++] = x;
+      roundTriangles[pass.roundIndex++] = y;
+      roundTriangles[pass.roundIndex++] = z;
+    };
+    const std::uint32_t centre = right ? bi + 3 : bi, start = right ? ai + 1 : ai + 2;
+    for (int i = 0; i < m; ++i) {
+      const std::uint32_t prev = i == 0 ? start : first + static_cast<std::uint32_t>(i) - 1;
+      const std::uint32_t cur = first + static_cast<std::uint32_t>(i);
+      if (right) {
+        tri(centre, prev, cur);
+      } else {
+        tri(centre, cur, prev);
+      }
+    }
+    const std::uint32_t lastFan = first + static_cast<std::uint32_t>(m) - 1;
+    if (closing) {
+      if (right) {
+        tri(centre, lastFan, bi);
+      } else {
+        tri(centre, bi + 3, lastFan);
+      }
+    }
+  }
+  return m;
+}
+
+// One joint between the segment whose corners start at `ai` and the one
+// whose corners start at `bi`, at J, turning right or left: a mitre, a fan
+// or a bevel, the inner corners moved to where the inner edges cross.
+// `offsets` are the joint's texture offsets: positive and negative side at
+// a's end, then (closing joint) at b's start. The result says what was made.
+Line::Joint Line::BuildJoint(Pass& pass, std::size_t k, const Vector3& J, std::uint32_t ai, std::uint32_t bi, bool right,
+                             float r, int& budget, bool closing, Vector2* offsets) {
+  Vector3* a = &mainVertices[ai];
+  Vector3* b = &mainVertices[bi];
+  Vector3 inner, outer;
+  const bool hasInner = right ? Intersect(a[3], a[2], b[3], b[2], inner) : Intersect(a[0], a[1], b[0], b[1], inner);
+  if (!hasInner) return Joint::Abandoned;
+  // The inner corners' distances to where they meet: a's, and b's.
+  const float dA = Distance(right ? a[2] : a[1], inner), dB = Distance(right ? b[3] : b[0], inner);
+  if (!(dA < limit[k]) || (closing && !(dB < limit[k]))) return Joint::Abandoned;
+  const bool hasOuter = right ? Intersect(a[0], a[1], b[0], b[1], outer) : Intersect(a[3], a[2], b[3], b[2], outer);
+  const float oA = hasOuter ? Distance(right ? a[1] : a[2], outer) : 0.0f;
+  const float oB = hasOuter ? Distance(right ? b[0] : b[3], outer) : 0.0f;
+  // Entries: 0, 1 the positive and negative side at a's end; 2, 3 at b's
+  // start (the closing joint only).
+  if (miter[k] && hasOuter && oA < limit[k] && (!closing || oB < limit[k])) {
+    if (right) {
+      a[1] = b[0] = outer;
+      a[2] = b[3] = inner;
+    } else {
+      a[2] = b[3] = outer;
+      a[1] = b[0] = inner;
+    }
+    offsets[right ? 0 : 1].x = oA;
+    offsets[right ? 1 : 0].x = -dA;
+    if (closing) {
+      offsets[right ? 2 : 3].x = oB;
+      offsets[right ? 3 : 2].x = -dB;
+    }
+    return Joint::Mitred;
+  }
+  Joint made = Joint::None;
+  if (BuildFan(pass, k, J, ai, bi, right, r, budget, !closing) > 0) {
+    made = Joint::Rounded;
+  } else if (bevel[k]) {
+    made = Joint::Bevelled;
+    if (!bevelTrianglesRight) {
+      const std::uint32_t t[3] = {right ? bi + 3 : bi, right ? ai + 1 : bi + 3, right ? bi : ai + 2};
+      for (std::uint32_t x : t) bevelTriangles[pass.bevelIndex++] = x;
+    }
+  }
+  if (made != Joint::None) {
+    if (right) {
+      a[2] = b[3] = inner;
+    } else {
+      a[1] = b[0] = inner;
+    }
+    offsets[right ? 1 : 0].x = -dA;
+    if (closing) offsets[right ? 3 : 2].x = -dB;
+  }
+  return made;
+}
+
 // 7.2 to 7.4: the joins at shape k's inner points, then its closing joint.
 void Line::BuildJoints(Pass& pass, std::size_t k) {
   const auto& P = visual[k];
@@ -255,242 +348,41 @@ void Line::BuildJoints(Pass& pass, std::size_t k) {
   }
   std::size_t g = 0;
   for (std::size_t j = 0; j < k; ++j) g += real[j].empty() ? 0 : real[j].size() - 1;
-  const auto M = static_cast<std::uint32_t>(mainVertices.size());
   int budget = round[k];
+  auto record = [&](std::size_t entry, Joint made, bool right, std::uint32_t fanFirst) {
+    if (made == Joint::None || made == Joint::Abandoned) return;
+    joinsOrientation[k][entry] = right ? Orientation::Right : Orientation::Left;
+    joinsType[k][entry] = made == Joint::Mitred ? -1 : made == Joint::Bevelled ? -2 : static_cast<int>(fanFirst);
+  };
   for (std::size_t j = 0; j + 2 < n; ++j) {
     offsetsK[2 * j].x = offsetsK[2 * j + 1].x = 0.0f;
     const float o = Math_Orientation(P[j], P[j + 1], P[j + 2]);
     const bool right = o > inaccuracy[k];
     if (!right && !(o < -inaccuracy[k])) continue;
-    const Vector3& J = P[j + 1];
-    const auto ai = static_cast<std::uint32_t>(4 * (g + j)), bi = ai + 4;
-    Vector3* a = &mainVertices[ai];
-    Vector3* b = &mainVertices[bi];
-    Vector3 inner, outer;
-    const bool hasInner = right ? Intersect(a[3], a[2], b[3], b[2], inner) : Intersect(a[0], a[1], b[0], b[1], inner);
-    const float dI = hasInner ? Distance(right ? a[2] : a[1], inner) : 0.0f;
-    if (!hasInner || !(dI < limit[k])) continue;
-    const bool hasOuter = right ? Intersect(a[0], a[1], b[0], b[1], outer) : Intersect(a[3], a[2], b[3], b[2], outer);
-    const float dO = hasOuter ? Distance(right ? a[1] : a[2], outer) : 0.0f;
-    auto& orientation = joinsOrientation[k][j];
-    auto& type = joinsType[k][j];
-    if (miter[k] && hasOuter && dO < limit[k]) {
-      if (right) {
-        a[1] = b[0] = outer;
-        a[2] = b[3] = inner;
-        offsetsK[2 * j].x = dO;
-        offsetsK[2 * j + 1].x = -dI;
-      } else {
-        a[2] = b[3] = outer;
-        a[1] = b[0] = inner;
-        offsetsK[2 * j].x = -dI;
-        offsetsK[2 * j + 1].x = dO;
-      }
-      orientation = right ? Orientation::Right : Orientation::Left;
-      type = -1;
-      continue;
-    }
-    bool joined = false;
-    if (budget > 0) {
-      // The fan runs from the end of the segment before to the start of the
-      // one after, round the joint.
-      const Vector3 from = (right ? a[1] : a[2]) - J, to = (right ? b[0] : b[3]) - J;
-      const float A = std::atan2(from.y, from.x);
-      float B = std::atan2(to.y, to.x);
-      if (right && A < B) B -= kTwoPi;
-      if (!right && B < A) B += kTwoPi;
-      const float span = right ? A - B : B - A;
-      if (span >= angle[k]) {
-        const int m = static_cast<int>(std::floor(span / angle[k]));
-        if (budget - m > 0) {
-          joined = true;
-          orientation = right ? Orientation::Right : Orientation::Left;
-          type = m;
-          budget -= m;
-          const float r = Lookup(widths, width, k, j + 1) * 0.5f;
-          float theta = A;
-          const auto first = M + static_cast<std::uint32_t>(pass.roundVertex);
-          for (int i = 0; i < m; ++i) {
-            theta = right ? theta - angle[k] : theta + angle[k];
-            roundVertices[pass.roundVertex++] = J + Vector3(r * std::cos(theta), r * std::sin(theta), 0.0f);
-          }
-          const std::uint32_t centre = right ? bi + 3 : bi, start = right ? ai + 1 : ai + 2;
-          const float rest = right ? theta - B : B - theta;
-          const bool closing = rest > inaccuracy[k];
-          if (closing) budget -= 1;
-          if (!roundTrianglesRight) {
-            auto tri = [&](std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-              roundTriangles[pass.roundIndex++] = x;
-              roundTriangles[pass.roundIndex++] = y;
-              roundTriangles[pass.roundIndex++] = z;
-            };
-            for (int i = 0; i < m; ++i) {
-              const std::uint32_t prev = i == 0 ? start : first + static_cast<std::uint32_t>(i) - 1;
-              const std::uint32_t cur = first + static_cast<std::uint32_t>(i);
-              if (right) {
-                tri(centre, prev, cur);
-              } else {
-                tri(centre, cur, prev);
-              }
-            }
-            const std::uint32_t lastFan = first + static_cast<std::uint32_t>(m) - 1;
-            if (closing) {
-              if (right) {
-                tri(centre, lastFan, bi);
-              } else {
-                tri(centre, bi + 3, lastFan);
-              }
-            }
-          }
-        } else {
-          budget = 0;
-        }
-      }
-    }
-    if (!joined && bevel[k]) {
-      joined = true;
-      orientation = right ? Orientation::Right : Orientation::Left;
-      type = -2;
-      if (!bevelTrianglesRight) {
-        const std::uint32_t t[3] = {right ? bi + 3 : bi, right ? ai + 1 : bi + 3, right ? bi : ai + 2};
-        for (std::uint32_t x : t) bevelTriangles[pass.bevelIndex++] = x;
-      }
-    }
-    if (joined) {
-      if (right) {
-        a[2] = b[3] = inner;
-        offsetsK[2 * j + 1].x = -dI;
-      } else {
-        a[1] = b[0] = inner;
-        offsetsK[2 * j].x = -dI;
-      }
-    }
+    const auto ai = static_cast<std::uint32_t>(4 * (g + j));
+    const std::size_t before = pass.roundVertex;
+    const Joint made = BuildJoint(pass, k, P[j + 1], ai, ai + 4, right, Lookup(widths, width, k, j + 1) * 0.5f, budget,
+                                  false, &offsetsK[2 * j]);
+    record(j, made, right, static_cast<std::uint32_t>(pass.roundVertex - before));
   }
-  bool closingQuiet = false;
+  // The closing joint: at the last position, between the last segment and
+  // the first, with the position after the first as the next one.
+  Joint closing = Joint::None;
+  for (std::size_t e = 2 * n - 4; e < 2 * n; ++e) offsetsK[e].x = 0.0f;
   if (last[k]) {
-    closingQuiet = BuildClosingJoint(pass, k, budget);
-  } else {
-    // No closing joint: nothing of an earlier one may stay.
-    for (std::size_t e = 2 * n - 4; e < 2 * n; ++e) offsetsK[e].x = 0.0f;
+    const float o = Math_Orientation(P[n - 2], P[n - 1], P[1]);
+    const bool right = o > inaccuracy[k];
+    if (right || o < -inaccuracy[k]) {
+      const std::size_t before = pass.roundVertex;
+      closing = BuildJoint(pass, k, P[n - 1], static_cast<std::uint32_t>(4 * (g + n - 2)), static_cast<std::uint32_t>(4 * g),
+                           right, Lookup(widths, width, k, n - 1) * 0.5f, budget, true, &offsetsK[2 * n - 4]);
+      record(n - 2, closing, right, static_cast<std::uint32_t>(pass.roundVertex - before));
+    }
   }
-  if (round[k] > 0 && budget == 0 && !closingQuiet) {
+  const bool quiet = closing == Joint::Mitred || closing == Joint::Rounded || closing == Joint::Abandoned;
+  if (round[k] > 0 && budget == 0 && !quiet) {
     Log::Warning(header + name + pass.method + "used all \"round[" + std::to_string(k) + "]\"");
   }
-}
-
-// 7.3: the joint at the last position between the last segment and the
-// first. True when it was mitred, rounded or abandoned (no budget warning).
-bool Line::BuildClosingJoint(Pass& pass, std::size_t k, int& budget) {
-  const auto& P = visual[k];
-  const std::size_t n = P.size();
-  auto& offsetsK = uvOffset[k];
-  for (std::size_t e = 2 * n - 4; e < 2 * n; ++e) offsetsK[e].x = 0.0f;
-  const float o = Math_Orientation(P[n - 2], P[n - 1], P[1]);
-  const bool right = o > inaccuracy[k];
-  if (!right && !(o < -inaccuracy[k])) return false;
-  std::size_t g = 0;
-  for (std::size_t j = 0; j < k; ++j) g += real[j].empty() ? 0 : real[j].size() - 1;
-  const auto bi = static_cast<std::uint32_t>(4 * g), ai = static_cast<std::uint32_t>(4 * (g + n - 2));
-  const auto M = static_cast<std::uint32_t>(mainVertices.size());
-  Vector3* a = &mainVertices[ai];
-  Vector3* b = &mainVertices[bi];
-  const Vector3& J = P[n - 1];
-  Vector3 inner, outer;
-  const bool hasInner = right ? Intersect(a[3], a[2], b[3], b[2], inner) : Intersect(a[0], a[1], b[0], b[1], inner);
-  if (!hasInner) return true;
-  const float d1 = Distance(right ? a[2] : a[1], inner), d2 = Distance(right ? b[3] : b[0], inner);
-  if (!(d1 < limit[k]) || !(d2 < limit[k])) return true;
-  const bool hasOuter = right ? Intersect(a[0], a[1], b[0], b[1], outer) : Intersect(a[3], a[2], b[3], b[2], outer);
-  const float e1 = hasOuter ? Distance(right ? a[1] : a[2], outer) : 0.0f;
-  const float e2 = hasOuter ? Distance(right ? b[0] : b[3], outer) : 0.0f;
-  auto& orientation = joinsOrientation[k][n - 2];
-  auto& type = joinsType[k][n - 2];
-  Vector2* x = &offsetsK[2 * n - 4];
-  if (miter[k] && hasOuter && e1 < limit[k] && e2 < limit[k]) {
-    if (right) {
-      a[1] = b[0] = outer;
-      a[2] = b[3] = inner;
-      x[0].x = e1, x[1].x = -d1, x[2].x = e2, x[3].x = -d2;
-    } else {
-      a[2] = b[3] = outer;
-      a[1] = b[0] = inner;
-      x[0].x = -d1, x[1].x = e1, x[2].x = -d2, x[3].x = e2;
-    }
-    orientation = right ? Orientation::Right : Orientation::Left;
-    type = -1;
-    return true;
-  }
-  bool rounded = false, joined = false;
-  if (budget > 0) {
-    const Vector3 from = (right ? a[1] : a[2]) - J, to = (right ? b[0] : b[3]) - J;
-    const float A = std::atan2(from.y, from.x);
-    float B = std::atan2(to.y, to.x);
-    if (right && A < B) B -= kTwoPi;
-    if (!right && B < A) B += kTwoPi;
-    const float span = right ? A - B : B - A;
-    if (span >= angle[k]) {
-      const int m = static_cast<int>(std::floor(span / angle[k]));
-      if (budget - m > 0) {
-        rounded = joined = true;
-        orientation = right ? Orientation::Right : Orientation::Left;
-        type = m;
-        const float r = Lookup(widths, width, k, n - 1) * 0.5f;
-        float theta = A;
-        const auto first = M + static_cast<std::uint32_t>(pass.roundVertex);
-        for (int i = 0; i < m; ++i) {
-          theta = right ? theta - angle[k] : theta + angle[k];
-          roundVertices[pass.roundVertex++] = J + Vector3(r * std::cos(theta), r * std::sin(theta), 0.0f);
-        }
-        const float rest = right ? theta - B : B - theta;
-        if (!roundTrianglesRight) {
-          const std::uint32_t centre = right ? bi + 3 : bi, start = right ? ai + 1 : ai + 2;
-          auto tri = [&](std::uint32_t p, std::uint32_t q, std::uint32_t s) {
-            roundTriangles[pass.roundIndex++] = p;
-            roundTriangles[pass.roundIndex++] = q;
-            roundTriangles[pass.roundIndex++] = s;
-          };
-          for (int i = 0; i < m; ++i) {
-            const std::uint32_t prev = i == 0 ? start : first + static_cast<std::uint32_t>(i) - 1;
-            const std::uint32_t cur = first + static_cast<std::uint32_t>(i);
-            if (right) {
-              tri(centre, prev, cur);
-            } else {
-              tri(centre, cur, prev);
-            }
-          }
-          const std::uint32_t lastFan = first + static_cast<std::uint32_t>(m) - 1;
-          if (rest > inaccuracy[k]) {
-            if (right) {
-              tri(centre, lastFan, bi);
-            } else {
-              tri(centre, bi + 3, lastFan);
-            }
-          }
-        }
-      } else {
-        budget = 0;
-      }
-    }
-  }
-  if (!joined && bevel[k]) {
-    joined = true;
-    orientation = right ? Orientation::Right : Orientation::Left;
-    type = -2;
-    if (!bevelTrianglesRight) {
-      const std::uint32_t t[3] = {right ? bi + 3 : bi, right ? ai + 1 : bi + 3, right ? bi : ai + 2};
-      for (std::uint32_t v : t) bevelTriangles[pass.bevelIndex++] = v;
-    }
-  }
-  if (joined) {
-    if (right) {
-      a[2] = b[3] = inner;
-      x[1].x = -d1, x[3].x = -d2;
-    } else {
-      a[1] = b[0] = inner;
-      x[0].x = -d1, x[2].x = -d2;
-    }
-  }
-  return rounded;
 }
 
 // 7.5: the texture coordinates of shape k's segments.

@@ -49,18 +49,15 @@ Lines::Lines(Mode mode, std::string objectName, const std::string& canvas)
 }
 
 void Lines::Create_Game(std::unique_ptr<Lines>& lines, const OptionalName& name) {
-  if (!CheckFactory(kClassWord, Mode::Game, name, nullptr, "Create_Game")) return;
-  lines.reset(new Lines(Mode::Game, *name, ""));
+  Make(lines, kClassWord, Mode::Game, name, nullptr, "Create_Game");
 }
 
 void Lines::Create_Editor(std::unique_ptr<Lines>& lines, const OptionalName& name) {
-  if (!CheckFactory(kClassWord, Mode::Editor, name, nullptr, "Create_Editor")) return;
-  lines.reset(new Lines(Mode::Editor, *name, ""));
+  Make(lines, kClassWord, Mode::Editor, name, nullptr, "Create_Editor");
 }
 
 void Lines::Create_Canvas(std::unique_ptr<Lines>& lines, const OptionalName& name, const OptionalName& canvas) {
-  if (!CheckFactory(kClassWord, Mode::Canvas, name, &canvas, "Create_Canvas")) return;
-  lines.reset(new Lines(Mode::Canvas, *name, *canvas));
+  Make(lines, kClassWord, Mode::Canvas, name, &canvas, "Create_Canvas");
 }
 
 void Lines::Initialize() {
@@ -268,21 +265,15 @@ bool Lines::Draw_Structure(const char* method, const Vector3* viewer) {
   if (!segmentsMainRight) {
     std::size_t total = 0;
     for (const auto& s : real) total += s.size();
-    const std::size_t count = total / 2, old = static_cast<std::size_t>(segmentsMain);
-    if (count != old) {
-      mainVertices.assign(4 * count, Vector3(0.0f));
-      QuadTriangles(mainTriangles, count > old ? old : count, count);
-      mainUV.assign(4 * count, Vector2(0.0f));
-      mainColors.assign(4 * count, Color(0, 0, 0, 0));
-      segmentsMain = static_cast<int>(count);
-    }
+    const std::size_t count = total / 2;
+    ResizeQuads(static_cast<std::size_t>(segmentsMain), count, mainVertices, mainTriangles, mainUV, mainColors);
+    segmentsMain = static_cast<int>(count);
     // Segments may have moved between shapes with the count unchanged: the
     // colours and the caps (counted again, their coordinates and colours
     // written again) follow them.
     mainColorsRight = false;
     segmentsCapsRight = false;
-    visual.assign(shapes, {});
-    for (std::size_t i = 0; i < shapes; ++i) visual[i].resize(real[i].size());
+    ResetVisual();
     if (step.size() < shapes) {
       step.resize(shapes, 0.0f);
       correction.resize(shapes, false);
@@ -291,24 +282,13 @@ bool Lines::Draw_Structure(const char* method, const Vector3* viewer) {
       startCap.resize(shapes, Cap::None);
       endCap.resize(shapes, Cap::None);
     }
-    Grow(offset, shapes, Vector3(0.0f));
-    Grow(color, shapes, Color(0, 0, 0, 0));
-    Grow(width, shapes, 1.0f);
     Grow(uvOffsetY, shapes, std::vector<float>());
     for (std::size_t i = 0; i < shapes; ++i) Grow(uvOffsetY[i], real[i].size(), 0.0f);
     visualRight = mainVerticesRight = mainUVRight = capsVerticesRight = false;
   }
 
   // Visual positions.
-  if (!visualRight) {
-    for (std::size_t i = 0; i < shapes; ++i) {
-      for (std::size_t j = 0; j < real[i].size(); ++j) {
-        Vector3 v = real[i][j] + Lookup(offsets, offset, i, j);
-        if (mode_ == Mode::Editor) v.y = -v.y;
-        visual[i][j] = v;
-      }
-    }
-  }
+  if (!visualRight) BuildVisual();
 
   // Cap count.
   if (!segmentsCapsRight) {
@@ -318,14 +298,8 @@ bool Lines::Draw_Structure(const char* method, const Vector3* viewer) {
         caps += (StartCap(i, s) != Cap::None) + (EndCap(i, s) != Cap::None);
       }
     }
-    const auto old = static_cast<std::size_t>(segmentsCaps);
-    if (caps != old) {
-      capsVertices.assign(4 * caps, Vector3(0.0f));
-      QuadTriangles(capsTriangles, caps > old ? old : caps, caps);
-      capsUV.assign(4 * caps, Vector2(0.0f));
-      capsColors.assign(4 * caps, Color(0, 0, 0, 0));
-      segmentsCaps = static_cast<int>(caps);
-    }
+    ResizeQuads(static_cast<std::size_t>(segmentsCaps), caps, capsVertices, capsTriangles, capsUV, capsColors);
+    segmentsCaps = static_cast<int>(caps);
     if (caps > 0) {
       capsVerticesRight = capsUVRight = capsColorsRight = mainVerticesRight = false;
     } else {

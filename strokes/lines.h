@@ -63,6 +63,7 @@ class Lines : public CappedStrokeObject {
   void Change_Caps_Segments(int shape, int segment, Cap startCap, Cap endCap);
 
  private:
+  friend class StrokeObject;  // its factories make objects
   Lines(Mode mode, std::string name, const std::string& canvas);
   static std::vector<Vector3> Shape_Cross(const Vector3& p, float w, float h);
   static std::vector<Vector3> Shape_Parallel(const Vector3& p, float w, float h);

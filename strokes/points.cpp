@@ -26,18 +26,15 @@ Points::Points(Mode mode, std::string objectName, const std::string& canvas)
 }
 
 void Points::Create_Game(std::unique_ptr<Points>& points, const OptionalName& name) {
-  if (!CheckFactory(kClassWord, Mode::Game, name, nullptr, "Create_Game")) return;
-  points.reset(new Points(Mode::Game, *name, ""));
+  Make(points, kClassWord, Mode::Game, name, nullptr, "Create_Game");
 }
 
 void Points::Create_Editor(std::unique_ptr<Points>& points, const OptionalName& name) {
-  if (!CheckFactory(kClassWord, Mode::Editor, name, nullptr, "Create_Editor")) return;
-  points.reset(new Points(Mode::Editor, *name, ""));
+  Make(points, kClassWord, Mode::Editor, name, nullptr, "Create_Editor");
 }
 
 void Points::Create_Canvas(std::unique_ptr<Points>& points, const OptionalName& name, const OptionalName& canvas) {
-  if (!CheckFactory(kClassWord, Mode::Canvas, name, &canvas, "Create_Canvas")) return;
-  points.reset(new Points(Mode::Canvas, *name, *canvas));
+  Make(points, kClassWord, Mode::Canvas, name, &canvas, "Create_Canvas");
 }
 
 void Points::Initialize() {
@@ -165,34 +162,17 @@ bool Points::Draw_Structure(const char* method, const Vector3* viewer) {
     std::size_t count = 0;
     for (const auto& s : real) count += s.size();
     const auto old = static_cast<std::size_t>(segmentsMain);
-    if (count != old) {
-      mainVertices.assign(4 * count, Vector3(0.0f));
-      QuadTriangles(mainTriangles, count > old ? old : count, count);
-      mainUV.assign(4 * count, Vector2(0.0f));
-      mainColors.assign(4 * count, Color(0, 0, 0, 0));
-      mainColors32.assign(4 * count, engine::Color32(0, 0, 0, 0));
-      segmentsMain = static_cast<int>(count);
-    }
+    ResizeQuads(old, count, mainVertices, mainTriangles, mainUV, mainColors);
+    if (count != old) mainColors32.assign(4 * count, engine::Color32(0, 0, 0, 0));
+    segmentsMain = static_cast<int>(count);
     // Shapes may have traded positions with the total unchanged: every
     // stream is written again.
     mainUVRight = mainColorsRight = false;
-    visual.assign(shapes, {});
-    for (std::size_t i = 0; i < shapes; ++i) visual[i].resize(real[i].size());
+    ResetVisual();
     Grow(step, shapes, 0.0f);
-    Grow(offset, shapes, Vector3(0.0f));
-    Grow(color, shapes, Color(0, 0, 0, 0));
-    Grow(width, shapes, 1.0f);
     visualRight = mainVerticesRight = false;
   }
-  if (!visualRight) {
-    for (std::size_t i = 0; i < shapes; ++i) {
-      for (std::size_t j = 0; j < real[i].size(); ++j) {
-        Vector3 v = real[i][j] + Lookup(offsets, offset, i, j);
-        if (mode_ == Mode::Editor) v.y = -v.y;
-        visual[i][j] = v;
-      }
-    }
-  }
+  if (!visualRight) BuildVisual();
   std::size_t k = 0;
   for (std::size_t i = 0; i < shapes; ++i) {
     for (std::size_t j = 0; j < visual[i].size(); ++j, ++k) {

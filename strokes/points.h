@@ -46,6 +46,7 @@ class Points : public StrokeObject {
   void Change_UV_Segments(int shape, int segment, float step);
 
  private:
+  friend class StrokeObject;  // its factories make objects
   Points(Mode mode, std::string name, const std::string& canvas);
   template <typename Sampler>
   void Sampled(const char* operation, int shape, const std::vector<Vector3>* points, int segments, bool uniformly,

@@ -379,6 +379,35 @@ void StrokeObject::QuadTriangles(std::vector<std::uint32_t>& triangles, std::siz
   }
 }
 
+void StrokeObject::ResizeQuads(std::size_t old, std::size_t count, std::vector<Vector3>& vertices,
+                               std::vector<std::uint32_t>& triangles, std::vector<Vector2>& uv,
+                               std::vector<Color>& vertexColors) {
+  if (count == old) return;
+  vertices.assign(4 * count, Vector3(0.0f));
+  QuadTriangles(triangles, count > old ? old : count, count);
+  uv.assign(4 * count, Vector2(0.0f));
+  vertexColors.assign(4 * count, Color(0, 0, 0, 0));
+}
+
+void StrokeObject::ResetVisual() {
+  const std::size_t shapes = real.size();
+  visual.assign(shapes, {});
+  for (std::size_t i = 0; i < shapes; ++i) visual[i].resize(real[i].size());
+  Grow(offset, shapes, Vector3(0.0f));
+  Grow(color, shapes, Color(0, 0, 0, 0));
+  Grow(width, shapes, 1.0f);
+}
+
+void StrokeObject::BuildVisual() {
+  for (std::size_t k = 0; k < real.size(); ++k) {
+    for (std::size_t i = 0; i < real[k].size(); ++i) {
+      Vector3 v = real[k][i] + Lookup(offsets, offset, k, i);
+      if (mode_ == Mode::Editor) v.y = -v.y;
+      visual[k][i] = v;
+    }
+  }
+}
+
 void StrokeObject::CapUV(Vector2* uv, bool start, Cap cap, float y) {
   const float outer = start ? (cap == Cap::Left ? 0.0f : 1.0f) : (cap == Cap::Right ? 1.0f : 0.0f);
   if (start) {

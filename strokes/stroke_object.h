@@ -147,6 +147,13 @@ class StrokeObject {
   static bool CheckFactory(const char* classWord, Mode mode, const OptionalName& name, const OptionalName* canvas,
                            const char* operation);
   static std::string Header(const char* classWord, Mode mode);
+  // A factory: the object, or the refusal and `out` as it was.
+  template <typename T>
+  static void Make(std::unique_ptr<T>& out, const char* classWord, Mode mode, const OptionalName& name,
+                   const OptionalName* canvas, const char* operation) {
+    if (!CheckFactory(classWord, mode, name, canvas, operation)) return;
+    out.reset(new T(mode, *name, canvas ? **canvas : std::string()));
+  }
 
   // Logs `operation: must be "condition"` for this object.
   void Refuse(const char* operation, const char* condition) const;
@@ -226,6 +233,15 @@ class StrokeObject {
     perShape[s] = value;
     if (s < perPosition.size()) perPosition[s].clear();
   }
+  // Makes quad buffers of `count` quads anew (when the count changed from
+  // `old`), the triangles kept for the quads that stay.
+  static void ResizeQuads(std::size_t old, std::size_t count, std::vector<Vector3>& vertices,
+                          std::vector<std::uint32_t>& triangles, std::vector<Vector2>& uv, std::vector<Color>& colors);
+  // One visual array per shape, as long as its positions, and the per-shape
+  // offsets, colours and widths grown to every shape.
+  void ResetVisual();
+  // visual = real + offset (y turned upside down in Editor mode).
+  void BuildVisual();
   // Resizes a triangle list to `to` quads, keeping its entries, and writes
   // the pattern of quads `from` to `to` - 1: (4k, 4k + 1, 4k + 3) and
   // (4k + 3, 4k + 1, 4k + 2).
