@@ -2,10 +2,12 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/scene_object.h"
+#include "export/export_clips.h"
 #include "framework/anim/generic_tweener.h"
 #include "platform/analytics/analytics_tracker.h"
 #include "screens/app_start/app_start_controller.h"
 #include "screens/app_start/global_controller.h"
+#include "screens/export/export_video_controller.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/menu/main_menu_controller.h"
 #include "screens/placeholder/placeholder_screen.h"
@@ -23,6 +25,8 @@ using Skitmaster::EScreens;
 
 void AppScenes::RegisterAll() {
   if (!engine::SceneManager::IsRegistered(GLOBAL)) engine::SceneManager::RegisterScene(GLOBAL, &BuildGlobal);
+  // The export's clip scenes (the credits clip's is no screen of the flow).
+  RegisterExportScenes();
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
     if (state.backingScene.empty() || engine::SceneManager::IsRegistered(state.backingScene)) continue;
     const EScreens screen = AppScreensEnum::ParseScreenEnum(state.name);
@@ -64,6 +68,8 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene); return;
     case EScreens::Animation: Skitmaster::AnimationController::BuildScene(scene); return;
     case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
+    case EScreens::ExportTitle: Skitmaster::ExportTitleController::BuildScene(scene); return;
+    case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene); return;
     default: Skitmaster::PlaceholderScreenController::BuildScene(scene, screen); return;
   }
 }

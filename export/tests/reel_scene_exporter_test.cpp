@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/joiner/video_joiner.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -147,6 +148,11 @@ TEST_F(ReelSceneExporterTest, FilmsTheScenesCanvasForItsLengthAndRemovesEverythi
   EXPECT_EQ(ReelSceneExporter::RunningCount(), 0);
   EXPECT_EQ(Roots(kFilmed), -1) << "the scene went with the exporter";
   EXPECT_EQ(engine::render::Camera::main(), nullptr) << "the scene camera no longer counts as the main camera";
+
+  // The clip joins as a clip of its length.
+  const auto joined = platform::joiner::JoinClips({{dir.File("clip.mp4"), "", ""}}, dir.File("joined.mp4"));
+  ASSERT_EQ(joined.segmentSeconds.size(), 1u);
+  EXPECT_NEAR(joined.segmentSeconds[0], 1.0, 2.0 / 30);
 
   Film film = Decode(dir.File("clip.mp4"));
   EXPECT_EQ(film.width, 128);

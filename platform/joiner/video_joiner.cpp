@@ -50,15 +50,20 @@ AVRational FrameRateOf(const AVStream& s) {
   return s.r_frame_rate;
 }
 
-// The clips can be copied into one stream when they match in everything a
-// decoder is set up from.
-bool SameVideo(const Clip& a, const Clip& b) {
+// What keeps `b` from being copied into one stream after `a` (empty when
+// they match in everything a decoder is set up from).
+std::string Difference(const Clip& a, const Clip& b) {
   const AVCodecParameters& p = *a.stream->codecpar;
   const AVCodecParameters& q = *b.stream->codecpar;
-  if (p.codec_id != q.codec_id || p.width != q.width || p.height != q.height || p.format != q.format) return false;
-  if (av_cmp_q(FrameRateOf(*a.stream), FrameRateOf(*b.stream)) != 0) return false;
-  if (p.extradata_size != q.extradata_size) return false;
-  return p.extradata_size == 0 || std::memcmp(p.extradata, q.extradata, static_cast<std::size_t>(p.extradata_size)) == 0;
+  if (p.codec_id != q.codec_id) return "codec";
+  if (p.width != q.width || p.height != q.height) return "size";
+  if (p.format != q.format) return "pixel format";
+  if (av_cmp_q(FrameRateOf(*a.stream), FrameRateOf(*b.stream)) != 0) return "frame rate";
+  if (p.extradata_size != q.extradata_size ||
+      (p.extradata_size > 0 && std::memcmp(p.extradata, q.extradata, static_cast<std::size_t>(p.extradata_size)) != 0)) {
+    return "codec header";
+  }
+  return {};
 }
 
 // Reads every packet of the clip's video stream; sets its start and length.
@@ -344,8 +349,14 @@ JoinResult JoinClips(const std::vector<JoinInput>& inputs, const std::string& ou
     }
     Progress progress(keepGoing, total);
     progress.At(0);
-    result.copiedVideo = clips.front().stream->codecpar->codec_id == AV_CODEC_ID_H264 &&
-                         std::all_of(clips.begin(), clips.end(), [&](const Clip& c) { return SameVideo(clips.front(), c); });
+    result.copiedVideo = clips.front().stream->codecpar->codec_id == AV_CODEC_ID_H264;
+    for (std::size_t i = 1; i < clips.size() && result.copiedVideo; ++i) {
+      if (std::string why = Difference(clips.front(), clips[i]); !why.empty()) {
+        engine::Log::Info("joining by encoding again: the " + why + " of '" + inputs[i].videoPath + "' differs from '" +
+                          inputs.front().videoPath + "'");
+        result.copiedVideo = false;
+      }
+    }
     if (result.copiedVideo) {
       CopyClips(clips, inputs, partial.string(), settings, result, progress);
     } else {

@@ -10,6 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "ui/buttons/button_prefabber.h"
+#include "ui/graphics/decorations.h"
 #include "ui/graphics/ui_icons.h"
 #include "ui/styles/ui_styles.h"
 
@@ -28,11 +29,9 @@ void Backdrop(engine::SceneObject* parent, const engine::Color& top, const engin
 // A styled text centred at `center` (from the screen's middle, y up).
 engine::ui::Text* Label(engine::SceneObject* parent, const std::string& text, UIStyles::EFontStyles style,
                         UIStyles::EColorStyles color, const engine::Vector2& center, const engine::Vector2& size);
-// Bright dots scattered over the backdrop; the same pattern for the same seed.
-void Confetti(engine::SceneObject* parent, unsigned seed, int count);
-// A row of `count` bright stars centred at `center`, `step` apart; the
-// middle one is bigger.
-void StarRow(engine::SceneObject* parent, const engine::Vector2& center, int count, float step, float size);
+// Confetti and stars (ui/graphics/decorations.h).
+using Decorations::Confetti;
+using Decorations::StarRow;
 // A styled button centred at `center` (from the screen's middle, y up).
 ButtonPrefabber* Button(engine::SceneObject* parent, const std::string& name, UIStyles::EButtonStyles style,
                         std::optional<UIIcons::EIcon> icon, const std::string& text, const engine::Vector2& center,

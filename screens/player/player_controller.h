@@ -6,8 +6,8 @@
 // When the credits have rolled, or when the child leaves, the screen runs
 // the completion action its caller handed over, once.
 //
-// Its static members fill and animate the title card and the end credits,
-// for every screen that shows them.
+// How the title card and the end credits are filled and move is
+// PlayerCredits', which the export's clips share.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +22,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
+#include "export/credits/end_credits.h"
+#include "export/credits/player_credits.h"
 #include "screens/flow/app_screens.h"
-#include "screens/player/end_credits.h"
 #include "screens/player/scene_playback.h"
 #include "stage/canvas/skit_canvas_ui.h"
 #include "ui/buttons/button_prefabber.h"
@@ -33,7 +34,7 @@ namespace Skitmaster {
 
 class SkitCanvas;
 
-class PlayerController : public ScreenController {
+class PlayerController : public ScreenController, public PlayerCredits {
  public:
   class RequiredData : public IRequiredData {
    public:
@@ -44,54 +45,11 @@ class PlayerController : public ScreenController {
     std::function<void()> CompletionAction;
   };
 
-  struct AccreditationInfo {
-    std::string Slug;
-    std::string Text_en;
-  };
-  struct AccreditationInfos {
-    std::vector<AccreditationInfo> Accreditations;
-  };
-
   static constexpr EScreens SCREEN_NAME = EScreens::Player;
-  static constexpr float FADE_TIME = 1.0f;
-  static constexpr float DISPLAY_CREDIT_TIME = 1.5f;
-  static constexpr float CREDITS_FADE_DURATION = 2.0f;
-  static constexpr float END_CREDITS_ROLL_SPEED = 100.0f;
   static constexpr float END_CREDITS_HANG_TIME = 3.0f;
   // The context of its texts in the locale table.
   static constexpr const char* LOCALE_CONTEXT = "Player";
-  static constexpr const char* ACCREDITATION_RESOURCE = "Credits/ThirdPartyCharacterAccreditation";
   static constexpr const char* APPLAUSE_CLIP = "Music/Applause";
-
-  // --- The title card and the end credits ---------------------------------
-
-  static void SetupTitle(const Cartoons::Cartoon& cartoon, UIFontStyle* title, UIFontStyle* director);
-  // Fades the card in, holds it and starts fading it out; ends one frame
-  // after the fade-out began (the card is fully hidden a second later).
-  static engine::FrameTask ShowTitle(engine::ui::CanvasGroup* titleCanvasGroup);
-  static void SetupEndCredits(const Cartoons::Cartoon& cartoon, EndCredits* endCredits);
-  // The credit lines of the accreditation resource; nullopt when there is
-  // none or it cannot be read (logged).
-  static std::optional<std::vector<AccreditationInfo>> FindAccreditations();
-  // Reads the accreditation text; throws for malformed YAML or unknown keys.
-  static AccreditationInfos ParseAccreditations(const std::string& yaml);
-  static void AddAccredidations(std::vector<std::string>& cast, const std::vector<Cartoons::Character>& castCharacters,
-                                const std::vector<AccreditationInfo>& accredidations);
-  static engine::SceneObject* AddCreditSection(const engine::SceneObject& sectionPrefab, const std::string& header,
-                                               const std::vector<std::string>& items, engine::SceneObject* parent,
-                                               int& siblingIndex);
-  static void AdjustCreditsHeight(engine::SceneObject* credits);
-  // Starts the roll of the credits up by their height; the tween may be
-  // appended to a sequence.
-  static platform::tween::Tween RollCredits(engine::ui::RectTransform* endCredits);
-  // The roll's length in seconds for credits `height` units high.
-  static float RollDuration(float height);
-  // The roll's share of slowing down, in (0, 1], for a roll of `duration` s.
-  static float FadeShare(float duration);
-  static float CubicDecayFade(float fadeTime, float x);
-  static float CubicDecay(float fadeTime, float x);
-  static float CubicDecayCurve(float fadeTime, float time, float duration, float overshootOrAmplitude, float period);
-  static engine::Vector3 CalcRenderQuadScale(const engine::render::Camera& camera, const SkitCanvas& skitCanvas);
 
   // --- The screen -----------------------------------------------------------
 

@@ -6,8 +6,10 @@
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/widgets.h"
+#include "export/credits/title_card.h"
 #include "screens/layout/screen_layout.h"
 #include "screens/player/player_controller.h"
+#include "ui/graphics/decorations.h"
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/graphics/ui_icons.h"
 #include "ui/styles/styled_label.h"
@@ -19,6 +21,8 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::ui::RectTransform;
 using S = UIStyles;
+using Decorations::CardLabel;
+using Decorations::Pill;
 
 namespace {
 
@@ -26,25 +30,6 @@ SceneObject* FullScreen(SceneObject* parent, const std::string& name) {
   auto* o = SceneObject::Create(name, parent);
   o->AddComponent<RectTransform>()->StretchToParent();
   return o;
-}
-
-// A rounded panel centred at `center`.
-UICircle* Pill(SceneObject* parent, const std::string& name, const Vector2& center, const Vector2& size,
-                           const Color& color) {
-  auto* o = SceneObject::Create(name, parent);
-  o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), center, size);
-  auto* pill = o->AddComponent<UICircle>();
-  pill->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
-  pill->SetColor(color);
-  pill->SetRaycastTarget(false);
-  return pill;
-}
-
-StyledLabel CardLabel(SceneObject* parent, const std::string& name, S::EFontStyles font, S::EColorStyles color,
-                      const Vector2& center, const Vector2& size) {
-  StyledLabel label = StyledLabel::Create(parent, name, "", font, color);
-  label.rect->PlaceAt(Vector2(0.5f), center, size);
-  return label;
 }
 
 }  // namespace
@@ -66,25 +51,8 @@ void PlayerController::BuildScene(engine::Scene& scene) {
   catcherImage->SetColor(Color(0.0f, 0.0f, 0.0f, 0.0f));
   catcher->AddComponent<engine::ui::Button>()->onClick().Add(call(&PlayerController::OnToggleVideoControls));
 
-  // The title card: a cream ticket with the title, under stars and confetti.
-  SceneObject* card = FullScreen(r.root, "TitleCard");
-  auto* cardGroup = card->AddComponent<engine::ui::CanvasGroup>();
-  cardGroup->SetAlpha(0.0f);
-  cardGroup->SetBlocksRaycasts(false);
-  Confetti(card, 4242u, 40);
-  Pill(card, "Shadow", Vector2(0.0f, -14.0f), Vector2(1000.0f, 430.0f), Color(0.0f, 0.0f, 0.0f, 0.35f));
-  Pill(card, "Ticket", Vector2(0.0f, 0.0f), Vector2(1000.0f, 430.0f), Color(1.0f, 0.95f, 0.82f, 1.0f));
-  Pill(card, "Ribbon", Vector2(0.0f, -95.0f), Vector2(520.0f, 64.0f), Color(1.0f, 0.55f, 0.3f, 1.0f));
-  StarRow(card, Vector2(0.0f, 150.0f), 3, 90.0f, 52.0f);
-  StyledLabel title = CardLabel(card, "Title", S::EFontStyles::Display2, S::EColorStyles::Dark, Vector2(0.0f, 30.0f),
-                                Vector2(880.0f, 150.0f));
-  title.style->SetShrinkToFit(true);
-  StyledLabel by = CardLabel(card, "DirectedBy", S::EFontStyles::Subhead, S::EColorStyles::Light, Vector2(0.0f, -95.0f),
-                             Vector2(500.0f, 60.0f));
-  by.style->SetTextString("A CARTOON BY");
-  StyledLabel director = CardLabel(card, "Director", S::EFontStyles::Headline2, S::EColorStyles::Dark,
-                                   Vector2(0.0f, -160.0f), Vector2(800.0f, 70.0f));
-  director.style->SetShrinkToFit(true);
+  // The title card.
+  TitleCard card = TitleCard::Build(r.root);
 
   // The credits roll over a night sky.
   SceneObject* sky = FullScreen(r.root, "CreditsBackground");
@@ -139,9 +107,9 @@ void PlayerController::BuildScene(engine::Scene& scene) {
   applause->SetClip(engine::Resources::Load<engine::AudioClip>(APPLAUSE_CLIP));
 
   PlayerController* c = r.root->AddComponent<PlayerController>(r.eventSystem);
-  c->_title = title.style;
-  c->_director = director.style;
-  c->_creditsCanvasGroup = cardGroup;
+  c->_title = card.title;
+  c->_director = card.director;
+  c->_creditsCanvasGroup = card.group;
   c->_videoControls = controls;
   c->_playButton = play;
   c->_pauseButton = pause;

@@ -13,7 +13,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "platform/tween/tween.h"
-#include "screens/player/end_credits.h"
+#include "export/credits/end_credits.h"
 #include "screens/player/player_controller.h"
 
 namespace Skitmaster {

@@ -3,7 +3,7 @@
 // two children are fixed (the cartoon's title line and a row of stars);
 // the credit sections go in from child index 2 on, each a header above a
 // block of lines; the last child, "THE END", stays last. The column's
-// height is set from its children (PlayerController::AdjustCreditsHeight).
+// height is set from its children (PlayerCredits::AdjustCreditsHeight).
 #include <memory>
 
 #include "engine/core/component.h"

@@ -1,6 +1,6 @@
-#include "screens/player/end_credits.h"
+#include "export/credits/end_credits.h"
 
-#include "screens/layout/screen_layout.h"
+#include "ui/graphics/decorations.h"
 #include "ui/styles/styled_label.h"
 
 namespace Skitmaster {
@@ -54,7 +54,7 @@ EndCredits* EndCredits::Create(SceneObject* parent, float tailHeight) {
                                           UIStyles::EColorStyles::Light, engine::ui::TextAnchor::LowerCenter);
   title.rect->StretchToParent();
   credits->SetTitle(title.style);
-  ScreenLayout::StarRow(FixedChild(o, "Stars", 70.0f), Vector2(0.0f), 5, 78.0f, 46.0f);
+  Decorations::StarRow(FixedChild(o, "Stars", 70.0f), Vector2(0.0f), 5, 78.0f, 46.0f);
 
   SceneObject* tail = FixedChild(o, "TheEnd", tailHeight);
   StyledLabel end = StyledLabel::Create(tail, "TheEndText", "THE END", UIStyles::EFontStyles::Display3,

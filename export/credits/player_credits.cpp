@@ -1,4 +1,5 @@
-// The title card and the end credits: what they say, and how they move.
+#include "export/credits/player_credits.h"
+
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "framework/localisation/localized.h"
 #include "framework/localisation/text_resources.h"
 #include "platform/tween/ui_tweens.h"
-#include "screens/player/player_controller.h"
 #include "stage/canvas/skit_canvas.h"
 
 namespace Skitmaster {
@@ -56,12 +56,12 @@ void RefuseUnknownKeys(const YAML::Node& map, std::initializer_list<const char*>
 
 }  // namespace
 
-void PlayerController::SetupTitle(const Cartoons::Cartoon& cartoon, UIFontStyle* title, UIFontStyle* director) {
+void PlayerCredits::SetupTitle(const Cartoons::Cartoon& cartoon, UIFontStyle* title, UIFontStyle* director) {
   if (title) title->SetTextString(Cartoons::CartoonPresentableNames::PresentableTitle(cartoon));
   if (director) director->SetTextString(Cartoons::CartoonPresentableNames::PresentableDirector(cartoon));
 }
 
-engine::FrameTask PlayerController::ShowTitle(engine::ui::CanvasGroup* titleCanvasGroup) {
+engine::FrameTask PlayerCredits::ShowTitle(engine::ui::CanvasGroup* titleCanvasGroup) {
   engine::Ref<engine::ui::CanvasGroup> group(titleCanvasGroup);
   if (!group) co_return;
   const platform::tween::Tween fadeIn = platform::tween::FadeTo(group.Get(), 1.0f, FADE_TIME);
@@ -73,7 +73,7 @@ engine::FrameTask PlayerController::ShowTitle(engine::ui::CanvasGroup* titleCanv
   co_await engine::NextFrame();
 }
 
-void PlayerController::SetupEndCredits(const Cartoons::Cartoon& cartoon, EndCredits* endCredits) {
+void PlayerCredits::SetupEndCredits(const Cartoons::Cartoon& cartoon, EndCredits* endCredits) {
   using Cartoons::CartoonMethods;
   using Cartoons::CartoonPresentableNames;
   if (!endCredits || !endCredits->SectionPrefab()) return;
@@ -104,7 +104,7 @@ void PlayerController::SetupEndCredits(const Cartoons::Cartoon& cartoon, EndCred
   AdjustCreditsHeight(parent);
 }
 
-PlayerController::AccreditationInfos PlayerController::ParseAccreditations(const std::string& yaml) {
+PlayerCredits::AccreditationInfos PlayerCredits::ParseAccreditations(const std::string& yaml) {
   const YAML::Node root = YAML::Load(yaml);
   AccreditationInfos infos;
   if (root.IsNull()) return infos;
@@ -121,7 +121,7 @@ PlayerController::AccreditationInfos PlayerController::ParseAccreditations(const
   return infos;
 }
 
-std::optional<std::vector<PlayerController::AccreditationInfo>> PlayerController::FindAccreditations() {
+std::optional<std::vector<PlayerCredits::AccreditationInfo>> PlayerCredits::FindAccreditations() {
   const std::optional<std::string> text = TextResources::Load(ACCREDITATION_RESOURCE);
   if (!text) return std::nullopt;
   try {
@@ -141,7 +141,7 @@ std::optional<std::vector<PlayerController::AccreditationInfo>> PlayerController
   }
 }
 
-void PlayerController::AddAccredidations(std::vector<std::string>& cast, const std::vector<Cartoons::Character>& castCharacters,
+void PlayerCredits::AddAccredidations(std::vector<std::string>& cast, const std::vector<Cartoons::Character>& castCharacters,
                                          const std::vector<AccreditationInfo>& accredidations) {
   for (const AccreditationInfo& credit : accredidations) {
     const bool applies = std::any_of(castCharacters.begin(), castCharacters.end(), [&](const Cartoons::Character& c) {
@@ -153,7 +153,7 @@ void PlayerController::AddAccredidations(std::vector<std::string>& cast, const s
   }
 }
 
-SceneObject* PlayerController::AddCreditSection(const SceneObject& sectionPrefab, const std::string& header,
+SceneObject* PlayerCredits::AddCreditSection(const SceneObject& sectionPrefab, const std::string& header,
                                                 const std::vector<std::string>& items, SceneObject* parent,
                                                 int& siblingIndex) {
   SceneObject* section = SceneObject::Instantiate(sectionPrefab, parent, false);
@@ -173,7 +173,7 @@ SceneObject* PlayerController::AddCreditSection(const SceneObject& sectionPrefab
   return section;
 }
 
-void PlayerController::AdjustCreditsHeight(SceneObject* credits) {
+void PlayerCredits::AdjustCreditsHeight(SceneObject* credits) {
   if (!credits) return;
   float h = 0.0f;
   int count = 0;
@@ -187,16 +187,16 @@ void PlayerController::AdjustCreditsHeight(SceneObject* credits) {
   rect->SetSizeDelta(engine::Vector2(rect->sizeDelta().x, h));
 }
 
-float PlayerController::RollDuration(float height) { return std::max(0.0f, height) / END_CREDITS_ROLL_SPEED; }
+float PlayerCredits::RollDuration(float height) { return std::max(0.0f, height) / END_CREDITS_ROLL_SPEED; }
 
-float PlayerController::FadeShare(float duration) {
+float PlayerCredits::FadeShare(float duration) {
   // A roll shorter than the fade slows down over its whole length; a share
   // above 1 would make the column jump at the start.
   if (!(duration > 0.0f)) return 1.0f;
   return std::min(1.0f, CREDITS_FADE_DURATION / duration);
 }
 
-platform::tween::Tween PlayerController::RollCredits(RectTransform* endCredits) {
+platform::tween::Tween PlayerCredits::RollCredits(RectTransform* endCredits) {
   const float h = endCredits->sizeDelta().y;
   const float d = RollDuration(h);
   const float f = FadeShare(d);
@@ -207,24 +207,24 @@ platform::tween::Tween PlayerController::RollCredits(RectTransform* endCredits) 
   return roll;
 }
 
-float PlayerController::CubicDecayFade(float fadeTime, float x) {
+float PlayerCredits::CubicDecayFade(float fadeTime, float x) {
   const float c = x - (1.0f - fadeTime);
   return x + c * c * c * ((-1.0f / (fadeTime * fadeTime)) / 3.0f);
 }
 
-float PlayerController::CubicDecay(float fadeTime, float x) {
+float PlayerCredits::CubicDecay(float fadeTime, float x) {
   const float f = std::clamp(fadeTime, 1e-6f, 1.0f);
   const float end = CubicDecayFade(f, 1.0f);
   if (static_cast<double>(x) < 1.0 - static_cast<double>(f)) return x / end;
   return CubicDecayFade(f, x) / end;
 }
 
-float PlayerController::CubicDecayCurve(float fadeTime, float time, float duration, float, float) {
+float PlayerCredits::CubicDecayCurve(float fadeTime, float time, float duration, float, float) {
   if (!(duration > 0.0f)) return 1.0f;
   return CubicDecay(fadeTime, time / duration);
 }
 
-engine::Vector3 PlayerController::CalcRenderQuadScale(const engine::render::Camera& camera, const SkitCanvas& skitCanvas) {
+engine::Vector3 PlayerCredits::CalcRenderQuadScale(const engine::render::Camera& camera, const SkitCanvas& skitCanvas) {
   const float s = camera.orthographicSize();
   const auto& texture = skitCanvas.RenderTexture();
   const float w = texture ? static_cast<float>(texture->width()) : 0.0f;

@@ -1,0 +1,112 @@
+#include "export/export_clips.h"
+
+#include "data/db/db.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/ui/camera_canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "export/credits/player_credits.h"
+#include "export/credits/title_card.h"
+#include "platform/tween/tween.h"
+#include "stage/cameras/cameras.h"
+
+namespace Skitmaster {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector2;
+
+// The cartoon of the record `name`, else the newest one.
+std::optional<Cartoons::Cartoon> TakeCartoon(const char* name) {
+  std::shared_ptr<CartoonRequiredData> record;
+  if (RequiredDataManager* store = RequiredDataManager::Instance()) record = store->Pop<CartoonRequiredData>(name);
+  if (!record) record = ExportTitleController::MakeMockData();
+  if (!record) return std::nullopt;
+  return record->Cartoon;
+}
+
+// The clip's camera, drawing into a picture of the capture's size (never
+// the screen), and the canvas it draws, under a full-picture background.
+SceneObject* MakeClipCanvas(engine::Scene& scene, const char* name, const engine::Color& background) {
+  auto* cameraObject = SceneObject::Create(std::string(name) + "Camera", &scene);
+  auto* camera = cameraObject->AddComponent<engine::render::Camera>();
+  camera->SetOrthographic(true);
+  camera->SetBackgroundColor(background);
+  const Reelcatch::Vector2 size = Camera16x9::CalcCaptureSize();
+  camera->SetTargetTexture(engine::render::RenderTexture::Create(size.x, size.y, 24));
+  auto* root = SceneObject::Create(name, &scene);
+  root->AddComponent<engine::ui::RectTransform>();
+  root->AddComponent<engine::ui::Canvas>();
+  root->AddComponent<engine::ui::CameraCanvas>()->SetWorldCamera(camera);
+  auto* sky = SceneObject::Create("Background", root);
+  sky->AddComponent<engine::ui::RectTransform>()->StretchToParent();
+  auto* image = sky->AddComponent<engine::ui::Image>();
+  image->SetColor(background);
+  image->SetRaycastTarget(false);
+  return root;
+}
+
+}  // namespace
+
+std::shared_ptr<CartoonRequiredData> ExportTitleController::MakeMockData() {
+  auto& c = Cartoons::DB::Connection();
+  for (const auto& row : c.Query("select \"Id\" from \"Cartoon\" order by \"CreationDate\" desc, \"Id\" desc limit 1")) {
+    if (const auto* id = std::get_if<std::int64_t>(&row[0])) {
+      if (auto cartoon = c.Find<Cartoons::Cartoon>(static_cast<int>(*id))) {
+        return std::make_shared<CartoonRequiredData>(*cartoon);
+      }
+    }
+  }
+  return nullptr;
+}
+
+void ExportTitleController::BuildScene(engine::Scene& scene) {
+  SceneObject* root = MakeClipCanvas(scene, "ExportTitle", engine::Color(0.56f, 0.83f, 1.0f, 1.0f));
+  TitleCard card = TitleCard::Build(root);
+  auto* c = root->AddComponent<ExportTitleController>();
+  c->_title = card.title;
+  c->_director = card.director;
+  c->_titleCanvasGroup = card.group;
+}
+
+void ExportTitleController::Start() {
+  const auto cartoon = TakeCartoon(REQUIREDDATA_NAME);
+  if (!cartoon) {
+    engine::Log::Error("ExportTitle: there is no cartoon to show");
+    return;
+  }
+  PlayerCredits::SetupTitle(*cartoon, _title.Get(), _director.Get());
+  StartTask(PlayerCredits::ShowTitle(_titleCanvasGroup.Get()));
+}
+
+void ExportCreditsController::BuildScene(engine::Scene& scene) {
+  SceneObject* root = MakeClipCanvas(scene, "ExportCredits", engine::Color(0.12f, 0.09f, 0.3f, 1.0f));
+  const Reelcatch::Vector2 size = Camera16x9::CalcCaptureSize();
+  EndCredits* credits = EndCredits::Create(root, static_cast<float>(size.y) * 0.5f + EndCredits::THE_END_DROP);
+  root->AddComponent<ExportCreditsController>()->_endCredits = credits;
+}
+
+void ExportCreditsController::Start() {
+  const auto cartoon = TakeCartoon(REQUIREDDATA_NAME);
+  if (!cartoon || !_endCredits) {
+    engine::Log::Error("ExportCredits: there is no cartoon to show");
+    return;
+  }
+  PlayerCredits::SetupEndCredits(*cartoon, _endCredits.Get());
+  PlayerCredits::RollCredits(_endCredits->Rect());
+}
+
+void RegisterExportScenes() {
+  if (!engine::SceneManager::IsRegistered(CartoonExporter::TITLE_SCENE)) {
+    engine::SceneManager::RegisterScene(CartoonExporter::TITLE_SCENE, ExportTitleController::BuildScene);
+  }
+  if (!engine::SceneManager::IsRegistered(CartoonExporter::CREDITS_SCENE)) {
+    engine::SceneManager::RegisterScene(CartoonExporter::CREDITS_SCENE, ExportCreditsController::BuildScene);
+  }
+}
+
+}  // namespace Skitmaster

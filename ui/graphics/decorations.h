@@ -1,0 +1,28 @@
+#pragma once
+// Bright decorations drawn in UI: confetti, a row of stars, rounded panels
+// and styled labels placed from the middle of their parent, for the screens
+// and for the export's title and credits clips.
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+#include "ui/graphics/drawn_graphics.h"
+#include "ui/styles/styled_label.h"
+#include "ui/styles/ui_styles.h"
+
+namespace Skitmaster::Decorations {
+
+// Bright dots scattered over the parent, its middle left clear; the same
+// pattern for the same seed.
+void Confetti(engine::SceneObject* parent, unsigned seed, int count);
+// A row of `count` bright stars centred at `center`, `step` apart; the
+// middle one is bigger.
+void StarRow(engine::SceneObject* parent, const engine::Vector2& center, int count, float step, float size);
+// A rounded panel centred at `center` (from the parent's middle, y up).
+UICircle* Pill(engine::SceneObject* parent, const std::string& name, const engine::Vector2& center,
+               const engine::Vector2& size, const engine::Color& color);
+// An empty styled label centred at `center`.
+StyledLabel CardLabel(engine::SceneObject* parent, const std::string& name, UIStyles::EFontStyles font,
+                      UIStyles::EColorStyles color, const engine::Vector2& center, const engine::Vector2& size);
+
+}  // namespace Skitmaster::Decorations
