@@ -1,6 +1,6 @@
 #include "export/export_clips.h"
 
-#include "data/db/db.h"
+#include "data/db/newest_cartoon.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
@@ -53,15 +53,8 @@ SceneObject* MakeClipCanvas(engine::Scene& scene, const char* name, const engine
 }  // namespace
 
 std::shared_ptr<CartoonRequiredData> ExportTitleController::MakeMockData() {
-  auto& c = Cartoons::DB::Connection();
-  for (const auto& row : c.Query("select \"Id\" from \"Cartoon\" order by \"CreationDate\" desc, \"Id\" desc limit 1")) {
-    if (const auto* id = std::get_if<std::int64_t>(&row[0])) {
-      if (auto cartoon = c.Find<Cartoons::Cartoon>(static_cast<int>(*id))) {
-        return std::make_shared<CartoonRequiredData>(*cartoon);
-      }
-    }
-  }
-  return nullptr;
+  auto cartoon = Cartoons::NewestCartoon(false);
+  return cartoon ? std::make_shared<CartoonRequiredData>(*cartoon) : nullptr;
 }
 
 void ExportTitleController::BuildScene(engine::Scene& scene) {

@@ -7,6 +7,7 @@
 
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
+#include "data/db/newest_cartoon.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -81,15 +82,6 @@ SkitCanvasVisualTarget NoLook() {
                                 SkitCanvasUI::ColorPreMultiply);
 }
 
-std::optional<Cartoons::Cartoon> NewestRecordedCartoon() {
-  auto& c = Cartoons::DB::Connection();
-  for (const auto& row : c.Query("select \"Id\" from \"Cartoon\" where \"Id\" in (select \"CartoonId\" from "
-                                 "\"CartoonScene\" where \"AudioRecordingPath\" is not null) order by "
-                                 "\"CreationDate\" desc, \"Id\" desc limit 1")) {
-    if (const auto* id = std::get_if<std::int64_t>(&row[0])) return c.Find<Cartoons::Cartoon>(static_cast<int>(*id));
-  }
-  return std::nullopt;
-}
 
 void FadeGroup(engine::ui::CanvasGroup* group, float alpha, std::function<void()> then = nullptr) {
   if (!group) {
@@ -174,7 +166,7 @@ void ExportVideoController::ScreenStart() {
   } else {
     // Opened on its own: the newest cartoon with a take.
     engine::Log::Info("mocking in cartoon");
-    _cartoon = NewestRecordedCartoon();
+    _cartoon = Cartoons::NewestCartoon(true);
     _completionAction = [](bool didExport) {
       engine::Log::Info(std::string("exportvideo: ") + (didExport ? "True" : "False"));
     };

@@ -4,6 +4,7 @@
 
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
+#include "data/db/newest_cartoon.h"
 #include "engine/assets/resources.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -30,16 +31,6 @@ using engine::ui::RectTransform;
 
 namespace {
 
-// The newest cartoon that has something recorded.
-std::optional<Cartoons::Cartoon> NewestRecordedCartoon() {
-  auto& c = Cartoons::DB::Connection();
-  for (const auto& row : c.Query("select \"Id\" from \"Cartoon\" where \"Id\" in (select \"CartoonId\" from "
-                                 "\"CartoonScene\" where \"AudioRecordingPath\" is not null) order by "
-                                 "\"CreationDate\" desc, \"Id\" desc limit 1")) {
-    if (const auto* id = std::get_if<std::int64_t>(&row[0])) return c.Find<Cartoons::Cartoon>(static_cast<int>(*id));
-  }
-  return std::nullopt;
-}
 
 void SetShown(engine::Component* c, bool shown) {
   if (c) c->sceneObject()->SetActive(shown);
@@ -101,7 +92,7 @@ void PlayerController::ScreenStart() {
     // Opened on its own: the newest cartoon with a take, and home at the end.
     engine::Log::Info("mocking in cartoon");
     _openedAlone = true;
-    _cartoon = NewestRecordedCartoon();
+    _cartoon = Cartoons::NewestCartoon(true);
     _completeCallback = [] { MainMenuController::ProceedToScreen(false, std::nullopt, nullptr); };
   }
   engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
