@@ -1,6 +1,6 @@
 // The capture of a take at 1280 x 720, 30 frames a second, 2 Mbit/s: what
 // the main thread pays per frame (render-target read-back hand-off), whether
-// the encoder keeps real time, and the encoder's cost per frame next to the
+// the encoder keeps real time, and the worker's cost per frame next to the
 // ffmpeg program encoding the same frames with the same settings.
 //
 // The frames are a panned, textured backdrop with a sun moving across it:
@@ -33,6 +33,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 #include "platform/capture/async_capturing.h"
+#include "platform/capture/frame_encoder.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -197,12 +198,38 @@ void BM_CaptureEncode(benchmark::State& state) {
   fs::remove(path);
 }
 
-// The worker's own work: the same frames, from memory, converted and
-// encoded by the capture's MP4 writer (no GL).
+// The worker's own work: the same frames, from memory, handed to the
+// capture's frame encoder (conversion and encoding as a pipeline on its two
+// threads, no GL), the MP4 finished.
 void BM_CaptureWorker(benchmark::State& state) {
   Gl& g = World();
   if (!g.surface) return state.SkipWithError("no headless GL");
   const std::string path = Temp("worker.mp4");
+  double cpu = 0;
+  for (auto _ : state) {
+    const double c0 = ProcessCpuSeconds(RUSAGE_SELF);
+    engine::media::Mp4Writer::Options o;
+    o.width = kW, o.height = kH, o.frameRate = kFps, o.bitRate = kBitRate;
+    platform::capture::FrameEncoder encoder(path, o);
+    for (int f = 0; f < kEncodeFrames; ++f) {
+      const auto& pixels = g.topFirst[f % kPictures];
+      auto frame = encoder.Buffer(pixels.size());
+      std::memcpy(frame.data(), pixels.data(), pixels.size());
+      encoder.Push(std::move(frame));
+    }
+    if (const std::string error = encoder.Finish(); !error.empty()) return state.SkipWithError(error.c_str());
+    cpu += ProcessCpuSeconds(RUSAGE_SELF) - c0;
+  }
+  ReportPerFrame(state, cpu);
+  fs::remove(path);
+}
+
+// The same frames converted and encoded in turn on one thread (the MP4
+// writer alone): what the pipeline gains.
+void BM_Mp4WriterInTurn(benchmark::State& state) {
+  Gl& g = World();
+  if (!g.surface) return state.SkipWithError("no headless GL");
+  const std::string path = Temp("in_turn.mp4");
   double cpu = 0;
   for (auto _ : state) {
     const double c0 = ProcessCpuSeconds(RUSAGE_SELF);
@@ -253,6 +280,7 @@ int RealTimeFrames() {
 BENCHMARK(BM_CaptureRealTime)->Iterations(RealTimeFrames())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureEncode)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureWorker)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mp4WriterInTurn)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FfmpegProgram)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

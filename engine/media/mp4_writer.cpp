@@ -188,11 +188,7 @@ Mp4Writer::Mp4Writer(const std::string& path, const Options& options) : s_(std::
                                 AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
                                 nullptr, nullptr));
   if (!s.scaler) throw AvException("cannot convert RGBA pictures for " + where);
-  s.frame = NewFrame();
-  s.frame->format = enc->pix_fmt;
-  s.frame->width = options.width;
-  s.frame->height = options.height;
-  AvCheck(av_frame_get_buffer(s.frame.get(), 0), "making a picture for " + where);
+  s.frame = NewPicture();
   s.packet = NewPacket();
 
   OpenFile(s.format, path, options.fastStart, where);
@@ -235,7 +231,24 @@ Mp4Writer::~Mp4Writer() {
 void Mp4Writer::WriteFrame(const std::uint8_t* rgba, int stride) {
   State& s = *s_;
   if (s.closed) throw InvalidOperationException("the MP4 writer of '" + s.path + "' is closed");
+  Convert(rgba, stride, *s.frame);
+  Encode(*s.frame);
+}
+
+Frame Mp4Writer::NewPicture() const {
+  const State& s = *s_;
   if (!s.encoder) throw InvalidOperationException("the MP4 writer of '" + s.path + "' copies its video");
+  Frame picture = NewFrame();
+  picture->format = s.encoder->pix_fmt;
+  picture->width = s.options.width;
+  picture->height = s.options.height;
+  AvCheck(av_frame_get_buffer(picture.get(), 0), "making a picture for '" + s.path + "'");
+  return picture;
+}
+
+void Mp4Writer::Convert(const std::uint8_t* rgba, int stride, AVFrame& picture) {
+  State& s = *s_;
+  if (!s.scaler) throw InvalidOperationException("the MP4 writer of '" + s.path + "' copies its video");
   if (!rgba) throw ArgumentException("no pixels for a frame of '" + s.path + "'");
   const int w = s.options.width, h = s.options.height;
   if (stride == 0) stride = w * 4;
@@ -245,12 +258,20 @@ void Mp4Writer::WriteFrame(const std::uint8_t* rgba, int stride) {
     first = rgba + static_cast<std::ptrdiff_t>(h - 1) * stride;
     step = -stride;
   }
-  AvCheck(av_frame_make_writable(s.frame.get()), "making a picture for '" + s.path + "'");
+  // The encoder may still hold the picture's last pixels: then they are
+  // copied away first.
+  AvCheck(av_frame_make_writable(&picture), "making a picture for '" + s.path + "'");
   const std::uint8_t* src[4] = {first, nullptr, nullptr, nullptr};
   const int srcStride[4] = {step, 0, 0, 0};
-  sws_scale(s.scaler.get(), src, srcStride, 0, h, s.frame->data, s.frame->linesize);
-  s.frame->pts = s.next++;
-  AvCheck(avcodec_send_frame(s.encoder.get(), s.frame.get()), "encoding '" + s.path + "'");
+  sws_scale(s.scaler.get(), src, srcStride, 0, h, picture.data, picture.linesize);
+}
+
+void Mp4Writer::Encode(AVFrame& picture) {
+  State& s = *s_;
+  if (s.closed) throw InvalidOperationException("the MP4 writer of '" + s.path + "' is closed");
+  if (!s.encoder) throw InvalidOperationException("the MP4 writer of '" + s.path + "' copies its video");
+  picture.pts = s.next++;
+  AvCheck(avcodec_send_frame(s.encoder.get(), &picture), "encoding '" + s.path + "'");
   s.Drain();
 }
 

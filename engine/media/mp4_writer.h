@@ -15,10 +15,16 @@
 //   engine::media::Mp4Writer video("take.mp4", options);
 //   for (const auto& pixels : frames) video.WriteFrame(pixels.data());  // top row first
 //   video.Close();  // the file is complete when this returns
+//
+// A caller that wants the conversion of the next frame to overlap the
+// encoding of the last runs the two halves of WriteFrame on two threads:
+// Convert into pictures made by NewPicture, and Encode them in order.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "engine/media/av.h"
 
 struct AVPacket;
 struct AVStream;
@@ -64,6 +70,17 @@ class Mp4Writer {
   // one row to the next (0: width x 4). Throws AvException when encoding or
   // writing fails, InvalidOperationException after Close.
   void WriteFrame(const std::uint8_t* rgba, int stride = 0);
+  // The halves of WriteFrame. A picture holds one frame converted to the
+  // encoder's 4:2:0 YUV. Convert touches only the converter and its picture,
+  // Encode only the encoder, the file and its picture, so one thread may
+  // convert while another encodes (each half on one thread at a time, a
+  // picture in one half at a time, and no other call meanwhile). Convert
+  // throws ArgumentException for no pixels, AvException when FFmpeg has no
+  // memory for the picture; Encode throws as WriteFrame does. Both throw
+  // InvalidOperationException on a copying writer.
+  Frame NewPicture() const;
+  void Convert(const std::uint8_t* rgba, int stride, AVFrame& picture);
+  void Encode(AVFrame& picture);
   // The copying form: writes one packet of the source stream, its times in
   // that stream's time base (the caller shifts them to where the packet goes
   // in this file; decode times must rise). The packet is left as it was.

@@ -9,12 +9,15 @@
 #include "engine/core/log.h"
 #include "engine/media/mp4_writer.h"
 #include "engine/render/gl_context.h"
+#include "platform/capture/frame_encoder.h"
 
 namespace platform::capture {
 
 namespace {
 
 using engine::render::GlContext;
+
+static_assert(AsyncCapturing::kMaxQueuedFrames == FrameEncoder::kMaxQueuedFrames);
 
 // Keeps the read framebuffer and the pixel-pack buffer bound by the caller.
 class ReadBindings {
@@ -66,17 +69,10 @@ void AsyncCapturing::startCapturing(const std::string& path) {
   options.frameRate = frameRate_;
   options.bitRate = bitRate_;
   options.bottomRowFirst = true;  // GL reads the bottom row first
-  writer_ = std::make_unique<engine::media::Mp4Writer>(path, options);
+  encoder_ = std::make_unique<FrameEncoder>(path, options);
   path_ = path;
-  {
-    std::lock_guard lock(mutex_);
-    finishing_ = false;
-    error_.clear();
-    queue_.clear();
-  }
   framesCaptured_ = 0;
   encoderWaits_ = 0;
-  worker_ = std::thread([this] { Work(); });
   writerRunning_ = true;
 }
 
@@ -129,10 +125,7 @@ bool AsyncCapturing::captureFrame(unsigned textureId) {
     engine::Log::Error("captureFrame without a running capture");
     return false;
   }
-  {
-    std::lock_guard lock(mutex_);
-    if (!error_.empty()) return false;  // logged by the worker
-  }
+  if (encoder_->failed()) return false;  // logged by the worker
   if (!GlContext::Available()) {
     engine::Log::Error("captureFrame needs the GL context of the camera");
     return false;
@@ -203,75 +196,22 @@ void AsyncCapturing::Hand(Slot& slot) {
   slot.fence = nullptr;
   --pending_;
 
+  if (encoder_->failed()) return;
   const std::size_t bytes = static_cast<std::size_t>(width_) * height_ * 4;
-  std::vector<std::uint8_t> frame;
+  std::vector<std::uint8_t> frame = encoder_->Buffer(bytes);
   {
-    std::unique_lock lock(mutex_);
-    if (queue_.size() >= kMaxQueuedFrames) {
-      ++encoderWaits_;
-      drained_.wait(lock, [this] { return queue_.size() < kMaxQueuedFrames || !error_.empty(); });
+    ReadBindings keep;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
+    const void* pixels = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+    if (!pixels) {
+      encoder_->Fail("the GPU gave no pixels for a frame of '" + path_ + "'");
+      return;
     }
-    if (!error_.empty()) return;
-    if (!pool_.empty()) {
-      frame = std::move(pool_.back());
-      pool_.pop_back();
-    }
+    std::memcpy(frame.data(), pixels, bytes);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
   }
-  frame.resize(bytes);
-  ReadBindings keep;
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
-  const void* pixels = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
-  if (!pixels) {
-    std::lock_guard lock(mutex_);
-    if (error_.empty()) error_ = "the GPU gave no pixels for a frame of '" + path_ + "'";
-    engine::Log::Error(error_);
-    return;
-  }
-  std::memcpy(frame.data(), pixels, bytes);
-  glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(frame));
-  }
-  wake_.notify_one();
-}
-
-void AsyncCapturing::Work() {
-  for (;;) {
-    std::vector<std::uint8_t> frame;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return !queue_.empty() || finishing_; });
-      if (queue_.empty()) break;
-      frame = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    drained_.notify_one();
-    bool failed = false;
-    try {
-      writer_->WriteFrame(frame.data());
-    } catch (const std::exception& e) {
-      std::lock_guard lock(mutex_);
-      error_ = e.what();
-      queue_.clear();
-      failed = true;
-    }
-    if (failed) {
-      engine::Log::Error("capture stopped encoding: " + error_);
-      drained_.notify_all();
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return finishing_; });
-      break;
-    }
-    std::lock_guard lock(mutex_);
-    pool_.push_back(std::move(frame));
-  }
-  try {
-    writer_->Close();
-  } catch (const std::exception& e) {
-    std::lock_guard lock(mutex_);
-    if (error_.empty()) error_ = e.what();
-  }
+  encoder_->Push(std::move(frame));
+  encoderWaits_ = encoder_->waits();
 }
 
 void AsyncCapturing::stopCapturing() {
@@ -286,20 +226,9 @@ void AsyncCapturing::stopCapturing() {
       pending_ = 0;
     }
   }
-  {
-    std::lock_guard lock(mutex_);
-    finishing_ = true;
-  }
-  wake_.notify_all();
-  worker_.join();
+  const std::string error = encoder_->Finish();
+  encoder_.reset();
   writerRunning_ = false;
-  writer_.reset();
-  std::string error;
-  {
-    std::lock_guard lock(mutex_);
-    error = error_;
-    pool_.clear();
-  }
   if (!error.empty()) throw engine::IOException("capture of '" + path_ + "' failed: " + error);
 }
 

@@ -4,8 +4,8 @@
 // stop), and never makes the frame wait for the encoder.
 //
 // A captured image is read back from the GPU into a pixel-buffer object and
-// collected a frame or two later, when the copy has finished; a worker
-// thread converts and encodes it (engine::media::Mp4Writer). Frames are
+// collected a frame or two later, when the copy has finished; two worker
+// threads convert and encode it as a pipeline (FrameEncoder). Frames are
 // timed by their count: frame n shows at n / frame rate seconds.
 //
 //   AsyncCapturing capturer;
@@ -14,27 +14,20 @@
 //   // after each render, on the thread of the GL context:
 //   if (!capturer.captureFrame(texture.Bind())) ...;
 //   capturer.stopCapturing();  // the MP4 is complete
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
-
-namespace engine::media {
-class Mp4Writer;
-}
 
 namespace platform::capture {
+
+class FrameEncoder;
 
 class AsyncCapturing {
  public:
   // Read-backs in flight at once; the oldest is waited for when all are busy.
   static constexpr int kReadBackSlots = 3;
   // Frames waiting for the encoder; a capture that gets further ahead waits
-  // for the encoder instead of dropping frames.
+  // for the encoder instead of dropping frames (FrameEncoder's queue).
   static constexpr std::size_t kMaxQueuedFrames = 8;
 
   AsyncCapturing();
@@ -81,11 +74,10 @@ class AsyncCapturing {
 
   void EnsureGl();
   void ReleaseGl();
-  // Hands every finished read-back (all of them, when `wait`) to the worker.
+  // Hands every finished read-back (all of them, when `wait`) to the workers.
   void Collect(bool wait);
   void Hand(Slot& slot);
   bool TextureSize(unsigned textureId, int& width, int& height);
-  void Work();
 
   int width_ = 1280, height_ = 720, frameRate_ = 30, bitRate_ = 2'000'000, offscreen_ = 0;
   std::string path_;
@@ -102,17 +94,8 @@ class AsyncCapturing {
   int encoderWaits_ = 0;
   bool writerRunning_ = false;
 
-  // Shared with the worker, under mutex_.
-  std::mutex mutex_;
-  std::condition_variable wake_;     // the worker: a frame or the end
-  std::condition_variable drained_;  // the main thread: room in the queue
-  std::deque<std::vector<std::uint8_t>> queue_;
-  std::vector<std::vector<std::uint8_t>> pool_;
-  bool finishing_ = false;
-  std::string error_;  // the encoder's first error
-
-  std::unique_ptr<engine::media::Mp4Writer> writer_;
-  std::thread worker_;
+  // The worker threads, while a capture runs.
+  std::unique_ptr<FrameEncoder> encoder_;
 };
 
 }  // namespace platform::capture

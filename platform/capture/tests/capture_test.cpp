@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
+#include "engine/render/texture.h"
 #include "engine/render/testing/render_fixture.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/test_files.h"
@@ -174,6 +179,65 @@ TEST_F(CaptureTest, ARefusedFrameSetsExceptionAndCaptureGoesOn) {
   EXPECT_TRUE(Impl()->inProgress());
   capture_->StopCapturing();
   EXPECT_EQ(Message(capture_->Exception()), "unable to capture frame");
+}
+
+// The process may write files of at most `bytes` while this lives; a write
+// past that fails with "File too large" (the signal it raises is ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = nullptr;
+};
+
+TEST_F(CaptureTest, AnEncoderThatFailsMidCaptureRefusesTheNextFramesAndStopThrowsItsError) {
+  Start(60);
+  // Grain everywhere: frames the encoder cannot squeeze into a few bytes.
+  auto picture = engine::render::Texture2D::Create(1280, 720);
+  std::uint32_t seed = 1;
+  for (std::uint8_t& b : picture->rawData()) b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  picture->Apply(false);
+  platform::capture::AsyncCapturing capturer;
+  capturer.init(1280, 720, 30, 2'000'000, 0);
+  const std::string full = dir_.File("full.mp4");
+  LogCapture log;
+  capturer.startCapturing(full);
+  {
+    FileSizeLimit disk(4096);
+    bool refused = false;
+    for (int i = 0; i < 300 && !refused; ++i) refused = !capturer.captureFrame(picture->Bind());
+    EXPECT_TRUE(refused) << "the encoder never failed";
+    try {
+      capturer.stopCapturing();
+      ADD_FAILURE() << "the stop succeeded";
+    } catch (const engine::IOException& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(full), std::string::npos) << what;
+      EXPECT_NE(what.find("File too large"), std::string::npos) << what;
+    }
+  }
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "capture stopped encoding"));
+  EXPECT_FALSE(capturer.capturing());
+
+  const std::string next = dir_.File("next.mp4");
+  capturer.startCapturing(next);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(capturer.captureFrame(picture->Bind()));
+  capturer.stopCapturing();
+  EXPECT_EQ(Probe(next).packets, 10);
 }
 
 TEST_F(CaptureTest, UnsupportedLockIsRefusedBeforeAnythingStarts) {
