@@ -5,6 +5,7 @@
 // take is stopped by the button, by the limit or by leaving the app.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,7 @@
 #include "recording/events/character_events.h"
 #include "screens/record/animation_controller.h"
 #include "stage/characters/character.h"
+#include "stage/characters/character_state.h"
 #include "stage/medallions/medallion.h"
 #include "stage/touch/walk_screen.h"
 #include "ui/globalui/global_ui.h"
@@ -111,6 +113,7 @@ class RecordScreen : public testing::BootTest {
     }
     return out;
   }
+  Medallion* WalkFirstOff();
   // Taps RECORD and runs the countdown to the take's first frame.
   void StartTake() {
     ASSERT_TRUE(engine::testing::RunUntil([&] { return UIUtils::IsAnimatedOn(Screen()->Controls().StartRecording.Get()); }, 120));
@@ -336,7 +339,9 @@ TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecor
   for (const auto& f : TakeFiles(again)) EXPECT_EQ(std::count(first.begin(), first.end(), f), 0) << f;
 }
 
-TEST_F(RecordScreen, ACharacterDraggedToTheEdgeInSetupWalksOffAndAMedallionBringsItBack) {
+// Drags the first character off the left edge in Setup: it walks off and
+// leaves its medallion (none when something went wrong).
+Medallion* RecordScreen::WalkFirstOff() {
   Character* pip = Screen()->GetSkitCanvas()->Characters()->children()[0]->GetComponent<Character>();
   engine::Vector2 finger = TorsoOf(0);
   input->Push(engine::InputEvent::TouchDown(1, finger));
@@ -345,15 +350,70 @@ TEST_F(RecordScreen, ACharacterDraggedToTheEdgeInSetupWalksOffAndAMedallionBring
     finger.x -= 12.0f;
     input->Push(engine::InputEvent::TouchMove(1, finger));
   }
-  ASSERT_EQ(CountActions<WalkOffScreen>(), 1);
+  EXPECT_EQ(CountActions<WalkOffScreen>(), 1);
   input->Push(engine::InputEvent::TouchUp(1, finger));
   // The walk-off ends out of view, and the character stays in the cast.
-  ASSERT_TRUE(engine::testing::RunUntil(
-      [&] { return Screen()->TouchActions().empty() && Medallions().size() == 1; }, 300));
+  if (!engine::testing::RunUntil([&] { return Screen()->TouchActions().empty() && Medallions().size() == 1; }, 300)) {
+    ADD_FAILURE() << "no medallion came";
+    return nullptr;
+  }
   Medallion* medallion = Medallions()[0];
   EXPECT_EQ(medallion->Character(), pip);
   EXPECT_EQ(Screen()->GetSkitCanvas()->Characters()->children().size(), 3u);
   engine::testing::RunFrames(10);
+  // The medallion stands wholly on the stage's picture, between the
+  // letterbox bars and inside the screen's edge: its picture too.
+  const engine::Rect picture(0.0f, 40.0f, 1280.0f, 720.0f);
+  for (auto* graphic : medallion->sceneObject()->GetComponentsInChildren<engine::ui::Image>()) {
+    if (graphic->sceneObject()->name() == "Shadow" || graphic->sceneObject()->name() == "Tab") continue;
+    const auto corners = graphic->rectTransform()->GetWorldCorners();
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const auto& c : corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    const engine::Rect r(x0, y0, x1 - x0, y1 - y0);
+    EXPECT_GE(r.xMin(), picture.xMin() - 0.5f) << graphic->sceneObject()->name();
+    EXPECT_LE(r.xMax(), picture.xMax() + 0.5f) << graphic->sceneObject()->name();
+    EXPECT_GE(r.yMin(), picture.yMin() - 0.5f) << graphic->sceneObject()->name();
+    EXPECT_LE(r.yMax(), picture.yMax() + 0.5f) << graphic->sceneObject()->name();
+  }
+  EXPECT_TRUE(medallion->ThumbnailImage()->enabled()) << "the character's picture is on the disc";
+  EXPECT_TRUE(medallion->ThumbnailImage()->sprite());
+  return medallion;
+}
+
+TEST_F(RecordScreen, ATapOnAMedallionWalksItsCharacterBackOntoTheStage) {
+  Character* pip = Screen()->GetSkitCanvas()->Characters()->children()[0]->GetComponent<Character>();
+  Medallion* medallion = WalkFirstOff();
+  ASSERT_NE(medallion, nullptr);
+  const engine::Vector2 at = CentreOf(medallion->ThumbnailImage()->sceneObject());
+  input->Push(engine::InputEvent::TouchDown(2, at));
+  engine::testing::RunFrames(2);
+  input->Push(engine::InputEvent::TouchUp(2, at));
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(pip->Animator()->GetInteger("Action"), CharacterState::WALK) << "let go, it walks on by itself";
+  // It walks on until it stands wholly on the stage's picture, then stands.
+  SkitCanvas* stage = Screen()->GetSkitCanvas();
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return pip->Animator()->GetInteger("Action") == CharacterState::IDLE; }, 120));
+  engine::testing::RunFrames(10);
+  EXPECT_TRUE(Medallions().empty());
+  EXPECT_FALSE(stage->DoesCharacterNeedMedallion(pip));
+  const engine::Bounds b = Vorlo::Core::Extensions::SceneObjectExtensions::GetBounds(pip->sceneObject());
+  for (float x : {b.min().x, b.max().x}) {
+    for (float y : {b.min().y, b.max().y}) {
+      const engine::Vector2 p = stage->WorldToScreenPoint(engine::Vector3(x, y, b.center.z));
+      EXPECT_GE(p.x, 0.0f);
+      EXPECT_LE(p.x, 1280.0f);
+      EXPECT_GE(p.y, 40.0f);
+      EXPECT_LE(p.y, 760.0f);
+    }
+  }
+  EXPECT_TRUE(Screen()->TouchActions().empty());
+  Snapshot("record-medallion-tapped");
+}
+
+TEST_F(RecordScreen, ACharacterDraggedToTheEdgeInSetupWalksOffAndAMedallionBringsItBack) {
+  Character* pip = Screen()->GetSkitCanvas()->Characters()->children()[0]->GetComponent<Character>();
+  Medallion* medallion = WalkFirstOff();
+  ASSERT_NE(medallion, nullptr);
   Snapshot("record-medallion");
 
   // A finger on the medallion starts the walk back on.

@@ -25,6 +25,8 @@
 #include "stage/fingers/touch_action_manager_tool.h"
 #include "stage/fingers/touches.h"
 #include "stage/medallions/medallion_util.h"
+#include "stage/step/stage_step.h"
+#include "stage/touch/animation_touch_action_manager.h"
 #include "stage/testing/stage_touch_driver.h"
 #include "stage/testing/test_character.h"
 #include "stage/testing/test_setting.h"
@@ -136,25 +138,20 @@ struct Stage {
   std::vector<testing::TestCharacter> cast;
 };
 
-struct NoDelegate : IAnimationTouchActionDelegate {
-  void OnCharacterWalkedOffScreen(Character*) override {}
-};
-
 void BM_StageRouting7Characters3Fingers(benchmark::State& state) {
   engine::Engine e;
   auto script = std::make_shared<engine::ScriptedInputSource>();
   engine::Input::SetSource(script);
   Stage s(false);
   e.Tick();
-  DefaultPicker picker(s.stage, engine::Physics::AllLayers);
-  NoDelegate del;
-  std::vector<AnimationTouchActionPtr> actions;
-  std::vector<Touches::MyTouch> downs, ups;
+  // The screens' stage step without medallions: the touch router.
+  StageStep step(s.stage, nullptr, engine::Physics::AllLayers, Drag3D::Scheme::Classic);
+  StageStep::TouchList downs, ups;
   auto route = [&] {
     downs.clear();
     ups.clear();
-    Touches::CalcFrameTouchUpDowns(downs, ups);
-    AnimationTouchActionManager::Update(actions, picker, *s.stage, del, ups, downs);
+    StageStep::CalcStageTouches(nullptr, downs, ups);
+    step.Step(ups, downs, StageStep::SETUP_DEAD_ZONE);
   };
   engine::Vector2 at[3];
   for (int i = 0; i < 3; ++i) {
@@ -174,7 +171,7 @@ void BM_StageRouting7Characters3Fingers(benchmark::State& state) {
     state.ResumeTiming();
     route();
   }
-  state.counters["actions"] = static_cast<double>(actions.size());
+  state.counters["actions"] = static_cast<double>(step.TouchActions().size());
 }
 BENCHMARK(BM_StageRouting7Characters3Fingers);
 
@@ -188,15 +185,13 @@ void BM_StageMedallions7OffScreen(benchmark::State& state) {
   driver->Setup(s.stage, engine::Physics::AllLayers);
   for (int i = 0; i < 3; ++i) e.Tick();  // the medallions are made and pop in
   driver->SetEnabled(false);
-  auto templ = engine::SceneObject::CreateDetached("Unused");
-  const float w = 1280.0f, h = 720.0f;
-  const std::vector<EdgeWrap::DeadZoneInfo> deadZones = {EdgeWrap::DeadZoneInfo(1.5f * w + h, 0.25f * w)};
+  StageStep* step = driver->Step();
+  const StageStep::TouchList none;
   for (auto _ : state) {
     state.PauseTiming();
     e.Tick();
     state.ResumeTiming();
-    MedallionUtil::UpdateMedallionPositions(*s.stage, driver->MedallionLayer(), deadZones);
-    MedallionUtil::MakeNewMedallions(driver->MedallionLayer(), *s.stage, *templ, nullptr, {});
+    step->Step(none, none, StageStep::SETUP_DEAD_ZONE);
   }
   state.counters["medallions"] = static_cast<double>(driver->Medallions().size());
   engine::Log::SetHandler(quiet);

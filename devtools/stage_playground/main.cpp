@@ -1,29 +1,68 @@
-// stage_playground [--shot SECONDS FILE]... [skitmaster's options]: a bare
-// stage with the first stock setting and three stock characters. In a
-// window the mouse drags, poses and pans (the return key writes a
-// screenshot); headless, an input script (--input, its times counted from
-// the moment the stage is ready) drives every gesture, --shot writes what
-// the screen shows at SECONDS from that moment, and the run ends half a
-// second after the script's last event. Without --data-dir it works in a
-// fresh folder under /tmp.
+// stage_playground [--cast ID,ID,...] [--shot SECONDS FILE]... [skitmaster's
+// options]: a bare stage with the first stock setting and a cast of stock
+// characters (the first three unless --cast names them). In a window the
+// mouse drags, poses and pans (the return key writes a screenshot);
+// headless, an input script (--input, its times counted from the moment the
+// stage is ready) drives every gesture, --shot writes what the screen shows
+// at SECONDS from that moment, and the run ends half a second after the
+// script's last event. Without --data-dir it works in a fresh folder under
+// the system's temporary folder.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "devtools/stage_playground/stage_playground.h"
 #include "engine/host/host.h"
+#include "engine/host/options.h"
 #include "engine/input/scripted_input.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: stage_playground [options]\n\n"
+    "A bare stage with the first stock setting and a cast of stock characters, to puppeteer with the mouse\n"
+    "in a window or with an input script headless.\n\n"
+    "  --cast ID,ID,...     the stock characters to set out, in order (default: the first three)\n"
+    "  --shot SECONDS FILE  with --headless: writes the screen as a PNG at SECONDS after the stage is ready\n"
+    "                       (as often as given)\n"
+    "  --input FILE         plays the input script FILE, its times counted from the moment the stage is ready;\n"
+    "                       headless, the run ends half a second after its last event\n"
+    "\nand the options of skitmaster:\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   std::vector<Skitmaster::DevTools::StagePlayground::Shot> shots;
   std::shared_ptr<engine::ScriptedInputSource> script;
   bool hasDataDir = false;
+  std::vector<std::string> cast;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      std::fputs(engine::host::OptionLines().c_str(), stdout);
+      return 0;
+    }
+    if (a == "--cast") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "stage_playground: --cast needs character ids, such as pip,bolt,nell\n");
+        return 2;
+      }
+      std::stringstream ids(argv[++i]);
+      for (std::string id; std::getline(ids, id, ',');) {
+        if (!id.empty()) cast.push_back(id);
+      }
+      if (cast.empty()) {
+        std::fprintf(stderr, "stage_playground: --cast names no character\n");
+        return 2;
+      }
+      continue;
+    }
     if (a == "--shot") {
       if (i + 2 >= argc) {
         std::fprintf(stderr, "stage_playground: --shot needs SECONDS and FILE\n");
@@ -65,8 +104,8 @@ int main(int argc, char** argv) {
     args.insert(args.end(), {"--data-dir", folder + "/data", "--cache-dir", folder + "/cache"});
   }
   engine::host::AppHooks hooks;
-  hooks.start = [script, shots](const engine::host::HostOptions& options) {
-    Skitmaster::DevTools::StagePlayground::Start(options, script, shots);
+  hooks.start = [script, shots, cast](const engine::host::HostOptions& options) {
+    Skitmaster::DevTools::StagePlayground::Start(options, script, shots, cast);
   };
   hooks.stop = [] { Skitmaster::DevTools::StagePlayground::Stop(); };
   return engine::host::Run(args, hooks);

@@ -19,6 +19,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/layers.h"
 #include "engine/render/png.h"
+#include "data/db/character_methods.h"
 #include "framework/anim/generic_tweener.h"
 #include "platform/tween/tween.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
@@ -32,19 +33,27 @@ namespace {
 
 using Skitmaster::testing::StageHarness;
 
-constexpr int kCastSize = 3;
-
 class Playground : public engine::Component {
  public:
   std::vector<StagePlayground::Shot> shots;
   std::shared_ptr<engine::ScriptedInputSource> script;
+  std::vector<std::string> castIds;
   bool headless = false;
   SkitCanvasSceneController* controller = nullptr;
 
-  engine::FrameTask SetUpStage();
-
  protected:
-  void Start() override { StartTask(SetUpStage()); }
+  void Start() override {
+    engine::Ref<Playground> self(this);
+    StartTask(StagePlayground::SetOutStage(controller, this, castIds,
+                                           [self](SkitCanvas* stage, Skitmaster::testing::StageTouchDriver*) {
+                                             if (!self) return;
+                                             if (!stage) {
+                                               engine::Application::Quit(1);
+                                               return;
+                                             }
+                                             self->Ready();
+                                           }));
+  }
   void Update() override {
     const double now = engine::Time::realtimeSinceStartup();
     if (_readyAt < 0.0) {
@@ -102,35 +111,63 @@ class Playground : public engine::Component {
   std::set<const Medallion*> _reported;
 };
 
-engine::FrameTask Playground::SetUpStage() {
-  engine::Ref<Playground> self(this);
+}  // namespace
+
+std::vector<Cartoons::Character> StagePlayground::CastRows(const std::vector<std::string>& ids, std::string& error) {
   auto& db = Cartoons::DB::Connection();
-  engine::FrameTask merge = Cartoons::AssetCatalog::LoadAndMergeCatalog(this, db);
+  if (ids.empty()) {
+    auto cast = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+    if (cast.size() > static_cast<std::size_t>(DEFAULT_CAST_SIZE)) cast.resize(DEFAULT_CAST_SIZE);
+    if (cast.empty()) error = "the content holds no stock character";
+    return cast;
+  }
+  std::vector<Cartoons::Character> cast;
+  for (const auto& id : ids) {
+    auto row = Cartoons::CharacterMethods::CharacterWithBundleName("characters/" + id + "/" + id);
+    if (!row || row->IsCustom) {
+      error = "no stock character \"" + id + "\"";
+      return {};
+    }
+    cast.push_back(*row);
+  }
+  return cast;
+}
+
+engine::FrameTask StagePlayground::SetOutStage(SkitCanvasSceneController* controller, engine::Component* host,
+                                               std::vector<std::string> castIds,
+                                               std::function<void(SkitCanvas*, testing::StageTouchDriver*)> ready) {
+  engine::Ref<engine::Component> self(host);
+  auto fail = [&ready](const std::string& why) {
+    engine::Log::Error("stage playground: " + why);
+    if (ready) ready(nullptr, nullptr);
+  };
+  auto& db = Cartoons::DB::Connection();
+  engine::FrameTask merge = Cartoons::AssetCatalog::LoadAndMergeCatalog(host, db);
   co_await std::move(merge);
   if (!self) co_return;
   auto settings = db.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
-  auto cast = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
-  if (settings.empty() || cast.empty()) {
-    engine::Log::Error("stage playground: the content holds no stock setting or character");
-    engine::Application::Quit(1);
+  std::string error;
+  std::vector<Cartoons::Character> cast = CastRows(castIds, error);
+  if (settings.empty()) error = "the content holds no stock setting";
+  if (!error.empty()) {
+    fail(error);
     co_return;
   }
   auto stage = std::make_shared<engine::Ref<SkitCanvas>>();
   engine::FrameTask show = controller->SetAndFadeInCoroutine(
       settings.front(), StageHarness::SceneLook(), [stage](SkitCanvas* s) { *stage = s; }, StageHarness::HiddenLook());
   co_await std::move(show);
-  if (!self || !*stage) {
-    engine::Log::Error("stage playground: the setting did not reach the stage");
-    engine::Application::Quit(1);
+  if (!self) co_return;
+  if (!*stage) {
+    fail("the setting did not reach the stage");
     co_return;
   }
   SkitCanvas* canvas = stage->Get();
-  if (cast.size() > static_cast<std::size_t>(kCastSize)) cast.resize(kCastSize);
   engine::FrameTask setOut = Skitmaster::testing::StageTouchDriver::SetOutCastAsync(canvas, cast, {});
   co_await std::move(setOut);
   if (!self || !*stage) co_return;
-  sceneObject()->AddComponent<Skitmaster::testing::StageTouchDriver>()->Setup(
-      canvas, ~engine::render::LayerMask::GetMask({"UI"}));
+  auto* driver = host->sceneObject()->AddComponent<Skitmaster::testing::StageTouchDriver>();
+  driver->Setup(canvas, ~engine::render::LayerMask::GetMask({"UI"}));
   // Where to put fingers: a script's author reads these.
   for (const auto& child : canvas->Characters()->children()) {
     for (auto* collider : child->GetComponentsInChildren<engine::Collider>()) {
@@ -141,18 +178,18 @@ engine::FrameTask Playground::SetUpStage() {
                    o->name().c_str(), p.x, p.y);
     }
   }
-  Ready();
+  if (ready) ready(canvas, driver);
 }
 
-}  // namespace
-
 void StagePlayground::Start(const engine::host::HostOptions& options,
-                            std::shared_ptr<engine::ScriptedInputSource> script, std::vector<Shot> shots) {
+                            std::shared_ptr<engine::ScriptedInputSource> script, std::vector<Shot> shots,
+                            std::vector<std::string> castIds) {
   SkitCanvasSceneController* controller = StageHarness::InstallStage();
   auto* playground = controller->sceneObject()->parent()->AddComponent<Playground>();
   playground->controller = controller;
   playground->shots = std::move(shots);
   playground->script = std::move(script);
+  playground->castIds = std::move(castIds);
   playground->headless = options.headless;
 }
 

@@ -132,14 +132,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   return result;
 }
 
-std::string HelpText() {
-  std::string text = "usage: skitmaster [options]\n\nMake cartoons: pick a story, a setting and a cast, act it out and export it.\n\n";
+std::string OptionLines() {
+  std::string text;
   for (auto& f : Flags()) {
     std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
     if (left.size() < 22) left.resize(22, ' ');
     text += left + " " + f.help + "\n";
   }
   return text;
+}
+
+std::string HelpText() {
+  return "usage: skitmaster [options]\n\nMake cartoons: pick a story, a setting and a cast, act it out and export it.\n\n" +
+         OptionLines();
 }
 
 }  // namespace engine::host

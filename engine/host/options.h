@@ -28,5 +28,7 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string HelpText();
+// The options' lines of HelpText alone, for a program that adds its own.
+std::string OptionLines();
 
 }  // namespace engine::host

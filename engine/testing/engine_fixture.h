@@ -45,7 +45,7 @@ class LogCapture {
 // A headless engine for the length of one test.
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : engine_(std::make_unique<Engine>(EngineConfig{})) {}
+  explicit EngineTest(EngineConfig config = {}) : engine_(std::make_unique<Engine>(config)) {}
   ~EngineTest() override { engine_.reset(); }
   Engine& engine() { return *engine_; }
 

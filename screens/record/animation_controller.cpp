@@ -44,7 +44,6 @@
 #include "stage/loading/character_methods.h"
 #include "stage/medallions/medallion_util.h"
 #include "stage/settings/background.h"
-#include "stage/step/stage_frame.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/motion/ui_utils.h"
 
@@ -123,8 +122,6 @@ void AnimationController::SetLayout(UIControls controls, Skitmaster::Countdown* 
   _controls = std::move(controls);
   _countdown = countdown;
   _medallionLayer = medallionLayer;
-  _medallionTemplate =
-      StageFrame::MakeMedallionTemplate(MedallionUtil::ItemSize(static_cast<float>(engine::Screen::height())));
   _mockData = std::move(mockData);
   for (auto* group : {_controls.BorderTop.Get(), _controls.BorderBottom.Get(), _controls.StartRecording.Get(),
                       _controls.StopRecording.Get()}) {
@@ -287,6 +284,12 @@ void AnimationController::MakeStageRecordable(SkitCanvas* stage) {
 void AnimationController::OnStageLoaded(SkitCanvas* stage) {
   _skitCanvas = stage;
   MakeStageRecordable(stage);
+  _stageStep = std::make_unique<Skitmaster::StageStep>(stage, _medallionLayer.Get(), _touchOverlapMask,
+                                                       _characterDragScheme);
+  // The stage shows between the letterbox bars.
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const float bar = Border16x9::BarHeight(engine::Vector2(w, h));
+  _stageStep->SetVisibleRect(engine::Rect(0.0f, bar, w, h - 2.0f * bar));
   engine::Ref<AnimationController> self(this);
   auto mode = std::make_shared<Setup>(this);
   const auto data = _requiredData;
@@ -362,7 +365,7 @@ void AnimationController::SetMode(std::shared_ptr<IMode> mode) {
   if (_uiUpdater) _mode->Visit(*_uiUpdater);
 }
 
-AnimationController::Setup::Setup(AnimationController* parent) : _parent(parent), _picker(parent->MakePicker()) {
+AnimationController::Setup::Setup(AnimationController* parent) : _parent(parent) {
   if (auto* border = parent->_controls.Border16x9.Get()) border->SetColor(parent->_controls.BorderSetupColor);
 }
 
@@ -372,7 +375,7 @@ bool AnimationController::Setup::HasRecordedScene() const {
 
 std::shared_ptr<AnimationController::IMode> AnimationController::Setup::Update(const TouchList& touchUps,
                                                                                const TouchList& touchDowns) {
-  if (_picker) _parent->StageStep(*_picker, StageFrame::SETUP_DEAD_ZONE, touchUps, touchDowns);
+  _parent->StepStage(touchUps, touchDowns, StageStep::SETUP_DEAD_ZONE);
   return shared_from_this();
 }
 
@@ -401,7 +404,7 @@ std::shared_ptr<AnimationController::IMode> AnimationController::CountdownMode::
   return shared_from_this();
 }
 
-AnimationController::Record::Record(AnimationController* parent) : _parent(parent), _picker(parent->MakePicker()) {
+AnimationController::Record::Record(AnimationController* parent) : _parent(parent) {
   if (auto* timer = parent->_controls.RecordingTimer.Get()) {
     timer->SetFillAmount(0.0f);
     parent->_timerFill.Stop();
@@ -423,7 +426,7 @@ std::shared_ptr<AnimationController::IMode> AnimationController::Record::Update(
   if (Reelcatch::ReelCapture* capture = _parent->_capture.Get()) {
     if (std::exception_ptr error = capture->Exception()) return _parent->OnCaptureFailure(error);
   }
-  if (_picker) _parent->StageStep(*_picker, StageFrame::RECORD_DEAD_ZONE, touchUps, touchDowns);
+  _parent->StepStage(touchUps, touchDowns, StageStep::RECORD_DEAD_ZONE);
   return shared_from_this();
 }
 
@@ -500,70 +503,28 @@ void AnimationController::UIUpdater::AnimateCanvasGroup(CanvasGroup* panel, bool
 void AnimationController::Update() {
   if (!EventSystemUtils::HasActiveEventSystem()) return;
   TouchList downs, ups;
-  StageFrame::CalcStageTouches(dynamic_cast<engine::ui::EventSystem*>(_eventSystem.Get()), downs, ups);
+  StageStep::CalcStageTouches(dynamic_cast<engine::ui::EventSystem*>(_eventSystem.Get()), downs, ups);
   if (!_mode) return;
   std::shared_ptr<IMode> mode = _mode;
   SetMode(mode->Update(ups, downs));
 }
 
-std::unique_ptr<DefaultPicker> AnimationController::MakePicker() {
-  SkitCanvas* stage = _skitCanvas.Get();
-  if (!stage) return nullptr;
-  return std::make_unique<DefaultPicker>(stage, _touchOverlapMask);
+void AnimationController::StepStage(const TouchList& touchUps, const TouchList& touchDowns, float deadZoneShare) {
+  if (_stageStep) _stageStep->Step(touchUps, touchDowns, deadZoneShare);
 }
 
-void AnimationController::StageStep(IPicker& picker, float deadZoneShare, const TouchList& touchUps,
-                                    const TouchList& touchDowns) {
-  SkitCanvas* stage = _skitCanvas.Get();
-  if (!stage) return;
-  AnimationTouchActionManager::Update(_touchActions, picker, *stage, *this, touchUps, touchDowns);
-  MouseWheelStep();
-  if (!_medallionTemplate) return;
-  engine::Ref<AnimationController> self(this);
-  StageFrame::UpdateMedallions(*stage, _medallionLayer.Get(), *_medallionTemplate, _tempSprite, deadZoneShare,
-                               [self](engine::ui::PointerEventData& e, Medallion* medallion) {
-                                 if (self) self->OnMedallionPointerDown(e, medallion);
-                               });
-}
-
-void AnimationController::OnMedallionPointerDown(engine::ui::PointerEventData& e, Medallion* medallion) {
-  if (SkitCanvas* stage = _skitCanvas.Get()) {
-    StageFrame::WalkOnFromMedallion(_touchActions, *stage, e, medallion, _characterDragScheme);
-  }
+const std::vector<AnimationTouchActionPtr>& AnimationController::TouchActions() const {
+  static const std::vector<AnimationTouchActionPtr> none;
+  return _stageStep ? _stageStep->TouchActions() : none;
 }
 
 void AnimationController::DropTouchActions() {
-  for (const auto& action : _touchActions) action->Stop();
-  _touchActions.clear();
+  if (_stageStep) _stageStep->DropTouchActions();
 }
 
 void AnimationController::OnDestroy() {
-  DropTouchActions();
+  _stageStep.reset();
   ScreenController::OnDestroy();
-}
-
-void AnimationController::MouseWheelStep() {
-  SkitCanvas* stage = _skitCanvas.Get();
-  const float axis = engine::Input::mouseScrollDelta().y;
-  if (!stage || axis == 0.0f) return;
-  const engine::Vector3 mouse = engine::Input::mousePosition();
-  const engine::Ray ray = stage->ScreenPointToRay(engine::Vector2(mouse.x, mouse.y));
-  if (engine::SceneObject* container = stage->Characters()) {
-    for (const auto& child : container->children()) {
-      auto* character = child->GetComponent<Character>();
-      if (character && character->DoesIntersectBounds(ray)) {
-        character->SetCurrentScale(character->CurrentScale() + axis);
-        return;
-      }
-    }
-  }
-  const engine::Rect screen(0.0f, 0.0f, static_cast<float>(engine::Screen::width()),
-                            static_cast<float>(engine::Screen::height()));
-  if (screen.Contains(engine::Vector2(mouse.x, mouse.y))) {
-    engine::Vector3 p = stage->CameraPosition();
-    p.z += axis;
-    stage->SetCameraPosition(p);
-  }
 }
 
 // --- Buttons and ways out -------------------------------------------------
@@ -882,9 +843,9 @@ void AnimationController::StopRecording(const std::function<void()>& completion)
         CartoonRecorder::StopRecording(DB::Connection(), _startRecordTime, _sceneScript, _capture.Get(), _audioClip);
     _audioClip = result.trimmedAudioClip;
     _saveJob = result.saveJob;
-    DropTouchActions();
-    if (auto* layer = _medallionLayer.Get()) {
-      for (const auto& child : layer->children()) engine::Object::Destroy(child.get());
+    if (_stageStep) {
+      _stageStep->DropTouchActions();
+      _stageStep->DropMedallions();
     }
     if (auto* camera = _captureCamera.Get()) camera->SetEnabled(false);
   } catch (...) {

@@ -33,6 +33,7 @@
 #include "stage/canvas/skit_canvas_ui.h"
 #include "stage/fingers/touches.h"
 #include "stage/medallions/medallion.h"
+#include "stage/step/stage_step.h"
 #include "stage/touch/animation_touch_action_manager.h"
 #include "stage/touch/drag_3d.h"
 #include "ui/alerts/alert.h"
@@ -42,7 +43,7 @@ namespace Skitmaster {
 
 class Character;
 
-class AnimationController : public ScreenController, public IAnimationTouchActionDelegate {
+class AnimationController : public ScreenController {
  public:
   static constexpr EScreens SCREEN_NAME = EScreens::Animation;
   static constexpr int THUMBNAIL_HEIGHT = 480;
@@ -136,7 +137,6 @@ class AnimationController : public ScreenController, public IAnimationTouchActio
 
    private:
     AnimationController* _parent;
-    std::unique_ptr<DefaultPicker> _picker;
   };
 
   class CountdownMode : public IMode, public std::enable_shared_from_this<CountdownMode> {
@@ -165,7 +165,6 @@ class AnimationController : public ScreenController, public IAnimationTouchActio
 
    private:
     AnimationController* _parent;
-    std::unique_ptr<DefaultPicker> _picker;
   };
 
   class UIUpdater : public IModeVisitor {
@@ -222,10 +221,6 @@ class AnimationController : public ScreenController, public IAnimationTouchActio
   static void AddCharactersDirect(SkitCanvas* stage, const std::vector<int>& characterIds,
                                   std::function<void()> onComplete);
   static engine::FrameTask GrowCharacter(Character* character);
-  // A character dragged out of view stays in the cast; the medallion step
-  // gives it a medallion.
-  void OnCharacterWalkedOffScreen(Character*) override {}
-  void OnMedallionPointerDown(engine::ui::PointerEventData& e, Medallion* medallion);
 
   // The thumbnails of a scene as the camera sees it now: 853 x 480 (level 0)
   // and 426 x 240 (level 1), each a PNG under "thumbnails" with its row.
@@ -243,7 +238,9 @@ class AnimationController : public ScreenController, public IAnimationTouchActio
   const UIControls& Controls() const { return _controls; }
   Skitmaster::Countdown* GetCountdown() const { return _countdown.Get(); }
   const Alert& PermissionDeniedAlert() const { return _permissionDeniedAlert; }
-  const std::vector<AnimationTouchActionPtr>& TouchActions() const { return _touchActions; }
+  // The stage's step in Setup and Record, once the stage is loaded.
+  Skitmaster::StageStep* GetStageStep() const { return _stageStep.get(); }
+  const std::vector<AnimationTouchActionPtr>& TouchActions() const;
 
   // The screen's scene, built in code.
   static void BuildScene(engine::Scene& scene);
@@ -272,10 +269,8 @@ class AnimationController : public ScreenController, public IAnimationTouchActio
   std::shared_ptr<IMode> PrepareToLeaveScreen();
   void ProceedToCharacterSelect();
 
-  std::unique_ptr<DefaultPicker> MakePicker();
-  void StageStep(IPicker& picker, float deadZoneShare, const TouchList& touchUps, const TouchList& touchDowns);
+  void StepStage(const TouchList& touchUps, const TouchList& touchDowns, float deadZoneShare);
   void DropTouchActions();
-  void MouseWheelStep();
 
   void StartCountdown();
   void OnCountdownFinish();
@@ -293,13 +288,11 @@ class AnimationController : public ScreenController, public IAnimationTouchActio
   UIControls _controls;
   engine::Ref<Skitmaster::Countdown> _countdown;
   engine::Ref<engine::SceneObject> _medallionLayer;
-  std::shared_ptr<engine::SceneObject> _medallionTemplate;
-  std::shared_ptr<engine::render::Sprite> _tempSprite;
   // The layers that fingers pick: everything but the UI.
   int _touchOverlapMask = 0;
-  // The running touch actions of Setup and Record.
-  std::vector<AnimationTouchActionPtr> _touchActions;
   Drag3D::Scheme _characterDragScheme{};
+  // The touch actions, medallions and drags of Setup and Record.
+  std::unique_ptr<Skitmaster::StageStep> _stageStep;
   // The capture of the take's video, while the capture camera exists.
   engine::Ref<Reelcatch::ReelCapture> _capture;
   engine::Ref<engine::render::Camera> _captureCamera;

@@ -5,10 +5,12 @@
 // A press on it calls its pointer-down action with the medallion (the
 // record screen starts the character's walk back on with it).
 #include <functional>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 #include "engine/ui/event_system.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "framework/math/math_utils.h"
 #include "platform/tween/tween.h"
@@ -26,6 +28,17 @@ class Medallion : public engine::Component, public engine::ui::IPointerDownHandl
   // Degrees about z for the medallion and for its picture on `quadSide`.
   // Any other value logs "impossible quadside" and gives 0 and 0.
   static void CalcRotations(QuadSide quadSide, float& goRotZ, float& thumbnailRotZ);
+
+  // The medallion of a stage, `size` pixels across: a disc with a rim on a
+  // soft shadow, hanging into the screen from the edge point it is placed
+  // at (at rotation 0 it hangs down from the top edge), with a little tab
+  // pointing out to where its character went, and the character's picture
+  // upright on the disc.
+  static std::shared_ptr<engine::SceneObject> MakeTemplate(float size);
+  // The picture on the disc, cut round; none shows only the disc.
+  void SetPicture(const std::shared_ptr<engine::render::Sprite>& picture);
+  // The middle of `picture` cut to a circle, with a soft edge, `pixels` square.
+  static std::shared_ptr<engine::render::Sprite> CutToDisc(const engine::render::Sprite& picture, int pixels);
 
   // Template data: the picture's transform (turned on its own) and image.
   void SetThumbnail(engine::Transform* thumbnail, engine::ui::Image* image) {

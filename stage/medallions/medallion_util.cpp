@@ -27,24 +27,26 @@ void MedallionUtil::SpreadOutMedallions(std::vector<RectExtensions::PerimeterEdg
   const float itemSize = ItemSize(screen.height);
   EdgeWrap::Size space(screen.width, screen.height, 1.5f * itemSize);
   space.AddDeadZones(deadzones);
+  // The edge layout counts from the area's corner at its origin.
+  const engine::Vector3 origin(screen.x, screen.y, 0.0f);
+  for (auto& p : positions) p.point -= origin;
   EdgeWrap::CalcEdgeWrap(space, itemSize, positions);
+  for (auto& p : positions) p.point += origin;
 }
 
-}  // namespace Skitmaster
-
-namespace Skitmaster {
-
 void MedallionUtil::SpreadOutMedallions(std::vector<MedallionPosition>& positions,
-                                        const std::vector<EdgeWrap::DeadZoneInfo>& deadzones) {
+                                        const std::vector<EdgeWrap::DeadZoneInfo>& deadzones,
+                                        const engine::Rect& screen) {
   std::vector<RectExtensions::PerimeterEdge> edges;
   edges.reserve(positions.size());
   for (const auto& p : positions) edges.push_back(p.perimeterEdge);
-  SpreadOutMedallions(edges, deadzones);
+  SpreadOutMedallions(edges, deadzones, screen);
   for (std::size_t i = 0; i < positions.size(); ++i) positions[i].perimeterEdge = edges[i];
 }
 
 void MedallionUtil::UpdateMedallionPositions(SkitCanvas& skitCanvas, engine::SceneObject* parent,
-                                             const std::vector<EdgeWrap::DeadZoneInfo>& deadzones) {
+                                             const std::vector<EdgeWrap::DeadZoneInfo>& deadzones,
+                                             const engine::Rect& screen) {
   if (!parent) return;
   std::vector<MedallionPosition> positions;
   for (const auto& child : parent->children()) {
@@ -55,12 +57,12 @@ void MedallionUtil::UpdateMedallionPositions(SkitCanvas& skitCanvas, engine::Sce
       continue;
     }
     if (skitCanvas.DoesCharacterNeedMedallion(m->Character())) {
-      positions.push_back(CalcMedallionPosition(skitCanvas, m));
+      positions.push_back(CalcMedallionPosition(skitCanvas, m, screen));
     } else {
       m->StartDying(ANIMATION_DURATION);
     }
   }
-  SpreadOutMedallions(positions, deadzones);
+  SpreadOutMedallions(positions, deadzones, screen);
   for (const auto& p : positions) SetMedallionPosition(p);
 }
 
@@ -97,12 +99,12 @@ Medallion* MedallionUtil::MakeMedallion(const engine::SceneObject& medallionTemp
     throw engine::ArgumentException("The medallion template carries no Medallion");
   }
   medallion->SetCharacter(character);
-  engine::Ref<engine::ui::Image> image(medallion->ThumbnailImage());
-  if (image) image->SetSprite(tempSprite);
+  medallion->SetPicture(tempSprite);
   if (auto row = Cartoons::CharacterMethods::CharacterWithId(character->CharacterId())) {
+    engine::Ref<Medallion> made(medallion);
     character->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(
-        *row, [image](std::shared_ptr<engine::render::Sprite> sprite) {
-          if (image) image->SetSprite(std::move(sprite));
+        *row, [made](std::shared_ptr<engine::render::Sprite> sprite) {
+          if (made) made->SetPicture(sprite);
         }));
   } else {
     engine::Log::Error("The medallion of character " + std::to_string(character->CharacterId()) +
@@ -114,11 +116,11 @@ Medallion* MedallionUtil::MakeMedallion(const engine::SceneObject& medallionTemp
 }
 
 MedallionUtil::MedallionPosition MedallionUtil::CalcMedallionPosition(const IScreenCoordinateConverter& camera,
-                                                                      Medallion* medallion) {
+                                                                      Medallion* medallion, const engine::Rect& screen) {
   const Character* c = medallion->Character();
   const engine::Transform* marker = c ? (c->MedallionPoint() ? c->MedallionPoint() : c->transform()) : nullptr;
   const engine::Vector2 p = marker ? camera.WorldToScreenPoint(marker->position()) : engine::Vector2(0.0f);
-  return {medallion, CalcMedallionEdge(engine::Vector3(p, 0.0f), ScreenRect())};
+  return {medallion, CalcMedallionEdge(engine::Vector3(p, 0.0f), screen)};
 }
 
 void MedallionUtil::SetMedallionPosition(const MedallionPosition& mp) {

@@ -46,20 +46,24 @@ class MedallionUtil {
   // edge, with its side.
   static RectExtensions::PerimeterEdge CalcMedallionEdge(const engine::Vector3& screenPoint,
                                                          const engine::Rect& screen);
-  // Spreads the natural places (in place) along the edges of `screen`: no
-  // two medallions overlap while there is room, and no centre lies in a
-  // corner or a dead zone.
+  // Spreads the natural places (in place) along the edges of `screen` (the
+  // stage's picture on the screen, its medallions ItemSize of its height):
+  // no two medallions overlap while there is room, and no centre lies in a
+  // corner or a dead zone (raw perimeter places counted from the corner at
+  // the rectangle's origin).
   static void SpreadOutMedallions(std::vector<RectExtensions::PerimeterEdge>& positions,
                                   const std::vector<EdgeWrap::DeadZoneInfo>& deadzones,
                                   const engine::Rect& screen = ScreenRect());
   static void SpreadOutMedallions(std::vector<MedallionPosition>& positions,
-                                  const std::vector<EdgeWrap::DeadZoneInfo>& deadzones);
+                                  const std::vector<EdgeWrap::DeadZoneInfo>& deadzones,
+                                  const engine::Rect& screen = ScreenRect());
 
   // Once a frame: every medallion under `parent` whose character is still
-  // out of view goes to its spread-out place on the edge; the others shrink
-  // away and are destroyed ANIMATION_DURATION later.
+  // out of view goes to its spread-out place on the edge of `screen`; the
+  // others shrink away and are destroyed ANIMATION_DURATION later.
   static void UpdateMedallionPositions(SkitCanvas& skitCanvas, engine::SceneObject* parent,
-                                       const std::vector<EdgeWrap::DeadZoneInfo>& deadzones);
+                                       const std::vector<EdgeWrap::DeadZoneInfo>& deadzones,
+                                       const engine::Rect& screen = ScreenRect());
   // A medallion for each character of the stage that needs one and has none
   // under `medallionParent` (a shrinking one counts).
   static void MakeNewMedallions(engine::SceneObject* medallionParent, SkitCanvas& skitCanvas,
@@ -68,12 +72,14 @@ class MedallionUtil {
                                 const Medallion::PointerDownAction& pointerDownAction);
   // A copy of the template for `character` under `medallionParent`, at
   // scale 0 until its first placement pops it in; its picture shows
-  // `tempSprite` until the character's medallion picture has loaded.
+  // `tempSprite` (nothing when none) until the character's medallion
+  // picture has loaded.
   static Medallion* MakeMedallion(const engine::SceneObject& medallionTemplate, Character* character,
                                   engine::SceneObject* medallionParent,
                                   const std::shared_ptr<engine::render::Sprite>& tempSprite,
                                   const Medallion::PointerDownAction& pointerDownAction);
-  static MedallionPosition CalcMedallionPosition(const IScreenCoordinateConverter& camera, Medallion* medallion);
+  static MedallionPosition CalcMedallionPosition(const IScreenCoordinateConverter& camera, Medallion* medallion,
+                                                 const engine::Rect& screen = ScreenRect());
   static void SetMedallionPosition(const MedallionPosition& mp);
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/math/math_utils.h"
@@ -12,7 +13,6 @@
 #include "stage/fingers/touches.h"
 #include "stage/loading/character_methods.h"
 #include "stage/medallions/medallion_util.h"
-#include "stage/step/stage_frame.h"
 
 namespace Skitmaster::testing {
 
@@ -51,8 +51,6 @@ engine::FrameTask StageTouchDriver::SetOutCastAsync(SkitCanvas* stage, std::vect
 }
 
 void StageTouchDriver::Setup(SkitCanvas* stage, int pickMask) {
-  _stage = stage;
-  _picker = std::make_unique<DefaultPicker>(stage, pickMask);
   if (!engine::ui::EventSystem::current()) {
     engine::SceneObject::Create("EventSystem", sceneObject())->AddComponent<engine::ui::EventSystem>();
   }
@@ -60,42 +58,29 @@ void StageTouchDriver::Setup(SkitCanvas* stage, int pickMask) {
   layer->AddComponent<engine::ui::RectTransform>();
   layer->AddComponent<engine::ui::Canvas>()->SetSortingOrder(10);
   engine::ui::Canvas::ForceUpdateCanvases();
-  _medallionLayer = layer;
-  _medallionTemplate = StageFrame::MakeMedallionTemplate(MedallionUtil::ItemSize(static_cast<float>(engine::Screen::height())));
+  _step = std::make_unique<StageStep>(stage, layer, pickMask, Drag3D::ReadMomentos().CharacterDragScheme);
+  engine::Ref<StageTouchDriver> self(this);
+  _step->SetOnWalkedOff([self](Skitmaster::Character* character) {
+    if (self) self->_walkedOff.push_back(character);
+  });
+}
+
+const std::vector<AnimationTouchActionPtr>& StageTouchDriver::Actions() const {
+  static const std::vector<AnimationTouchActionPtr> none;
+  return _step ? _step->TouchActions() : none;
 }
 
 std::vector<Medallion*> StageTouchDriver::Medallions() const {
-  std::vector<Medallion*> out;
-  if (auto* layer = _medallionLayer.Get()) {
-    for (const auto& child : layer->children()) {
-      if (auto* m = child->IsDestroyed() ? nullptr : child->GetComponent<Medallion>()) out.push_back(m);
-    }
-  }
-  return out;
+  return _step ? _step->Medallions() : std::vector<Medallion*>{};
 }
 
 void StageTouchDriver::Update() {
-  SkitCanvas* stage = _stage.Get();
-  if (!stage || !stage->Background()) return;
-  std::vector<Touches::MyTouch> downs, ups;
-  StageFrame::CalcStageTouches(engine::ui::EventSystem::current(), downs, ups);
-  AnimationTouchActionManager::Update(_touchActions, *_picker, *stage, *this, ups, downs);
-  engine::Ref<StageTouchDriver> self(this);
-  StageFrame::UpdateMedallions(*stage, _medallionLayer.Get(), *_medallionTemplate, nullptr, _deadZone,
-                               [self](engine::ui::PointerEventData& e, Medallion* m) {
-                                 if (self) self->OnMedallionPointerDown(e, m);
-                               });
+  if (!_step) return;
+  StageStep::TouchList downs, ups;
+  StageStep::CalcStageTouches(engine::ui::EventSystem::current(), downs, ups);
+  _step->Step(ups, downs, _deadZone);
 }
 
-void StageTouchDriver::OnMedallionPointerDown(engine::ui::PointerEventData& e, Medallion* medallion) {
-  if (SkitCanvas* stage = _stage.Get()) {
-    StageFrame::WalkOnFromMedallion(_touchActions, *stage, e, medallion, Drag3D::ReadMomentos().CharacterDragScheme);
-  }
-}
-
-void StageTouchDriver::OnDestroy() {
-  for (const auto& action : _touchActions) action->Stop();
-  _touchActions.clear();
-}
+void StageTouchDriver::OnDestroy() { _step.reset(); }
 
 }  // namespace Skitmaster::testing

@@ -13,7 +13,10 @@ class ScriptedFingersTest : public engine::testing::EngineTest {
  protected:
   using Event = engine::InputEvent;
 
-  ScriptedFingersTest() { engine::Input::SetSource(script_); }
+  // `config` sets the length of a headless frame, for instance.
+  explicit ScriptedFingersTest(engine::EngineConfig config = {}) : EngineTest(config) {
+    engine::Input::SetSource(script_);
+  }
 
   // Pushes the events and runs one frame.
   void Frame(std::initializer_list<Event> events = {}) {

@@ -4,11 +4,13 @@
 // of a stage with a setting and characters made in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/db/db.h"
 #include "data/testing/data_fixture.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
@@ -44,6 +46,8 @@ using testing::TestCharacter;
 
 class StageTouch : public testing::ScriptedFingersTest {
  protected:
+  explicit StageTouch(engine::EngineConfig config = {}) : ScriptedFingersTest(config) {}
+
   void SetUp() override {
     engine::Screen::SetSize(1280, 720);
     engine::Screen::SetDpi(160.0f);
@@ -63,6 +67,13 @@ class StageTouch : public testing::ScriptedFingersTest {
   Vector2 Screen(const Vector3& world) const { return stage->WorldToScreenPoint(world); }
   Vector2 Screen(const SceneObject* o, Vector3 local = Vector3(0.0f)) const {
     return Screen(o->transform()->TransformPoint(local));
+  }
+  // The drag scheme of the app-state row, which new drags read.
+  static void UseScheme(Drag3D::Scheme scheme) {
+    auto& db = Cartoons::DB::Connection();
+    Cartoons::AppMomentos m = Cartoons::AppMomentos::GetMomentos(db);
+    m.CharacterDragScheme = scheme;
+    db.Update(m);
   }
   // The world point on the stage plane under a screen point.
   Vector3 World(const Vector2& screen) const { return stage->ScreenToWorldPoint(screen); }
@@ -268,17 +279,18 @@ TEST_P(StageTouchEdges, ACharacterCarriedToAnEdgeWalksOffLeavesAMedallionAndIsPu
     EXPECT_NEAR(at.y, c.medallion.y, 0.5f);
   }
   EXPECT_EQ(m->transform()->localScale(), Vector3(1.0f)) << "popped in";
-  EXPECT_NEAR(glm::degrees(glm::eulerAngles(m->transform()->localRotation()).z) + (c.goRotZ > 180 ? 360 : 0),
-              c.goRotZ, 0.5f);
+  EXPECT_NEAR(std::fmod(glm::degrees(glm::eulerAngles(m->transform()->localRotation()).z) + 360.0f, 360.0f), c.goRotZ,
+              0.5f);
 
   // A finger on the medallion pulls the character in: it walks to the finger
   // in a quarter second, its medallion point under it, then follows as a drag.
   const Vector2 inward = -glm::normalize(c.step);
   Vector2 press = Vector2(at) + inward * 20.0f;
+  engine::Ref<Medallion> pressed(m);
   Frame({Event::TouchDown(5, press)});
   Frame();
   ASSERT_EQ(Count<WalkOnScreen>(), 1);
-  EXPECT_TRUE(driver->Medallions().empty());
+  EXPECT_FALSE(pressed) << "a pressed medallion goes at once";
   EXPECT_EQ(pip.animator()->GetInteger("Action"), CharacterState::WALK);
   EXPECT_EQ(pip.animator()->GetInteger("Direction"), c.direction);
   press = Slide(5, press, inward * 8.0f, 8);
@@ -289,7 +301,9 @@ TEST_P(StageTouchEdges, ACharacterCarriedToAnEdgeWalksOffLeavesAMedallionAndIsPu
   press = Slide(5, press, inward * 10.0f, 5);
   EXPECT_LT(glm::length(Screen(pip.character->MedallionPoint()->position()) - (before + inward * 50.0f)), 1.0f);
   Frame({Event::TouchUp(5, press)});
-  Idle(5);
+  // (One body below the bottom edge the character needs a medallion again
+  // for its first steps in; that one shrinks away.)
+  Idle(10);
   EXPECT_TRUE(driver->Medallions().empty());
 }
 
@@ -299,6 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Off the top near the middle: the medallion is pushed out of the dead
         // zone (x 480..800 on y = 720) to its far end, toward x = 0.
         EdgeCase{"Top", Vector2(0.0f, 12.0f), Vector2(480.0f, 720.0f), 0.0f, 0},
+        // Off the bottom near the middle, where the take's buttons stand: out
+        // of that dead zone too, toward x = W.
+        EdgeCase{"Bottom", Vector2(0.0f, -12.0f), Vector2(800.0f, 0.0f), 180.0f, 0},
         EdgeCase{"Right", Vector2(12.0f, 0.0f), Vector2(1280.0f, -1.0f), 270.0f, -1},
         EdgeCase{"Left", Vector2(-12.0f, 0.0f), Vector2(0.0f, -1.0f), 90.0f, 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -459,6 +476,108 @@ TEST_F(StageTouch, RoutingPicksTheFrontCharacterAndMakesNothingForAnUntaggedProp
   Frame({Event::TouchDown(2, Screen(Vector3(2.0f, 1.5f, 0.0f)))});
   EXPECT_TRUE(driver->Actions().empty());
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no approriate touch action created"));
+}
+
+// The experimental scheme walks the character at the finger's speed over the
+// last fifth of a second (full speed at 8 units a second), whatever the
+// frame rate, and stops its talking above a fifth of full speed.
+struct ExperimentalCase {
+  const char* name;
+  float unitsPerSecond;
+  double frameLength;
+  float speed;
+  bool talking;
+};
+
+void PrintTo(const ExperimentalCase& c, std::ostream* os) { *os << c.name; }
+
+// Each case runs frames of its own length.
+class StageTouchExperimental : public StageTouch, public ::testing::WithParamInterface<ExperimentalCase> {
+ protected:
+  StageTouchExperimental() : StageTouch(engine::EngineConfig{.fixedStep = GetParam().frameLength}) {}
+};
+
+TEST_P(StageTouchExperimental, TheCharacterWalksAtTheFingersSpeedAndTalksUntilItIsFast) {
+  const ExperimentalCase c = GetParam();
+  UseScheme(Drag3D::Scheme::Experimental);
+  TestCharacter pip = Make("Pip", Vector3(0.0f), 0);
+  Vector2 finger = Screen(pip.body);
+  Frame({Event::TouchDown(1, finger)});
+  ASSERT_EQ(Count<Drag3D>(), 1);
+  const float unitsPerPixel = World(Vector2(1.0f, 0.0f)).x - World(Vector2(0.0f)).x;
+  const Vector3 start = pip.position();
+  double t = 0.0;
+  float fastest = 0.0f;
+  while (t < 0.6) {
+    t += c.frameLength;
+    finger.x += c.unitsPerSecond * static_cast<float>(c.frameLength) / unitsPerPixel;
+    Frame({Event::TouchMove(1, finger)});
+    fastest = std::max(fastest, pip.animator()->GetFloat("Speed"));
+  }
+  EXPECT_NEAR(pip.position().x - start.x, c.unitsPerSecond * t, 1e-3f) << "the character keeps up with the finger";
+  EXPECT_NEAR(pip.animator()->GetFloat("Speed"), c.speed, 1e-4f);
+  EXPECT_NEAR(fastest, c.speed, 1e-4f) << "the walk builds up to the finger's speed and no further";
+  EXPECT_EQ(pip.animator()->GetBool("IsTalking"), c.talking);
+  Frame({Event::TouchUp(1, finger)});
+  EXPECT_TRUE(driver->Actions().empty());
+  EXPECT_FALSE(pip.animator()->GetBool("IsTalking"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, StageTouchExperimental,
+    ::testing::Values(ExperimentalCase{"slow_at_60_Hz", 1.5f, 1.0 / 60.0, 0.1875f, true},
+                      ExperimentalCase{"fast_at_60_Hz", 2.0f, 1.0 / 60.0, 0.25f, false},
+                      ExperimentalCase{"slow_at_50_Hz", 1.5f, 1.0 / 50.0, 0.1875f, true},
+                      ExperimentalCase{"slow_at_144_Hz", 1.5f, 1.0 / 144.0, 0.1875f, true},
+                      ExperimentalCase{"slow_at_45_Hz", 1.5f, 1.0 / 45.0, 0.1875f, true}),
+    [](const ::testing::TestParamInfo<ExperimentalCase>& i) { return std::string(i.param.name); });
+
+TEST_F(StageTouch, WithTheExperimentalSchemeAShakeStartsAFastCharacterTalkingAgainAndAStillFingerNever) {
+  UseScheme(Drag3D::Scheme::Experimental);
+  TestCharacter pip = Make("Pip", Vector3(0.0f), 0);
+  Vector2 finger = Screen(pip.body);
+  Frame({Event::TouchDown(1, finger)});
+  finger = Slide(1, finger, Vector2(12.0f, 0.0f), 20);
+  ASSERT_FALSE(pip.animator()->GetBool("IsTalking")) << "carried fast, it stopped talking";
+  // Held still for two seconds: no shake, so it stays quiet.
+  for (int i = 0; i < 120; ++i) {
+    Frame({Event::TouchMove(1, finger)});
+    ASSERT_FALSE(pip.animator()->GetBool("IsTalking")) << "frame " << i;
+  }
+  // Shaken up and down, about ten turns a second: it talks again within a second.
+  bool talking = false;
+  for (int i = 0; i < 60 && !talking; ++i) {
+    const float y = finger.y + 12.0f * std::sin(2.0f * 3.14159265f * 5.0f * static_cast<float>(i) / 60.0f);
+    Frame({Event::TouchMove(1, Vector2(finger.x, y))});
+    talking = pip.animator()->GetBool("IsTalking");
+  }
+  EXPECT_TRUE(talking);
+}
+
+// The shake detector counts the crossings of a value over its own low-passed
+// value, and the count decays: still, it goes toward 0; about ten crossings a
+// second lift it above 3 within a second.
+TEST_F(StageTouch, TheShakeDetectorRisesWithCrossingsAndDecaysWhenStill) {
+  ZeroCounter counter;
+  counter.LowPassDecayRate = 0.1f;
+  counter.FrequencyDecayRate = 0.5f;
+  Frame();
+  counter.Update(400.0f);
+  EXPECT_FLOAT_EQ(counter.Frequency, 1.0f) << "starting from 0, the first value is one crossing";
+  for (int i = 0; i < 120; ++i) {
+    Frame();
+    counter.Update(400.0f);
+    ASSERT_LT(counter.Frequency, 1.0f);
+  }
+  EXPECT_LT(counter.Frequency, 0.05f);
+  EXPECT_NEAR(counter.LowPassValue, 400.0f, 0.01f);
+  int frames = 0;
+  while (counter.Frequency <= 3.0f && frames < 60) {
+    Frame();
+    counter.Update(400.0f + 10.0f * std::sin(2.0f * 3.14159265f * 5.0f * static_cast<float>(frames++) / 60.0f));
+  }
+  EXPECT_GT(counter.Frequency, 3.0f);
+  EXPECT_LT(frames, 60);
 }
 
 TEST_F(StageTouch, AnInvalidDragSchemeLogsAndDragsTheClassicWay) {

@@ -31,6 +31,9 @@ constexpr float kFloatEpsilon = 1.17549435e-38f;
 
 double Now() { return engine::Time::realtimeSinceStartup(); }
 
+// A thousandth of a 60 Hz frame.
+constexpr double kSampleTimeTolerance = 1e-5;
+
 float Lerp01(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 
 }  // namespace
@@ -108,6 +111,9 @@ AnimationTouchActionPtr Drag3D::Update(IAnimationTouchActionDelegate&) {
   Skitmaster::Character* character = _character.Get();
   if (!character) return nullptr;  // the character left the stage under the finger
   if (!_didStart) {
+    // The finger takes the character from wherever a tween was carrying it
+    // (the last steps of a walk-on that was let go of).
+    platform::tween::Tweens::Kill(character->transform());
     _handler->Start(CharacterDrag::TouchInfo::CreateFromFingerId(_fingerId, *_skitCanvas));
     _didStart = true;
   }
@@ -331,13 +337,21 @@ void ExperimentalCharacterDragHandler::TrimPositionHistory() {
 }
 
 Vector3 ExperimentalCharacterDragHandler::GetPositionAtTime(double time) const {
-  if (_positionHistory.empty()) return Vector3(0.0f);
+  return _positionHistory.empty() ? Vector3(0.0f) : GetSampleAtTime(time).position;
+}
+
+ExperimentalCharacterDragHandler::PositionAtTime ExperimentalCharacterDragHandler::GetSampleAtTime(double time) const {
+  if (_positionHistory.empty()) return {};
+  // Frame times are sums of frame lengths: a sample taken a whole window
+  // ago can come out a hair later than "now minus the window". Such a
+  // sample counts as not after it, or the window would take one frame more.
+  const double latest = time + kSampleTimeTolerance;
   const PositionAtTime* last = &_positionHistory.front();
   for (const auto& sample : _positionHistory) {
-    if (sample.time > time) return last->position;
+    if (sample.time > latest) return *last;
     last = &sample;
   }
-  return _positionHistory.back().position;
+  return _positionHistory.back();
 }
 
 void ExperimentalCharacterDragHandler::Update(const CharacterDrag::TouchInfo& t, IAnimationTouchActionEnvironment&) {
@@ -365,8 +379,15 @@ void ExperimentalCharacterDragHandler::Update(const CharacterDrag::TouchInfo& t,
   }
   float speed = 0.0f;
   if (!_positionHistory.empty()) {
-    speed = glm::length(t.worldPosition - GetPositionAtTime(Now() - SPEED_CALCULATION_WINDOW)) /
-            SPEED_CALCULATION_WINDOW / MAX_DRAG_SPEED;
+    // The finger's speed over the window: the distance since the sample at
+    // its start, over the time since then, which is longer than the window
+    // when no sample was taken right at its start (a finger held still, or
+    // frames that do not divide it). A drag younger than the window divides
+    // by the whole window, so the walk builds up over its first frames.
+    const double now = Now();
+    const PositionAtTime from = GetSampleAtTime(now - SPEED_CALCULATION_WINDOW);
+    const double span = std::max(static_cast<double>(SPEED_CALCULATION_WINDOW), now - from.time);
+    speed = glm::length(t.worldPosition - from.position) / static_cast<float>(span) / MAX_DRAG_SPEED;
   }
   if (auto* animator = character->Animator()) {
     const float s = std::clamp(speed, 0.0f, 1.0f);

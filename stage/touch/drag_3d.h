@@ -111,7 +111,10 @@ class ExperimentalCharacterDragHandler : public ICharacterDragHandler {
 
   void AddPositionToHistory(const engine::Vector3& position);
   void TrimPositionHistory();
+  // The position, and the sample, of the last sample not after `time`
+  // (the oldest when all are later, the newest when none is).
   engine::Vector3 GetPositionAtTime(double time) const;
+  PositionAtTime GetSampleAtTime(double time) const;
 
  private:
   engine::Ref<Skitmaster::Character> _character;

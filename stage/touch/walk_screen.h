@@ -5,6 +5,8 @@
 // stops it). WalkOnScreen brings a character pulled from its medallion from
 // just beyond the edge to the finger in a quarter of a second, then hands
 // the finger to an ordinary drag.
+#include <optional>
+
 #include "stage/characters/character.h"
 #include "stage/fingers/animation_touch_action.h"
 #include "stage/touch/drag_3d.h"
@@ -49,6 +51,18 @@ class WalkOnScreen : public IAnimationTouchAction {
   AnimationTouchActionPtr AddTouch(const engine::Vector2&, int, const PickResult*) override { return nullptr; }
 
   static constexpr float PROGRESS_PER_SECOND = 4.0f;
+  // How fast a character let go of during its walk-on walks the rest of the
+  // way in, in world units a second (it takes at least a quarter second).
+  static constexpr float ARRIVAL_SPEED = 2.5f;
+  static constexpr float ARRIVAL_MIN_DURATION = 0.25f;
+  // Screen pixels between the character and the edge of the arrival area.
+  static constexpr float ARRIVAL_MARGIN = 8.0f;
+
+  // A finger lifted before the walk-on has brought the character to it
+  // (a tap on the medallion) leaves the character walking on until it stands
+  // wholly inside `screenArea` (screen pixels), not half beyond the edge
+  // under the finger; the whole screen when none is given.
+  void SetArrivalArea(const engine::Rect& screenArea) { _arrivalArea = screenArea; }
 
  private:
   engine::Ref<Skitmaster::Character> _character;
@@ -59,6 +73,9 @@ class WalkOnScreen : public IAnimationTouchAction {
   float _progress = 0.0f;
   engine::Vector3 _startWorldPosition{0.0f};
   engine::Vector3 _touchOffset{0.0f};
+  std::optional<engine::Rect> _arrivalArea;
+
+  engine::Vector3 IntoView(Skitmaster::Character& character, const engine::Vector3& target) const;
 };
 
 }  // namespace Skitmaster

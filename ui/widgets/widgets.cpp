@@ -51,9 +51,7 @@ void Border16x9::SetColor(const engine::Color& c) {
 void Border16x9::UpdateBorder() {
   auto* parent = dynamic_cast<RectTransform*>(transform()->parent());
   if (!parent) return;
-  const Vector2 size = parent->rect().size();
-  // A parent wider than 16:9 needs no bars.
-  const float height = std::max(0.0f, (size.y - size.x / 1.7777778f) / 2.0f);
+  const float height = BarHeight(parent->rect().size());
   if (auto* t = _top.Get()) {
     SetBarHeight(t->rectTransform(), height, Anchor::TOP);
     t->SetColor(_color);
@@ -62,6 +60,11 @@ void Border16x9::UpdateBorder() {
     SetBarHeight(b->rectTransform(), height, Anchor::BOTTOM);
     b->SetColor(_color);
   }
+}
+
+float Border16x9::BarHeight(const Vector2& size) {
+  // A parent wider than 16:9 needs no bars.
+  return std::max(0.0f, (size.y - size.x / 1.7777778f) / 2.0f);
 }
 
 void Border16x9::SetBarHeight(RectTransform* trans, float height, Anchor anchor) {

@@ -72,6 +72,9 @@ class Border16x9 : public engine::Component {
   void SetColor(const engine::Color& c);
   void UpdateBorder();
   static void SetBarHeight(engine::ui::RectTransform* trans, float height, Anchor anchor);
+  // The height of each bar over a parent of `size`: what makes the picture
+  // between them 16:9 (0 for a parent wider than that).
+  static float BarHeight(const engine::Vector2& size);
 
  protected:
   void Start() override { UpdateBorder(); }
