@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "data/db/cartoon_methods.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/transform.h"
+#include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
 #include "recording/events/binary_stream.h"
 #include "recording/groups/recordable_group_player.h"
@@ -202,6 +204,11 @@ TEST_F(ScenePlayer, ThePlayedTakeLooksLikeTheActedOneAtTheSameTimes) {
               << "\n";
     EXPECT_LT(d.mean, 0.01) << take[k].ms << " ms";
     EXPECT_LT(d.changed, 0.03) << take[k].ms << " ms";
+  }
+  // With SKIT_SCREENSHOTS set, the acted and the played screen to compare by eye.
+  if (const char* folder = std::getenv("SKIT_SCREENSHOTS")) {
+    engine::render::png::WriteFile(std::string(folder) + "/scene_player_acted.png", acted[shots[1]]);
+    engine::render::png::WriteFile(std::string(folder) + "/scene_player_played.png", played[shots[1]]);
   }
 }
 
