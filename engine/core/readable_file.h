@@ -35,6 +35,12 @@ class ReadableFile {
   };
   using Stream = std::unique_ptr<std::FILE, StreamCloser>;
   Stream ToStream() &&;
+  // Gives up the descriptor to the caller, who closes it.
+  int ReleaseFd() && {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   ReadableFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
