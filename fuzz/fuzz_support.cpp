@@ -37,9 +37,12 @@ void Write(const std::string& path, const std::uint8_t* data, std::size_t size) 
 const std::string& InputFile(const std::uint8_t* data, std::size_t size) {
   static const std::string path = [] {
     std::error_code ec;
-    std::string base = fs::temp_directory_path(ec).string();
-    if (ec) base = "/tmp";
-    std::string folder = base + "/skit-fuzz-XXXXXX";
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) {
+      std::fprintf(stderr, "no temporary folder: %s\n", ec.message().c_str());
+      std::abort();
+    }
+    std::string folder = (base / "skit-fuzz-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
       std::perror("mkdtemp");
       std::abort();

@@ -62,6 +62,14 @@ void BootTest::UseBuiltContent() {
   streaming_ = std::string(SKIT_SHARE_DIR) + "/StreamingAssets";
 }
 
+std::filesystem::path BootTest::UseStreamingAssetsCopy() {
+  const fs::path copy = root_ / "StreamingAssets";
+  fs::remove_all(copy);
+  fs::copy(streaming_, copy, fs::copy_options::recursive);
+  streaming_ = copy.string();
+  return copy;
+}
+
 void BootTest::UseNoStreamingAssets() { streaming_ = (root_ / "no-such-assets").string(); }
 
 void BootTest::Configure() {

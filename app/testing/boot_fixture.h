@@ -30,6 +30,9 @@ class BootTest : public ::testing::Test {
   // next boot.
   void UseResourcesWithout(const std::vector<std::string>& files);
   void UseNoStreamingAssets();
+  // A copy of the built streaming assets, used for the next boot, for a test
+  // to damage; its folder.
+  std::filesystem::path UseStreamingAssetsCopy();
   // The resources folder of the next boot.
   std::filesystem::path ResourcesFolder() const { return resources_; }
   // Back to the content that the build made.

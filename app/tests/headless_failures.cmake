@@ -34,6 +34,12 @@ string(REPEAT "Z" 4096 garbage)
 file(WRITE ${WORK}/garbage/database.db "${garbage}")
 run(NAME "garbage database" CODE 1 EXPECT "file is not a database" ARGS ${folders} --data-dir ${WORK}/garbage)
 
+# A FIFO in place of the database is refused at once, not waited on.
+file(MAKE_DIRECTORY ${WORK}/fifo)
+execute_process(COMMAND mkfifo ${WORK}/fifo/database.db COMMAND_ERROR_IS_FATAL ANY)
+run(NAME "database is a FIFO" CODE 1 EXPECT "database.db': it is a FIFO, not a regular file"
+  ARGS ${folders} --data-dir ${WORK}/fifo)
+
 # A database of a newer version is refused and left as it was.
 file(MAKE_DIRECTORY ${WORK}/newer)
 execute_process(COMMAND ${SQLITE3} ${WORK}/newer/database.db "create table Future (Id integer); pragma user_version = 99;"
@@ -50,10 +56,25 @@ file(MAKE_DIRECTORY ${WORK}/busy)
 run(NAME "second launch" CODE 3 EXPECT "Skitmaster is already running with the data folder"
   PREFIX ${FLOCK} -o ${WORK}/busy/skitmaster.lock ARGS ${folders} --data-dir ${WORK}/busy)
 
+# A lock file that links elsewhere stops the run; the file it names stays.
+file(MAKE_DIRECTORY ${WORK}/linked)
+file(WRITE ${WORK}/precious.txt "keep")
+file(CREATE_LINK ${WORK}/precious.txt ${WORK}/linked/skitmaster.lock SYMBOLIC)
+run(NAME "lock file is a link" CODE 1 EXPECT "skitmaster.lock' is a link to another file" ARGS ${folders} --data-dir ${WORK}/linked)
+file(READ ${WORK}/precious.txt kept)
+if(NOT kept STREQUAL "keep")
+  message(FATAL_ERROR "lock file is a link: the file it names was written: ${kept}")
+endif()
+
 # Input scripts that are not bounded regular files, and a huge bad token.
 string(REPEAT "x" 1000000 token)
 file(WRITE ${WORK}/token.txt "0 ${token}\n")
-run(NAME "input is a folder" CODE 2 EXPECT "is not a file" ARGS ${folders} --data-dir ${WORK}/data --input ${WORK}/folder)
-run(NAME "input is a device" CODE 2 EXPECT "'/dev/zero' is not a file" ARGS ${folders} --data-dir ${WORK}/data --input /dev/zero)
+run(NAME "input is a folder" CODE 2 EXPECT "it is a folder, not a regular file" ARGS ${folders} --data-dir ${WORK}/data --input ${WORK}/folder)
+run(NAME "input is a device" CODE 2 EXPECT "'/dev/zero': it is a device, not a regular file" ARGS ${folders} --data-dir ${WORK}/data --input /dev/zero)
+run(NAME "input that cannot be read" CODE 2 EXPECT "cannot read '/proc/self/mem'"
+  ARGS ${folders} --data-dir ${WORK}/data --input /proc/self/mem)
+file(WRITE ${WORK}/far.txt "0 down 1 640 400\n0.5 move 1 1e39 400\n")
+run(NAME "input with a coordinate past a float" CODE 2 EXPECT "far.txt:2: '1e39' is too large a number"
+  ARGS ${folders} --data-dir ${WORK}/data --input ${WORK}/far.txt)
 run(NAME "input with a huge token" CODE 2 EXPECT "token.txt:1: unknown event 'xxxx"
   ARGS ${folders} --data-dir ${WORK}/data --input ${WORK}/token.txt)

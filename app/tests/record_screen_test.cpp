@@ -501,5 +501,36 @@ TEST_F(RecordScreen, BackInSetupGoesToCharacterSelectAndTheForwardButtonNeverSho
   ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 300));
 }
 
+// A setting whose bundle is cut in half cannot be shown: the record screen
+// says so, and the alert leads back to the story arc; with the bundle
+// whole again the screen is ready to record.
+class RecordScreenWithADamagedSetting : public RecordScreen {
+ protected:
+  void SetUp() override { drawn = true; }
+};
+
+TEST_F(RecordScreenWithADamagedSetting, SaysSoAndLeadsBackToTheStoryArc) {
+  const std::filesystem::path park = UseStreamingAssetsCopy() / "AssetBundles" / "backgrounds" / "park" / "park";
+  std::filesystem::resize_file(park, std::filesystem::file_size(park) / 2);
+  LogCapture log;
+  Boot("Animation");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 3000));
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return Shows(AnimationController::SETTING_FAILED_TITLE); }, 3000));
+  EXPECT_TRUE(Shows(AnimationController::SETTING_FAILED_MESSAGE));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "Asset bundle 'backgrounds/park/park' cannot be read"));
+  EXPECT_FALSE(InMode(Mode::Setup));
+  engine::testing::RunFrames(30);
+  Snapshot("record-setting-failed");
+  BackKey();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 600));
+
+  Shutdown();
+  UseBuiltContent();
+  Boot("Animation");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 3000));
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return InMode(Mode::Setup) && CastHasGrown(); }, 3000));
+  EXPECT_FALSE(Shows(AnimationController::SETTING_FAILED_TITLE));
+}
+
 }  // namespace
 }  // namespace Skitmaster

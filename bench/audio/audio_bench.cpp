@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/testing/test_files.h"
 #include "export/compressor.h"
 #include "framework/sound/wav.h"
 
@@ -49,11 +50,9 @@ BENCHMARK(BM_CompressSixtySecondsInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_CompressWavSixtySeconds(benchmark::State& state) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "skit-audio-bench";
-  fs::create_directories(dir);
-  std::string src = (dir / "voice.wav").string();
-  std::string dst = (dir / "voice-out.wav").string();
-  fs::remove(src);
+  engine::testing::TempDir dir;
+  std::string src = dir.File("voice.wav");
+  std::string dst = dir.File("voice-out.wav");
   {
     Skitmaster::WavWriter writer(src, 1, kRate);
     writer.Write(60 * kRate, Voice(60));
@@ -62,7 +61,6 @@ void BM_CompressWavSixtySeconds(benchmark::State& state) {
     fs::remove(dst);
     Skitmaster::CompressedVideoMerge::CompressWav(src, dst);
   }
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_CompressWavSixtySeconds)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #
 #   cmake -DWORK=<scratch folder> -P cmake/tests/check_layers_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_check.cmake)
 set(check ${CMAKE_CURRENT_LIST_DIR}/../check_layers.cmake)
 
 # write_tree(<name> <table> <path> <text> [<path> <text> ...]): a checkout
@@ -21,23 +22,7 @@ endfunction()
 
 # expect(<name> PASS|FAIL <fragment>...): runs the check on WORK/<name>.
 function(expect name outcome)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK}/${name} -P ${check}
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  # CMake wraps the lines of its error messages.
-  string(REGEX REPLACE "[ \t\n]+" " " all "${out}${err}")
-  if(outcome STREQUAL "PASS" AND NOT code EQUAL 0)
-    message(FATAL_ERROR "${name}: the check refused a tree that follows its table:\n${all}")
-  endif()
-  if(outcome STREQUAL "FAIL" AND code EQUAL 0)
-    message(FATAL_ERROR "${name}: the check passed a tree that breaks its table:\n${all}")
-  endif()
-  foreach(fragment IN LISTS ARGN)
-    string(REGEX REPLACE "[ \t\n]+" " " fragment "${fragment}")
-    string(FIND "${all}" "${fragment}" at)
-    if(at LESS 0)
-      message(FATAL_ERROR "${name}: expected \"${fragment}\" in the check's output:\n${all}")
-    endif()
-  endforeach()
+  skit_expect_check(${check} ${WORK}/${name} ${outcome} ${ARGN})
 endfunction()
 
 set(table "low + low_too:\nmid: low\nside: low\nhigh: mid side\n")

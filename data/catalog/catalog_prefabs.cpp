@@ -63,6 +63,11 @@ void RegisterCatalogComponents() {
           });
         });
     ComponentRegistry::Register<AssetCatalog>("AssetCatalog", [](AssetCatalog& a, const YAML::Node& n, PrefabContext& c) {
+      // The content tool writes every list, the genres last: a catalog cut
+      // short still parses, and lacks the lists after the cut.
+      for (const char* key : {"playsets", "characters", "backgrounds", "music", "genreBundleNames"}) {
+        if (!n[key]) throw PrefabFormatException(c.where + ": the catalog has no '" + key + "' list: it is cut short or damaged");
+      }
       ForEach(n, "characters", c, [&](const YAML::Node& e) {
         AssetCatalog::CharacterInfo i;
         i.isHidden = c.Bool(e, "isHidden");

@@ -1,8 +1,6 @@
 #include "data/db/character_methods.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "data/db/db.h"
 #include "engine/core/log.h"
@@ -36,21 +34,21 @@ std::optional<Character> CharacterMethods::CharacterWithBundleName(const std::st
 
 // --- Pictures ------------------------------------------------------------------------
 
-std::shared_ptr<Texture2D> CharacterMethods::LoadPicture(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw engine::render::ImageFormatException("cannot read " + path.string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::shared_ptr<Texture2D> CharacterMethods::LoadPicture(const fs::path& path, engine::render::png::MaxSize max) {
+  engine::render::Image image = engine::render::png::ReadFile(path.string(), max);
   auto texture = std::make_shared<Texture2D>(1, 1, engine::render::TextureFormat::RGBA32, false, path.filename().string());
-  texture->LoadImage(bytes);
+  texture->LoadImage(std::move(image));
   return texture;
 }
 
 engine::FrameTask CharacterMethods::LoadSprite(std::shared_ptr<IAssetProvider> provider, Character ch, std::string name,
-                                               SpriteCallback callback) {
+                                               SpriteCallback callback, engine::render::png::MaxSize max) {
   CallbackGuarantee<std::shared_ptr<Sprite>> done(std::move(callback));
-  if (auto file = DataFilePath(name); file && fs::is_regular_file(*file)) {
+  std::error_code ec;
+  // Whatever is there is the picture: a file that is not one is refused.
+  if (auto file = DataFilePath(name); file && fs::exists(*file, ec)) {
     try {
-      done.Call(WholeSprite(LoadPicture(*file)));
+      done.Call(WholeSprite(LoadPicture(*file, max)));
     } catch (const std::exception& e) {
       engine::Log::Error(std::string("unable to read the picture ") + file->string() + ": " + e.what());
       done.Call(nullptr);
@@ -64,6 +62,12 @@ engine::FrameTask CharacterMethods::LoadSprite(std::shared_ptr<IAssetProvider> p
   std::shared_ptr<Texture2D> texture;
   auto get = provider->Get<Texture2D>(name, [&texture](std::shared_ptr<Texture2D> t) { texture = std::move(t); });
   co_await std::move(get);
+  if (texture && (texture->width() > max.width || texture->height() > max.height)) {
+    engine::Log::Error("the picture " + name + " is " + std::to_string(texture->width()) + "x" +
+                       std::to_string(texture->height()) + ", larger than the " + std::to_string(max.width) + "x" +
+                       std::to_string(max.height) + " allowed here");
+    texture = nullptr;
+  }
   done.Call(texture ? WholeSprite(texture) : nullptr);
 }
 
@@ -74,7 +78,8 @@ engine::FrameTask CharacterMethods::LoadThumbnailSprite(Character ch, SpriteCall
                     [bundle, cb = std::move(callback)](std::shared_ptr<Sprite> s) {
                       if (!s) engine::Log::Error("unable to load thumbnail for:" + bundle);
                       if (cb) cb(std::move(s));
-                    });
+                    },
+                    THUMBNAIL_PICTURE_SIZE);
 }
 
 engine::FrameTask CharacterMethods::LoadMedallionSprite(Character ch, SpriteCallback callback) {
@@ -84,7 +89,8 @@ engine::FrameTask CharacterMethods::LoadMedallionSprite(Character ch, SpriteCall
                     [bundle, cb = std::move(callback)](std::shared_ptr<Sprite> s) {
                       if (!s) engine::Log::Error("unable to load medallion for:" + bundle);
                       if (cb) cb(std::move(s));
-                    });
+                    },
+                    MEDALLION_PICTURE_SIZE);
 }
 
 std::string CharacterMethods::GenCustomCharactersPNGRelPath() {

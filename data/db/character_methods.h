@@ -18,6 +18,7 @@
 #include "data/db/data_files.h"
 #include "data/db/rows.h"
 #include "engine/core/math.h"
+#include "engine/render/png.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/tasks/frame_task.h"
@@ -36,15 +37,21 @@ class CharacterMethods {
   static std::optional<Character> CharacterWithBundleName(const std::string& name);
   static bool IsDrawn(const Character& ch) { return ch.BundleName == Character::TEMPLATE_BUNDLENAME; }
 
+  // The sizes of a character's portrait thumbnail and medallion pictures; a
+  // larger file is refused.
+  static constexpr engine::render::png::MaxSize THUMBNAIL_PICTURE_SIZE{330, 440};
+  static constexpr engine::render::png::MaxSize MEDALLION_PICTURE_SIZE{512, 512};
+
   // `callback` runs once: with the picture, or with null (logged as
   // "unable to load thumbnail for:" / "unable to load medallion for:").
   static engine::FrameTask LoadThumbnailSprite(Character ch, SpriteCallback callback);
   static engine::FrameTask LoadMedallionSprite(Character ch, SpriteCallback callback);
   // The file at the data folder joined with `name` when there is one (pivot
   // (0, 0), 100 pixels per unit), else the provider's texture of that name.
-  // `callback` runs once, with null on any failure (logged).
+  // `callback` runs once, with null on any failure (logged), also for a
+  // picture larger than `max`.
   static engine::FrameTask LoadSprite(std::shared_ptr<IAssetProvider> provider, Character ch, std::string name,
-                                      SpriteCallback callback);
+                                      SpriteCallback callback, engine::render::png::MaxSize max = {});
 
   // "custom-characters/<new GUID>.png"; the folder is made, the file is not.
   static std::string GenCustomCharactersPNGRelPath();
@@ -69,8 +76,9 @@ class CharacterMethods {
 
   // A picture file as a texture (any PNG becomes RGB or RGBA). Throws
   // engine::render::ImageFormatException for a file that cannot be read or
-  // decoded.
-  static std::shared_ptr<engine::render::Texture2D> LoadPicture(const std::filesystem::path& path);
+  // decoded, or that is larger than `max` (seen from its header).
+  static std::shared_ptr<engine::render::Texture2D> LoadPicture(const std::filesystem::path& path,
+                                                                engine::render::png::MaxSize max = {});
 
   // A custom character with one replacement image (copied into
   // "custom-characters"); its id.

@@ -15,6 +15,7 @@
 #include "engine/media/wav_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/readable_file.h"
 #include "engine/render/texture.h"
 #include "engine/tasks/thread_pool.h"
 
@@ -129,12 +130,13 @@ std::shared_ptr<AssetBundle> AssetBundle::FromMemory(const std::vector<std::uint
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::FromFile(const std::string& path, std::string name, std::string* whyNot) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (whyNot) *whyNot = "cannot read " + path;
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const std::exception& e) {
+    if (whyNot) *whyNot = e.what();
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return FromMemory(bytes, std::move(name), whyNot);
 }
 

@@ -283,7 +283,15 @@ std::shared_ptr<render::Mesh> PrefabContext::Mesh(const YAML::Node& node, const 
     }
   }
   if (!v.IsMap()) Fail(std::string("field '") + key + "' must be a mesh map or the name of a mesh asset");
-  auto mesh = render::Mesh::Create(String(v, "name", "Mesh"));
+  const std::string meshName = String(v, "name", "Mesh");
+  {
+    // The counts first: a huge list is refused before it is read.
+    const YAML::Node vertices = v["vertices"], triangles = v["triangles"];
+    const std::size_t n = vertices && vertices.IsSequence() ? vertices.size() / 3 : 0;
+    const std::size_t indices = triangles && triangles.IsSequence() ? triangles.size() : 0;
+    if (std::string why = render::mesh_binary::CheckCounts(n, indices, meshName); !why.empty()) Fail(why);
+  }
+  auto mesh = render::Mesh::Create(meshName);
   auto floats = [&](const char* k, std::size_t group) {
     std::vector<float> out;
     YAML::Node s = v[k];

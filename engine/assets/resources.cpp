@@ -12,6 +12,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/readable_file.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -40,11 +41,7 @@ std::map<std::string, std::weak_ptr<Object>, std::less<>>& Cache() {
   return cache;
 }
 
-std::vector<std::uint8_t> ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw Exception("cannot read " + p.string());
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::vector<std::uint8_t> ReadAll(const fs::path& p) { return ReadWholeFile(p.string()); }
 
 std::shared_ptr<Object> LoadFile(const std::string& path, const fs::path& file, const std::string& ext) {
   if (ext == ".prefab") {
@@ -96,7 +93,8 @@ std::shared_ptr<Object> Resources::Load(std::string_view path) {
   for (const char* ext : kExtensions) {
     const fs::path file = fs::path(root) / (std::string(path) + ext);
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) continue;
+    // Whatever is there is read, so that what is not a file is refused aloud.
+    if (!fs::exists(file, ec)) continue;
     try {
       const AssetLoadChain link("Resources/" + std::string(path));
       auto obj = LoadFile(std::string(path), file, ext);

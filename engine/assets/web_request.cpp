@@ -8,6 +8,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/readable_file.h"
 #include "engine/tasks/thread_pool.h"
 
 namespace engine {
@@ -160,20 +161,14 @@ void WebRequest::Fetch(const std::string& url, State& state) {
   std::vector<std::uint8_t> bytes;
   if (url.rfind("file://", 0) == 0) {
     const auto path = Unescape(std::string_view(url).substr(7));
-    std::error_code ec;
     if (!path || path->empty() || (*path)[0] != '/') {
       error = "bad file address " + url;
-    } else if (!fs::is_regular_file(*path, ec)) {
-      error = "Cannot open file: " + *path + " (no such file)";
-    } else if (const auto size = fs::file_size(*path, ec); ec || size > kMaxBytes) {
-      error = ec ? "Cannot open file: " + *path : "file too large: " + *path;
     } else {
-      // One read of the whole file (a stream iterator goes byte by byte).
-      std::ifstream in(*path, std::ios::binary);
-      bytes.resize(size);
-      if (!in) error = "Cannot open file: " + *path;
-      else if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        error = "Cannot read file: " + *path;
+      try {
+        bytes = ReadWholeFile(*path, kMaxBytes);
+      } catch (const std::exception& e) {
+        error = std::string("Cannot open file: ") + e.what();
+      }
     }
   } else if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
     error = HttpGet(url, bytes, state.abort, state.progress);

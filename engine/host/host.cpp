@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +37,13 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return v && *v ? std::string(v) : fallback;
 }
 
-std::string Home() { return EnvOr("HOME", "/tmp"); }
+// $HOME, else the user's home folder in the account database, else the
+// working folder.
+std::string Home() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir) return user->pw_dir;
+  return ".";
+}
 
 bool EnsureDir(const std::string& dir, std::string& error) {
   std::error_code ec;
@@ -162,6 +171,10 @@ Outcome HoldInstance(const HostOptions& options, const std::string& dataPath, In
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Skitmaster", "Skitmaster is already running.", nullptr);
     }
     return kExitAlreadyRunning;
+  }
+  if (!instance.refusal.empty()) {
+    std::fprintf(stderr, "skitmaster: %s\n", instance.refusal.c_str());
+    return 1;
   }
   if (!instance.warning.empty()) Log::Warning(instance.warning);
   return std::nullopt;
@@ -296,6 +309,9 @@ int RunEngine(const HostOptions& options, const AppHooks& hooks, render::GlSurfa
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
+  // A write past the process's file-size limit fails with EFBIG, which the
+  // writer reports, instead of ending the app.
+  std::signal(SIGXFSZ, SIG_IGN);
   HostOptions options;
   if (Outcome end = ReadOptions(args, hooks, options)) return *end;
   Application::Config config;

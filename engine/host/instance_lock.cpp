@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,15 +30,28 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& dataDir) {
   Result result;
   const std::string path = (std::filesystem::path(dataDir) / FILE_NAME).string();
   bool writable = true;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  // Never through a link (the file it names would be emptied and written
+  // over), and never waiting on a FIFO in its place.
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+  if (fd < 0 && errno != ELOOP) {
     // A read-only folder may still hold the file from an earlier run.
     writable = false;
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | kFlags);
+  }
+  if (fd < 0 && errno == ELOOP) {
+    result.refusal = "the lock file '" + path + "' is a link to another file; Skitmaster does not write through it";
+    return result;
   }
   if (fd < 0) {
     result.warning = "cannot make the lock file '" + path + "': " + std::strerror(errno) +
                      "; a second launch on this data folder would not be noticed";
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    result.refusal = "the lock file '" + path + "' is not a regular file";
     return result;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

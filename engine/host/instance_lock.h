@@ -34,6 +34,8 @@ struct InstanceLock::Result {
   // Another process holds it, with this process id (0 when unknown).
   bool heldElsewhere = false;
   long holder = 0;
+  // Why the run must not go on: the lock file is a link or not a file at all.
+  std::string refusal;
   // Why there is no lock when the folder does not let one be taken (a
   // read-only medium): the run may go on without it.
   std::string warning;

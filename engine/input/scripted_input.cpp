@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <sstream>
 #include <unordered_set>
 
 #include "engine/core/exception.h"
+#include "engine/core/readable_file.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -102,6 +102,7 @@ std::shared_ptr<ScriptedInputSource> ScriptedInputSource::Parse(const std::strin
     auto num = [&](std::size_t i) {
       double v = 0;
       if (!ToDouble(w[i], v)) fail("'" + Shown(w[i]) + "' is not a number");
+      if (std::fabs(v) > std::numeric_limits<float>::max()) fail("'" + Shown(w[i]) + "' is too large a number");
       return static_cast<float>(v);
     };
     auto finger = [&](std::size_t i) {
@@ -170,22 +171,15 @@ std::shared_ptr<ScriptedInputSource> ScriptedInputSource::Parse(const std::strin
 }
 
 std::shared_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) throw ArgumentException("there is no input script '" + path + "'");
-  if (!std::filesystem::is_regular_file(status)) throw ArgumentException("'" + path + "' is not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ArgumentException("cannot read the input script '" + path + "'");
-  // Read one byte past the limit, so that a file that grows meanwhile is
-  // refused too.
-  std::string text(kMaxFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxFileBytes) {
-    throw ArgumentException("the input script '" + path + "' is larger than " +
-                            std::to_string(kMaxFileBytes >> 20) + " MiB");
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(path, kMaxFileBytes);
+  } catch (const FileNotFoundException&) {
+    throw ArgumentException("there is no input script '" + path + "'");
+  } catch (const IOException& e) {
+    throw ArgumentException(std::string("the input script: ") + e.what());
   }
-  return Parse(text, path);
+  return Parse(std::string(bytes.begin(), bytes.end()), path);
 }
 
 void ScriptedInputSource::Poll(std::vector<InputEvent>& out) {

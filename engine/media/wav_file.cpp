@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/readable_file.h"
+
 namespace engine::media {
 
 namespace {
@@ -125,22 +127,9 @@ void SwapOnBigEndianHosts(std::span<std::int16_t> values) {
   }
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = ReadableFile::Stream;
 
-File OpenForReading(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    const int err = errno;
-    if (err == ENOENT) throw FileNotFoundException("could not find '" + path + "': " + ErrnoText(err));
-    throw IOException("could not open '" + path + "': " + ErrnoText(err));
-  }
-  return file;
-}
+File OpenForReading(const std::string& path) { return ReadableFile::Open(path).ToStream(); }
 
 }  // namespace
 

@@ -10,7 +10,6 @@ namespace {
 
 constexpr char kMagic[6] = {'S', 'K', 'M', 'E', 'S', 'H'};
 constexpr std::uint16_t kVersion = 1;
-constexpr std::uint32_t kMaxVertices = 1u << 22;
 
 template <typename T>
 void Put(std::vector<std::uint8_t>& out, const T& v) {
@@ -50,6 +49,18 @@ struct Reader {
 
 }  // namespace
 
+std::string CheckCounts(std::size_t vertices, std::size_t indices, const std::string& name) {
+  if (vertices > kMaxVertices) {
+    return "mesh '" + name + "' has " + std::to_string(vertices) + " vertices, more than the " +
+           std::to_string(kMaxVertices) + " a mesh may have";
+  }
+  if (indices > kMaxIndices) {
+    return "mesh '" + name + "' has " + std::to_string(indices) + " triangle indices, more than the " +
+           std::to_string(kMaxIndices) + " a mesh may have";
+  }
+  return {};
+}
+
 std::vector<std::uint8_t> Encode(const Mesh& mesh) {
   std::vector<std::uint8_t> out(kMagic, kMagic + sizeof(kMagic));
   const auto indices = mesh.triangles();
@@ -76,7 +87,8 @@ std::shared_ptr<Mesh> Decode(const std::vector<std::uint8_t>& bytes, const std::
   const auto n = r.Get<std::uint32_t>();
   const auto indexCount = r.Get<std::uint32_t>();
   const auto streams = r.Get<std::uint8_t>();
-  if (n > kMaxVertices || indexCount % 3 != 0) throw MeshFormatException("mesh '" + name + "' has impossible counts");
+  if (std::string why = CheckCounts(n, indexCount, name); !why.empty()) throw MeshFormatException(why);
+  if (indexCount % 3 != 0) throw MeshFormatException("mesh '" + name + "' has impossible counts");
   auto mesh = Mesh::Create(name);
   mesh->SetVertices(r.GetAll<Vector3>(n));
   if (streams & 1) mesh->SetNormals(r.GetAll<Vector3>(n));

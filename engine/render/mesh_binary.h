@@ -23,9 +23,17 @@ class MeshFormatException : public Exception {
 };
 
 namespace mesh_binary {
+// The largest mesh content may hold, far above what a character needs (a
+// stock body has under 3000 vertices): a larger one is refused from its
+// counts, before anything is read.
+constexpr std::uint32_t kMaxVertices = 65536;
+constexpr std::uint32_t kMaxIndices = 6 * kMaxVertices;
+// The reason to refuse a mesh with these counts, or empty.
+std::string CheckCounts(std::size_t vertices, std::size_t indices, const std::string& name);
+
 std::vector<std::uint8_t> Encode(const Mesh& mesh);
 // Throws MeshFormatException for bytes of another layout, counts that do
-// not fit the bytes, or an index past the vertices.
+// not fit the bytes or pass the limits, or an index past the vertices.
 std::shared_ptr<Mesh> Decode(const std::vector<std::uint8_t>& bytes, const std::string& name);
 }  // namespace mesh_binary
 

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/readable_file.h"
+
 namespace engine::render::png {
 
 namespace {
@@ -19,7 +21,7 @@ struct ImageGuard {
 
 }  // namespace
 
-Image Decode(const std::uint8_t* data, std::size_t size) {
+Image Decode(const std::uint8_t* data, std::size_t size, MaxSize max) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) throw ImageFormatException("not a PNG file");
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -27,9 +29,11 @@ Image Decode(const std::uint8_t* data, std::size_t size) {
   if (!png_image_begin_read_from_memory(&image, data, size)) {
     throw ImageFormatException(std::string("damaged PNG: ") + image.message);
   }
-  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-    throw ImageFormatException("PNG size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                               " is out of range");
+  if (image.width == 0 || image.height == 0) throw ImageFormatException("damaged PNG: it has no pixels");
+  if (image.width > static_cast<png_uint_32>(max.width) || image.height > static_cast<png_uint_32>(max.height)) {
+    throw ImageFormatException("the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                               ", larger than the " + std::to_string(max.width) + "x" + std::to_string(max.height) +
+                               " allowed here");
   }
   bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
@@ -46,10 +50,10 @@ Image Decode(const std::uint8_t* data, std::size_t size) {
   return out;
 }
 
-Image Decode(const std::vector<std::uint8_t>& bytes) { return Decode(bytes.data(), bytes.size()); }
+Image Decode(const std::vector<std::uint8_t>& bytes, MaxSize max) { return Decode(bytes.data(), bytes.size(), max); }
 
 std::vector<std::uint8_t> Encode(const Image& img) {
-  if (img.width <= 0 || img.height <= 0 || img.width > kMaxSide || img.height > kMaxSide) {
+  if (img.width <= 0 || img.height <= 0 || img.width > kMaxEncodedSide || img.height > kMaxEncodedSide) {
     throw ImageFormatException("cannot encode an image of size " + std::to_string(img.width) + "x" +
                                std::to_string(img.height));
   }
@@ -77,12 +81,15 @@ std::vector<std::uint8_t> Encode(const Image& img) {
   return out;
 }
 
-Image ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImageFormatException("cannot open the PNG file '" + path + "'");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+Image ReadFile(const std::string& path, MaxSize max) {
+  std::vector<std::uint8_t> bytes;
   try {
-    return Decode(bytes);
+    bytes = ReadWholeFile(path, kMaxFileBytes);
+  } catch (const IOException& e) {
+    throw ImageFormatException(e.what());
+  }
+  try {
+    return Decode(bytes, max);
   } catch (const ImageFormatException& e) {
     throw ImageFormatException(path + ": " + e.what());
   }

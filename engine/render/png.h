@@ -24,17 +24,29 @@ struct Image {
 
 namespace png {
 
-// Largest side accepted when decoding; larger images are refused, not allocated.
-constexpr int kMaxSide = 16384;
+// The largest picture the app reads: a drawing is at most 4096 pixels wide,
+// and no stock picture is larger. A larger one is refused from its header,
+// before anything is decoded or allocated.
+constexpr int kMaxSide = 4096;
+// The largest picture it writes (the contact sheets of the developer tools).
+constexpr int kMaxEncodedSide = 16384;
+// The largest PNG file it reads.
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{128} << 20;
+
+struct MaxSize {
+  int width = kMaxSide;
+  int height = kMaxSide;
+};
 
 // Decodes any PNG (grey, palette, 16-bit, with or without alpha) into RGB, or
-// into RGBA when the file has alpha (or transparency). Throws ImageFormatException.
-Image Decode(const std::uint8_t* data, std::size_t size);
-Image Decode(const std::vector<std::uint8_t>& bytes);
+// into RGBA when the file has alpha (or transparency). Throws
+// ImageFormatException, also for a picture larger than `max`.
+Image Decode(const std::uint8_t* data, std::size_t size, MaxSize max = {});
+Image Decode(const std::vector<std::uint8_t>& bytes, MaxSize max = {});
 // Throws ImageFormatException for a bad size or channel count.
 std::vector<std::uint8_t> Encode(const Image& image);
 
-Image ReadFile(const std::string& path);
+Image ReadFile(const std::string& path, MaxSize max = {});
 // Writes through a temporary file and a rename, so a failed write leaves no half file.
 void WriteFile(const std::string& path, const Image& image);
 

@@ -1,10 +1,11 @@
 #pragma once
-// What start-up asks of the device: whether a screen reader is on, whether
-// the app's content was installed in full, and the audio session. On this
+// What start-up asks of the device: whether a screen reader is on and whether
+// the app's content was installed in full (the audio session is the
+// capture's: platform/capture/av_audio_session.h). On this
 // platform a screen reader counts as on only when the user's setting says
 // so (the environment variable SKITMASTER_SCREEN_READER set to 1, true, on
 // or yes); the content is the read-only assets folder shipped with the
-// program; the audio session needs no set-up.
+// program.
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,12 +34,6 @@ class ExpansionFiles {
   static std::optional<std::string> GetExpansionFilePath();
   // The main content inside `folder`; none when it is missing.
   static std::optional<std::string> GetMainExpansionFile(const std::string& folder);
-};
-
-// The platform's audio session: nothing to set up on this platform.
-class AVAudioSession {
- public:
-  static void Initialize() {}
 };
 
 }  // namespace Skitmaster

@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/core/readable_file.h"
 #include "engine/tasks/thread_pool.h"
 #include "framework/files/file_utils.h"
 
@@ -185,14 +186,7 @@ void SavWav::WaitForSave(const std::string& path) {
 
 float SavWav::GetLength(const std::string& path) {
   WaitForSave(path);
-  std::FILE* raw = std::fopen(path.c_str(), "rb");
-  if (!raw) {
-    const int err = errno;
-    const std::string why = "could not open '" + path + "': " + std::strerror(err);
-    if (err == ENOENT) throw engine::FileNotFoundException(why);
-    throw engine::IOException(why);
-  }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(raw, &std::fclose);
+  engine::ReadableFile::Stream file = engine::ReadableFile::Open(path).ToStream();
   // The header alone: its data chunk must follow a 16-byte format chunk.
   const engine::media::WavHeader h = engine::media::ReadWavHeader(file.get());
   if (h.audioFormat != 1) throw engine::IOException("wav file isn't pcm");
@@ -253,11 +247,17 @@ int WavReader::Read(float* buffer, int size) {
   if (BitDepth() != 16) throw engine::Exception("unsupported bit depth");
   if (size <= 0) return file_.consumed() < DataSize() / 2 * 2 ? 0 : -1;
   raw_.resize(static_cast<std::size_t>(size));
+  const std::uint32_t before = file_.consumed();
   std::size_t n;
   try {
     n = file_.Read(raw_);
   } catch (const engine::EndOfStreamException& e) {
-    engine::Log::Error(std::to_string(file_.consumed()) + " / " + std::to_string(DataSize()));
+    // What the file did hold is in the buffer, counted by Consumed().
+    const std::size_t got = (file_.consumed() - before) / 2;
+    for (std::size_t i = 0; i < got; ++i) buffer[i] = static_cast<float>(raw_[i]) * (1.0f / 32768.0f);
+    engine::Log::Error("the sound file '" + path_ + "' is cut short: it ends after " +
+                       std::to_string(file_.consumed()) + " / " + std::to_string(DataSize()) +
+                       " bytes of the sound its header announces");
     engine::Log::Error(std::string("Exception:") + e.what());
     throw;
   }

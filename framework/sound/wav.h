@@ -97,9 +97,13 @@ class WavReader {
   int SampleRate() const { return static_cast<int>(file_.header().sampleRate); }
   int BitDepth() const { return file_.header().bitsPerSample; }
   std::uint32_t DataSize() const { return file_.header().dataSize; }
+  // The data bytes read so far.
+  std::uint32_t Consumed() const { return file_.consumed(); }
 
   // Fills `buffer` from its start with up to `size` next values (each the
   // 16-bit sample / 32768); returns how many, or -1 at the end of the data.
+  // A file that ends before its data does raises engine::EndOfStreamException
+  // (logged, naming the file), with the values it did hold in `buffer`.
   int Read(float* buffer, int size);
   int Read(std::vector<float>& buffer) { return Read(buffer.data(), static_cast<int>(buffer.size())); }
   void Dispose();

@@ -164,10 +164,4 @@ class ReelFakeCapture : public engine::Component, public ICapture {
   std::FILE* _file = nullptr;
 };
 
-// The audio session of platforms that have one; start-up calls it once.
-class AVAudioSession {
- public:
-  static void Initialize() {}
-};
-
 }  // namespace Reelcatch

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/core/log.h"
+#include "engine/core/readable_file.h"
 
 namespace SQLite {
 
@@ -101,6 +102,14 @@ int Statement::Run() {
 // --- Connection --------------------------------------------------------
 
 SQLiteConnection::SQLiteConnection(const std::filesystem::path& path) : path_(path) {
+  // SQLite would wait forever on a FIFO in place of the file.
+  if (std::error_code ec; std::filesystem::exists(path, ec)) {
+    try {
+      engine::ReadableFile::Open(path.string());
+    } catch (const engine::IOException& e) {
+      throw SQLiteException(SQLITE_CANTOPEN, "cannot open database " + path.string() + ": " + e.what());
+    }
+  }
   const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/readable_file.h"
 
 namespace Skitmaster {
 
@@ -115,21 +116,12 @@ BinaryReader::BinaryReader(std::span<const std::uint8_t> bytes)
 }
 
 BinaryReader::BinaryReader(const std::string& path) : storage_(kBufferSize), path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
-    int err = errno;
-    if (err == ENOENT) throw engine::FileNotFoundException("file not found: " + path);
-    throw engine::IOException("cannot open " + path + ": " + ErrnoText(err));
-  }
+  // Throws FileNotFoundException for a missing file, IOException for one
+  // that cannot be opened or is not a regular file (a FIFO would never end).
+  engine::ReadableFile file = engine::ReadableFile::Open(path);
+  length_ = file.size();
+  fd_ = std::move(file).ReleaseFd();
   next_ = end_ = storage_.data();
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    int err = errno;
-    ::close(fd_);
-    fd_ = -1;
-    throw engine::IOException("cannot read " + path + ": " + ErrnoText(err));
-  }
-  length_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 BinaryReader::~BinaryReader() { Close(); }

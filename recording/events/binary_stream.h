@@ -130,6 +130,8 @@ class BinaryReader {
 
   void Close();
   bool IsOpen() const { return fd_ >= 0 || memoryOpen_; }
+  // The file read; empty for bytes in memory.
+  const std::string& path() const { return path_; }
 
  private:
   // Makes `n` bytes available at next_, or throws EndOfStreamException.

@@ -3,6 +3,7 @@
 // piece) of a recordable group, at a time in milliseconds from the start of
 // the take. Events carry data only; Apply sets the property on a scene
 // object during playback.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ class ICharacterEvent {
   virtual void Write(BinaryWriter& writer) const = 0;
   // One line for logs.
   virtual std::string ToString() const = 0;
+  // False when a number of the event is NaN or infinite, which only a
+  // damaged file holds: such an event is left out of playback.
+  virtual bool IsFinite() const { return true; }
 };
 
 namespace CharacterEvents {
@@ -129,6 +133,7 @@ class Position2DEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(X) && std::isfinite(Y); }
   static Position2DEvent Read(BinaryReader& reader);
   // z is approximately 0.
   static bool Is2DPosition(const engine::Vector3& position);
@@ -147,6 +152,7 @@ class Scale2DEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(X) && std::isfinite(Y); }
   static Scale2DEvent Read(BinaryReader& reader);
   // z is approximately 1.
   static bool IsScale2D(const engine::Vector3& scale);
@@ -166,6 +172,7 @@ class RotationEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(Z); }
   static RotationEvent Read(BinaryReader& reader);
   static RotationEvent Make(std::int32_t piece, std::int32_t time, const engine::Quaternion& rotation);
   // Never true: recording always uses the full rotation.
@@ -201,6 +208,7 @@ class Rotation3DEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(Rotation.x) && std::isfinite(Rotation.y) && std::isfinite(Rotation.z) && std::isfinite(Rotation.w); }
   static Rotation3DEvent Read(BinaryReader& reader);
 
   engine::Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -216,6 +224,7 @@ class Scale3DEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(Scale.x) && std::isfinite(Scale.y) && std::isfinite(Scale.z); }
   static Scale3DEvent Read(BinaryReader& reader);
 
   engine::Vector3 Scale{1.0f};
@@ -231,6 +240,7 @@ class Position3DEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(Position.x) && std::isfinite(Position.y) && std::isfinite(Position.z); }
   static Position3DEvent Read(BinaryReader& reader);
 
   engine::Vector3 Position{0.0f};
@@ -246,6 +256,7 @@ class LightEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(Intensity); }
   static LightEvent Read(BinaryReader& reader);
 
   float Intensity = 0.0f;
@@ -261,6 +272,7 @@ class ParticleSystemEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(Rate); }
   static ParticleSystemEvent Read(BinaryReader& reader);
 
   float Rate = 0.0f;
@@ -275,6 +287,7 @@ class OverrideAmbientLightingEvent final : public CharacterEvent {
   std::int32_t TypeTag() const override { return STypeTag; }
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
+  bool IsFinite() const override { return std::isfinite(Intensity); }
   static OverrideAmbientLightingEvent Read(BinaryReader& reader);
 
   engine::Color32 Sky{0, 0, 0, 255};

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/log.h"
+
 namespace Skitmaster {
 
 using namespace CharacterEvents;
@@ -20,7 +22,17 @@ bool EventSequence::MoveNext() {
   }
   try {
     const ICharacterEvent* event = nullptr;
-    if (reader_->Step(event)) {
+    bool more = reader_->Step(event);
+    while (more && event && !event->IsFinite()) {
+      if (!reader_->reportedNotFinite_) {
+        reader_->reportedNotFinite_ = true;
+        engine::Log::Error("the event file '" + reader_->Name() +
+                           "' holds events with a number that is not finite, which are left out; the first: " +
+                           event->ToString());
+      }
+      more = reader_->Step(event);
+    }
+    if (more) {
       current_ = event;
     } else {
       current_ = nullptr;

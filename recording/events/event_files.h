@@ -28,7 +28,8 @@ class ICharacterEventReader;
 // A lazy, single-pass sequence of the events of a reader, from the reader's
 // current position. Each step reads one record; after the last record comes
 // one end marker (a null event), and then the sequence ends. An event stays
-// valid until the next step. An error thrown by a step ends the sequence.
+// valid until the next step. An error thrown by a step ends the sequence. An
+// event with a number that is not finite is left out (logged once a reader).
 class EventSequence {
  public:
   explicit EventSequence(ICharacterEventReader* reader) : reader_(reader) {}
@@ -75,9 +76,13 @@ class ICharacterEventReader {
   virtual ~ICharacterEventReader() = default;
   virtual EventSequence Read() { return EventSequence(this); }
   virtual void Dispose() = 0;
+  // The file read, for messages.
+  virtual std::string Name() const { return "an event file"; }
 
  protected:
   friend class EventSequence;
+  // Set once an event that is not finite has been left out and logged.
+  bool reportedNotFinite_ = false;
   // Reads the next record into `event`; false when none is left.
   virtual bool Step(const ICharacterEvent*& event) = 0;
 };
@@ -125,6 +130,7 @@ class BinaryEventReader final : public ICharacterEventReader {
   // EventFileFormatException for a wrong magic or version, and
   // EndOfStreamException for a header cut short; the file is closed first.
   explicit BinaryEventReader(const std::string& path);
+  std::string Name() const override { return reader_.path(); }
   void Dispose() override { reader_.Close(); }
 
  protected:

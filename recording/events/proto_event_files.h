@@ -35,6 +35,7 @@ class ProtoCharacterEventReader final : public ICharacterEventReader {
   // FileNotFoundException for a missing file.
   explicit ProtoCharacterEventReader(const std::string& path);
   void Dispose() override { reader_.Close(); }
+  std::string Name() const override { return reader_.path(); }
 
  protected:
   // Throws EventFileFormatException for a field that is not an event, a

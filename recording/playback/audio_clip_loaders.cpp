@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/exception.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "framework/async/async.h"
@@ -47,10 +48,15 @@ WavSamples ReadWav(const std::string& path) {
   out.frequency = reader.SampleRate();
   out.samples.resize(reader.DataSize() / 2);
   std::size_t filled = 0;
-  while (filled < out.samples.size()) {
-    const int n = reader.Read(out.samples.data() + filled, static_cast<int>(out.samples.size() - filled));
-    if (n <= 0) break;
-    filled += static_cast<std::size_t>(n);
+  try {
+    while (filled < out.samples.size()) {
+      const int n = reader.Read(out.samples.data() + filled, static_cast<int>(out.samples.size() - filled));
+      if (n <= 0) break;
+      filled += static_cast<std::size_t>(n);
+    }
+  } catch (const engine::EndOfStreamException&) {
+    // Logged by the reader, naming the file; what it read is in the buffer.
+    filled = reader.Consumed() / 2;
   }
   // A file cut short plays what it holds, in whole frames.
   out.samples.resize(filled - filled % static_cast<std::size_t>(out.channels));

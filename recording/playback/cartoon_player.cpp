@@ -247,10 +247,11 @@ void CartoonPlayer::PlayScene(const CartoonScene& scene, SkitCanvas* skitCanvas,
         engine::Log::Error("CartoonPlayer: the scene's voice recording cannot be opened");
         return cont();
       }
-      audioClipLoader->LoadAudioClip(voicePath->string(), [start, cont](std::optional<std::string> error,
-                                                                        std::shared_ptr<engine::AudioClip> clip) {
+      const std::string path = voicePath->string();
+      audioClipLoader->LoadAudioClip(path, [start, cont, path](std::optional<std::string> error,
+                                                               std::shared_ptr<engine::AudioClip> clip) {
         if (error) {
-          engine::Log::Error(*error);
+          engine::Log::Error("CartoonPlayer: the scene's voice recording '" + path + "' cannot be played: " + *error);
         } else {
           start->voice = std::move(clip);
         }

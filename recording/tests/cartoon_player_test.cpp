@@ -2,9 +2,11 @@
 // characters: a scripted take recorded through the recordable groups plays
 // back onto a cast rebuilt from the scene's rows, in step with its voice.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -16,7 +18,9 @@
 #include "data/db/cartoon_methods.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/transform.h"
+#include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
+#include "framework/sound/wav.h"
 #include "recording/events/binary_stream.h"
 #include "recording/groups/recordable_group_player.h"
 #include "recording/playback/cartoon_player.h"
@@ -203,6 +207,49 @@ TEST_F(ScenePlayer, ThePlayedTakeLooksLikeTheActedOneAtTheSameTimes) {
     EXPECT_LT(d.mean, 0.01) << take[k].ms << " ms";
     EXPECT_LT(d.changed, 0.03) << take[k].ms << " ms";
   }
+  // With SKIT_SCREENSHOTS set, the acted and the played screen to compare by eye.
+  if (const char* folder = std::getenv("SKIT_SCREENSHOTS")) {
+    engine::render::png::WriteFile(std::string(folder) + "/scene_player_acted.png", acted[shots[1]]);
+    engine::render::png::WriteFile(std::string(folder) + "/scene_player_played.png", played[shots[1]]);
+  }
+}
+
+// A voice cut short plays what it holds, and the log says which file and
+// how much of it is there; a FIFO in its place is refused at once (its length
+// and its sound), with a line naming it, instead of holding the player.
+TEST_F(ScenePlayer, AVoiceCutShortPlaysWhatItHoldsAndAFifoInItsPlaceIsRefusedAtOnce) {
+  CartoonScene scene = NewScene();
+  RecordTake(scene, {0}, 1.0f);
+  const std::string voice = CartoonSceneMethods::AbsoluteAudioRecordingPath(scene)->string();
+  SavWav::WaitForSave(voice);
+  const float whole = CartoonSceneMethods::Duration(scene);
+  ASSERT_GT(whole, 0.9f);
+
+  std::vector<std::uint8_t> bytes = testing::ReadAll(voice);
+  bytes.resize(44 + (bytes.size() - 44) / 2 / 4 * 4);
+  testing::WriteAll(voice, bytes);
+  {
+    LogCapture log;
+    std::shared_ptr<IPlayhead> playhead;
+    CartoonPlayer::PlayFunction play = Play(Reload(scene), playhead);
+    ASSERT_TRUE(play) << "what the file holds plays";
+    play();
+    h.RunFrames(1);
+    const engine::AudioClip* clip = stage->VoiceAudioSource()->clip().get();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->length(), whole / 2, 0.05f);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "the sound file '" + voice + "' is cut short: it ends after"));
+    CartoonPlayer::StopPlayback(stage);
+  }
+
+  std::filesystem::remove(voice);
+  ASSERT_EQ(::mkfifo(voice.c_str(), 0600), 0);
+  LogCapture log;
+  EXPECT_EQ(CartoonSceneMethods::Duration(scene), 0.0f);
+  std::shared_ptr<IPlayhead> playhead;
+  EXPECT_FALSE(Play(Reload(scene), playhead));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "the scene's voice recording '" + voice + "' cannot be played: refused '" +
+                                                       voice + "': it is a FIFO, not a regular file"));
 }
 
 TEST_F(ScenePlayer, TheFirstFrameOfATakeIsSetUpWithNoPlayerLeft) {

@@ -1,12 +1,15 @@
 #include "recording/events/event_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/testing/engine_fixture.h"
 #include "recording/tests/test_util.h"
 
 namespace Skitmaster {
@@ -288,6 +291,42 @@ TEST_F(EventFileTest, DamagedFilesFailClearlyAfterTheirGoodEvents) {
 
 TEST_F(EventFileTest, MissingFileIsFileNotFound) {
   EXPECT_THROW(BinaryEventReader(dir_.File("absent.bin")), engine::FileNotFoundException);
+}
+
+// A FIFO in place of an event file would never end: it is refused at once,
+// with a line naming it.
+TEST_F(EventFileTest, AFifoInPlaceOfAnEventFileIsRefusedAtOnce) {
+  const std::string fifo = dir_.File("take.bin");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  engine::testing::LogCapture log;
+  EXPECT_THROW(factory_.MakeReader(fifo), engine::IOException);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "refused '" + fifo + "': it is a FIFO, not a regular file"));
+}
+
+// A damaged file's NaN or infinite numbers would carry a piece out of
+// sight: those events are left out, with one line for the file, and the
+// events around them play.
+TEST_F(EventFileTest, EventsWithNumbersThatAreNotFiniteAreLeftOutAndLoggedOnce) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::string path = dir_.File("take.bin");
+  auto writer = factory_.MakeWriter(path);
+  writer->Write(Position2DEvent(0, 0, 1.0f, 2.0f));
+  writer->Write(Position2DEvent(0, 10, nan, 2.0f));
+  writer->Write(Position3DEvent(1, 20, engine::Vector3(0.0f, inf, 0.0f)));
+  writer->Write(Scale2DEvent(0, 30, 1.0f, -inf));
+  writer->Write(RotationEvent(0, 40, 0, nan));
+  writer->Write(Position2DEvent(0, 50, 3.0f, 4.0f));
+  writer->Stop();
+  engine::testing::LogCapture log;
+  auto reader = factory_.MakeReader(path);
+  std::vector<std::int32_t> times;
+  for (const ICharacterEvent* e : reader->Read()) {
+    if (e) times.push_back(e->AbsoluteTime());
+  }
+  EXPECT_EQ(times, (std::vector<std::int32_t>{0, 50}));
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "the event file '" + path +
+                                                       "' holds events with a number that is not finite"));
 }
 
 }  // namespace

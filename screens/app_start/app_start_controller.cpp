@@ -20,6 +20,7 @@
 #include "framework/logging/log_handler.h"
 #include "framework/quality/quality_settings_adjuster.h"
 #include "framework/traces/performance_tracker.h"
+#include "platform/capture/av_audio_session.h"
 #include "platform/sqlite/date_time.h"
 #include "platform/tween/tween.h"
 #include "screens/app_start/global_controller.h"
@@ -163,7 +164,7 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
   Guard([] {
     QualitySettingsAdjuster::ApplySettings();
     engine::Application::SetTargetFrameRate(TARGET_FRAME_RATE);
-    AVAudioSession::Initialize();
+    Reelcatch::AVAudioSession::Initialize();
   });
 
   Cartoons::ApplicationData::BuildSettings = BuildSettingsReader::ReadSettings();

@@ -212,6 +212,7 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
   SkitCanvasSceneController* stageController = SkitCanvasSceneController::Instance();
   std::optional<Cartoons::Background> setting = Cartoons::CartoonSceneMethods::Background(_requiredData->Scene);
   if (!setting) setting = Cartoons::BackgroundMethods::BackgroundWithBundleName(_mockData._backgroundBundle);
+  _skitCanvas = {};  // set once the setting has loaded
 
   std::vector<engine::TaskHandle> running;
   if (auto* top = _controls.BorderTop.Get()) {
@@ -242,6 +243,12 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
   for (auto& task : running) {
     auto wait = engine::While([&task] { return task.IsRunning(); });
     co_await std::move(wait);
+  }
+  if (!_skitCanvas) {
+    // No stage will show: nothing to wait for but the child's way back.
+    OnSettingFailure(setting ? setting->BundleName.value_or("") : "");
+    AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);
+    co_return;
   }
   double lastReport = engine::Time::realtimeSinceStartup();
   while (stageController && !stageController->IsShown()) {
@@ -279,6 +286,17 @@ void AnimationController::MakeStageRecordable(SkitCanvas* stage) {
   }
   _captureCamera = object->GetComponent<engine::render::Camera>();
   _capture = object->GetComponent<Reelcatch::ReelCapture>();
+}
+
+void AnimationController::OnSettingFailure(const std::string& bundleName) {
+  Log::Error("AnimationController: the setting \"" + bundleName + "\" cannot be shown; back to the story arc");
+  engine::Ref<AnimationController> self(this);
+  Alert::Present("StandardAlert", Localized::Str(SETTING_FAILED_TITLE), Localized::Str(SETTING_FAILED_MESSAGE), {}, {}, {}, {},
+                 [self] {
+                   if (!self) return;
+                   self->SetMode(nullptr);
+                   AppScreensManager::ProceedToScreen(EScreens::StoryArc);
+                 });
 }
 
 void AnimationController::OnStageLoaded(SkitCanvas* stage) {

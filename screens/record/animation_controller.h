@@ -59,6 +59,8 @@ class AnimationController : public ScreenController {
   static constexpr const char* RECORD_FAILED_TITLE = "Unable to Record Cartoon";
   static constexpr const char* RECORD_FAILED_MESSAGE = "We were unable to run the cartoon video recorder.";
   static constexpr const char* OUT_OF_TIME_MESSAGE = "Outta time!";
+  static constexpr const char* SETTING_FAILED_TITLE = "Unable to Open Setting";
+  static constexpr const char* SETTING_FAILED_MESSAGE = "We were unable to open this setting. Please pick another one.";
   // The context of the screen's texts in the locale table.
   static constexpr const char* LOCALE_CONTEXT = "Animation";
 
@@ -264,6 +266,9 @@ class AnimationController : public ScreenController {
   static SkitCanvasVisualTarget ShowLook();
   static SkitCanvasVisualTarget HideLook(bool colorPreMultiply);
   void OnStageLoaded(SkitCanvas* stage);
+  // The setting could not be shown (a damaged bundle): the alert, and on to
+  // the story arc once it ends, where the scene's setting is chosen again.
+  void OnSettingFailure(const std::string& bundleName);
   void OnSetupReady(std::shared_ptr<IMode> mode, const Cartoons::Cartoon& cartoon, const Cartoons::CartoonScene& scene,
                     std::vector<int> characters);
   std::shared_ptr<IMode> PrepareToLeaveScreen();

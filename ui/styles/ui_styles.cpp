@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
+#include "engine/core/readable_file.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_fit.h"
 #include "framework/math/math_utils.h"
@@ -248,15 +247,16 @@ void UIStyles::LoadFromYaml(const std::string& yaml, const std::string& resource
 bool UIStyles::LoadBuiltIn() {
   const std::string base = engine::Application::resourcesPath();
   const std::string path = base + "/" + RESOURCE_PATH + ".yaml";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::Log::Error("UIStyles: the style table " + path + " is missing");
+  std::string text;
+  try {
+    const std::vector<std::uint8_t> bytes = engine::ReadWholeFile(path);
+    text.assign(bytes.begin(), bytes.end());
+  } catch (const std::exception& e) {
+    engine::Log::Error("UIStyles: the style table " + path + " cannot be read: " + e.what());
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   try {
-    LoadFromYaml(ss.str(), base);
+    LoadFromYaml(text, base);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("UIStyles: ") + e.what());
     return false;

@@ -298,21 +298,29 @@ TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndLogsWhenItCannot) {
     runner_->StartTask(task(runner_, &done));
     ASSERT_TRUE(RunUntilDone([&] { return done; }));
   };
-  // A missing, empty or cut catalog merges nothing and says so.
-  for (const char* text : {(const char*)nullptr, "", "prefab: 1\nroot:\n  name: AssetCatalog\n  components:\n    - type: Asset"}) {
+  const std::string whole =
+      "prefab: 1\nroot:\n  name: AssetCatalog\n  components:\n    - type: AssetCatalog\n"
+      "      playsets:\n        - {name: CUSTOM, uiSortKey: 0}\n"
+      "      characters:\n        - {bundleName: character/robo, humanReadableName_en: Robo, playsetName: CUSTOM}\n"
+      "      backgrounds: []\n      music: []\n      genreBundleNames: []\n";
+  // A missing, empty or cut catalog merges nothing and says so; cut in
+  // half, it still parses, and lacks the lists after the cut.
+  const std::string cutInHalf = whole.substr(0, whole.size() / 2);
+  ASSERT_EQ(cutInHalf.find("backgrounds"), std::string::npos);
+  for (const char* text : {(const char*)nullptr, "", "prefab: 1\nroot:\n  name: AssetCatalog\n  components:\n    - type: Asset",
+                           cutInHalf.c_str()}) {
     if (text) std::ofstream(folder_.root() / "res" / "AssetCatalog.prefab") << text;
     engine::testing::LogCapture missing;
     run();
     EXPECT_TRUE(missing.Contains(LogType::Error, "The content catalog 'AssetCatalog' cannot be read")) << (text ? text : "none");
+    if (text == cutInHalf.c_str()) {
+      EXPECT_TRUE(missing.Contains(LogType::Error, "the catalog has no 'backgrounds' list: it is cut short or damaged"));
+    }
   }
   EXPECT_EQ(conn().Table<Character>().Count(), 0);
   EXPECT_EQ(conn().Table<Playset>().Count(), 0);
 
-  std::ofstream(folder_.root() / "res" / "AssetCatalog.prefab")
-      << "prefab: 1\nroot:\n  name: AssetCatalog\n  components:\n    - type: AssetCatalog\n"
-         "      playsets: [{name: CUSTOM, uiSortKey: 0}]\n"
-         "      characters: [{bundleName: character/robo, humanReadableName_en: Robo, playsetName: CUSTOM}]\n"
-         "      genreBundleNames: []\n";
+  std::ofstream(folder_.root() / "res" / "AssetCatalog.prefab") << whole;
   engine::testing::LogCapture log;
   run();
   EXPECT_TRUE(log.Contains(LogType::Info, "Got catalog with 0 backgrounds, 1 characters."));

@@ -25,6 +25,7 @@
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/testing/png_declaring.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
 
@@ -145,6 +146,32 @@ TEST_F(AssetsTest, PrefabMeshesMayBeBinaryAssetsOfTheBundle) {
   engine::testing::LogCapture log;
   EXPECT_FALSE(bundle->LoadAsset("bad"));  // a text that is no mesh: logged, null
   EXPECT_TRUE(log.Contains(LogType::Error, "is not a mesh"));
+}
+
+// Content larger than the app uses is refused from its header or counts,
+// with a line naming the asset: a small bundle cannot make the app decode
+// gigabytes.
+TEST_F(AssetsTest, PicturesAndMeshesLargerThanTheAppUsesAreRefusedWithALogLine) {
+  std::string manyVertices = "prefab: 1\nroot:\n  name: Heap\n  components:\n    - type: MeshFilter\n      mesh:\n"
+                             "        name: heap\n        vertices: [";
+  for (std::uint32_t i = 0; i <= render::mesh_binary::kMaxVertices; ++i) manyVertices += i ? ",0,0,0" : "0,0,0";
+  manyVertices += "]\n";
+  std::vector<std::uint8_t> hugeMesh = {'S', 'K', 'M', 'E', 'S', 'H', 1, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0};
+  const std::string prefab = "prefab: 1\nroot:\n  name: Ball\n  components:\n    - {type: MeshFilter, mesh: huge.mesh}\n";
+  auto bundle = AssetBundle::FromMemory(
+      AssetBundle::Write({{"medallion.png", AssetKind::Texture, render::testing::PngDeclaring(16384, 16384)},
+                          {"ball", AssetKind::Prefab, Bytes(prefab)},
+                          {"huge.mesh", AssetKind::Binary, hugeMesh},
+                          {"heap", AssetKind::Prefab, Bytes(manyVertices)}}),
+      "characters/huge");
+  engine::testing::LogCapture log;
+  EXPECT_FALSE(bundle->LoadAsset("medallion.png"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "Asset 'medallion.png' of bundle 'characters/huge' cannot be loaded"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "the picture is 16384x16384, larger than the 4096x4096 allowed here"));
+  EXPECT_FALSE(bundle->LoadAsset("ball"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "mesh 'huge.mesh' has 4194304 vertices, more than the 65536"));
+  EXPECT_FALSE(bundle->LoadAsset("heap"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "mesh 'heap' has 65537 vertices, more than the 65536"));
 }
 
 TEST_F(AssetsTest, AnAsyncPrefabLoadDecodesItsPicturesAheadAndWaitsForThem) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+
+#include "engine/testing/test_files.h"
 
 namespace engine::host {
 namespace {
@@ -59,6 +62,34 @@ TEST(InstanceLock, OneHolderPerDataFolderUntilItEnds) {
   EXPECT_FALSE(none.heldElsewhere);
   EXPECT_NE(none.warning.find("cannot make the lock file"), std::string::npos) << none.warning;
   fs::remove_all(dir);
+}
+
+// A lock file that is a link is refused, and nothing is written through it:
+// neither the file it names nor, for a dangling link, a new one. A FIFO in
+// its place is refused at once.
+TEST(InstanceLock, RefusesALinkOrAnythingButAFile) {
+  engine::testing::TempDir dir;
+  const fs::path data = dir.File("data");
+  fs::create_directories(data);
+  const fs::path lock = data / InstanceLock::FILE_NAME;
+  const std::string victim = dir.File("precious.txt");
+  engine::testing::WriteBytes(victim, {'k', 'e', 'e', 'p'});
+  for (const std::string& target : {victim, dir.File("not-yet-there")}) {
+    fs::create_symlink(target, lock);
+    auto refused = InstanceLock::Acquire(data.string());
+    EXPECT_FALSE(refused.lock);
+    EXPECT_NE(refused.refusal.find("is a link to another file"), std::string::npos) << refused.refusal;
+    fs::remove(lock);
+  }
+  EXPECT_EQ(engine::testing::ReadBytes(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(fs::exists(dir.File("not-yet-there")));
+
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+  auto fifo = InstanceLock::Acquire(data.string());
+  EXPECT_FALSE(fifo.lock);
+  EXPECT_NE(fifo.refusal.find("is not a regular file"), std::string::npos) << fifo.refusal;
+  fs::remove(lock);
+  EXPECT_TRUE(InstanceLock::Acquire(data.string()).lock) << "a plain file is taken again";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -168,6 +169,8 @@ TEST(ScriptedInputParse, MistakesNameTheirLine) {
       {"0 mouse-down top 1 2\n", "a mouse button is left, right or middle"},
       {"0 down x 1 2\n", "a finger is a whole number"},
       {"0 move 1 2 nan\n", "'nan' is not a number"},
+      {"0 down 1 1e39 2\n", "input:1: '1e39' is too large a number"},
+      {"0 wheel 0 -4e38\n", "input:1: '-4e38' is too large a number"},
       {"0 down 1 2 3\ntouch-support no\n", "touch-support must come before"},
       {kThirtyThreeFingers.c_str(), "input:33: more than 32 fingers down at once"},
       {kLongToken.c_str(), "input:1: unknown event 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (10000000 characters)'"},
@@ -195,13 +198,18 @@ TEST(ScriptedInputFile, AnythingButABoundedRegularFileIsRefused) {
   std::ofstream(big).close();
   std::filesystem::resize_file(big, ScriptedInputSource::kMaxFileBytes + 1);
   std::ofstream(dir / "ok.txt") << "0 down 1 2 3\n";
+  const auto fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
     const char* fragment;
   } cases[] = {
       {"/nonexistent/input.txt", "there is no input script '/nonexistent/input.txt'"},
-      {(dir / "folder").string(), "is not a file"},
-      {"/dev/zero", "'/dev/zero' is not a file"},
+      {(dir / "folder").string(), "it is a folder, not a regular file"},
+      {"/dev/zero", "'/dev/zero': it is a device, not a regular file"},
+      {fifo.string(), "it is a FIFO, not a regular file"},
+      // A file the system calls regular that cannot be read is no empty script.
+      {"/proc/self/mem", "cannot read '/proc/self/mem'"},
       {big.string(), "is larger than 16 MiB"},
   };
   for (const auto& c : cases) {

@@ -125,5 +125,39 @@ TEST(MeshBinaryTest, RoundTripsAndRefusesDamagedBytes) {
   for (const auto& d : damaged) EXPECT_THROW(mesh_binary::Decode(d, "arm"), MeshFormatException);
 }
 
+// Counts past what a character needs are refused from the header, before
+// the streams are read: a small file cannot make the reader allocate them.
+TEST(MeshBinaryTest, CountsPastTheLimitsAreRefusedFromTheHeader) {
+  auto header = [](std::uint32_t vertices, std::uint32_t indices) {
+    std::vector<std::uint8_t> b = {'S', 'K', 'M', 'E', 'S', 'H', 1, 0};
+    for (std::uint32_t v : {vertices, indices})
+      for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    b.push_back(0);
+    return b;
+  };
+  const struct {
+    std::uint32_t vertices, indices;
+    const char* message;
+  } cases[] = {
+      {1u << 22, 0, "mesh 'body' has 4194304 vertices, more than the 65536 a mesh may have"},
+      {mesh_binary::kMaxVertices + 1, 0, "has 65537 vertices"},
+      {3, mesh_binary::kMaxIndices + 3, "has 393219 triangle indices, more than the 393216"},
+  };
+  for (const auto& c : cases) {
+    try {
+      mesh_binary::Decode(header(c.vertices, c.indices), "body");
+      ADD_FAILURE() << c.message;
+    } catch (const MeshFormatException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // The largest mesh allowed still reads.
+  std::vector<Vector3> vertices(mesh_binary::kMaxVertices);
+  auto big = Mesh::Create("big");
+  big->SetVertices(vertices);
+  big->SetTriangles(std::vector<std::uint32_t>(mesh_binary::kMaxIndices, 0));
+  EXPECT_EQ(mesh_binary::Decode(mesh_binary::Encode(*big), "big")->vertexCount(), static_cast<int>(mesh_binary::kMaxVertices));
+}
+
 }  // namespace
 }  // namespace engine::render

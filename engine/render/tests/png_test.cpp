@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/render/png.h"
+#include "engine/render/testing/png_declaring.h"
 #include "engine/render/texture.h"
 #include "engine/testing/test_files.h"
 
@@ -64,6 +65,31 @@ TEST(PngTest, DamagedFilesGiveAClearError) {
   Texture2D tex(3, 3);
   EXPECT_THROW(tex.LoadImage(crc), ImageFormatException);
   EXPECT_EQ(tex.width(), 3);  // left as it was
+}
+
+// A picture larger than the app uses is refused from its header, whatever
+// its file size: a small file can declare gigabytes of pixels.
+TEST(PngTest, PicturesLargerThanAllowedAreRefusedFromTheirHeader) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    png::MaxSize max;
+    const char* message;
+  } cases[] = {
+      {testing::PngDeclaring(16384, 16384), {}, "the picture is 16384x16384, larger than the 4096x4096 allowed here"},
+      {testing::PngDeclaring(8192, 8192), {}, "8192x8192, larger than the 4096x4096"},
+      {png::Encode(Gradient(4097, 2, 3)), {}, "4097x2, larger than the 4096x4096"},
+      {png::Encode(Gradient(512, 513, 4)), {512, 512}, "512x513, larger than the 512x512"},
+  };
+  for (const auto& c : cases) {
+    try {
+      png::Decode(c.bytes, c.max);
+      ADD_FAILURE() << c.message << ": decoded";
+    } catch (const ImageFormatException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(png::Decode(png::Encode(Gradient(512, 512, 4)), {512, 512}).height, 512);
+  EXPECT_EQ(png::Decode(png::Encode(Gradient(4096, 1, 3))).width, 4096);
 }
 
 TEST(PngTest, FilesAndTextures) {

@@ -19,8 +19,8 @@ namespace {
 class TempDir {
  public:
   TempDir() {
-    char tmpl[] = "/tmp/skit-files-XXXXXX";
-    path_ = mkdtemp(tmpl);
+    std::string folder = (fs::temp_directory_path() / "skit-files-XXXXXX").string();
+    path_ = mkdtemp(folder.data());
   }
   ~TempDir() {
     std::error_code ec;

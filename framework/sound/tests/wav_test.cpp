@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -346,9 +347,25 @@ TEST_F(WavTest, ReadFailuresAreNamed) {
   WriteBytes(dir_.File("cut.wav"), cut);
   WavReader reader(dir_.File("cut.wav"));
   engine::testing::LogCapture log;
-  EXPECT_THROW(reader.Read(buffer), engine::IOException);
-  EXPECT_TRUE(log.Contains(engine::LogType::Error, "20 / 100"));
+  EXPECT_THROW(reader.Read(buffer), engine::EndOfStreamException);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "the sound file '" + dir_.File("cut.wav") +
+                                                       "' is cut short: it ends after 20 / 100 bytes"));
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "Exception:"));
+  // What it did hold is there for a caller that plays it.
+  EXPECT_EQ(reader.Consumed(), 20u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(buffer[i], 9 / 32768.0f) << i;
+}
+
+// A FIFO in place of a voice would hold its reader forever: every reader
+// refuses it at once, with a line naming it.
+TEST_F(WavTest, AFifoInPlaceOfAVoiceIsRefusedAtOnce) {
+  const std::string fifo = dir_.File("voice.wav");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  engine::testing::LogCapture log;
+  EXPECT_THROW(SavWav::GetLength(fifo), engine::IOException);
+  EXPECT_EQ(SavWav::GetLengthOrZero(fifo), 0.0f);
+  EXPECT_THROW(WavReader{fifo}, engine::IOException);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "refused '" + fifo + "': it is a FIFO, not a regular file"));
 }
 
 TEST_F(WavTest, TrimSilenceKeepsTheLoudMiddle) {
