@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/flow/app_screen_flow.h"
+#include "screens/interstitial/interstitial_controller.h"
 #include "screens/layout/screen_layout.h"
 #include "screens/placeholder/placeholder_screen.h"
 
