@@ -12,7 +12,11 @@
 #include "screens/menu/main_menu_controller.h"
 #include "screens/placeholder/placeholder_screen.h"
 #include "screens/player/player_controller.h"
+#include "screens/interstitial/interstitial_controller.h"
 #include "screens/record/animation_controller.h"
+#include "screens/selection/background_select_controller.h"
+#include "screens/selection/character_select_controller.h"
+#include "screens/story_arc/story_arc_controller.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/styles/ui_styles.h"
@@ -70,6 +74,11 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
     case EScreens::ExportTitle: Skitmaster::ExportTitleController::BuildScene(scene); return;
     case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene); return;
+    case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene); return;
+    case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
+    case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;
+    case EScreens::StoryArcInterstitial:
+    case EScreens::GenreInterstitial: Skitmaster::InterstitialController::BuildScene(scene, screen); return;
     default: Skitmaster::PlaceholderScreenController::BuildScene(scene, screen); return;
   }
 }

@@ -1,6 +1,7 @@
 #include "data/db/cartoon_methods.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "data/db/cartoon_tool.h"
 #include "data/db/character_methods.h"
@@ -71,6 +72,37 @@ void CartoonMethods::DeleteScene(const Cartoon& cartoon, const CartoonScene& sce
     }
   });
   *scenes = std::move(renumbered);
+}
+
+void CartoonMethods::SwapScenes(std::vector<CartoonScene>& scenes, int a, int b) {
+  CartoonScene sa = scenes.at(static_cast<std::size_t>(a)), sb = scenes.at(static_cast<std::size_t>(b));
+  sa.Index = b;
+  sb.Index = a;
+  auto& c = DB::Connection();
+  c.RunInTransaction([&] {
+    c.Update(sa);
+    c.Update(sb);
+  });
+  scenes[static_cast<std::size_t>(a)] = std::move(sb);
+  scenes[static_cast<std::size_t>(b)] = std::move(sa);
+}
+
+void CartoonMethods::InsertScene(std::vector<CartoonScene>& scenes, int index, CartoonScene& scene) {
+  const std::size_t at = std::min(static_cast<std::size_t>(std::max(index, 0)), scenes.size());
+  std::vector<CartoonScene> renumbered = scenes;
+  CartoonScene inserted = scene;
+  inserted.Index = static_cast<int>(at);
+  auto& c = DB::Connection();
+  c.RunInTransaction([&] {
+    for (std::size_t j = at; j < renumbered.size(); ++j) {
+      renumbered[j].Index = static_cast<int>(j) + 1;
+      c.Update(renumbered[j]);
+    }
+    if (c.Insert(inserted) != 1) throw std::runtime_error("unable to insert:Cartoons.CartoonScene");
+  });
+  renumbered.insert(renumbered.begin() + static_cast<std::ptrdiff_t>(at), inserted);
+  scenes = std::move(renumbered);
+  scene = inserted;
 }
 
 std::optional<Genre> CartoonMethods::Genre(const Cartoon& cartoon) {

@@ -33,6 +33,13 @@ class CartoonMethods {
   // `scenes` (the cartoon's scenes by Index; read when null), as one change.
   // The objects in the list get their new indices.
   static void DeleteScene(const Cartoon& cartoon, const CartoonScene& scene, std::vector<CartoonScene>* scenes);
+  // Swaps the scenes at positions a and b of `scenes` (the cartoon's scenes
+  // by Index) and their indexes, as one change; the list changes only once
+  // it has committed.
+  static void SwapScenes(std::vector<CartoonScene>& scenes, int a, int b);
+  // Inserts `scene` at position `index` of `scenes`, moving the later scenes
+  // up by one, as one change; `scene` gets its id and that index.
+  static void InsertScene(std::vector<CartoonScene>& scenes, int index, CartoonScene& scene);
   static std::optional<Cartoons::Genre> Genre(const Cartoon& cartoon);
   // The level-0 thumbnail of the first recorded scene.
   static std::optional<Cartoons::Thumbnail> Thumbnail(const Cartoon& cartoon);

@@ -42,7 +42,7 @@ engine::FrameTask WithGenreBundle(std::string bundleName, std::string what,
 
 }  // namespace
 
-std::vector<Genre> GenreMethods::Genres() { return DB::Connection().Table<Genre>().ToList(); }
+std::vector<Genre> GenreMethods::Genres() { return DB::Connection().Table<Genre>().OrderBy(&Genre::UISortKey).ToList(); }
 
 std::optional<Genre> GenreMethods::GetGenre(int genreId) {
   return DB::Connection().Table<Genre>().Where(&Genre::Id, genreId).FirstOrDefault();

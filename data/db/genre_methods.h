@@ -21,6 +21,7 @@ class GenreMethods {
  public:
   using TextureCallback = std::function<void(std::shared_ptr<engine::render::Texture2D>)>;
 
+  // Every genre, in the order genre select shows them (by sort key).
   static std::vector<Genre> Genres();
   static std::optional<Genre> GetGenre(int genreId);
   // Nothing for a start index below 0 (without asking the database).

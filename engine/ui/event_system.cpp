@@ -150,6 +150,7 @@ void EventSystem::ReleaseAll() {
   pointers_.clear();
   for (auto& [id, p] : pointers) {
     p.pointerCurrentRaycast = RaycastResult{};
+    p.canceled = true;
     Release(p, false);
     HandleEnterExit(p, nullptr);
   }
@@ -192,6 +193,7 @@ void EventSystem::ProcessPointer(PointerEventData& p, bool pressed, bool release
     HandleEnterExit(p, hit);
   }
 
+  p.canceled = canceled;
   if (released) {
     Release(p, !canceled);
     return;
@@ -237,6 +239,7 @@ void EventSystem::Update() {
     bool live = isActiveAndEnabled() && current() == this;
     if (!live) {
       p.pointerCurrentRaycast = RaycastResult{};
+      p.canceled = true;
       Release(p, false);
     }
     if ((released && !hovers) || !live) {
@@ -275,6 +278,7 @@ void EventSystem::Update() {
     PointerEventData p = std::move(it->second);
     it = pointers_.erase(it);
     p.pointerCurrentRaycast = RaycastResult{};
+    p.canceled = true;
     Release(p, false);
     HandleEnterExit(p, nullptr);
   }

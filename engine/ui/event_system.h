@@ -42,6 +42,9 @@ struct PointerEventData {
   bool eligibleForClick = false;
   bool dragging = false;
   bool useDragThreshold = true;
+  // Set while the pointer ends by a cancel (the system took the finger, or
+  // it vanished, or the event system went away) rather than by lifting.
+  bool canceled = false;
   int clickCount = 0;
   double clickTime = 0.0;
   bool used = false;

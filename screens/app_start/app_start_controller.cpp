@@ -24,7 +24,7 @@
 #include "platform/sqlite/date_time.h"
 #include "platform/tween/tween.h"
 #include "screens/app_start/global_controller.h"
-#include "screens/app_start/interstitial_controller.h"
+#include "screens/interstitial/interstitial_controller.h"
 #include "screens/layout/screen_layout.h"
 #include "screens/menu/main_menu_controller.h"
 #include "ui/alerts/alert.h"

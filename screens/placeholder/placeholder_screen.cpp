@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "data/db/genre_methods.h"
 #include "framework/localisation/localized_canvas.h"
 #include "screens/layout/screen_layout.h"
 #include "screens/menu/main_menu_controller.h"
+#include "screens/handover/hand_over_records.h"
 #include "ui/globalui/global_ui.h"
 
 namespace Skitmaster {
@@ -94,6 +96,13 @@ void PlaceholderScreenController::OnBack() {
 }
 
 void PlaceholderScreenController::OnForward() {
+  if (_screen == EScreens::GenreSelect || _screen == EScreens::GenreInterstitial) {
+    // Until genre select is built, a new cartoon takes the first genre.
+    if (const std::vector<Cartoons::Genre> genres = Cartoons::GenreMethods::Genres(); !genres.empty()) {
+      AppScreensManager::ProceedToScreen(EScreens::StoryArc, std::make_shared<StoryArcRequiredData>(genres.front()));
+      return;
+    }
+  }
   if (auto target = ForwardTarget(_screen)) Proceed(*target);
 }
 
@@ -126,6 +135,12 @@ engine::FrameTask PlaceholderScreenController::OnStateFlowExitState(std::string,
 }
 
 void PlaceholderScreenController::BuildScene(engine::Scene& scene, EScreens screen) {
+  BuildScene(scene, screen, [screen](engine::SceneObject* canvas, engine::Component* eventSystem) {
+    return canvas->AddComponent<PlaceholderScreenController>(screen, eventSystem);
+  });
+}
+
+void PlaceholderScreenController::BuildScene(engine::Scene& scene, EScreens screen, const ControllerMaker& addController) {
   using namespace ScreenLayout;
   const std::string name(AppScreensEnum::Name(screen));
   ScreenRoot r = MakeScreenRoot(scene, name);
@@ -137,7 +152,7 @@ void PlaceholderScreenController::BuildScene(engine::Scene& scene, EScreens scre
   Label(r.root, "Coming soon!", UIStyles::EFontStyles::Headline2, UIStyles::EColorStyles::Highlight,
         engine::Vector2(0.0f, -70.0f), engine::Vector2(900.0f, 70.0f));
   r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
-  r.root->AddComponent<PlaceholderScreenController>(screen, r.eventSystem);
+  addController(r.root, r.eventSystem);
 }
 
 }  // namespace Skitmaster

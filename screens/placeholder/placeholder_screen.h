@@ -3,6 +3,7 @@
 // screen of its own yet: its name in big friendly letters, and the global
 // back and forward buttons along the road of a cartoon. One builder makes
 // the scene for any screen value.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,8 @@ class PlaceholderScreenController : public ScreenController {
   static std::optional<EScreens> BackTarget(EScreens screen);
   static std::optional<EScreens> ForwardTarget(EScreens screen);
 
-  void OnBack();
-  void OnForward();
+  virtual void OnBack();
+  virtual void OnForward();
 
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
   engine::FrameTask OnStateFlowExitState(std::string currentState, std::string nextState) override;
@@ -34,13 +35,18 @@ class PlaceholderScreenController : public ScreenController {
   // Builds the screen's scene: a canvas with its backdrop, title and
   // controller.
   static void BuildScene(engine::Scene& scene, EScreens screen);
+  // The same look with a controller of its own: `addController` adds it to
+  // the canvas, given the screen's event system.
+  using ControllerMaker =
+      std::function<PlaceholderScreenController*(engine::SceneObject* canvas, engine::Component* eventSystem)>;
+  static void BuildScene(engine::Scene& scene, EScreens screen, const ControllerMaker& addController);
 
  protected:
   void ScreenStart() override;
-
- private:
   // Moves to `target` as that screen expects to be entered.
   static bool Proceed(EScreens target);
+
+ private:
 
   EScreens _screen;
 };

@@ -35,6 +35,7 @@
 #include "recording/playback/audio_clip_loaders.h"
 #include "recording/playback/cartoon_player.h"
 #include "recording/record/cartoon_recorder.h"
+#include "screens/handover/hand_over_records.h"
 #include "screens/menu/main_menu_controller.h"
 #include "stage/cameras/cameras.h"
 #include "stage/canvas/character_layout.h"
@@ -587,8 +588,9 @@ std::shared_ptr<AnimationController::IMode> AnimationController::PrepareToLeaveS
 void AnimationController::ProceedToCharacterSelect() {
   PrepareToLeaveScreen();
   SetMode(nullptr);
-  // Character select takes the cast back (it has no screen of its own yet).
-  AppScreensManager::ProceedToScreen(EScreens::CharacterSelect);
+  AppScreensManager::ProceedToScreen(
+      EScreens::CharacterSelect, std::make_shared<CharacterSelectRequiredData>(_cartoonScript, _sceneScript,
+                                                                               _charactersToAdd, std::nullopt));
 }
 
 void AnimationController::ProceedToMusic() {
@@ -616,7 +618,7 @@ void AnimationController::ProceedToStoryArc() {
       }
     }
   }
-  AppScreensManager::ProceedToScreen(EScreens::StoryArc);
+  AppScreensManager::ProceedToScreen(EScreens::StoryArc, std::make_shared<StoryArcRequiredData>(_cartoonScript));
 }
 
 void AnimationController::OnRedo() {
@@ -813,7 +815,7 @@ std::shared_ptr<AnimationController::IMode> AnimationController::OnCaptureFailur
     Cartoons::CartoonTool::ClearRecording(DB::Connection(), self->_sceneScript);
     if (voice && self->_saveJob) DeleteVoiceWhenSaved(self->_saveJob, *voice);
     Log::Info("proceed to storyarc");
-    AppScreensManager::ProceedToScreen(EScreens::StoryArc);
+    AppScreensManager::ProceedToScreen(EScreens::StoryArc, std::make_shared<StoryArcRequiredData>(self->_cartoonScript));
   });
   Log::Info("present alert");
   Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE), Localized::Str(RECORD_FAILED_MESSAGE));

@@ -1,18 +1,20 @@
 // The content tool: builds the app's built-in resources and asset bundles
 // from the YAML sources under content/.
 //
-//   skit_content --content <content dir> --out <share/skitmaster dir> [--no-music]
+//   skit_content --content <content dir> --out <share/skitmaster dir> [--no-music] [--font FONT.ttf]
 //
 // Copies content/resources/** into Resources as they are, and writes
 // Resources/AssetCatalog.prefab, Resources/Music/Music.prefab with its
 // clips and mood icons, Resources/Music/Applause.mp3,
-// StreamingAssets/Music/<clip>.mp3, one genre bundle per genre under StreamingAssets/AssetBundles/genres/, and the settings of
+// StreamingAssets/Music/<clip>.mp3, one genre bundle per genre under StreamingAssets/AssetBundles/genres/ (and,
+// given the font of their titles, an interstitial video per scene type under StreamingAssets/GENRES/), and the settings of
 // content/settings/ (a bundle and a thumbnail bundle each, and the template
 // setting of drawn settings) and the characters of content/characters/ (a
 // bundle each). Output is the same for the same sources.
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "tools/content_tool/content_files.h"
 #include "tools/content_tool/painter.h"
 #include "tools/content_tool/settings.h"
+#include "tools/intro/interstitial_video.h"
 #include "tools/music_synth/music_synth.h"
 
 namespace fs = std::filesystem;
@@ -257,6 +260,65 @@ std::vector<std::uint8_t> Picture(const std::string& motif, int w, int h) {
 
 // --- Output ---------------------------------------------------------------------
 
+// The name of a scene type's video under the read-only assets: the genre's
+// title without spaces, the scene type's title in lower case but for its
+// first letter ("THE END" gives "The end").
+fs::path InterstitialPath(const std::string& genreTitle, const std::string& sceneTypeTitle) {
+  std::string genre, scene = sceneTypeTitle;
+  for (char c : genreTitle) {
+    if (c != ' ') genre += c;
+  }
+  for (char& c : scene) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!scene.empty()) scene[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(scene[0])));
+  return fs::path("GENRES") / genre / ("GENRE-" + genre + "-" + scene + "-Video.mp4");
+}
+
+tools::intro::RGB Rgb(const std::string& hex) {
+  const Rgba c = Hex(hex.c_str());
+  return {c.r, c.g, c.b};
+}
+
+// The interstitial videos of a genre's scene types, made again only when
+// the genre's recipe or this tool changed.
+void BuildInterstitials(const fs::path& source, const fs::path& streaming, const fs::path& stamps,
+                        const std::string& toolIdentity, const std::string& font) {
+  const YAML::Node g = LoadYaml(source);
+  const std::string where = source.string();
+  const std::string title = Required(g, "title", where);
+  const YAML::Node colors = g["colors"];
+  std::vector<std::pair<fs::path, tools::intro::InterstitialVideo::Scene>> videos;
+  for (const auto& t : g["sceneTypes"]) {
+    tools::intro::InterstitialVideo::Scene scene;
+    scene.title = Required(t, "title", where);
+    scene.backgroundLight = Rgb(Required(colors, "BackgroundLight", where));
+    scene.backgroundDark = Rgb(Required(colors, "BackgroundDark", where));
+    scene.card = Rgb(Required(colors, "SceneCardLight", where));
+    scene.button = Rgb(Required(colors, "ButtonLight", where));
+    scene.accent = Rgb(Required(t, "curveColor", where));
+    constexpr int kSize = 256;
+    Painter p(kSize, kSize);
+    Motif(p, Required(t, "icon", where));
+    const engine::render::Image image = p.ToImage();
+    scene.pictureSize = kSize;
+    scene.picture.resize(image.pixels.size());
+    const std::size_t row = static_cast<std::size_t>(kSize) * 4;
+    for (int y = 0; y < kSize; ++y) {  // the painter's image holds its bottom row first
+      std::copy_n(&image.pixels[static_cast<std::size_t>(kSize - 1 - y) * row], row, &scene.picture[static_cast<std::size_t>(y) * row]);
+    }
+    videos.emplace_back(streaming / InterstitialPath(title, scene.title), std::move(scene));
+  }
+  const RecipeStamp stamp(stamps, "interstitials/" + source.stem().string(), source, toolIdentity);
+  bool there = true;
+  for (const auto& v : videos) there = there && fs::exists(v.first);
+  if (there && stamp.Current()) return;
+  std::vector<std::future<void>> made;
+  for (const auto& v : videos) {
+    made.push_back(std::async(std::launch::async, [&v, &font] { tools::intro::InterstitialVideo::Write(v.first.string(), v.second, font); }));
+  }
+  for (auto& m : made) m.get();
+  stamp.Write();
+}
+
 void BuildGenre(const fs::path& source, const std::string& bundleName, const fs::path& bundles) {
   const YAML::Node g = LoadYaml(source);
   const std::string where = source.string();
@@ -298,7 +360,7 @@ void BuildGenre(const fs::path& source, const std::string& bundleName, const fs:
 }
 
 void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::path& bundles, const fs::path& stamps,
-                  const std::string& toolIdentity) {
+                  const std::string& toolIdentity, const std::string& font) {
   const YAML::Node c = LoadYaml(content / "catalog.yaml");
   YAML::Emitter y;
   y << YAML::BeginMap << YAML::Key << "prefab" << YAML::Value << 1 << YAML::Key << "root" << YAML::Value << YAML::BeginMap;
@@ -352,6 +414,7 @@ void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::
     const std::string bundle = "genres/" + id;
     CheckBundleName(bundle);
     BuildGenre(content / "genres" / (id + ".yaml"), bundle, bundles);
+    if (!font.empty()) BuildInterstitials(content / "genres" / (id + ".yaml"), bundles.parent_path(), stamps, toolIdentity, font);
     y << bundle;
   }
   y << YAML::EndSeq << YAML::EndMap << YAML::EndSeq << YAML::EndMap << YAML::EndMap;
@@ -428,19 +491,21 @@ void CopyResources(const fs::path& content, const fs::path& resources) {
 
 int main(int argc, char** argv) {
   fs::path content, out;
+  std::string font;
   bool music = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--content" && i + 1 < argc) content = argv[++i];
     else if (a == "--out" && i + 1 < argc) out = argv[++i];
     else if (a == "--no-music") music = false;
+    else if (a == "--font" && i + 1 < argc) font = argv[++i];
     else {
-      std::cerr << "usage: skit_content --content <dir> --out <share/skitmaster dir> [--no-music]\n";
+      std::cerr << "usage: skit_content --content <dir> --out <share/skitmaster dir> [--no-music] [--font FONT.ttf]\n";
       return 2;
     }
   }
   if (content.empty() || out.empty()) {
-    std::cerr << "usage: skit_content --content <dir> --out <share/skitmaster dir> [--no-music]\n";
+    std::cerr << "usage: skit_content --content <dir> --out <share/skitmaster dir> [--no-music] [--font FONT.ttf]\n";
     return 2;
   }
   try {
@@ -448,7 +513,7 @@ int main(int argc, char** argv) {
     CopyResources(content, resources);
     // Settings are rebuilt only when their recipe or this tool changed.
     const std::string toolIdentity = engine::Hash128::Of(ReadBytes("/proc/self/exe")).ToHex();
-    BuildCatalog(content, resources, streaming / "AssetBundles", out / ".stamps", toolIdentity);
+    BuildCatalog(content, resources, streaming / "AssetBundles", out / ".stamps", toolIdentity, font);
     if (music) BuildMusic(content, resources, streaming);
     WriteText(resources / "resource_availability_check.txt", "ok\n");
   } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 // Rows are built with designated initializers naming only what a test needs.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -251,6 +253,90 @@ TEST_F(CartoonData, DeleteSceneClosesTheGap) {
   // Deleting the last scene renumbers nothing; a null list is read afresh.
   CartoonMethods::DeleteScene(c, left[2], nullptr);
   EXPECT_EQ(Indices(c), (std::vector<int>{0, 1}));
+}
+
+// The story arc's edits: after any run of inserts, deletes and swaps the
+// rows' indexes are 0..n-1 in the order of the list the screen holds.
+TEST_F(CartoonData, EditsKeepIndexesInListOrder) {
+  SceneType type;
+  type.Id = 2;
+  auto check = [&](const Cartoon& c, const std::vector<CartoonScene>& list, const std::string& where) {
+    std::vector<int> listIds, rowIds;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].Index, static_cast<int>(i)) << where;
+      listIds.push_back(list[i].Id);
+    }
+    for (const auto& s : CartoonMethods::Scenes(c)) rowIds.push_back(s.Id);
+    EXPECT_EQ(rowIds, listIds) << where;
+    std::vector<int> expected(list.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i);
+    EXPECT_EQ(Indices(c), expected) << where;
+  };
+  enum Op { Insert, Delete, Swap };
+  const std::vector<std::vector<std::pair<Op, int>>> fixed = {
+      {{Insert, 0}, {Insert, 0}, {Swap, 0}, {Delete, 1}},
+      {{Insert, 4}, {Swap, 3}, {Delete, 0}, {Insert, 2}, {Swap, 2}, {Delete, 3}},
+      {{Delete, 3}, {Delete, 0}, {Delete, 0}, {Insert, 1}, {Swap, 0}},
+  };
+  auto apply = [&](const Cartoon& c, std::vector<CartoonScene>& list, Op op, int at) {
+    const int n = static_cast<int>(list.size());
+    if (op == Insert) {
+      CartoonScene s = CartoonTool::MakeNewScene(c.Id, type, 0);
+      CartoonMethods::InsertScene(list, at % (n + 1), s);
+      EXPECT_EQ(conn().Find<CartoonScene>(s.Id)->Index, at % (n + 1));
+    } else if (op == Delete && n > 1) {
+      const int i = at % n;
+      CartoonMethods::DeleteScene(c, list[static_cast<std::size_t>(i)], &list);
+      list.erase(list.begin() + i);
+    } else if (op == Swap && n > 1) {
+      const int i = at % (n - 1);
+      CartoonMethods::SwapScenes(list, i, i + 1);
+    }
+  };
+  auto fresh = [&] {
+    const Cartoon c = NewCartoon();
+    std::vector<CartoonScene> list;
+    for (int i = 0; i < 4; ++i) list.push_back(NewScene(c, i));
+    return std::make_pair(c, list);
+  };
+  for (const auto& run : fixed) {
+    auto [c, list] = fresh();
+    for (const auto& [op, at] : run) {
+      apply(c, list, op, at);
+      check(c, list, "fixed run, op " + std::to_string(op));
+    }
+  }
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    auto [c, list] = fresh();
+    std::mt19937 rng(seed);
+    for (int step = 0; step < 25; ++step) {
+      apply(c, list, static_cast<Op>(rng() % 3), static_cast<int>(rng() % 9));
+      check(c, list, "seed " + std::to_string(seed) + " step " + std::to_string(step));
+    }
+  }
+}
+
+TEST_F(CartoonData, AnEditTheDatabaseRefusesChangesNothingAndTheNextOneWorks) {
+  const Cartoon c = NewCartoon();
+  std::vector<CartoonScene> list;
+  for (int i = 0; i < 3; ++i) list.push_back(NewScene(c, i));
+  const std::vector<CartoonScene> before = list;
+  conn().Execute("create trigger refuse before update on CartoonScene begin select raise(abort, 'disk trouble'); end");
+  EXPECT_THROW(CartoonMethods::SwapScenes(list, 0, 1), SQLite::SQLiteException);
+  SceneType type;
+  CartoonScene added = CartoonTool::MakeNewScene(c.Id, type, 0);
+  EXPECT_THROW(CartoonMethods::InsertScene(list, 0, added), SQLite::SQLiteException);
+  EXPECT_EQ(added.Id, 0);
+  ASSERT_EQ(list.size(), before.size());
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].ToString(), before[i].ToString());
+  EXPECT_EQ(Indices(c), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(CartoonMethods::Scenes(c).size(), 3u);
+  conn().Execute("drop trigger refuse");
+  CartoonMethods::SwapScenes(list, 0, 1);
+  CartoonMethods::InsertScene(list, 0, added);
+  EXPECT_EQ(CartoonMethods::Scenes(c)[0].Id, added.Id);
+  EXPECT_EQ(CartoonMethods::Scenes(c)[1].Id, before[1].Id);
+  EXPECT_EQ(Indices(c), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(CartoonData, CartoonQueries) {

@@ -34,7 +34,11 @@ class Recorder : public Component,
   void OnPointerExit(PointerEventData& e) override { Note("exit", e); }
   void OnBeginDrag(PointerEventData& e) override { Note("begin", e); }
   void OnDrag(PointerEventData& e) override { Note("drag", e); }
-  void OnEndDrag(PointerEventData& e) override { Note("end", e); }
+  void OnEndDrag(PointerEventData& e) override {
+    Note("end", e);
+    endsCanceled.push_back(e.canceled);
+  }
+  std::vector<bool> endsCanceled;
 };
 
 class EventSystemTest : public UiTest {
@@ -82,6 +86,28 @@ TEST_F(EventSystemTest, DragStartsAtTheThresholdAndFollowsAReparentedObject) {
   Frame({InputEvent::TouchUp(7, {60, 10})});
   EXPECT_EQ(leftRec->log, (Log{"enter 0 10", "down 0 10", "begin 0 30", "drag 0 30", "drag 0 60", "up 0 60",
                                "click 0 60", "end 0 60", "exit 0 60"}));
+}
+
+TEST_F(EventSystemTest, ADragEndedByACancelSaysSo) {
+  // Lifted: an ordinary end.
+  Frame({InputEvent::TouchDown(1, {10, 10})});
+  Frame({InputEvent::TouchMove(1, {40, 10})});
+  Frame({InputEvent::TouchUp(1, {40, 10})});
+  // Taken by the system, or gone with the event system: cancelled ends.
+  Frame({InputEvent::TouchDown(2, {10, 10})});
+  Frame({InputEvent::TouchMove(2, {40, 10})});
+  Frame({InputEvent::TouchCancel(2)});
+  Frame({InputEvent::TouchDown(3, {10, 10})});
+  Frame({InputEvent::TouchMove(3, {40, 10})});
+  events->SetEnabled(false);
+  EXPECT_EQ(leftRec->endsCanceled, (std::vector<bool>{false, true, true}));
+  // The next drag ends as usual.
+  events->SetEnabled(true);
+  Frame({InputEvent::TouchUp(3, {40, 10})});
+  Frame({InputEvent::TouchDown(4, {10, 10})});
+  Frame({InputEvent::TouchMove(4, {40, 10})});
+  Frame({InputEvent::TouchUp(4, {40, 10})});
+  EXPECT_EQ(leftRec->endsCanceled, (std::vector<bool>{false, true, true, false}));
 }
 
 TEST_F(EventSystemTest, DisabledEventSystemDeliversNothingAndReleasesHeldPointers) {

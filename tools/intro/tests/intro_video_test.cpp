@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
 #include "platform/video/media_player.h"
+#include "tools/intro/interstitial_video.h"
 #include "tools/intro/intro_video.h"
 
 namespace tools::intro {
@@ -34,6 +35,39 @@ TEST(IntroVideoTest, EndsOnTheMenuSky) {
   for (std::size_t i = 0; i < end.size(); i += 3) differing += std::abs(end[i] - middle[i]) > 24;
   EXPECT_GT(differing, 10000) << "the middle of the intro shows balloons and the title";
   EXPECT_THROW(IntroVideo::RenderFrame(0, "/no/such/font.ttf"), std::runtime_error);
+}
+
+// A scene type's video shows its picture on the medallion in the middle
+// and its title, and ends on white for the screen that follows.
+TEST(InterstitialVideoTest, ShowsThePictureAndTheTitleAndEndsOnWhite) {
+  InterstitialVideo::Scene scene;
+  scene.title = "Blast Off";
+  scene.backgroundLight = {0.48f, 0.42f, 0.96f};
+  scene.backgroundDark = {0.18f, 0.12f, 0.55f};
+  scene.card = {0.93f, 0.91f, 1.0f};
+  scene.accent = {1.0f, 0.7f, 0.0f};
+  scene.button = {1.0f, 0.82f, 0.25f};
+  scene.pictureSize = 4;
+  scene.picture.assign(4 * 4 * 4, 0);
+  for (std::size_t i = 0; i < scene.picture.size(); i += 4) scene.picture[i] = scene.picture[i + 3] = 255;  // red
+  const int frames = static_cast<int>(InterstitialVideo::SECONDS * InterstitialVideo::FPS);
+  const auto middle = InterstitialVideo::RenderFrame(frames / 2, scene, SKIT_INTRO_FONT);
+  const auto end = InterstitialVideo::RenderFrame(frames - 1, scene, SKIT_INTRO_FONT);
+  auto at = [](const std::vector<std::uint8_t>& rgb, int x, int y) {
+    return &rgb[(static_cast<std::size_t>(y) * InterstitialVideo::WIDTH + x) * 3];
+  };
+  const std::uint8_t* centre = at(middle, InterstitialVideo::WIDTH / 2, static_cast<int>(InterstitialVideo::HEIGHT * 0.4f));
+  EXPECT_GT(centre[0], 240);
+  EXPECT_LT(centre[1], 20);
+  int accent = 0;  // the title's ribbon
+  for (int x = 0; x < InterstitialVideo::WIDTH; ++x) {
+    const std::uint8_t* p = at(middle, x, static_cast<int>(InterstitialVideo::HEIGHT * 0.8f) + 30);
+    accent += p[0] > 240 && p[1] > 160 && p[1] < 200 && p[2] < 20;
+  }
+  EXPECT_GT(accent, 200);
+  for (int y : {0, InterstitialVideo::HEIGHT / 2, InterstitialVideo::HEIGHT - 1}) {
+    for (int c = 0; c < 3; ++c) EXPECT_GE(at(end, 100, y)[c], 250);
+  }
 }
 
 TEST(IntroVideoTest, WritesAVideoThePlayerOpens) {

@@ -1,0 +1,47 @@
+#pragma once
+// The hand-over records of the screens that are opened from screens they
+// open in turn (the story arc opens the record screen, which returns to the
+// arc; character select opens the record screen, whose back button returns
+// to character select). Each screen's own ProceedToScreen pushes its record;
+// a screen that sits below the target in the layers pushes the same record
+// through AppScreensManager::ProceedToScreen.
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "data/db/rows.h"
+#include "framework/flow/required_data.h"
+
+namespace Skitmaster {
+
+// The story arc's record: a cartoon to show, or a genre of which to make a
+// new one.
+class StoryArcRequiredData : public IRequiredData {
+ public:
+  explicit StoryArcRequiredData(Cartoons::Cartoon cartoon) : Cartoon(std::move(cartoon)) {}
+  explicit StoryArcRequiredData(Cartoons::Genre genre) : Genre(std::move(genre)) {}
+  bool Verify() const override { return Cartoon.has_value() || Genre.has_value(); }
+
+  std::optional<Cartoons::Cartoon> Cartoon;
+  std::optional<Cartoons::Genre> Genre;
+};
+
+// Character select's record: the scene to cast, the characters chosen so
+// far (none or empty allowed) and one to glide the carousel to.
+class CharacterSelectRequiredData : public IRequiredData {
+ public:
+  CharacterSelectRequiredData(Cartoons::Cartoon cartoon, Cartoons::CartoonScene scene, std::vector<int> characters,
+                              std::optional<int> glideToCharId)
+      : Cartoon(std::move(cartoon)),
+        Scene(std::move(scene)),
+        Characters(std::move(characters)),
+        GlideToCharId(glideToCharId) {}
+  bool Verify() const override { return true; }
+
+  Cartoons::Cartoon Cartoon;
+  Cartoons::CartoonScene Scene;
+  std::vector<int> Characters;
+  std::optional<int> GlideToCharId;
+};
+
+}  // namespace Skitmaster
