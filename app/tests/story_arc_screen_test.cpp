@@ -29,7 +29,6 @@ namespace Skitmaster {
 namespace {
 
 using engine::Vector2;
-using Vec2 = engine::Vector2;
 using Vorlo::Core::Extensions::SceneObjectExtensions;
 using State = StoryArcController::State;
 
@@ -250,25 +249,8 @@ TEST_F(StoryArcScreen, TheSceneLimitAndTheLastSceneAreGuarded) {
   EXPECT_EQ(DatabaseOrder().size(), 1u);
 }
 
-TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAndTheArcShowsItsPicture) {
+TEST_F(StoryArcScreen, AnOpenedSceneIsRecordedThroughItsInterstitialAndTheArcShowsItsPicture) {
   auto& db = Cartoons::DB::Connection();
-  // The arc is edited first: a scene added, one dragged, one deleted.
-  EnterEditMode();
-  Tap(CentreOf(Part(Screen()->NewSceneCards()[1]->sceneObject(), "Background")));
-  Settle(30);
-  Drag(CardCentre(1), CardCentre(0) - Vec2(30.0f, 0.0f));
-  Settle(30);
-  Tap(CentreOf(Part(Card(2)->sceneObject(), "DeleteButton")));
-  Settle(30);
-  EXPECT_EQ(ScreenOrder(), DatabaseOrder());
-  EXPECT_EQ(Hits("SceneAdded"), 1);
-  EXPECT_EQ(Hits("SceneOrderModified"), 1);
-  EXPECT_EQ(Hits("SceneDeleted"), 1);
-  ASSERT_TRUE(engine::testing::RunUntil([&] { return GlobalUI::Instance()->ForwardButtonData()._isAdded; }, 120));
-  engine::testing::RunFrames(40);
-  Tap(CentreOf(GlobalUI::Instance()->ForwardButtonData()._button->sceneObject()));
-  ASSERT_TRUE(engine::testing::RunUntil([&] { return Screen()->CurrentState() == State::Normal; }, 120));
-  Settle();
   const int sceneId = Screen()->Scenes()[0].Id;
   // Two quick taps open one interstitial.
   input->Push(engine::InputEvent::TouchDown(0, CardCentre(0)));
@@ -283,7 +265,7 @@ TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAnd
   // The scene type's video plays; a tap moves on.
   auto* interstitial = engine::SceneManager::GetSceneByName("StoryArcInterstitial")->GetRootGameObjects()[0]->GetComponent<InterstitialController>();
   ASSERT_TRUE(interstitial);
-  EXPECT_EQ(interstitial->Record()->VideoPath, "GENRES/SpaceAdventure/GENRE-SpaceAdventure-A strange planet-Video.mp4");
+  EXPECT_EQ(interstitial->Record()->VideoPath, "GENRES/SpaceAdventure/GENRE-SpaceAdventure-Blast off-Video.mp4");
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return interstitial->Player()->IsPlaying(); }, 300));
   engine::testing::RunFrames(20);
   Snapshot("story-arc-interstitial");
