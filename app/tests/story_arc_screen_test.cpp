@@ -15,6 +15,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
@@ -29,6 +30,7 @@ namespace Skitmaster {
 namespace {
 
 using engine::Vector2;
+using Vec2 = engine::Vector2;
 using Vorlo::Core::Extensions::SceneObjectExtensions;
 using State = StoryArcController::State;
 
@@ -249,9 +251,28 @@ TEST_F(StoryArcScreen, TheSceneLimitAndTheLastSceneAreGuarded) {
   EXPECT_EQ(DatabaseOrder().size(), 1u);
 }
 
-TEST_F(StoryArcScreen, AnOpenedSceneIsRecordedThroughItsInterstitialAndTheArcShowsItsPicture) {
+TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAndTheArcShowsItsPicture) {
   auto& db = Cartoons::DB::Connection();
+  // The arc is edited first: a scene added, one dragged, one deleted.
+  EnterEditMode();
+  Tap(CentreOf(Part(Screen()->NewSceneCards()[1]->sceneObject(), "Background")));
+  Settle(30);
+  Drag(CardCentre(1), CardCentre(0) - Vec2(30.0f, 0.0f));
+  Settle(30);
+  Tap(CentreOf(Part(Card(2)->sceneObject(), "DeleteButton")));
+  Settle(30);
+  EXPECT_EQ(ScreenOrder(), DatabaseOrder());
+  EXPECT_EQ(Hits("SceneAdded"), 1);
+  EXPECT_EQ(Hits("SceneOrderModified"), 1);
+  EXPECT_EQ(Hits("SceneDeleted"), 1);
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return GlobalUI::Instance()->ForwardButtonData()._isAdded; }, 120));
+  engine::testing::RunFrames(40);
+  Tap(CentreOf(GlobalUI::Instance()->ForwardButtonData()._button->sceneObject()));
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return Screen()->CurrentState() == State::Normal; }, 120));
+  Settle();
   const int sceneId = Screen()->Scenes()[0].Id;
+  const auto type = Cartoons::CartoonSceneMethods::SceneType(Screen()->Scenes()[0]);
+  ASSERT_TRUE(type && type->HumanReadableTitle_en);
   // Two quick taps open one interstitial.
   input->Push(engine::InputEvent::TouchDown(0, CardCentre(0)));
   engine::testing::RunFrames(1);
@@ -265,7 +286,11 @@ TEST_F(StoryArcScreen, AnOpenedSceneIsRecordedThroughItsInterstitialAndTheArcSho
   // The scene type's video plays; a tap moves on.
   auto* interstitial = engine::SceneManager::GetSceneByName("StoryArcInterstitial")->GetRootGameObjects()[0]->GetComponent<InterstitialController>();
   ASSERT_TRUE(interstitial);
-  EXPECT_EQ(interstitial->Record()->VideoPath, "GENRES/SpaceAdventure/GENRE-SpaceAdventure-Blast off-Video.mp4");
+  // The video is the one of the scene type of the card that was tapped, the first one after the edits.
+  EXPECT_EQ(interstitial->Record()->VideoPath,
+            InterstitialController::StoryArcVideoPath("Space Adventure", *type->HumanReadableTitle_en));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(engine::Application::streamingAssetsPath()) /
+                                               interstitial->Record()->VideoPath));
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return interstitial->Player()->IsPlaying(); }, 300));
   engine::testing::RunFrames(20);
   Snapshot("story-arc-interstitial");
