@@ -16,6 +16,7 @@
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "engine/audio/microphone.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -151,6 +152,8 @@ TEST_F(RecordScreen, TheCountdownBeepsThreeTimesASecondApartThenTheTakeStarts) {
   AnimationController* screen = Screen();
   Countdown* countdown = screen->GetCountdown();
   LogCapture log;
+  engine::SceneObject* record = Find("RecordButton");
+  const float restY = CentreOf(record).y;
   TapButton("RecordButton");
   ASSERT_TRUE(engine::testing::RunUntil([&] { return InMode(Mode::Countdown); }, 30));
   EXPECT_FALSE(UIUtils::IsAnimatedOn(screen->Controls().StartRecording.Get()));
@@ -168,12 +171,15 @@ TEST_F(RecordScreen, TheCountdownBeepsThreeTimesASecondApartThenTheTakeStarts) {
 
   std::vector<double> beeps;
   bool wasPlaying = false, ambientDuring = false;
+  float lowest = restY, highest = restY;
   const double start = engine::Time::time();
   while (!InMode(Mode::Record) && engine::Time::time() - start < 10.0) {
     const bool playing = countdown->EvenBeepAudio()->isPlaying();
     if (playing && !wasPlaying) beeps.push_back(engine::Time::time() - start);
     wasPlaying = playing;
     ambientDuring = ambientDuring || countdown->AmbientAudio()->isPlaying();
+    lowest = std::min(lowest, CentreOf(record).y);
+    highest = std::max(highest, CentreOf(record).y);
     if (beeps.size() == 2 && engine::Time::time() - start > 1.2 && engine::Time::time() - start < 1.3) {
       Snapshot("record-countdown");
     }
@@ -183,6 +189,10 @@ TEST_F(RecordScreen, TheCountdownBeepsThreeTimesASecondApartThenTheTakeStarts) {
   EXPECT_NEAR(beeps[1] - beeps[0], 1.0, 0.05);
   EXPECT_NEAR(beeps[2] - beeps[1], 1.0, 0.05);
   EXPECT_TRUE(ambientDuring);
+  // The record button left upwards, past the top edge, without crossing the stage.
+  EXPECT_GT(restY, 0.75f * static_cast<float>(engine::Screen::height())) << "RECORD rests at the top";
+  EXPECT_GE(lowest, restY - 1.0f);
+  EXPECT_GT(highest, static_cast<float>(engine::Screen::height()));
   EXPECT_FALSE(countdown->AmbientAudio()->isPlaying());
   EXPECT_FALSE(countdown->sceneObject()->activeSelf());
   EXPECT_TRUE(log.Contains(engine::LogType::Info, "Countdown: Tick 3"));

@@ -25,10 +25,12 @@ namespace {
 constexpr Color kBerry(0.29f, 0.13f, 0.36f, 1.0f);
 constexpr Color kSun(1.0f, 0.82f, 0.2f, 1.0f);
 
+// A take panel hangs from the top edge: it drops in from above and leaves
+// upwards, a short slide that never crosses the stage.
 CanvasGroup* Panel(SceneObject* parent, const std::string& name, float height) {
   auto* o = SceneObject::Create(name, parent);
-  o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f, 0.0f), Vector2(0.0f), Vector2(560.0f, height),
-                                            Vector2(0.5f, 0.0f));
+  o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f, 1.0f), Vector2(0.0f), Vector2(560.0f, height),
+                                            Vector2(0.5f, 1.0f));
   return o->AddComponent<CanvasGroup>();
 }
 
@@ -90,7 +92,7 @@ void AnimationController::BuildScene(engine::Scene& scene) {
          })
       ->sceneObject()
       ->GetComponent<RectTransform>()
-      ->PlaceAt(Vector2(0.5f, 0.0f), Vector2(0.0f, 128.0f));
+      ->PlaceAt(Vector2(0.5f, 1.0f), Vector2(0.0f, -128.0f));
   controls.StartRecording = start;
 
   CanvasGroup* stop = Panel(root, "StopRecording", 240.0f);
@@ -100,10 +102,10 @@ void AnimationController::BuildScene(engine::Scene& scene) {
          })
       ->sceneObject()
       ->GetComponent<RectTransform>()
-      ->PlaceAt(Vector2(0.5f, 0.0f), Vector2(0.0f, 150.0f));
+      ->PlaceAt(Vector2(0.5f, 1.0f), Vector2(0.0f, -118.0f));
   // The minute as a bar under the stop button: a soft track that fills with sunshine.
   auto* track = SceneObject::Create("TimerTrack", stop->sceneObject());
-  track->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f, 0.0f), Vector2(0.0f, 58.0f), Vector2(420.0f, 22.0f));
+  track->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f, 1.0f), Vector2(0.0f, -206.0f), Vector2(420.0f, 22.0f));
   auto* trackImage = track->AddComponent<engine::ui::Image>();
   trackImage->SetColor(Color(1.0f, 1.0f, 1.0f, 0.55f));
   trackImage->SetRaycastTarget(false);
