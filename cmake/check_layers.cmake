@@ -1,8 +1,9 @@
 # Checks every include of every source of the project against the table of
 # layers (cmake/layers.txt) and fails on an include that climbs a layer or
 # crosses to a module the includer does not build on, on a source outside
-# every module, and on a name in the table that nothing uses (the build links
-# what the table names).
+# every module, on a name in the table that nothing uses (the build links
+# what the table names), on a file of a tests/ folder included from outside
+# one, and on a benchmark outside the folder named after a module.
 #
 #   cmake -DSOURCE_DIR=<checkout> [-DTABLE=<table file>] -P cmake/check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -58,6 +59,17 @@ foreach(source IN LISTS sources)
   if(source MATCHES "(^|/)(tests|testing)/")
     set(is_test TRUE)
   endif()
+  # A benchmark sits in the folder named after what it measures: bench/ and
+  # then a folder of the table (bench/engine/render, bench/stage).
+  if("bench" IN_LIST SKIT_MODULES_IN_ORDER AND source MATCHES "^bench/")
+    set(measured "")
+    if(source MATCHES "^bench/(.+)/[^/]+$")
+      skit_expand_module_name(${CMAKE_MATCH_1} measured)
+    endif()
+    if(NOT measured)
+      list(APPEND problems "${source}: a benchmark sits under bench/ in the folder of the module it measures (bench/<module>/), and no module of ${table_name} is named so")
+    endif()
+  endif()
   get_filename_component(source_dir ${source} DIRECTORY)
   file(STRINGS ${SOURCE_DIR}/${source} lines ENCODING UTF-8
        REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
@@ -77,6 +89,13 @@ foreach(source IN LISTS sources)
       continue()  # not ours: the standard library, a system package
     endif()
     math(EXPR include_count "${include_count} + 1")
+    # A test's own files are for its tests: what others share with them is
+    # test support (a testing/ folder).
+    if(resolved MATCHES "(^|/)tests/" AND NOT source MATCHES "(^|/)tests/")
+      skit_line_of(${SOURCE_DIR} ${source} "${directive}" at)
+      list(APPEND problems "${source}:${at}: includes ${target}, a file of a tests/ folder: move what it shares into a testing/ folder")
+      continue()
+    endif()
     module_of(${resolved} included)
     if(NOT included)
       skit_line_of(${SOURCE_DIR} ${source} "${directive}" at)

@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "recording/events/event_files.h"
-#include "recording/tests/sample_take.h"
+#include "recording/testing/sample_take.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::WriteSeeds({{"take.cevt", Skitmaster::testing::SampleTake()}});

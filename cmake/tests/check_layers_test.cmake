@@ -55,4 +55,14 @@ expect(unneeded FAIL "lone includes nothing of mid")
 write_tree(points_up "low + low_too:\nmid: high\nhigh: low\n" low/a.h "\n")
 expect(points_up FAIL "cmake/layers.txt:2: mid names high, which is not listed before it")
 
+write_tree(test_file "${table}" ${good} low/tests/helper.h "#pragma once\n" mid/uses.cpp "#include \"low/tests/helper.h\"\n")
+expect(test_file FAIL "mid/uses.cpp:1: includes low/tests/helper.h, a file of a tests/ folder")
+
+set(benched "${table}bench: high\n")
+write_tree(bench_named "${benched}" ${good} bench/mid/c_bench.cpp "#include \"mid/c.h\"\n"
+  bench/high/e_bench.cpp "#include \"high/e.h\"\n")
+expect(bench_named PASS "9 sources")
+write_tree(bench_stray "${benched}" ${good} bench/misc/c_bench.cpp "#include \"mid/c.h\"\n")
+expect(bench_stray FAIL "bench/misc/c_bench.cpp: a benchmark sits under bench/ in the folder of the module it measures")
+
 file(REMOVE_RECURSE ${WORK})

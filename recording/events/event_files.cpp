@@ -116,4 +116,9 @@ bool BinaryEventReader::Step(const ICharacterEvent*& event) {
   }
 }
 
+const std::shared_ptr<ICharacterEventSerializerFactory>& TakeEventSerializerFactory() {
+  static const std::shared_ptr<ICharacterEventSerializerFactory> factory = std::make_shared<BinaryEventFactory>();
+  return factory;
+}
+
 }  // namespace Skitmaster

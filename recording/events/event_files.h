@@ -153,4 +153,8 @@ class BinaryEventFactory final : public ICharacterEventSerializerFactory {
   }
 };
 
+// The one factory that every take is written with and read back with (the
+// record screen's and the playback screen's).
+const std::shared_ptr<ICharacterEventSerializerFactory>& TakeEventSerializerFactory();
+
 }  // namespace Skitmaster

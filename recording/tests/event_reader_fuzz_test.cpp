@@ -7,7 +7,7 @@
 #include <random>
 
 #include "recording/events/event_files.h"
-#include "recording/tests/sample_take.h"
+#include "recording/testing/sample_take.h"
 #include "recording/tests/test_util.h"
 
 namespace Skitmaster {

@@ -1,8 +1,8 @@
 #include "screens/player/scene_playback.h"
 
+#include "recording/events/event_files.h"
 #include "recording/playback/audio_clip_loaders.h"
 #include "recording/playback/cartoon_player.h"
-#include "screens/record/animation_controller.h"
 
 namespace Skitmaster {
 
@@ -12,9 +12,9 @@ class ScenePlayer : public IScenePlayback {
  public:
   void PlayScene(const Cartoons::CartoonScene& scene, SkitCanvas* skitCanvas, engine::Component* runner,
                  PlayReady onPlayReady) override {
-    // Takes are read back with the serializer the record screen wrote them with.
-    CartoonPlayer::PlayScene(scene, skitCanvas, WWWAudioClipLoader::Make(runner),
-                             AnimationController::s_charEventSerializerFactory(), std::move(onPlayReady));
+    // Takes are read back with the serializer they were written with.
+    CartoonPlayer::PlayScene(scene, skitCanvas, WWWAudioClipLoader::Make(runner), TakeEventSerializerFactory(),
+                             std::move(onPlayReady));
   }
   void StopPlayback(SkitCanvas* skitCanvas) override { CartoonPlayer::StopPlayback(skitCanvas); }
 };

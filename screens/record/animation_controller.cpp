@@ -68,9 +68,7 @@ std::shared_ptr<T> Shared(AnimationController::IMode* mode) {
 }  // namespace
 
 const std::shared_ptr<ICharacterEventSerializerFactory>& AnimationController::s_charEventSerializerFactory() {
-  static const std::shared_ptr<ICharacterEventSerializerFactory> factory =
-      std::make_shared<BinaryEventFactory>();
-  return factory;
+  return TakeEventSerializerFactory();
 }
 
 // --- RequiredData ----------------------------------------------------------

@@ -64,7 +64,7 @@ class AnimationController : public ScreenController {
   // The context of the screen's texts in the locale table.
   static constexpr const char* LOCALE_CONTEXT = "Animation";
 
-  // Every take and every playback uses this one factory.
+  // Every take and every playback uses this one factory (TakeEventSerializerFactory).
   static const std::shared_ptr<ICharacterEventSerializerFactory>& s_charEventSerializerFactory();
 
   enum class RecordOperation { RECORD = 0, RERECORD = 1 };
