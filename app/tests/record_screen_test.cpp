@@ -485,10 +485,26 @@ TEST_F(RecordScreen, ACaptureThatFailsMidTakeShowsTheAlertAndLeavesNoHalfTake) {
 
 TEST_F(RecordScreen, WithoutTheMicrophoneTheTakeWaitsUntilItIsGrantedAndTheAppRegainsFocus) {
   engine::Microphone::SetUserAuthorization(false);
+  auto pixel = [](const engine::render::Image& image, engine::Vector2 at) {
+    const auto* p = &image.pixels[(static_cast<std::size_t>(at.y) * image.width + static_cast<std::size_t>(at.x)) *
+                                  static_cast<std::size_t>(image.channels)];
+    return engine::Vector3(p[0], p[1], p[2]) / 255.0f;
+  };
+  std::vector<engine::Vector2> torsos;
+  for (int i = 0; i < 3; ++i) torsos.push_back(TorsoOf(i));
+  const engine::render::Image before = engine::render::RenderSystem::ReadScreen();
   LogCapture log;
   TapButton("RecordButton");
   engine::testing::RunFrames(5);
   EXPECT_TRUE(Shows(AnimationController::PERMISSION_ALERT_TITLE));
+  // The cast stays in the picture under the alert, dimmed, with no card over it.
+  const engine::render::Image under = engine::render::RenderSystem::ReadScreen();
+  for (const engine::Vector2& at : torsos) {
+    const engine::Vector3 seen = pixel(before, at), dimmed = pixel(under, at);
+    EXPECT_LT(glm::length(dimmed - 0.45f * seen - 0.55f * engine::Vector3(0.1f, 0.05f, 0.2f)), 0.12f)
+        << "at " << at.x << " " << at.y << ": " << seen.x << " " << seen.y << " " << seen.z << " became " << dimmed.x
+        << " " << dimmed.y << " " << dimmed.z;
+  }
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "we don't have access to the microphone"));
   EXPECT_TRUE(InMode(Mode::Setup));
   EXPECT_TRUE(Cartoons::CartoonSceneMethods::Thumbnails(Screen()->SceneScript()).empty());

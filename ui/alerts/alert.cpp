@@ -284,8 +284,19 @@ struct Frame {
   UIFontStyle* message = nullptr;
 };
 
-// Dimmed backdrop, a friendly card with a title and a message.
-Frame MakeFrame(const char* name, float cardHeight) {
+// Dimmed backdrop, a friendly card with a title and a message: in the
+// middle of the screen, or hanging from its top edge (over a stage's sky,
+// clear of a cast that stands on the middle line, so that nobody seems to
+// vanish while the card shows).
+Frame MakeFrame(const char* name, Vector2 cardSize, bool atTop = false) {
+  auto place = [&](SceneObject* o, float dropY) {
+    auto* rt = o->AddComponent<RectTransform>();
+    if (atTop) {
+      rt->PlaceAt(Vector2(0.5f, 1.0f), Vector2(0.0f, -AlertTemplates::CARD_TOP_MARGIN + dropY), cardSize, Vector2(0.5f, 1.0f));
+    } else {
+      rt->PlaceAt(Vector2(0.5f), Vector2(0.0f, dropY), cardSize);
+    }
+  };
   Frame f;
   f.root = SceneObject::CreateDetached(name);
   f.root->AddComponent<RectTransform>();
@@ -296,13 +307,13 @@ Frame MakeFrame(const char* name, float cardHeight) {
   dim->AddComponent<UIColorStyle>()->SetColorKey(UIStyles::EColorStyles::HalfTransparentBlack);
 
   auto* shadow = SceneObject::Create("CardShadow", f.root.get());
-  Centred(shadow, Vector2(0.0f, -10.0f), Vector2(700.0f, cardHeight));
+  place(shadow, -10.0f);
   auto* shadowQuad = shadow->AddComponent<DrawSystem::UIQuad>();
   shadowQuad->SetColor(Color(0.1f, 0.05f, 0.25f, 0.35f));
   shadowQuad->SetRaycastTarget(false);
 
   f.card = SceneObject::Create("Card", f.root.get());
-  Centred(f.card, Vector2(0.0f), Vector2(700.0f, cardHeight));
+  place(f.card, 0.0f);
   auto* quad = f.card->AddComponent<DrawSystem::UIQuad>();
   quad->SetTopColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
   quad->SetBottomColor(Color(1.0f, 0.95f, 0.86f, 1.0f));
@@ -357,17 +368,18 @@ std::shared_ptr<SceneObject> AlertTemplates::Get(const std::string& name) {
 }
 
 std::shared_ptr<SceneObject> AlertTemplates::BuildStandardAlert() {
-  Frame f = MakeFrame("StandardAlert", 420.0f);
-  f.title = FittedText(f.card, "Title", UIStyles::EFontStyles::Headline2, Vector2(0.0f, 130.0f), Vector2(640.0f, 76.0f));
-  f.message = FittedText(f.card, "Message", UIStyles::EFontStyles::Subhead, Vector2(0.0f, 30.0f), Vector2(620.0f, 110.0f));
-  Slot ok = MakeSlot(f.card, "Slot0", 0.0f, -110.0f, UIStyles::EButtonStyles::AlertHighlight, UIIcons::EIcon::CheckMark, "OK");
+  // A wide, low card along the top, the button beside the words.
+  Frame f = MakeFrame("StandardAlert", Vector2(1000.0f, 210.0f), true);
+  f.title = FittedText(f.card, "Title", UIStyles::EFontStyles::Headline2, Vector2(-110.0f, 50.0f), Vector2(720.0f, 60.0f));
+  f.message = FittedText(f.card, "Message", UIStyles::EFontStyles::Subhead, Vector2(-110.0f, -32.0f), Vector2(720.0f, 90.0f));
+  Slot ok = MakeSlot(f.card, "Slot0", 370.0f, -10.0f, UIStyles::EButtonStyles::AlertHighlight, UIIcons::EIcon::CheckMark, "OK");
   auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
   alert->SetParts(f.title, f.message, {ok.button}, {ok.label});
   return f.root;
 }
 
 std::shared_ptr<SceneObject> AlertTemplates::BuildTimedMessageAlert() {
-  Frame f = MakeFrame("TimedMessageAlert", 260.0f);
+  Frame f = MakeFrame("TimedMessageAlert", Vector2(700.0f, 260.0f));
   f.title = FittedText(f.card, "Title", UIStyles::EFontStyles::Headline2, Vector2(0.0f, 50.0f), Vector2(640.0f, 76.0f));
   f.message = FittedText(f.card, "Message", UIStyles::EFontStyles::Headline3, Vector2(0.0f, -40.0f), Vector2(640.0f, 90.0f));
   auto* alert = f.root->AddComponent<AlertPrefabWithPrefabberButtons>();
@@ -377,7 +389,7 @@ std::shared_ptr<SceneObject> AlertTemplates::BuildTimedMessageAlert() {
 }
 
 std::shared_ptr<SceneObject> AlertTemplates::BuildDeleteOrCancelAlert() {
-  Frame f = MakeFrame("DeleteOrCancelAlert", 440.0f);
+  Frame f = MakeFrame("DeleteOrCancelAlert", Vector2(700.0f, 440.0f));
   f.title = FittedText(f.card, "Title", UIStyles::EFontStyles::Headline2, Vector2(0.0f, 140.0f), Vector2(640.0f, 76.0f));
   f.message = FittedText(f.card, "Message", UIStyles::EFontStyles::Subhead, Vector2(0.0f, 50.0f), Vector2(620.0f, 90.0f));
   Slot del = MakeSlot(f.card, "Slot0", -140.0f, -110.0f, UIStyles::EButtonStyles::AlertWarning, UIIcons::EIcon::Trash, "DELETE");

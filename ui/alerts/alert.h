@@ -142,6 +142,8 @@ class AlertTemplates {
   static std::shared_ptr<engine::SceneObject> BuildTimedMessageAlert();
   static std::shared_ptr<engine::SceneObject> BuildDeleteOrCancelAlert();
   static constexpr float TIMED_MESSAGE_SECONDS = 2.5f;
+  // The gap between the screen's top edge and a card that hangs from it.
+  static constexpr float CARD_TOP_MARGIN = 56.0f;
 };
 
 // A native dialog with one or two buttons. Buttons are told apart by their

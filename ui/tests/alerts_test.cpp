@@ -68,9 +68,20 @@ TEST_F(AlertsTest, EveryAlertOfTheAppShowsItsWholeTitleAndMessageInsideTheCard) 
     }
     ASSERT_NE(card, nullptr);
     const auto cardCorners = static_cast<engine::ui::RectTransform*>(card->transform())->GetWorldCorners();
-    float floor = cardCorners[0].y;  // the buttons' tops, or the card's bottom
+    float floor = cardCorners[0].y;  // the tops of the buttons under the words, or the card's bottom
+    float wordsLeft = cardCorners[2].x, wordsRight = cardCorners[0].x;
+    for (const char* part : {"Title", "Message"}) {
+      for (auto& child : card->children()) {
+        if (child->name() != part) continue;
+        const auto c = static_cast<engine::ui::RectTransform*>(child->transform())->GetWorldCorners();
+        wordsLeft = std::min(wordsLeft, c[0].x);
+        wordsRight = std::max(wordsRight, c[2].x);
+      }
+    }
     for (auto* b : card->GetComponentsInChildren<ButtonPrefabber>()) {
-      floor = std::max(floor, static_cast<engine::ui::RectTransform*>(b->transform())->GetWorldCorners()[1].y);
+      const auto c = static_cast<engine::ui::RectTransform*>(b->transform())->GetWorldCorners();
+      if (c[2].x <= wordsLeft || c[0].x >= wordsRight) continue;  // beside the words
+      floor = std::max(floor, c[1].y);
     }
     float ceiling = cardCorners[1].y - 16.0f;  // below the stripe
     for (const char* part : {"Title", "Message"}) {
