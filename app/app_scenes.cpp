@@ -16,6 +16,7 @@
 #include "screens/record/animation_controller.h"
 #include "screens/selection/background_select_controller.h"
 #include "screens/selection/character_select_controller.h"
+#include "screens/share/share_controller.h"
 #include "screens/story_arc/story_arc_controller.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "ui/globalui/global_ui.h"
@@ -31,6 +32,8 @@ void AppScenes::RegisterAll() {
   if (!engine::SceneManager::IsRegistered(GLOBAL)) engine::SceneManager::RegisterScene(GLOBAL, &BuildGlobal);
   // The export's clip scenes (the credits clip's is no screen of the flow).
   RegisterExportScenes();
+  // The share panel, which no screen opens.
+  ShareController::RegisterScene();
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
     if (state.backingScene.empty() || engine::SceneManager::IsRegistered(state.backingScene)) continue;
     const EScreens screen = AppScreensEnum::ParseScreenEnum(state.name);

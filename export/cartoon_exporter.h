@@ -18,9 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "bridge/gallery/creation.h"
 #include "data/db/rows.h"
+#include "engine/animation/animator.h"
 #include "engine/core/component.h"
 #include "engine/tasks/frame_task.h"
+#include "engine/ui/text.h"
+#include "framework/async/async.h"
 #include "export/reel_scene_exporter.h"
 #include "framework/flow/required_data.h"
 #include "platform/joiner/video_merge.h"
@@ -103,6 +107,142 @@ class CartoonExporter {
   // What makes the joiner (tests put a fake or a failing one in); empty
   // goes back to VideoMerge::Make.
   static void SetVideoMergeFactory(std::function<std::unique_ptr<Reelcatch::IVideoMerge>()> factory);
+
+  // --- Exports under a full-screen overlay ------------------------------------
+  //
+  // Steps chained over one result record: export the video, copy it into
+  // the photo library, upload it to the gallery, show a finished text. The
+  // overlay shows what happens and goes 5 seconds after the end; the
+  // completion runs after it has gone.
+
+  // The overlay: an instance of the template "ExportingOverlay", its text and
+  // its animator, whose integer "State" is 1 for finished and 2 for error.
+  class ExportOverlay {
+   public:
+    static constexpr const char* TEMPLATE_NAME = "ExportingOverlay";
+    ~ExportOverlay();
+    void Present();
+    void Dismiss();
+    void SetText(const std::string& text);
+    void SetFinishedText(const std::string& text);
+    void SetErrorText(const std::string& text);
+
+    bool IsPresented() const;
+    engine::SceneObject* Instance() const;
+    engine::ui::Text* OverlayText() const;
+    engine::Animator* Animator() const;
+    // The template: a dimmed screen with a card, a text and the looks of
+    // working, finished and error.
+    static std::shared_ptr<const engine::SceneObject> Template();
+
+   private:
+    engine::Ref<engine::SceneObject> _exportOverlayCanvas;
+    engine::Ref<engine::ui::Text> _overlayText;
+    engine::Ref<engine::Animator> _exportAnimator;
+  };
+
+  class IExportResult {
+   public:
+    virtual ~IExportResult() = default;
+    virtual const std::optional<std::string>& ExportPath() const = 0;
+    virtual void SetExportPath(std::optional<std::string> path) = 0;
+    virtual const std::optional<std::string>& ErrString() const = 0;
+    virtual void SetErrString(std::optional<std::string> error) = 0;
+    virtual std::shared_ptr<CartoonExporter::ExportOverlay> GetExportOverlay() const = 0;
+    virtual void SetExportOverlay(std::shared_ptr<CartoonExporter::ExportOverlay> overlay) = 0;
+  };
+
+  class ExportResult : public IExportResult {
+   public:
+    const std::optional<std::string>& ExportPath() const override { return _exportPath; }
+    void SetExportPath(std::optional<std::string> path) override { _exportPath = std::move(path); }
+    const std::optional<std::string>& ErrString() const override { return _errString; }
+    void SetErrString(std::optional<std::string> error) override { _errString = std::move(error); }
+    std::shared_ptr<CartoonExporter::ExportOverlay> GetExportOverlay() const override { return _exportOverlay; }
+    void SetExportOverlay(std::shared_ptr<CartoonExporter::ExportOverlay> overlay) override {
+      _exportOverlay = std::move(overlay);
+    }
+
+   private:
+    std::optional<std::string> _exportPath;
+    std::optional<std::string> _errString;
+    std::shared_ptr<CartoonExporter::ExportOverlay> _exportOverlay;
+  };
+
+  // The record of the flows that end in the gallery: also the item made there.
+  class TotNestExportResult : public ExportResult {
+   public:
+    std::shared_ptr<ICreation> Creation;
+  };
+
+  template <typename T>
+  using Sequence = SequentialAsync<std::shared_ptr<T>>;
+  using UploadCompletion = std::function<void(std::optional<std::string> error, std::shared_ptr<ICreation> creation)>;
+
+  static constexpr const char* FINISHED_TEXT = "Export finished,\ncheck the Photos app.";
+  static constexpr float OVERLAY_LINGER_SECONDS = 5.0f;
+  static std::string ExportErrString();
+  // The folder the flows export into: one subfolder per flow under it.
+  static std::string ShareExportDir();
+
+  // Export, photo library, finished text; the completion gets the error
+  // text (none on success).
+  static void CameraRollExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
+                                          SceneMediaList sceneMedia,
+                                          std::function<void(std::optional<std::string>)> completion);
+  // Export, then upload.
+  static void TotNestExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
+                                       UploadCompletion completion);
+  // Export, photo library, then upload.
+  static void TotNestCameraRollExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
+                                                 UploadCompletion completion);
+
+  // Runs a prepared sequence under the overlay with a new record of type T.
+  template <typename T>
+  static void PerformWithExportOverlay(Sequence<T>& sequence, engine::Component* runner,
+                                       std::function<void(std::shared_ptr<T>)> completion) {
+    auto overlay = std::make_shared<ExportOverlay>();
+    overlay->Present();
+    auto record = std::make_shared<T>();
+    record->SetExportOverlay(overlay);
+    engine::Ref<engine::Component> owner(runner);
+    sequence.Run(record, [owner, completion](bool didFinish, std::shared_ptr<T> result) {
+      FinishUnderOverlay(owner.Get(), didFinish, result, [completion, result] {
+        if (completion) completion(result);
+      });
+    });
+  }
+
+  template <typename T>
+  static void AddExportVideoStep(Sequence<T>& sequence, engine::Component* runner, const Cartoons::Cartoon& cartoon,
+                                 SceneMediaList sceneMedia) {
+    engine::Ref<engine::Component> owner(runner);
+    sequence.Add([owner, cartoon, sceneMedia](typename Sequence<T>::ContinueFunc cont, std::shared_ptr<T> record) {
+      RunExportVideoStep(owner.Get(), cartoon, sceneMedia, record, [cont, record](bool goOn) { cont(goOn, record); });
+    });
+  }
+
+  template <typename T>
+  static void AddSaveToCameraRollStep(Sequence<T>& sequence) {
+    sequence.Add([](typename Sequence<T>::ContinueFunc cont, std::shared_ptr<T> record) {
+      RunSaveToCameraRollStep(record);
+      cont(true, record);
+    });
+  }
+
+  static void AddUploadToTotNestStep(Sequence<TotNestExportResult>& sequence, const Cartoons::Cartoon& cartoon);
+
+  // The gallery upload; always fails in this build (nothing is sent).
+  static void UploadToTotNest(const Cartoons::Cartoon& cartoon, std::shared_ptr<ExportOverlay> exportOverlay,
+                              const std::optional<std::string>& path, UploadCompletion completion);
+
+ private:
+  static void FinishUnderOverlay(engine::Component* runner, bool didFinish, std::shared_ptr<IExportResult> record,
+                                 std::function<void()> then);
+  static void RunExportVideoStep(engine::Component* runner, const Cartoons::Cartoon& cartoon,
+                                 SceneMediaList sceneMedia, std::shared_ptr<IExportResult> record,
+                                 std::function<void(bool)> cont);
+  static void RunSaveToCameraRollStep(std::shared_ptr<IExportResult> record);
 };
 
 }  // namespace Skitmaster

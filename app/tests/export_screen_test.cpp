@@ -13,11 +13,12 @@
 #include <map>
 #include <sstream>
 
-#include "app/testing/boot_fixture.h"
+#include "app/testing/export_fixture.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/testing/sound_levels.h"
 #include "engine/core/scene.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
@@ -33,6 +34,7 @@ namespace Skitmaster::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::Rms;
 using engine::testing::RunFrames;
 using engine::testing::RunUntil;
 
@@ -56,88 +58,8 @@ std::map<std::string, std::string> FfProbe(const std::string& path, const char* 
   return out;
 }
 
-double Rms(const engine::DecodedAudio& a, double from, double to) {
-  std::size_t i0 = static_cast<std::size_t>(from * a.frequency), i1 = static_cast<std::size_t>(to * a.frequency);
-  i1 = std::min(i1, a.samples.size() / a.channels);
-  double sum = 0;
-  for (std::size_t i = i0; i < i1; ++i) sum += a.samples[i * a.channels] * a.samples[i * a.channels];
-  return i1 > i0 ? std::sqrt(sum / static_cast<double>(i1 - i0)) : 0.0;
-}
-
-std::vector<std::string> FilesUnder(const fs::path& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
-    if (it->is_regular_file()) names.push_back(it->path().filename().string());
-  }
-  return names;
-}
-
-class ExportScreenTest : public BootTest {
+class ExportScreenTest : public ExportTest {
  protected:
-  ExportScreenTest() {
-    Reelcatch::CameraRoll::SetLibraryFolder((root() / "Videos").string());
-    // The clips are filmed: the cameras render every frame.
-    drawn = true;
-  }
-  ~ExportScreenTest() override { Reelcatch::CameraRoll::SetLibraryFolder(std::nullopt); }
-
-  void BootToMenu() {
-    Boot();
-    ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
-    Tap(engine::Vector2(640.0f, 400.0f));
-    RunFrames(30);
-  }
-
-  // A recorded scene: a 1280x720 take of `seconds` and a voice of a 440 Hz
-  // tone for its first half, silence after; with a mood when `mood`.
-  void AddScene(const Cartoons::Cartoon& cartoon, int index, double seconds, bool mood) {
-    auto& c = Cartoons::DB::Connection();
-    const auto type = c.Table<Cartoons::SceneType>().FirstOrDefault().value_or(Cartoons::SceneType{});
-    Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, index);
-    if (mood) {
-      if (auto theme = c.Table<Cartoons::MusicTheme>().FirstOrDefault()) {
-        scene.MusicThemeId = theme->Id;
-        scene.MusicMoodIndex = 1;  // HAPPY (0 is the silent mood)
-        scene.Intensity = 0.5f;
-      }
-    }
-    c.Insert(scene);
-    const std::string voice = "audio-recordings/voice-" + std::to_string(scene.Id) + ".wav";
-    const std::string video = "videos/take-" + std::to_string(scene.Id) + ".mp4";
-    fs::create_directories(data() / "audio-recordings");
-    fs::create_directories(data() / "videos");
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
-    for (std::size_t i = 0; i < samples.size() / 2; ++i) {
-      samples[i] = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440 * static_cast<double>(i) / kRate));
-    }
-    engine::media::WriteWavFile((data() / voice).string(), samples, 1, kRate);
-    platform::video::testing::WriteTestVideo((data() / video).string(), seconds, 1280, 720, [index](int f, int n) {
-      return platform::video::testing::Colour{static_cast<std::uint8_t>(60 + 120 * index),
-                                              static_cast<std::uint8_t>(255 * f / std::max(1, n)), 90};
-    });
-    scene.AudioRecordingPath = voice;
-    c.Update(scene);
-    Cartoons::Video row;
-    row.SceneId = scene.Id;
-    row.Path = video;
-    c.Insert(row);
-  }
-
-  Cartoons::Cartoon MakeCartoon() {
-    auto& c = Cartoons::DB::Connection();
-    const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
-    Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
-    cartoon.Title = "The Big Race";
-    cartoon.Director = "Ann";
-    c.Insert(cartoon);
-    AddScene(cartoon, 0, 2.0, true);
-    AddScene(cartoon, 1, 1.5, false);
-    EXPECT_TRUE(CartoonExporter::CalcSceneMedia(Cartoons::CartoonMethods::Scenes(cartoon)[0])->MusicPath)
-        << "the first scene has its mood's music";
-    return cartoon;
-  }
-
   static ExportVideoController* Screen() {
     auto* scene = engine::SceneManager::GetSceneByName("ExportVideo");
     return scene && !scene->GetRootGameObjects().empty()
@@ -154,19 +76,6 @@ class ExportScreenTest : public BootTest {
     ASSERT_TRUE(RunUntilInScreen(EScreens::ExportVideo));
   }
 
-  // Frames as a window gives them, with time between them for the joiner's
-  // thread (back-to-back headless frames on a busy machine starve it).
-  static bool RunPacedUntil(const std::function<bool()>& done, double seconds = 240) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      RunFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
-  fs::path Album() const { return root() / "Videos" / "Skitmaster"; }
   std::vector<bool> completions;
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/testing/sound_levels.h"
 #include "engine/core/exception.h"
 #include "engine/media/av.h"
 #include "engine/media/mp4_writer.h"
@@ -22,6 +23,7 @@ extern "C" {
 namespace platform::joiner {
 namespace {
 
+using engine::testing::Rms;
 using engine::testing::TempDir;
 using platform::video::testing::Colour;
 using platform::video::testing::WriteTestVideo;
@@ -95,15 +97,6 @@ std::vector<std::string> TopBoxes(const std::string& path) {
     at += size;
   }
   return boxes;
-}
-
-// Root mean square of the left channel between two times.
-double Rms(const engine::DecodedAudio& a, double from, double to) {
-  std::size_t i0 = static_cast<std::size_t>(from * a.frequency), i1 = static_cast<std::size_t>(to * a.frequency);
-  i1 = std::min(i1, a.samples.size() / a.channels);
-  double sum = 0;
-  for (std::size_t i = i0; i < i1; ++i) sum += a.samples[i * a.channels] * a.samples[i * a.channels];
-  return i1 > i0 ? std::sqrt(sum / static_cast<double>(i1 - i0)) : 0.0;
 }
 
 class VideoJoinerTest : public ::testing::Test {
