@@ -3,9 +3,11 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "data/db/cartoon_methods.h"
 #include "data/db/data_files.h"
+#include "engine/core/engine.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -56,10 +58,28 @@ struct Run {
     }
   }
   bool GoOn() const { return !lastError && !job->DidCancel(); }
+  void DeleteFiles() {
+    for (const std::string& file : toDelete) {
+      std::error_code ec;
+      fs::remove(file, ec);
+      if (ec) engine::Log::Error("cannot delete '" + file + "': " + ec.message());
+    }
+  }
 };
 
 std::string NewFile(const fs::path& folder, const char* extension) {
   return (folder / (Cartoons::NewGuid() + extension)).string();
+}
+
+// Starts a step's watcher. The step's work ends by itself (a worker, the
+// joiner), so the watcher belongs to the engine rather than the runner: a
+// runner that goes away meanwhile (its screen left) does not keep the run
+// from its final report, which removes its files. A runner gone before the
+// step starts ends the run.
+void Watch(const std::shared_ptr<Run>& run, engine::FrameTask task) {
+  engine::Component* runner = run->runner.Get();
+  if (!runner) throw engine::InvalidOperationException("the export's runner is gone");
+  engine::Engine::Get().tasks().Start(std::move(task));
 }
 
 // A clip step: the scene filmed into the clip's file.
@@ -71,7 +91,19 @@ SequentialAsync<void>::AsyncOperation ClipStep(std::shared_ptr<Run> run, int pha
     if (RequiredDataManager* store = RequiredDataManager::Instance()) {
       store->Push(recordName, std::make_shared<CartoonRequiredData>(run->cartoon));
     }
-    run->job->CancelAction = [] { ReelSceneExporter::CancelAll(); };
+    // A clip stopped this way never reports: the run ends here, and what
+    // it wrote goes with it (no voice has been compressed yet).
+    std::weak_ptr<Run> weak = run;
+    run->job->CancelAction = [weak] {
+      // Held here: the clip's report, which holds the run, goes with the clip.
+      std::shared_ptr<Run> r = weak.lock();
+      ReelSceneExporter::CancelAll();
+      if (r) {
+        r->job->MarkAbandoned();
+        r->DeleteFiles();
+        r->merge.reset();
+      }
+    };
     ReelSceneExporter::ExportScene(scene, options, [run, cont](std::optional<std::string> err) {
       run->job->CancelAction = nullptr;
       run->lastError = err;
@@ -86,7 +118,8 @@ float CartoonExporter::TitleLength() { return PlayerCredits::DISPLAY_CREDIT_TIME
 
 void CartoonExporter::ExportJob::Cancel() {
   _didCancel.store(true, std::memory_order_relaxed);
-  if (auto action = CancelAction) {
+  // Once: what it stops cannot be stopped again.
+  if (auto action = std::exchange(CancelAction, nullptr)) {
     try {
       action();
     } catch (const std::exception& e) {
@@ -248,9 +281,7 @@ std::shared_ptr<CartoonExporter::ExportJob> CartoonExporter::ExportVideo(engine:
       }
       job->DidFinish.store(true, std::memory_order_release);
     });
-    engine::Component* runner = run->runner.Get();
-    if (!runner) throw engine::InvalidOperationException("the export's runner is gone");
-    runner->StartTask(WatchCompress(job, [run, job, cont] {
+    Watch(run, WatchCompress(job, [run, job, cont] {
       run->lastError = job->Error;
       cont(run->GoOn());
     }));
@@ -263,19 +294,13 @@ std::shared_ptr<CartoonExporter::ExportJob> CartoonExporter::ExportVideo(engine:
     }
     run->merge->AddVideoAudioMusic(run->creditsOptions->OutputPath(), "", "");
     run->merge->Start();
-    engine::Component* runner = run->runner.Get();
-    if (!runner) throw engine::InvalidOperationException("the export's runner is gone");
-    runner->StartTask(WatchMerge(run->merge, [run, cont](std::optional<std::string> err) {
+    Watch(run, WatchMerge(run->merge, [run, cont](std::optional<std::string> err) {
       run->lastError = err;
       cont(run->GoOn());
     }));
   });
   steps.Run([run](bool didComplete) {
-    for (const std::string& file : run->toDelete) {
-      std::error_code ec;
-      fs::remove(file, ec);
-      if (ec) engine::Log::Error("cannot delete '" + file + "': " + ec.message());
-    }
+    run->DeleteFiles();
     // The joiner (and its thread) goes with the run.
     run->merge.reset();
     Finished finished = std::move(run->finished);

@@ -56,10 +56,15 @@ class CartoonExporter {
     // sees DidCancel and ends the run with "export canceled".
     void Cancel() override;
     bool DidCancel() const { return _didCancel.load(std::memory_order_relaxed); }
+    // True once a cancel stopped a clip: that run never reports, and its
+    // temporary files are gone already.
+    bool DidAbandon() const { return _didAbandon; }
+    void MarkAbandoned() { _didAbandon = true; }
     std::function<void()> CancelAction;
 
    private:
     std::atomic<bool> _didCancel{false};
+    bool _didAbandon = false;
   };
 
   struct CompressJob {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <thread>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "engine/core/scene.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/tasks/thread_pool.h"
 #include "engine/testing/test_files.h"
 #include "export/cartoon_exporter.h"
 #include "framework/objects/scene_object_extensions.h"
@@ -147,6 +150,119 @@ TEST_F(ExportScreenTest, ADamagedVoiceShowsTheFailureDialogueAndLeavesNothingBeh
   Tap(CentreOf(cancel));
   ASSERT_TRUE(RunUntil([&] { return !completions.empty(); }, 120));
   EXPECT_EQ(completions, std::vector<bool>{false});
+}
+
+// Keeps every worker of the shared pool busy until released, so that work
+// queued meanwhile (the voice compression) waits.
+class PoolHold {
+ public:
+  ~PoolHold() { Release(); }
+  void Hold() {
+    if (held_) return;
+    held_ = true;
+    for (unsigned i = 0; i < engine::ThreadPool::Shared().threadCount(); ++i) {
+      engine::ThreadPool::Shared().Enqueue([this] {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return released_; });
+      });
+    }
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    cv_.notify_all();
+    if (held_) engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(30));
+  }
+  bool held() const { return held_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool released_ = false;
+  bool held_ = false;
+};
+
+bool SceneLoaded(const char* name) {
+  engine::Scene* scene = engine::SceneManager::GetSceneByName(name);
+  return scene && scene->isLoaded();
+}
+
+// The files under the cache that an export writes (videos and voices).
+std::vector<std::string> MediaUnder(const fs::path& dir) {
+  std::vector<std::string> media;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().filename().string();
+    if (name.ends_with(".mp4") || name.ends_with(".wav") || name.ends_with(".joining")) media.push_back(name);
+  }
+  return media;
+}
+
+// CANCEL while each step of the export runs: the title clip, the credits
+// clip, the voices' compression (held up on a busy pool) and the joining.
+TEST_F(ExportScreenTest, CancelInEveryStepLeavesNothingBehindAndTheNextExportWorks) {
+  BootToMenu();
+  const auto cartoon = MakeCartoon();
+  struct Step {
+    const char* name;
+    std::function<bool(PoolHold&)> reached;
+  };
+  bool sawCredits = false;
+  const std::vector<Step> steps = {
+      {"title clip", [](PoolHold&) { return SceneLoaded("ExportTitle"); }},
+      {"credits clip", [](PoolHold&) { return SceneLoaded("ExportCredits"); }},
+      {"compression",
+       [&](PoolHold& pool) {
+         if (SceneLoaded("ExportCredits")) {
+           sawCredits = true;
+           pool.Hold();
+         }
+         return sawCredits && !SceneLoaded("ExportCredits");
+       }},
+      {"joining",
+       [](PoolHold&) {
+         for (const std::string& name : FilesUnder(ExportVideoController::ExportDir())) {
+           if (name.ends_with(".joining")) return true;
+         }
+         return false;
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    completions.clear();
+    sawCredits = false;
+    PoolHold pool;
+    Export(cartoon);
+    ExportVideoController* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunPacedUntil([&] { return step.reached(pool); }));
+    auto* cancel = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
+        screen->SavingDialogue()->sceneObject(), "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    Tap(CentreOf(cancel));
+    ASSERT_TRUE(RunPacedUntil([&] { return !completions.empty(); }, 30));
+    EXPECT_EQ(completions, std::vector<bool>{false});
+    pool.Release();
+    ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+    // A step under way ends by itself (a join is not stopped); then nothing
+    // of the attempt is left.
+    RunPacedUntil([&] { return FilesUnder(ExportVideoController::ExportDir()).empty(); }, 60);
+    EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), std::vector<std::string>{});
+    EXPECT_EQ(MediaUnder(cache()), std::vector<std::string>{});
+    EXPECT_EQ(FilesUnder(Album()), std::vector<std::string>{});
+    EXPECT_FALSE(SceneLoaded("ExportTitle") || SceneLoaded("ExportCredits")) << "the clip scenes are gone";
+  }
+
+  completions.clear();
+  Export(cartoon);
+  ASSERT_TRUE(RunPacedUntil([&] { return !completions.empty(); }));
+  EXPECT_EQ(completions, std::vector<bool>{true});
+  const auto saved = FilesUnder(Album());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_GT(fs::file_size(Album() / saved[0]), 0u);
+  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), saved);
 }
 
 TEST(ExportFileNameTest, TheNameFollowsThePatternAndWhatWasTypedCannotLeaveTheFolder) {

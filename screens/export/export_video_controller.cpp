@@ -83,6 +83,14 @@ SkitCanvasVisualTarget NoLook() {
 }
 
 
+// An attempt's folder, once nothing writes into it any more.
+void RemoveFolder(const std::string& folder) {
+  std::error_code ec;
+  Vorlo::Core::FileUtils::FileUtils::CheckDeletableFolder(folder);
+  fs::remove_all(folder, ec);
+  if (ec) engine::Log::Error("cannot remove '" + folder + "': " + ec.message());
+}
+
 void FadeGroup(engine::ui::CanvasGroup* group, float alpha, std::function<void()> then = nullptr) {
   if (!group) {
     if (then) then();
@@ -234,8 +242,10 @@ void ExportVideoController::StartExport() {
         [self](int phase, int phases, float estimate) {
           if (self) self->UpdateProgress(phase, phases, estimate);
         },
-        [self, generation, path](std::optional<std::string> error) {
+        [self, generation, path, folder](std::optional<std::string> error) {
           RunningAttempts().erase(generation);
+          // A failed or cancelled attempt leaves nothing behind.
+          if (error) RemoveFolder(folder);
           if (self) {
             self->OnFinished(generation, path, std::move(error));
           } else {
@@ -332,8 +342,17 @@ void ExportVideoController::OnCancel() {
   if (auto* failure = _failureDialogue.Get()) {
     if (auto* group = failure->CanvasGroup()) group->SetInteractable(false);
   }
-  if (_exportJob) _exportJob->Cancel();
+  CancelJob();
   ExitScene();
+}
+
+void ExportVideoController::CancelJob() {
+  if (!_exportJob) return;
+  _exportJob->Cancel();
+  if (_exportJob->DidAbandon() && RunningAttempts().erase(_generation) > 0) {
+    _attemptEnded = true;
+    RemoveFolder(AttemptFolder(_generation));
+  }
 }
 
 void ExportVideoController::ExitScene() {
@@ -345,7 +364,7 @@ void ExportVideoController::ExitScene() {
 
 void ExportVideoController::OnApplicationPause(bool paused) {
   if (!paused || !_exportJob) return;
-  _exportJob->Cancel();
+  CancelJob();
   _exportJob.reset();
   // The abandoned attempt's handlers only log from now on.
   ++_generation;

@@ -9,8 +9,9 @@
 //
 // Every attempt writes into a folder of its own under ExportDir, numbered
 // by its generation; the handlers of an attempt that is no longer the
-// current one only log. A new attempt removes the folders of the attempts
-// that have ended.
+// current one only log. An attempt that fails or is cancelled takes its
+// folder with it; a new attempt removes the folders of the attempts that
+// have ended.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,6 +131,9 @@ class ExportVideoController : public ScreenController {
  private:
   void OnFinished(int generation, const std::string& path, std::optional<std::string> error);
   void OnError(int generation, const std::string& error);
+  // Cancels the current attempt's job; an attempt that ends there (a clip
+  // stopped) has its folder removed.
+  void CancelJob();
   std::string AttemptFolder(int generation) const;
 
   engine::Ref<engine::ui::CanvasGroup> _savingDialogue;
@@ -139,7 +143,7 @@ class ExportVideoController : public ScreenController {
   std::optional<Cartoons::Cartoon> _cartoon;
   std::function<void(bool)> _completionAction;
   bool _didExport = false;
-  std::shared_ptr<Reelcatch::ReelSceneExporter::IExportJob> _exportJob;
+  std::shared_ptr<CartoonExporter::ExportJob> _exportJob;
   bool _attemptEnded = false;
   int _generation = 0;
   std::set<int> _endedAttempts;
