@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -152,6 +153,13 @@ bool ScreenUtils::IsSmallScreen(int width, int height, float dpi) {
 }
 
 bool ScreenUtils::IsSmallScreen() { return IsSmallScreen(engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi()); }
+
+std::string TextUtils::FormatFixed(float value, int decimals) {
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, std::clamp(decimals, 0, 9));
+  if (result.ec != std::errc()) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+  return std::string(buffer, result.ptr);
+}
 
 std::string TextUtils::GetSlug(std::string_view identifier) {
   std::string text;

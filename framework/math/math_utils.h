@@ -147,6 +147,9 @@ class ScreenUtils {
 class TextUtils {
  public:
   static std::string GetSlug(std::string_view identifier);
+  // `value` with `decimals` digits after a point, whatever the process's
+  // locale ("0.50"); halves round to even as printf does.
+  static std::string FormatFixed(float value, int decimals);
 };
 
 }  // namespace Skitmaster

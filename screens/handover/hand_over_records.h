@@ -2,7 +2,8 @@
 // The hand-over records of the screens that are opened from screens they
 // open in turn (the story arc opens the record screen, which returns to the
 // arc; character select opens the record screen, whose back button returns
-// to character select). Each screen's own ProceedToScreen pushes its record;
+// to character select; the record screen and the story arc open the music
+// screen, which returns to either). Each screen's own ProceedToScreen pushes its record;
 // a screen that sits below the target in the layers pushes the same record
 // through AppScreensManager::ProceedToScreen.
 #include <optional>
@@ -42,6 +43,18 @@ class CharacterSelectRequiredData : public IRequiredData {
   Cartoons::CartoonScene Scene;
   std::vector<int> Characters;
   std::optional<int> GlideToCharId;
+};
+
+// The music screen's record: the cartoon and the scene whose music is
+// chosen.
+class MusicSceneRequiredData : public IRequiredData {
+ public:
+  MusicSceneRequiredData(Cartoons::Cartoon cartoon, Cartoons::CartoonScene scene)
+      : Cartoon(std::move(cartoon)), Scene(std::move(scene)) {}
+  bool Verify() const override { return Cartoon.Id != 0 && Scene.Id != 0; }
+
+  Cartoons::Cartoon Cartoon;
+  Cartoons::CartoonScene Scene;
 };
 
 }  // namespace Skitmaster

@@ -595,7 +595,8 @@ void AnimationController::ProceedToMusic() {
   PrepareToLeaveScreen();
   SetMode(nullptr);
   LogCastAnalytics();
-  AppScreensManager::ProceedToScreen(EScreens::MusicSelect);
+  AppScreensManager::ProceedToScreen(EScreens::MusicSelect,
+                                     std::make_shared<MusicSceneRequiredData>(_cartoonScript, _sceneScript));
 }
 
 void AnimationController::ProceedToStoryArc() {

@@ -17,6 +17,7 @@
 #include "framework/localisation/localized.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/ui_tweens.h"
+#include "screens/handover/hand_over_records.h"
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/menu/main_menu_controller.h"
 #include "screens/record/animation_controller.h"
@@ -441,8 +442,10 @@ void StoryArcController::OnClickScene(int index) {
 
 void StoryArcController::OnClickEditMusicButton(int sceneIndex) {
   if (!MayProceed()) return;
-  (void)sceneIndex;
-  _proceeded = AppScreensManager::ProceedToScreen(EScreens::MusicSelect);
+  if (sceneIndex < 0 || sceneIndex >= static_cast<int>(_scenes.size())) return;
+  _proceeded = AppScreensManager::ProceedToScreen(
+      EScreens::MusicSelect,
+      std::make_shared<MusicSceneRequiredData>(_cartoonScript, _scenes[static_cast<std::size_t>(sceneIndex)]));
   if (_proceeded) LogEvent(QanalyticsEvents::StoryArc::SCENE_EDITED_MUSIC.data());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <limits>
 
 #include "engine/core/application.h"
@@ -107,6 +109,17 @@ TEST(MathUtilsTest, BestFitUvRectAndSlugs) {
   const Case cases[] = {{"music/moods/happy-tune", "HAPPY-Tune"}, {"beach", "BEACH"}, {"-odd", "-ODD"},
                         {"", ""}, {"a b/x-big WAVE_y2k", "X-Bigwave_Y2k"}};
   for (const auto& c : cases) EXPECT_EQ(TextUtils::GetSlug(c.in), c.out) << c.in;
+}
+
+// Numbers for analytics read the same under a locale with a decimal comma.
+TEST(TextUtils, FixedTextUsesAPointWhateverTheLocale) {
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  struct Case { float value; int decimals; const char* text; };
+  const Case cases[] = {{0.5f, 2, "0.50"}, {1.0f, 2, "1.00"}, {0.125f, 2, "0.12"}, {-0.3f, 1, "-0.3"}, {7.0f, 0, "7"}};
+  for (const auto& c : cases) EXPECT_EQ(Skitmaster::TextUtils::FormatFixed(c.value, c.decimals), c.text) << c.value;
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 }  // namespace
