@@ -9,7 +9,8 @@
 // BM_StoryArcEditFrame: one frame of edit mode with seven wobbling cards,
 // the curve and a finger dragging a card to and fro: "main_ms" is the main
 // thread's processor time up to drawing (input, the event system, the
-// cards' and the curve's work, tweens, tasks and the canvas's meshes).
+// cards' and the curve's work, tweens, tasks and the canvas's meshes);
+// "with_draw_ms" adds the draw calls on the software GL driver.
 // BM_StoryArcEditWrite: the database write of each edit: swapping two
 // scenes, inserting one at the front of seven and deleting it again.
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@
 #include "data/db/genre_methods.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/render/graphics.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
@@ -161,17 +163,22 @@ void BM_StoryArcEditFrame(benchmark::State& state) {
       SceneObjectExtensions::FindChildSceneObjectByName(screen->StoryArcScenes()[2]->sceneObject(), "Frame"));
   boot.input->Push(engine::InputEvent::TouchDown(5, from));
   engine::testing::RunFrames(1);
-  double cpu = 0.0;
+  double logic = 0.0, whole = 0.0, renderStart = 0.0;
+  const engine::Connection hook =
+      engine::render::RenderSystem::beforeFrame().Add([&] { renderStart = ThreadCpuMs(); });
   int frame = 0;
   for (auto _ : state) {
     const float dx = 30.0f * static_cast<float>((frame % 20) < 10 ? frame % 10 : 10 - frame % 10);
     boot.input->Push(engine::InputEvent::TouchMove(5, from + engine::Vector2(dx, 0.0f)));
-    const double start = ThreadCpuMs();
+    const double start = renderStart = ThreadCpuMs();
     engine::testing::RunFrames(1);
-    cpu += ThreadCpuMs() - start;
+    logic += renderStart - start;
+    whole += ThreadCpuMs() - start;
     ++frame;
   }
-  state.counters["main_ms"] = cpu / static_cast<double>(state.iterations());
+  engine::render::RenderSystem::beforeFrame().Remove(hook);
+  state.counters["main_ms"] = logic / static_cast<double>(state.iterations());
+  state.counters["with_draw_ms"] = whole / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StoryArcEditFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
