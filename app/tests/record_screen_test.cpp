@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <map>
 #include <set>
 
@@ -25,6 +27,10 @@
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/small_disk.h"
+#include "engine/media/av.h"
+#include "data/db/cartoon_tool.h"
+#include "recording/record/take.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "recording/events/character_events.h"
 #include "screens/record/animation_controller.h"
@@ -33,6 +39,10 @@
 #include "stage/medallions/medallion.h"
 #include "stage/touch/walk_screen.h"
 #include "ui/globalui/global_ui.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace Skitmaster {
 namespace {
@@ -116,11 +126,22 @@ class RecordScreen : public testing::BootTest {
   }
   Medallion* WalkFirstOff();
   // Taps RECORD and runs the countdown to the take's first frame.
-  void StartTake() {
+  void StartTake() { StartTakeExpecting(Mode::Record); }
+  // Taps RECORD and runs the countdown until the screen is in `mode` after it.
+  void StartTakeExpecting(Mode mode) {
     ASSERT_TRUE(engine::testing::RunUntil([&] { return UIUtils::IsAnimatedOn(Screen()->Controls().StartRecording.Get()); }, 120));
     TapButton("RecordButton");
-    ASSERT_TRUE(engine::testing::RunUntil([&] { return InMode(Mode::Record); }, 600));
+    ASSERT_TRUE(engine::testing::RunUntil([&] { return InMode(Mode::Countdown); }, 120));
+    ASSERT_TRUE(engine::testing::RunUntil([&] { return InMode(mode); }, 600));
   }
+  void RecordsInFull(float seconds);
+  // The child closes the alert that says the take failed (the back key).
+  void CloseFailureAlert() {
+    ASSERT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
+    BackKey();
+    ASSERT_TRUE(engine::testing::RunUntil([&] { return !Shows(AnimationController::RECORD_FAILED_TITLE); }, 120));
+  }
+  void ComeBack(const std::vector<int>& cast);
 };
 
 TEST_F(RecordScreen, OnItsOwnItRecordsANewCartoonOfTheFirstGenreWithThreeStockCharacters) {
@@ -212,7 +233,8 @@ TEST_F(RecordScreen, TheLimitStopsATakeAfterAMinuteAndTheMusicScreenFollowsTheAl
   EXPECT_NEAR(engine::Time::time() - started, AnimationController::ANIMATION_MAX_LENGTH_SEC, 0.26);
   engine::Time::SetTimeScale(1.0f);
   EXPECT_NEAR(screen->Controls().RecordingTimer->fillAmount(), 1.0f, 0.01f);
-  EXPECT_TRUE(Shows(AnimationController::OUT_OF_TIME_MESSAGE));
+  // Once the take's voice is on disk.
+  EXPECT_TRUE(engine::testing::RunUntilWorkersDone([&] { return Shows(AnimationController::OUT_OF_TIME_MESSAGE); }, 120));
   EXPECT_TRUE(InScreen(EScreens::Animation));  // until the alert has gone
   ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
 }
@@ -451,36 +473,148 @@ std::set<std::string> FilesUnder(const std::filesystem::path& dir) {
   return files;
 }
 
-TEST_F(RecordScreen, ACaptureThatFailsMidTakeShowsTheAlertAndLeavesNoHalfTake) {
-  const std::set<std::string> before = FilesUnder(data());
-  StartTake();
-  engine::testing::RunFrames(30);
-  // The capture camera's picture stops fitting the video: its next frame is
-  // refused and the capture fails.
-  engine::render::Camera* stageCamera = Screen()->GetSkitCanvas()->RenderCamera();
-  engine::SceneObject* captureObject =
-      SceneObjectExtensions::FindChildSceneObjectByName(stageCamera->sceneObject(), "CaptureCamera");
-  ASSERT_NE(captureObject, nullptr);
-  LogCapture log;
-  captureObject->GetComponent<engine::render::Camera>()->SetTargetTexture(
-      std::make_shared<engine::render::RenderTexture>(640, 360, 24));
-  ASSERT_TRUE(engine::testing::RunUntil([&] { return !Screen()->Mode(); }, 60));
-  EXPECT_TRUE(log.Contains(engine::LogType::Error, "error recording video"));
-  engine::testing::RunFrames(2);
-  EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
-  Snapshot("record-capture-failed");
-
+// The scene of the screen's cartoon, as the database holds it.
+Cartoons::CartoonScene StoredScene() {
   auto& db = Cartoons::DB::Connection();
-  const Cartoons::CartoonScene scene = db.Table<Cartoons::CartoonScene>().ToList()[0];
+  return *db.Find<Cartoons::CartoonScene>(db.Table<Cartoons::CartoonScene>().ToList()[0].Id);
+}
+
+// Nothing of a take: no row of it, and (once the voice's save has ended) the
+// files on disk as they were before it.
+void ExpectNoTake(const std::filesystem::path& data, const std::set<std::string>& before) {
+  const Cartoons::CartoonScene scene = StoredScene();
   EXPECT_FALSE(Cartoons::CartoonSceneMethods::IsRecorded(scene));
   EXPECT_TRUE(Cartoons::CartoonSceneMethods::CharacterScripts(scene).empty());
   EXPECT_TRUE(Cartoons::CartoonSceneMethods::Thumbnails(scene).empty());
   EXPECT_TRUE(Cartoons::CartoonSceneMethods::Videos(scene).empty());
   EXPECT_FALSE(scene.AudioRecordingPath);
-  // Once the voice's save has ended nothing of the take is left on disk.
-  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return FilesUnder(data()) == before; }, 600))
-      << FilesUnder(data()).size() << " files, " << before.size() << " before";
-  ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 600));
+  EXPECT_FALSE(scene.CameraScriptPath);
+  EXPECT_TRUE(engine::testing::RunUntilWorkersDone([&] { return FilesUnder(data) == before; }, 600))
+      << FilesUnder(data).size() << " files, " << before.size() << " before";
+}
+
+// A take of about `seconds`, stopped by the button; then the scene holds it
+// whole: the voice, a video of the take's length, an event file for the
+// camera, the setting and each of the three characters, and two thumbnails.
+void RecordScreen::RecordsInFull(float seconds) {
+  StartTake();
+  engine::testing::RunFrames(static_cast<int>(seconds * 60.0f));
+  TapButton("StopButton");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
+  const Cartoons::CartoonScene scene = StoredScene();
+  ASSERT_TRUE(Cartoons::CartoonSceneMethods::IsRecorded(scene));
+  EXPECT_TRUE(Cartoons::CartoonTool::HoldsWholeTake(scene));
+  EXPECT_NEAR(Cartoons::CartoonSceneMethods::Duration(scene), seconds, 0.2f);
+  EXPECT_EQ(Cartoons::CartoonSceneMethods::CharacterScripts(scene).size(), 3u);
+  EXPECT_EQ(Cartoons::CartoonSceneMethods::Thumbnails(scene).size(), 2u);
+  const auto videos = Cartoons::CartoonSceneMethods::Videos(scene);
+  ASSERT_EQ(videos.size(), 1u);
+  engine::media::InputFormat video;
+  ASSERT_GE(engine::media::OpenInput((data() / *videos[0].Path).string(), video), 0) << *videos[0].Path;
+  EXPECT_NEAR(static_cast<double>(video->duration) / AV_TIME_BASE, seconds, 0.2);
+  for (const auto& f : TakeFiles(scene)) EXPECT_TRUE(std::filesystem::exists(data() / f)) << f;
+}
+
+// From wherever the screen went, the scene is opened on the record screen
+// again with the same cast.
+void RecordScreen::ComeBack(const std::vector<int>& cast) {
+  auto& db = Cartoons::DB::Connection();
+  const Cartoons::CartoonScene scene = StoredScene();
+  ASSERT_TRUE(AnimationController::ProceedToScreen(*db.Find<Cartoons::Cartoon>(scene.CartoonId), scene, cast, false));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 600));
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return InMode(Mode::Setup) && CastHasGrown(); }, 3000));
+}
+
+// The take's video fails halfway: its camera's picture stops fitting the
+// video (the frame is refused), or the disk under the videos fills up.
+// Either way the take stops once, says so, leaves nothing, and the story arc
+// opens; the scene opened again records in full.
+TEST_F(RecordScreen, ACaptureThatFailsMidTakeShowsTheAlertAndLeavesNoHalfTake) {
+  enum class Fault { RefusedFrame, FullDisk };
+  for (Fault fault : {Fault::RefusedFrame, Fault::FullDisk}) {
+    SCOPED_TRACE(fault == Fault::RefusedFrame ? "a refused frame" : "a full disk");
+    const std::set<std::string> before = FilesUnder(data());
+    const std::vector<int> cast = Screen()->GetRequiredData()->Characters;
+    std::optional<engine::testing::SmallDisk> disk;
+    if (fault == Fault::FullDisk) disk.emplace(data() / "videos", 700, 40);
+    LogCapture log;
+    StartTake();
+    engine::testing::RunFrames(30);
+    engine::render::Camera* stageCamera = Screen()->GetSkitCanvas()->RenderCamera();
+    engine::SceneObject* captureObject =
+        SceneObjectExtensions::FindChildSceneObjectByName(stageCamera->sceneObject(), Take::CAPTURE_CAMERA_NAME);
+    ASSERT_NE(captureObject, nullptr);
+    if (fault == Fault::RefusedFrame) {
+      captureObject->GetComponent<engine::render::Camera>()->SetTargetTexture(
+          std::make_shared<engine::render::RenderTexture>(640, 360, 24));
+    }
+    ASSERT_TRUE(engine::testing::RunUntil([&] { return !Screen()->Mode(); }, 900));
+    engine::testing::RunFrames(2);
+    EXPECT_EQ(log.CountContaining(engine::LogType::Error, "error recording video"), 1);
+    EXPECT_EQ(log.CountContaining(engine::LogType::Error, "attempt to destroy null"), 0);
+    if (fault == Fault::FullDisk) {
+      EXPECT_TRUE(log.Contains(engine::LogType::Error, "No space left on device"));
+    }
+    EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
+    Snapshot(fault == Fault::RefusedFrame ? "record-capture-failed" : "record-capture-disk-full");
+    // The capture's camera went with the take.
+    EXPECT_EQ(SceneObjectExtensions::FindChildSceneObjectByName(stageCamera->sceneObject(), Take::CAPTURE_CAMERA_NAME),
+              nullptr);
+    ExpectNoTake(data(), before);
+    if (disk) disk->Release();
+    ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 600));
+    CloseFailureAlert();
+
+    ComeBack(cast);
+    RecordsInFull(3.0f);
+    if (HasFatalFailure()) return;
+    // For the next fault: a scene without a take, on the record screen.
+    Cartoons::CartoonScene scene = StoredScene();
+    Cartoons::CartoonTool::ClearRecording(Cartoons::DB::Connection(), scene);
+    ComeBack(cast);
+  }
+}
+
+// The disk under the voices fills up as the take ends: the child is told,
+// nothing of the take is kept, and the next take on the same screen is whole.
+TEST_F(RecordScreen, AVoiceThatCannotBeWrittenLosesTheTakeWithAWordAndTheNextTakeIsWhole) {
+  const std::set<std::string> before = FilesUnder(data());
+  engine::testing::SmallDisk disk(data() / "audio-recordings", 64, 1);
+  LogCapture log;
+  StartTake();
+  engine::testing::RunFrames(120);
+  TapButton("StopButton");
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return InMode(Mode::Setup); }, 600));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "No space left on device"));
+  EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
+  EXPECT_TRUE(InScreen(EScreens::Animation));
+  Snapshot("record-voice-disk-full");
+  ExpectNoTake(data(), before);
+  disk.Release();
+  CloseFailureAlert();
+  EXPECT_TRUE(InMode(Mode::Setup));
+  RecordsInFull(2.0f);
+}
+
+// A take that cannot start (its video cannot be made: a file stands where
+// the videos' folder goes) says so, leaves no capture camera drawing the
+// stage, and the next take on the same screen is whole.
+TEST_F(RecordScreen, ATakeThatCannotStartSaysSoAndTheNextOneIsWhole) {
+  const std::set<std::string> before = FilesUnder(data());
+  std::filesystem::remove_all(data() / "videos");
+  { std::ofstream(data() / "videos") << "not a folder"; }
+  LogCapture log;
+  StartTakeExpecting(Mode::Setup);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "the take could not start"));
+  EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
+  engine::render::Camera* stageCamera = Screen()->GetSkitCanvas()->RenderCamera();
+  EXPECT_EQ(SceneObjectExtensions::FindChildSceneObjectByName(stageCamera->sceneObject(), Take::CAPTURE_CAMERA_NAME),
+            nullptr);
+  std::filesystem::remove(data() / "videos");
+  ExpectNoTake(data(), before);
+  CloseFailureAlert();
+  EXPECT_TRUE(InMode(Mode::Setup));
+  RecordsInFull(2.0f);
 }
 
 TEST_F(RecordScreen, WithoutTheMicrophoneTheTakeWaitsUntilItIsGrantedAndTheAppRegainsFocus) {

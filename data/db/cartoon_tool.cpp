@@ -1,10 +1,14 @@
 #include "data/db/cartoon_tool.h"
 
+#include <filesystem>
+#include <system_error>
 #include <unordered_set>
 
 #include "data/db/cartoon_methods.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "engine/media/wav_file.h"
+#include "framework/files/file_utils.h"
 
 namespace Cartoons {
 
@@ -84,6 +88,75 @@ std::vector<Cartoon> CartoonTool::GetRecordedCartoonsAndCleanup(SQLiteConnection
     CartoonMethods::Delete(*cartoon, DB::Connection());
   }
   return all();
+}
+
+bool CartoonTool::HoldsWholeTake(const CartoonScene& scene) {
+  if (!scene.AudioRecordingPath) return false;
+  const auto file = DataFilePath(scene.AudioRecordingPath);
+  if (!file) return false;
+  try {
+    engine::media::WavFileReader reader(file->string());
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*file, ec);
+    return !ec && size >= reader.header().dataOffset + reader.header().dataSize;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CartoonTool::SweepInterruptedTake(SQLiteConnection& c, CartoonScene& scene) {
+  if (HoldsWholeTake(scene)) return false;
+  const bool leftovers = scene.AudioRecordingPath || scene.BackgroundScriptPath || scene.CameraScriptPath ||
+                         !CartoonSceneMethods::Videos(scene).empty();
+  if (!leftovers) return false;
+  engine::Log::Warning("clearing the interrupted take of scene " + std::to_string(scene.Id));
+  ClearRecording(c, scene);
+  return true;
+}
+
+const std::vector<std::string>& CartoonTool::TakeFolders() {
+  static const std::vector<std::string> folders = {"audio-recordings",   "videos",         "thumbnails",
+                                                   "character-scripts", "camera-scripts", "background-scripts"};
+  return folders;
+}
+
+int CartoonTool::SweepInterruptedTakes(SQLiteConnection& c) {
+  int swept = 0;
+  for (CartoonScene& scene : c.Table<CartoonScene>().ToList()) {
+    try {
+      swept += SweepInterruptedTake(c, scene) ? 1 : 0;
+    } catch (const std::exception& e) {
+      engine::Log::Error("the interrupted take of scene " + std::to_string(scene.Id) + " stays: " + e.what());
+    }
+  }
+  // Every name the rows give to a file of a take.
+  std::unordered_set<std::string> named;
+  auto name = [&named](const Text& stored) {
+    if (stored) named.insert(std::filesystem::path(*stored).lexically_normal().generic_string());
+  };
+  for (const auto& scene : c.Table<CartoonScene>().ToList()) {
+    name(scene.AudioRecordingPath);
+    name(scene.BackgroundScriptPath);
+    name(scene.CameraScriptPath);
+  }
+  for (const auto& row : c.Table<CharacterScript>().ToList()) name(row.ScriptPath);
+  for (const auto& row : c.Table<Thumbnail>().ToList()) name(row.Path);
+  for (const auto& row : c.Table<Video>().ToList()) name(row.Path);
+  const std::filesystem::path root = Vorlo::Core::FileUtils::FileUtils::PersistentDataPath();
+  for (const std::string& folder : TakeFolders()) {
+    const std::filesystem::path dir = root / folder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      if (!entry.is_regular_file(ec)) continue;
+      const std::string relative = folder + "/" + entry.path().filename().string();
+      if (named.contains(relative)) continue;
+      engine::Log::Warning("deleting " + relative + ", which no row names");
+      DeleteFileQuietly(entry.path());
+      ++swept;
+    }
+  }
+  return swept;
 }
 
 }  // namespace Cartoons

@@ -27,6 +27,22 @@ class CartoonTool {
   // newest first (equal creation times: the higher id first).
   static std::vector<Cartoon> GetRecordedCartoonsAndCleanup(SQLite::SQLiteConnection& connection);
 
+  // A take is whole once the scene row names its voice and that WAV is
+  // complete on disk: naming the voice is a take's last write.
+  static bool HoldsWholeTake(const CartoonScene& scene);
+  // What an interrupted take left on a scene that holds no whole take (a
+  // voice path naming a missing or partial file, a video row, event-file
+  // paths) is cleared as ClearRecording does; a whole take, or a scene that
+  // only keeps its cast and thumbnails, is left alone. True when it swept.
+  static bool SweepInterruptedTake(SQLite::SQLiteConnection& connection, CartoonScene& scene);
+  // SweepInterruptedTake for every scene, then the files in the folders of
+  // takes that no row names (written before their row, or half written).
+  // Returns how many files and scenes were swept. For start-up, before any
+  // take runs.
+  static int SweepInterruptedTakes(SQLite::SQLiteConnection& connection);
+  // The folders under the data folder that hold the files of takes.
+  static const std::vector<std::string>& TakeFolders();
+
   // Inserts the row; logs "unable to insert:" and the row type when the
   // insert does not report exactly one row.
   template <typename T>

@@ -5,6 +5,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/media/av.h"
+#include "engine/media/write_faults.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -45,6 +46,7 @@ struct Mp4Writer::State {
       AvCheck(rc, "encoding '" + path + "'");
       av_packet_rescale_ts(packet.get(), codec->time_base, to->time_base);
       packet->stream_index = to->index;
+      if (WriteFaults::ShouldFail(path)) AvCheck(AVERROR(ENOSPC), "writing '" + path + "'");
       AvCheck(av_interleaved_write_frame(format.get(), packet.get()), "writing '" + path + "'");
     }
   }

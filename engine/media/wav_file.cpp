@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/readable_file.h"
+#include "engine/media/write_faults.h"
 
 namespace engine::media {
 
@@ -271,7 +272,7 @@ void WavFileWriter::Write(std::span<const std::int16_t> samples) {
     for (std::size_t i = 0; i < samples.size(); ++i) PutU16(swapped_.data() + 2 * i, static_cast<std::uint16_t>(samples[i]));
     bytes = swapped_.data();
   }
-  if (std::fwrite(bytes, 2, samples.size(), file_) != samples.size()) {
+  if (WriteFaults::ShouldFail(path_) || std::fwrite(bytes, 2, samples.size(), file_) != samples.size()) {
     throw IOException("could not write '" + path_ + "': " + ErrnoText(errno));
   }
   dataBytes_ += static_cast<std::uint32_t>(2 * samples.size());

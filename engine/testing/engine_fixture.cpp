@@ -50,6 +50,13 @@ bool LogCapture::Contains(LogType type, const std::string& fragment) const {
   });
 }
 
+int LogCapture::CountContaining(LogType type, const std::string& fragment) const {
+  auto all = entries();
+  return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const LogEntry& e) {
+    return e.type == type && e.message.find(fragment) != std::string::npos;
+  }));
+}
+
 int LogCapture::Count(LogType type) const {
   auto all = entries();
   return static_cast<int>(std::count_if(all.begin(), all.end(), [&](auto& e) { return e.type == type; }));

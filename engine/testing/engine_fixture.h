@@ -32,6 +32,8 @@ class LogCapture {
   std::vector<LogEntry> entries() const;
   bool Contains(LogType type, const std::string& fragment) const;
   int Count(LogType type) const;
+  // Entries of `type` whose message holds `fragment`.
+  int CountContaining(LogType type, const std::string& fragment) const;
 
  private:
   struct Sink {

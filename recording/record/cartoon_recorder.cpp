@@ -164,7 +164,9 @@ CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLi
                                                                     double startRecordTime,
                                                                     Cartoons::CartoonScene& sceneScript,
                                                                     Reelcatch::ICapture* capture,
-                                                                    const std::shared_ptr<engine::AudioClip>& audioClip) {
+                                                                    const std::shared_ptr<engine::AudioClip>& audioClip,
+                                                                    bool saveVoice) {
+  (void)db;  // the take names the voice in the row once it is on disk
   std::exception_ptr first;
   Guarded(first, [] { engine::Microphone::End(""); });
   if (capture) Guarded(first, [&] { capture->StopCapturing(); });
@@ -180,10 +182,11 @@ CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLi
   Guarded(first, [&] {
     if (!audioClip) throw engine::ArgumentException("the take has no microphone clip");
     result.trimmedAudioClip = TrimAndNormalizeAudio(*audioClip, result.recordingDuration);
+    if (!saveVoice) return;
     const std::string wavRelPath = Cartoons::NewRelPath("audio-recordings", ".wav");
     result.saveJob = SavWav::AsyncSave(wavRelPath, *result.trimmedAudioClip, result.recordingDuration);
+    result.wavRelPath = wavRelPath;
     sceneScript.AudioRecordingPath = wavRelPath;
-    db.Update(sceneScript);
   });
   if (first) std::rethrow_exception(first);
   return result;

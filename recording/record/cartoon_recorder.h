@@ -11,9 +11,11 @@
 // alert the record screen shows.
 //
 // A stop ends the microphone, the capture and every group's event file, cuts
-// the voice to the take's length, normalises it, writes it as a WAV on a
-// thread of its own and names it in the scene row. Each of those steps runs
-// even when an earlier one failed; the first failure is thrown at the end.
+// the voice to the take's length, normalises it and writes it as a WAV on
+// the thread pool. The scene object names the WAV at once; its database row
+// is left alone: the take (Take) names the voice there once the file is
+// complete. Each of those steps runs even when an earlier one failed; the
+// first failure is thrown at the end.
 //
 // The class keeps no state: the caller keeps the microphone clip and the
 // start time between the two calls. Main thread only.
@@ -65,6 +67,8 @@ class CartoonRecorder {
     std::shared_ptr<engine::AudioClip> trimmedAudioClip;
     // The WAV writer; null when the voice could not be saved.
     std::shared_ptr<SavWav::IJob> saveJob;
+    // The WAV's path relative to the data folder; empty when not saved.
+    std::string wavRelPath;
   };
 
   // Starts a take on the stage and returns the microphone clip; the take's
@@ -76,10 +80,12 @@ class CartoonRecorder {
                                                            Reelcatch::ICapture* capture,
                                                            ICharacterEventSerializerFactory& factory,
                                                            double& startRecordTime);
-  // Ends the take that StartRecording began (exactly once per take).
+  // Ends the take that StartRecording began (exactly once per take). With
+  // `saveVoice` false (a take being thrown away) no WAV is written.
   static StopRecordingResult StopRecording(SQLite::SQLiteConnection& db, double startRecordTime,
                                            Cartoons::CartoonScene& sceneScript, Reelcatch::ICapture* capture,
-                                           const std::shared_ptr<engine::AudioClip>& audioClip);
+                                           const std::shared_ptr<engine::AudioClip>& audioClip,
+                                           bool saveVoice = true);
 
   // A writer on the data folder's `relPath`, its folder made first; the file
   // and its header exist when this returns.

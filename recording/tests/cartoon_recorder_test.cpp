@@ -210,12 +210,13 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
   EXPECT_EQ(result.trimmedAudioClip->samples(),
             static_cast<int>(std::floor(44100.0f * result.recordingDuration)));
 
-  // The row names the WAV at once; the file has the take's length once saved.
-  const CartoonScene after = *db.Find<CartoonScene>(scene_.Id);
-  ASSERT_TRUE(after.AudioRecordingPath);
-  EXPECT_EQ(after.AudioRecordingPath, scene_.AudioRecordingPath);
+  // The scene object names the WAV at once, the row not yet: the take names
+  // it there once the file is complete. The file has the take's length.
+  EXPECT_FALSE(db.Find<CartoonScene>(scene_.Id)->AudioRecordingPath);
+  ASSERT_TRUE(scene_.AudioRecordingPath);
+  EXPECT_EQ(*scene_.AudioRecordingPath, result.wavRelPath);
   ASSERT_NE(result.saveJob, nullptr);
-  const std::string wav = SavWav::CalcAbsPath(*after.AudioRecordingPath);
+  const std::string wav = SavWav::CalcAbsPath(*scene_.AudioRecordingPath);
   EXPECT_NEAR(SavWav::GetLength(wav), result.recordingDuration, 1.0 / 44100);
   EXPECT_TRUE(result.saveJob->IsDone());
   EXPECT_FALSE(result.saveJob->Error());
@@ -290,11 +291,10 @@ TEST_F(CartoonRecorderTest, AGroupWhoseStopThrowsDoesNotKeepTheOthersOpen) {
   EXPECT_FALSE(engine::Microphone::IsRecording(""));
   EXPECT_FALSE(capture.running);
   EXPECT_FALSE(AnyGroupRecording());
-  // The voice is saved and named all the same, and every event file reads
-  // to its end marker.
-  const CartoonScene stored = *db.Find<CartoonScene>(scene_.Id);
-  ASSERT_TRUE(stored.AudioRecordingPath);
-  EXPECT_NEAR(SavWav::GetLength(SavWav::CalcAbsPath(*stored.AudioRecordingPath)), 0.1, 1e-3);
+  // The voice is saved all the same, and every event file reads to its end
+  // marker.
+  ASSERT_TRUE(scene_.AudioRecordingPath);
+  EXPECT_NEAR(SavWav::GetLength(SavWav::CalcAbsPath(*scene_.AudioRecordingPath)), 0.1, 1e-3);
   BinaryEventFactory binary;
   for (const std::string& rel : DataFiles()) {
     if (rel.find(".bin") == std::string::npos) continue;

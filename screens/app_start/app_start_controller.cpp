@@ -6,6 +6,7 @@
 #include "bridge/analytics/log.h"
 #include "bridge/crash/crash_reporting.h"
 #include "data/catalog/asset_catalog.h"
+#include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "engine/core/application.h"
@@ -174,6 +175,8 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
     PerformanceTracker::Trace(std::string(trace), std::string(event));
   };
   co_await Cartoons::AssetCatalog::LoadAndMergeCatalog(runner, connection);
+  // A take cut off by the app's end (a kill, a crash) leaves no half take.
+  Guard([&connection] { Cartoons::CartoonTool::SweepInterruptedTakes(connection); });
 
   Guard([] {
     static std::shared_ptr<LogHandler> s_logHandler;

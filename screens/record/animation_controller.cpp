@@ -35,6 +35,7 @@
 #include "recording/playback/audio_clip_loaders.h"
 #include "recording/playback/cartoon_player.h"
 #include "recording/record/cartoon_recorder.h"
+#include "recording/record/take.h"
 #include "screens/handover/hand_over_records.h"
 #include "screens/menu/main_menu_controller.h"
 #include "stage/cameras/cameras.h"
@@ -208,6 +209,14 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
     AppScreensManager::ReturnToMainMenu();
     co_return;
   }
+  // What an interrupted take of this scene left goes before anything shows.
+  if (_requiredData->Scene.Id != 0 && !Take::IsEnding(_requiredData->Scene.Id)) {
+    try {
+      Cartoons::CartoonTool::SweepInterruptedTake(DB::Connection(), _requiredData->Scene);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("AnimationController: the scene's interrupted take stays: ") + e.what());
+    }
+  }
   SkitCanvasSceneController* stageController = SkitCanvasSceneController::Instance();
   std::optional<Cartoons::Background> setting = Cartoons::CartoonSceneMethods::Background(_requiredData->Scene);
   if (!setting) setting = Cartoons::BackgroundMethods::BackgroundWithBundleName(_mockData._backgroundBundle);
@@ -265,26 +274,6 @@ void AnimationController::MakeStageRecordable(SkitCanvas* stage) {
   if (Background* setting = stage->Background()) {
     RecordableGroup::AddWhole(*setting->sceneObject(), RecordableGroup::EType::Background);
   }
-  // The take's video: a camera that sees what the stage camera sees, into a
-  // picture of the capture's size; it films only during a take.
-  engine::render::Camera* stageCamera = stage->RenderCamera();
-  if (!stageCamera) return;
-  engine::SceneObject* holder = stageCamera->sceneObject();
-  engine::SceneObject* object = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(holder, "CaptureCamera");
-  if (!object) {
-    object = engine::SceneObject::Create("CaptureCamera", holder);
-    auto* camera = object->AddComponent<engine::render::Camera>(*stageCamera);
-    const Reelcatch::Vector2 size = Camera16x9::CalcCaptureSize();
-    camera->SetRect(engine::Rect(0.0f, 0.0f, 1.0f, 1.0f));
-    camera->SetTargetTexture(std::make_shared<engine::render::RenderTexture>(size.x, size.y, 24));
-    camera->ResetAspect();
-    camera->SetEnabled(false);
-    auto* capture = object->AddComponent<Reelcatch::ReelCapture>();
-    capture->CaptureOptions()->videoWidth = size.x;
-    capture->CaptureOptions()->videoHeight = size.y;
-  }
-  _captureCamera = object->GetComponent<engine::render::Camera>();
-  _capture = object->GetComponent<Reelcatch::ReelCapture>();
 }
 
 void AnimationController::OnSettingFailure(const std::string& bundleName) {
@@ -359,9 +348,10 @@ engine::FrameTask AnimationController::OnStateFlowExitState(std::string, std::st
   if (auto* g = _controls.Root.Get()) StartTask(UIUtils::AnimateOff(g, UIUtils::EDirection::Up, 128.0f, false, 0.5f));
   // A take that is still running when the screen goes (a way out that did
   // not stop it first) is stopped and kept.
-  if (_mode && _mode->Id() == ModeId::Record) {
+  if (_take && _take->IsRunning()) {
     _mode.reset();
-    StopRecording({});
+    EndTakeOnStage();
+    _take->Stop(SkitCanvasSceneController::Instance(), true, nullptr);
   }
   if (SkitCanvasSceneController* stageController = SkitCanvasSceneController::Instance()) {
     engine::FrameTask fade = stageController->FadeOutCoroutine(HideLook(false));
@@ -440,8 +430,8 @@ AnimationController::Record::Record(AnimationController* parent) : _parent(paren
 
 std::shared_ptr<AnimationController::IMode> AnimationController::Record::Update(const TouchList& touchUps,
                                                                                 const TouchList& touchDowns) {
-  if (Reelcatch::ReelCapture* capture = _parent->_capture.Get()) {
-    if (std::exception_ptr error = capture->Exception()) return _parent->OnCaptureFailure(error);
+  if (const std::shared_ptr<Take>& take = _parent->_take) {
+    if (std::exception_ptr error = take->CaptureError()) return _parent->OnCaptureFailure(error);
   }
   _parent->StepStage(touchUps, touchDowns, StageStep::RECORD_DEAD_ZONE);
   return shared_from_this();
@@ -744,7 +734,6 @@ void AnimationController::OnCountdownFinish() {
 
 void AnimationController::StartRecording() {
   Log::Info("Start recording:" + std::to_string(engine::Time::realtimeSinceStartup()));
-  if (auto* camera = _captureCamera.Get()) camera->SetEnabled(true);
   _recordingTimerCoroutine = StartTask(RecordingTimer());
   if (SkitCanvasSceneController* stageController = SkitCanvasSceneController::Instance()) {
     StartTask(stageController->FadeInCoroutine(HideLook(true)));
@@ -759,8 +748,9 @@ void AnimationController::BeginTake() {
   SkitCanvas* stage = _skitCanvas.Get();
   try {
     if (!stage) throw engine::MissingException("no stage to record");
-    _audioClip = CartoonRecorder::StartRecording(DB::Connection(), *stage, _sceneScript, _capture.Get(),
-                                                 *s_charEventSerializerFactory(), _startRecordTime);
+    _take = Take::Start(DB::Connection(), *stage, _sceneScript, *s_charEventSerializerFactory());
+    _audioClip.reset();
+    _startRecordTime = _take->StartTime();
   } catch (const std::exception& e) {
     OnTakeStartFailure(e);
     return;
@@ -772,28 +762,16 @@ void AnimationController::BeginTake() {
   mode->Update({}, held);
 }
 
-void AnimationController::DeleteVoiceWhenSaved(std::shared_ptr<SavWav::IJob> job, std::string relativePath) {
-  // On a process-wide component: the screen is on its way out.
-  engine::Component* runner = SkitCanvasSceneController::Instance();
-  if (!runner) return;
-  runner->StartTask([](std::shared_ptr<SavWav::IJob> saving, std::string path) -> engine::FrameTask {
-    while (!saving->IsDone()) co_await engine::NextFrame();
-    const bool named =
-        DB::Connection().Table<Cartoons::CartoonScene>().Where(&Cartoons::CartoonScene::AudioRecordingPath,
-                                                               Cartoons::Text(path)).Count() > 0;
-    if (named) co_return;
-    if (const auto absolute = Cartoons::DataFilePath(path)) {
-      std::error_code ec;
-      std::filesystem::remove(*absolute, ec);
-      if (ec) Log::Error("the voice of an erased take could not be deleted: " + ec.message());
-    }
-  }(std::move(job), std::move(relativePath)));
-}
-
 void AnimationController::OnTakeStartFailure(const std::exception& error) {
   Log::Error(std::string("the take could not start: ") + error.what());
-  _recordingTimerCoroutine.Stop();
-  _recordingTimerCoroutine = {};
+  EndTakeOnStage();
+  _take.reset();
+  // The thumbnails were taken for this take: it leaves nothing.
+  try {
+    Cartoons::CartoonTool::ClearRecording(DB::Connection(), _sceneScript);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("the failed take's thumbnails stay until the sweep: ") + e.what());
+  }
   _audioClip.reset();
   _startRecordTime = 0.0;
   Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE), Localized::Str(RECORD_FAILED_MESSAGE));
@@ -803,19 +781,28 @@ void AnimationController::OnTakeStartFailure(const std::exception& error) {
   SetMode(std::make_shared<Setup>(this));
 }
 
+void AnimationController::OnTakeLost(const std::string& reason) {
+  Log::Error("the take is lost: " + reason);
+  _audioClip.reset();
+  _startRecordTime = 0.0;
+  if (_take) _sceneScript = _take->Scene();
+  Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE), Localized::Str(RECORD_FAILED_MESSAGE));
+  if (Qanalytics::ILog* log = Qanalytics::Log::Instance()) {
+    log->LogError(QanalyticsEvents::Session::ERROR, reason, nullptr);
+  }
+  SetMode(std::make_shared<Setup>(this));
+}
+
 std::shared_ptr<AnimationController::IMode> AnimationController::OnCaptureFailure(const std::exception_ptr& error) {
   Log::Error("error recording video");
-  engine::Ref<AnimationController> self(this);
-  StopRecording([self] {
-    if (!self) return;
-    // The take just stopped goes again: the scene is left unrecorded. Its
-    // voice may still be being written; that file goes once it is.
-    const Cartoons::Text voice = self->_sceneScript.AudioRecordingPath;
-    Cartoons::CartoonTool::ClearRecording(DB::Connection(), self->_sceneScript);
-    if (voice && self->_saveJob) DeleteVoiceWhenSaved(self->_saveJob, *voice);
-    Log::Info("proceed to storyarc");
-    AppScreensManager::ProceedToScreen(EScreens::StoryArc, std::make_shared<StoryArcRequiredData>(self->_cartoonScript));
-  });
+  // The take goes: the scene is left unrecorded.
+  EndTakeOnStage();
+  _take->Stop(nullptr, false, nullptr);
+  _sceneScript = _take->Scene();
+  _audioClip.reset();
+  _startRecordTime = 0.0;
+  Log::Info("proceed to storyarc");
+  AppScreensManager::ProceedToScreen(EScreens::StoryArc, std::make_shared<StoryArcRequiredData>(_cartoonScript));
   Log::Info("present alert");
   Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE), Localized::Str(RECORD_FAILED_MESSAGE));
   if (Qanalytics::ILog* log = Qanalytics::Log::Instance()) {
@@ -851,27 +838,38 @@ void AnimationController::OnPressStopButton() {
   });
 }
 
-void AnimationController::StopRecording(const std::function<void()>& completion) {
-  std::exception_ptr failure;
-  try {
-    _recordingTimerCoroutine.Stop();
-    _recordingTimerCoroutine = {};
-    _timerFill.Stop();
-    Log::Info("stop:" + std::to_string(engine::Time::realtimeSinceStartup()));
-    CartoonRecorder::StopRecordingResult result =
-        CartoonRecorder::StopRecording(DB::Connection(), _startRecordTime, _sceneScript, _capture.Get(), _audioClip);
-    _audioClip = result.trimmedAudioClip;
-    _saveJob = result.saveJob;
-    if (_stageStep) {
-      _stageStep->DropTouchActions();
-      _stageStep->DropMedallions();
-    }
-    if (auto* camera = _captureCamera.Get()) camera->SetEnabled(false);
-  } catch (...) {
-    failure = std::current_exception();
+void AnimationController::EndTakeOnStage() {
+  _recordingTimerCoroutine.Stop();
+  _recordingTimerCoroutine = {};
+  _timerFill.Stop();
+  if (_stageStep) {
+    _stageStep->DropTouchActions();
+    _stageStep->DropMedallions();
   }
-  if (completion) completion();
-  if (failure) std::rethrow_exception(failure);
+}
+
+void AnimationController::StopRecording(const std::function<void()>& completion) {
+  Log::Info("stop:" + std::to_string(engine::Time::realtimeSinceStartup()));
+  EndTakeOnStage();
+  std::shared_ptr<Take> take = _take;
+  if (!take) {
+    OnTakeLost("no take to stop");
+    return;
+  }
+  // The voice is written in the background; the screen moves on once the
+  // take is kept, on a runner that outlives the screen.
+  engine::Component* runner = SkitCanvasSceneController::Instance();
+  engine::Ref<AnimationController> self(this);
+  take->Stop(runner ? runner : this, true, [self, take, completion](Take::EEnd end, const std::string& reason) {
+    if (!self) return;
+    if (end == Take::EEnd::Discarded) {
+      self->OnTakeLost(reason);
+      return;
+    }
+    self->_sceneScript = take->Scene();
+    self->_audioClip = take->VoiceClip();
+    if (completion) completion();
+  });
 }
 
 void AnimationController::PlayCurrentScene(std::function<void(std::shared_ptr<IPlayhead>)> onComplete) {

@@ -27,6 +27,7 @@
 #include "platform/capture/reel_capture.h"
 #include "recording/events/event_files.h"
 #include "recording/groups/playheads.h"
+#include "recording/record/take.h"
 #include "screens/flow/app_screens.h"
 #include "screens/record/countdown.h"
 #include "stage/canvas/skit_canvas.h"
@@ -240,6 +241,8 @@ class AnimationController : public ScreenController {
   const UIControls& Controls() const { return _controls; }
   Skitmaster::Countdown* GetCountdown() const { return _countdown.Get(); }
   const Alert& PermissionDeniedAlert() const { return _permissionDeniedAlert; }
+  // The running take, or the last one of this visit.
+  const std::shared_ptr<Skitmaster::Take>& CurrentTake() const { return _take; }
   // The stage's step in Setup and Record, once the stage is loaded.
   Skitmaster::StageStep* GetStageStep() const { return _stageStep.get(); }
   const std::vector<AnimationTouchActionPtr>& TouchActions() const;
@@ -285,7 +288,10 @@ class AnimationController : public ScreenController {
   engine::FrameTask RecordingTimer();
   std::shared_ptr<IMode> OnCaptureFailure(const std::exception_ptr& error);
   void OnTakeStartFailure(const std::exception& error);
-  static void DeleteVoiceWhenSaved(std::shared_ptr<SavWav::IJob> job, std::string relativePath);
+  // The take ended with nothing kept: the alert, and Setup again.
+  void OnTakeLost(const std::string& reason);
+  // Stops the take's timers and the stage's fingers and medallions.
+  void EndTakeOnStage();
   void MakeStageRecordable(SkitCanvas* stage);
   void LogCastAnalytics();
   engine::render::Camera* ScreenshotCamera() const;
@@ -298,9 +304,6 @@ class AnimationController : public ScreenController {
   Drag3D::Scheme _characterDragScheme{};
   // The touch actions, medallions and drags of Setup and Record.
   std::unique_ptr<Skitmaster::StageStep> _stageStep;
-  // The capture of the take's video, while the capture camera exists.
-  engine::Ref<Reelcatch::ReelCapture> _capture;
-  engine::Ref<engine::render::Camera> _captureCamera;
   MockData _mockData;
 
   engine::Ref<SkitCanvas> _skitCanvas;
@@ -308,7 +311,8 @@ class AnimationController : public ScreenController {
   Cartoons::CartoonScene _sceneScript;
   std::vector<int> _charactersToAdd;
   double _startRecordTime = 0.0;
-  std::shared_ptr<SavWav::IJob> _saveJob;
+  // The running take, or the last one.
+  std::shared_ptr<Skitmaster::Take> _take;
   std::shared_ptr<engine::AudioClip> _audioClip;
   std::shared_ptr<IMode> _mode;
   std::unique_ptr<UIUpdater> _uiUpdater;

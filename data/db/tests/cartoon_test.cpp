@@ -18,6 +18,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/test_files.h"
 #include "framework/sound/wav.h"
 
 namespace Cartoons {
@@ -102,6 +103,19 @@ class CartoonData : public ::testing::Test {
     return out;
   }
 
+  // A scene as the way out to the story arc leaves it: its cast as script
+  // rows and its thumbnails, no take.
+  void ClearRecordingKeepingCastAndThumbnails(CartoonScene& s, int characterId) {
+    CartoonTool::ClearRecording(conn(), s);
+    auto script = CartoonTool::MakeNewCharacterScript(characterId, s.Id);
+    CartoonTool::LoggedInsert(conn(), script);
+    for (int mip : {0, 1}) {
+      Thumbnail t{0, s.Id, mip, NewRelPath("thumbnails", ".png")};
+      folder_.Write(*t.Path);
+      conn().Insert(t);
+    }
+  }
+
   testing::TempDataFolder folder_;
 };
 
@@ -179,6 +193,99 @@ TEST_F(CartoonData, ClearRecordingRemovesTakeRowsAndFiles) {
   CartoonScene plain = NewScene(c, 1);
   CartoonTool::ClearRecording(conn(), plain);
   EXPECT_EQ(conn().Find<CartoonScene>(plain.Id)->ToString(), plain.ToString());
+}
+
+// What the app leaves on disk and in the database when it is killed at each
+// moment of a take, and what the sweep at the next start makes of it: the
+// scene is either unrecorded, with nothing of the take left, or holds one
+// whole take, untouched.
+TEST_F(CartoonData, TheSweepLeavesAnInterruptedTakeUnrecordedAndAWholeOneAlone) {
+  enum class Killed { DuringTheTake, WhileTheVoiceIsWritten, BeforeTheRowNamesTheVoice, OldRowNamesAMissingVoice,
+                      OldRowNamesAHalfVoice, AfterTheTake, ScenesCastKeptWithoutATake };
+  const std::string wholeVoice = [] {
+    const std::vector<std::int16_t> samples(8000, 7);
+    engine::testing::TempDir dir;
+    engine::media::WriteWavFile(dir.File("v.wav"), samples, 1, 8000);
+    const std::vector<std::uint8_t> bytes = engine::testing::ReadBytes(dir.File("v.wav"));
+    return std::string(bytes.begin(), bytes.end());
+  }();
+  const Character bob = NewCharacter("bob", false, false);
+  for (Killed killed : {Killed::DuringTheTake, Killed::WhileTheVoiceIsWritten, Killed::BeforeTheRowNamesTheVoice,
+                        Killed::OldRowNamesAMissingVoice, Killed::OldRowNamesAHalfVoice, Killed::AfterTheTake,
+                        Killed::ScenesCastKeptWithoutATake}) {
+    SCOPED_TRACE(static_cast<int>(killed));
+    const Cartoon c = NewCartoon();
+    CartoonScene s = NewScene(c, 0);
+    // Another scene's whole take is never touched.
+    CartoonScene other = NewScene(c, 1);
+    Record(other, {bob.Id});
+    folder_.Write(*other.AudioRecordingPath, wholeVoice);
+    const auto othersFiles = FilesOf(other);
+
+    Record(s, {bob.Id});
+    const std::string voice = *s.AudioRecordingPath;
+    std::vector<std::string> leftovers;  // files no row names
+    switch (killed) {
+      case Killed::DuringTheTake:
+        s.AudioRecordingPath.reset();
+        std::filesystem::remove(folder_.Write(voice));
+        break;
+      case Killed::WhileTheVoiceIsWritten:
+        s.AudioRecordingPath.reset();
+        std::filesystem::remove(folder_.Write(voice));
+        leftovers.push_back(voice + ".0.part");
+        folder_.Write(leftovers.back(), wholeVoice.substr(0, 100));
+        break;
+      case Killed::BeforeTheRowNamesTheVoice:
+        s.AudioRecordingPath.reset();
+        leftovers.push_back(voice);
+        folder_.Write(voice, wholeVoice);
+        break;
+      case Killed::OldRowNamesAMissingVoice:
+        std::filesystem::remove(folder_.Write(voice));
+        break;
+      case Killed::OldRowNamesAHalfVoice:
+        folder_.Write(voice, wholeVoice.substr(0, wholeVoice.size() / 2));
+        break;
+      case Killed::AfterTheTake:
+        folder_.Write(voice, wholeVoice);
+        break;
+      case Killed::ScenesCastKeptWithoutATake:
+        // The way out to the story arc keeps the cast and the thumbnails
+        // of a scene without a take, as rows naming no event file yet.
+        ClearRecordingKeepingCastAndThumbnails(s, bob.Id);
+        break;
+    }
+    conn().Update(s);
+    leftovers.push_back("videos/" + NewGuid() + ".mp4");
+    folder_.Write(leftovers.back());
+    const auto files = FilesOf(s);
+    const std::string before = s.ToString();
+
+    CartoonTool::SweepInterruptedTakes(conn());
+    CartoonScene after = *conn().Find<CartoonScene>(s.Id);
+    const bool whole = killed == Killed::AfterTheTake;
+    const bool untouched = whole || killed == Killed::ScenesCastKeptWithoutATake;
+    EXPECT_EQ(CartoonTool::HoldsWholeTake(after), whole);
+    if (untouched) {
+      EXPECT_EQ(after.ToString(), before);
+      EXPECT_EQ(FilesOf(after), files);
+      if (killed == Killed::AfterTheTake) {
+        for (const auto& f : files) EXPECT_TRUE(folder_.Exists(f)) << f;
+      }
+    } else {
+      EXPECT_FALSE(after.AudioRecordingPath || after.BackgroundScriptPath || after.CameraScriptPath);
+      EXPECT_TRUE(CartoonSceneMethods::CharacterScripts(after).empty());
+      EXPECT_TRUE(CartoonSceneMethods::Videos(after).empty());
+      EXPECT_TRUE(CartoonSceneMethods::Thumbnails(after).empty());
+      for (const auto& f : files) EXPECT_FALSE(folder_.Exists(f)) << f;
+    }
+    for (const auto& f : leftovers) EXPECT_FALSE(folder_.Exists(f)) << f;
+    EXPECT_TRUE(CartoonTool::HoldsWholeTake(*conn().Find<CartoonScene>(other.Id)));
+    for (const auto& f : othersFiles) EXPECT_TRUE(folder_.Exists(f)) << f;
+    // A second sweep finds nothing more.
+    EXPECT_EQ(CartoonTool::SweepInterruptedTakes(conn()), 0);
+  }
 }
 
 TEST_F(CartoonData, FailedClearRecordingChangesNothing) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/testing/small_disk.h"
 #include "engine/testing/test_files.h"
 
 namespace engine::media {
@@ -193,6 +194,32 @@ TEST(WavFileTest, AWholeFileReplacesTheOldOneOnlyOnceComplete) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) ++files;
   EXPECT_EQ(files, 1);
+}
+
+// A folder that fills up (a small tmpfs, or the writers told): the WAV that
+// does not fit fails with "No space left on device", keeps the old file and
+// leaves no temporary one; once the disk is an ordinary one again it fits.
+TEST(WavFileTest, AFullDiskFailsTheWriteWithItsReasonAndTheNextOneWorks) {
+  TempDir dir;
+  const fs::path folder = fs::path(dir.File("small"));
+  const std::string path = (folder / "voice.wav").string();
+  const std::vector<std::int16_t> big(64 * 1024, 9);  // 128 KB
+  {
+    engine::testing::SmallDisk disk(folder, 64, 2);
+    WriteWavFile(path, std::vector<std::int16_t>(3, 6), 1, 8000);
+    try {
+      WriteWavFile(path, big, 1, 8000);
+      ADD_FAILURE() << "a 128 KB file fitted a 64 KB disk";
+    } catch (const IOException& e) {
+      EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadWavFile(path).samples, (std::vector<std::int16_t>(3, 6)));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 1);
+  }
+  WriteWavFile(path, big, 1, 8000);
+  EXPECT_EQ(ReadWavFile(path).samples, big);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "engine/testing/small_disk.h"
+
+#include <sys/mount.h>
+
+#include <string>
+
+#include "engine/media/write_faults.h"
+
+namespace engine::testing {
+
+SmallDisk::SmallDisk(std::filesystem::path folder, int kilobytes, int nthWrite) : folder_(std::move(folder)) {
+  std::filesystem::create_directories(folder_);
+  const std::string options = "size=" + std::to_string(kilobytes) + "k";
+  mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  if (!mounted_) {
+    engine::media::WriteFaults::FailFrom(folder_, nthWrite);
+    armed_ = true;
+  }
+}
+
+void SmallDisk::Release() {
+  if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  if (armed_) engine::media::WriteFaults::Clear();
+  mounted_ = armed_ = false;
+}
+
+}  // namespace engine::testing
