@@ -654,6 +654,27 @@ TEST_F(RecordScreen, WithoutTheMicrophoneTheTakeWaitsUntilItIsGrantedAndTheAppRe
   Snapshot("record-granted");
 }
 
+// The stage takes one character at a time up to seven; an eighth is refused
+// with a line saying so, and the stage keeps its seven.
+TEST_F(RecordScreen, TheStageTakesSevenCharactersAndRefusesAnEighth) {
+  SkitCanvas* stage = Screen()->GetSkitCanvas();
+  const int id = Screen()->GetRequiredData()->Characters.front();
+  int loaded = 0;
+  for (int n = 3; n < AnimationController::MAX_NUM_CHARACTERS; ++n) {
+    std::optional<engine::FrameTask> add =
+        AnimationController::AddCharacter(stage, id, [&](engine::SceneObject* object) { loaded += object != nullptr; });
+    ASSERT_TRUE(add);
+    stage->StartTask(std::move(*add));
+    ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return loaded == n - 2; }, 600));
+  }
+  EXPECT_EQ(stage->Characters()->children().size(), 7u);
+  LogCapture log;
+  EXPECT_FALSE(AnimationController::AddCharacter(stage, id, [](engine::SceneObject*) {}));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "trying to add too many characters:7"));
+  engine::testing::RunFrames(5);
+  EXPECT_EQ(stage->Characters()->children().size(), 7u);
+}
+
 TEST_F(RecordScreen, BackInSetupGoesToCharacterSelectAndTheForwardButtonNeverShows) {
   const auto& forward = GlobalUI::Instance()->ForwardButtonData();
   EXPECT_FALSE(forward._isAdded);

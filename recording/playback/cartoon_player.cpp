@@ -17,6 +17,7 @@
 #include "framework/async/component_extensions.h"
 #include "framework/objects/destroy_safe.h"
 #include "recording/groups/recordable_group_player.h"
+#include "stage/canvas/character_layout.h"
 #include "stage/characters/character.h"
 #include "stage/characters/limb.h"
 #include "stage/loading/character_methods.h"
@@ -61,34 +62,6 @@ RecordableGroup* EnsureRecordableGroup(engine::SceneObject& object) {
   return object.AddComponent<RecordableGroup>(RecordableGroup::EType::Character, std::move(objects));
 }
 
-// The idle state: "Idle" on the second layer where the controller has one,
-// else the base layer's first state (the stock characters idle in their
-// locomotion blend at rest).
-void StartIdle(engine::Animator& animator, float normalizedTime) {
-  if (animator.HasState(1, "Idle")) {
-    animator.Play("Idle", 1, normalizedTime);
-    return;
-  }
-  const auto& controller = animator.runtimeAnimatorController();
-  if (!controller || controller->layers().empty()) return;
-  const auto& base = controller->layers().front();
-  if (base.defaultState < 0 || static_cast<std::size_t>(base.defaultState) >= base.states.size()) return;
-  animator.Play(base.states[static_cast<std::size_t>(base.defaultState)].name, 0, normalizedTime);
-}
-
-void Place(SkitCanvas& stage, engine::SceneObject& object, int sortingLayer) {
-  auto* character = object.GetComponent<Character>();
-  if (!character) throw engine::MissingException("the loaded object has no Character");
-  object.SetParent(stage.Characters(), false);
-  const float r1 = Random01(), r2 = Random01();
-  object.transform()->SetLocalPosition({10.0f * r1 - 5.0f, 6.5f * r2 - 3.25f, 0.0f});
-  object.SetName(Cartoons::NewGuid());
-  character->SetSortingLayer(sortingLayer);
-  const float r3 = Random01();
-  if (engine::Animator* animator = character->Animator()) StartIdle(*animator, r3);
-  character->Initialize();
-}
-
 engine::FrameTask NoCharacter(int characterId, CartoonPlayer::CharacterCallback callback) {
   engine::Log::Error("CartoonPlayer: no character with id " + std::to_string(characterId));
   if (callback) callback(nullptr);
@@ -102,29 +75,80 @@ CharacterEventContext* EventContextOf(SkitCanvas* stage) {
 
 }  // namespace
 
+engine::FrameTask CartoonPlayer::LoadCharacter(int characterId, CharacterCallback loaded) {
+  std::optional<Cartoons::Character> row = CharacterMethods::CharacterWithId(characterId);
+  if (!row) return NoCharacter(characterId, std::move(loaded));
+  return CharacterMethods::LoadSceneObject(*row, [loaded = std::move(loaded)](engine::SceneObject* object) {
+    if (object) {
+      try {
+        EnsureRecordableGroup(*object);
+      } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+      }
+    }
+    if (loaded) loaded(object);
+  });
+}
+
+void CartoonPlayer::PlaceLoaded(SkitCanvas* skitCanvas, engine::SceneObject* object, int sortingLayer) {
+  if (!object) return;
+  try {
+    if (!skitCanvas) throw engine::MissingException("the stage is gone");
+    CharacterLayout::Place(*skitCanvas, *object, sortingLayer, Random01);
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+  }
+}
+
 engine::FrameTask CartoonPlayer::AddCharacterDirect(SkitCanvas* skitCanvas, int characterId, int sortingLayer,
                                                     CharacterCallback onCompleteCallback) {
   skitCanvas->SetCharacterCount(skitCanvas->CharacterCount() + 1);
-  std::optional<Cartoons::Character> row = CharacterMethods::CharacterWithId(characterId);
-  if (!row) return NoCharacter(characterId, std::move(onCompleteCallback));
   engine::Ref<SkitCanvas> stage(skitCanvas);
-  return CharacterMethods::LoadSceneObject(
-      *row, [stage, sortingLayer, onCompleteCallback = std::move(onCompleteCallback)](engine::SceneObject* object) {
-        if (object) {
-          try {
-            EnsureRecordableGroup(*object);
-          } catch (const std::exception& e) {
-            engine::Log::Error(e.what());
-          }
-          try {
-            if (!stage) throw engine::MissingException("the stage is gone");
-            Place(*stage.Get(), *object, sortingLayer);
-          } catch (const std::exception& e) {
-            engine::Log::Error(e.what());
-          }
-        }
-        if (onCompleteCallback) onCompleteCallback(object);
-      });
+  return LoadCharacter(characterId, [stage, sortingLayer, onCompleteCallback = std::move(onCompleteCallback)](
+                                        engine::SceneObject* object) {
+    PlaceLoaded(stage.Get(), object, sortingLayer);
+    if (onCompleteCallback) onCompleteCallback(object);
+  });
+}
+
+void CartoonPlayer::AddCharactersInOrder(SkitCanvas* skitCanvas, const std::vector<int>& characterIds,
+                                         OrderedCallback onEach, std::function<void()> onComplete) {
+  if (characterIds.empty()) {
+    if (onComplete) onComplete();
+    return;
+  }
+  const int firstLayer = skitCanvas->CharacterCount();
+  skitCanvas->SetCharacterCount(firstLayer + static_cast<int>(characterIds.size()));
+  struct Loads {
+    std::vector<engine::Ref<engine::SceneObject>> objects;
+    std::vector<bool> done;
+    std::size_t next = 0;  // the first not yet placed
+  };
+  auto loads = std::make_shared<Loads>();
+  loads->objects.resize(characterIds.size());
+  loads->done.assign(characterIds.size(), false);
+  engine::Ref<SkitCanvas> stage(skitCanvas);
+  // Every character loaded so far whose predecessors are all placed goes on
+  // the stage, in list order.
+  auto placeReady = [loads, stage, firstLayer, onEach = std::move(onEach), onComplete = std::move(onComplete)] {
+    while (loads->next < loads->done.size() && loads->done[loads->next]) {
+      const std::size_t i = loads->next++;
+      engine::SceneObject* object = loads->objects[i].Get();
+      PlaceLoaded(stage.Get(), object, firstLayer + static_cast<int>(i));
+      if (onEach) onEach(i, object);
+    }
+    if (loads->next == loads->done.size() && onComplete) {
+      loads->next = loads->done.size() + 1;  // completes once
+      onComplete();
+    }
+  };
+  for (std::size_t i = 0; i < characterIds.size(); ++i) {
+    skitCanvas->StartTask(LoadCharacter(characterIds[i], [loads, i, placeReady](engine::SceneObject* object) {
+      loads->objects[i] = object;
+      loads->done[i] = true;
+      placeReady();
+    }));
+  }
 }
 
 void CartoonPlayer::AttachCharacterPlayer(engine::SceneObject* object, const Cartoons::CharacterScript& script,
@@ -176,30 +200,25 @@ void CartoonPlayer::PrepareToPlay(const CartoonScene& scene, SkitCanvas* skitCan
     if (onCompleteCallback) onCompleteCallback();
     return;
   }
-  struct Pending {
-    std::size_t left;
-    std::function<void()> completion;
-  };
-  auto pending = std::make_shared<Pending>(Pending{scripts.size(), std::move(onCompleteCallback)});
+  std::vector<int> ids;
+  for (const auto& script : scripts) ids.push_back(script.CharacterId);
   engine::Ref<SkitCanvas> stage(skitCanvas);
-  for (std::size_t i = 0; i < scripts.size(); ++i) {
-    const Cartoons::CharacterScript script = scripts[i];
-    auto loaded = [stage, script, factory, playhead, pending, preparation](engine::SceneObject* object) {
-      if (object && preparation != s_preparation) {
-        // A later preparation (or a stop) has taken the stage over.
-        engine::Log::Info("CartoonPlayer: a character of an abandoned preparation is dropped");
-        Vorlo::Core::SceneObjectUtils::DestroySafe::Destroy(object);
-      } else if (object) {
-        try {
-          AttachCharacterPlayer(object, script, factory, playhead, stage.Get());
-        } catch (const std::exception& e) {
-          engine::Log::Error(e.what());
+  AddCharactersInOrder(
+      skitCanvas, ids,
+      [stage, scripts, factory, playhead, preparation](std::size_t i, engine::SceneObject* object) {
+        if (object && preparation != s_preparation) {
+          // A later preparation (or a stop) has taken the stage over.
+          engine::Log::Info("CartoonPlayer: a character of an abandoned preparation is dropped");
+          Vorlo::Core::SceneObjectUtils::DestroySafe::Destroy(object);
+        } else if (object) {
+          try {
+            AttachCharacterPlayer(object, scripts[i], factory, playhead, stage.Get());
+          } catch (const std::exception& e) {
+            engine::Log::Error(e.what());
+          }
         }
-      }
-      if (--pending->left == 0 && pending->completion) pending->completion();
-    };
-    skitCanvas->StartTask(AddCharacterDirect(skitCanvas, script.CharacterId, static_cast<int>(i), loaded));
-  }
+      },
+      std::move(onCompleteCallback));
 }
 
 void CartoonPlayer::PlayScene(const CartoonScene& scene, SkitCanvas* skitCanvas,

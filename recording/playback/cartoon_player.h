@@ -54,6 +54,15 @@ class CartoonPlayer {
   // load. The caller starts the task.
   static engine::FrameTask AddCharacterDirect(SkitCanvas* skitCanvas, int characterId, int sortingLayer,
                                               CharacterCallback onCompleteCallback);
+  // The i-th character of a group and its object (null when it did not load).
+  using OrderedCallback = std::function<void(std::size_t i, engine::SceneObject* object)>;
+  // Adds the characters of `characterIds` as AddCharacterDirect does, all
+  // loading at once, the i-th at sorting layer CharacterCount + i; each is
+  // placed on the stage in list order, whatever order their loads finish in,
+  // and `onEach` runs for it right after; then `onComplete` once (at once
+  // for no ids). The tasks run on the stage.
+  static void AddCharactersInOrder(SkitCanvas* skitCanvas, const std::vector<int>& characterIds,
+                                   OrderedCallback onEach, std::function<void()> onComplete);
 
   // Replaces the stage's cast with the scene's and attaches group players
   // on `playhead` to the camera rig, the setting and each character (which
@@ -87,6 +96,10 @@ class CartoonPlayer {
   static void AttachCharacterPlayer(engine::SceneObject* object, const Cartoons::CharacterScript& script,
                                     const Factory& factory, const std::shared_ptr<IPlayhead>& playhead,
                                     SkitCanvas* skitCanvas);
+  // Loads the character with its recordable group, not yet on the stage.
+  static engine::FrameTask LoadCharacter(int characterId, CharacterCallback loaded);
+  // CharacterLayout::Place, a failure logged.
+  static void PlaceLoaded(SkitCanvas* skitCanvas, engine::SceneObject* object, int sortingLayer);
   static std::uint64_t s_preparation;
 };
 

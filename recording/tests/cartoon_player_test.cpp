@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/cartoon_methods.h"
+#include "data/db/db.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/transform.h"
 #include "engine/render/png.h"
@@ -250,6 +252,59 @@ TEST_F(ScenePlayer, AVoiceCutShortPlaysWhatItHoldsAndAFifoInItsPlaceIsRefusedAtO
   EXPECT_FALSE(Play(Reload(scene), playhead));
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "the scene's voice recording '" + voice + "' cannot be played: refused '" +
                                                        voice + "': it is a FIFO, not a regular file"));
+}
+
+// Hands the character templates over late, the more the earlier a bundle
+// is in `slowFirst`, so that loads end in the reverse of the order asked.
+class LateTemplates : public Cartoons::IAssetProvider {
+ public:
+  LateTemplates(std::shared_ptr<Cartoons::IAssetProvider> inner, std::vector<std::string> slowFirst)
+      : _inner(std::move(inner)), _slowFirst(std::move(slowFirst)) {}
+  engine::FrameTask GetObject(std::string bundle, Cartoons::TypeTest isType, Cartoons::ObjectCallback callback) override {
+    const auto at = std::find(_slowFirst.begin(), _slowFirst.end(), bundle);
+    const int frames = 4 * static_cast<int>(_slowFirst.end() - at);
+    for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
+    finished.push_back(bundle);
+    engine::FrameTask get = _inner->GetObject(bundle, isType, std::move(callback));
+    co_await std::move(get);
+  }
+  std::vector<std::string> finished;
+
+ private:
+  std::shared_ptr<Cartoons::IAssetProvider> _inner;
+  std::vector<std::string> _slowFirst;
+};
+
+// Characters loading side by side go on the stage in the order asked for,
+// whatever order their loads finish in: the container's order, the sorting
+// layers and the callbacks all follow the list.
+TEST_F(ScenePlayer, ACastIsPlacedInTheOrderAskedForWhateverOrderItsLoadsFinishIn) {
+  std::vector<int> ids;
+  std::vector<std::string> bundles;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto row = *Cartoons::DB::Connection().Find<Cartoons::Character>(takes.Stock()[i]);
+    ids.push_back(row.Id);
+    bundles.push_back(row.BundleName.value_or(""));
+  }
+  auto inner = Cartoons::ApplicationData::CharacterAssetProvider;
+  auto late = std::make_shared<LateTemplates>(inner, bundles);
+  Cartoons::ApplicationData::CharacterAssetProvider = late;
+  std::vector<std::size_t> placed;
+  bool done = false;
+  CartoonPlayer::AddCharactersInOrder(
+      stage, ids, [&](std::size_t i, engine::SceneObject* object) { placed.push_back(object ? i : 99); },
+      [&] { done = true; });
+  EXPECT_TRUE(h.RunUntil([&] { return done; }));
+  Cartoons::ApplicationData::CharacterAssetProvider = inner;
+  EXPECT_EQ(late->finished, std::vector<std::string>(bundles.rbegin(), bundles.rend()));
+  EXPECT_EQ(placed, (std::vector<std::size_t>{0, 1, 2}));
+  ASSERT_EQ(stage->Characters()->children().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Character* c = stage->Characters()->children()[i]->GetComponent<Character>();
+    EXPECT_EQ(c->CharacterId(), ids[i]);
+    EXPECT_EQ(c->SortingLayer(), static_cast<int>(i));
+  }
+  EXPECT_EQ(stage->CharacterCount(), 3);
 }
 
 TEST_F(ScenePlayer, TheFirstFrameOfATakeIsSetUpWithNoPlayerLeft) {

@@ -906,28 +906,25 @@ void AnimationController::AddCharacters(SkitCanvas* stage, const std::vector<int
 
 void AnimationController::AddCharactersDirect(SkitCanvas* stage, const std::vector<int>& characterIds,
                                               std::function<void()> onComplete) {
-  auto group = std::make_shared<NonSequentialAsync>();
-  engine::Ref<SkitCanvas> stageRef(stage);
-  for (int id : characterIds) {
-    group->Add([stageRef, id](NonSequentialAsync::ContinueFunc done) {
-      SkitCanvas* s = stageRef.Get();
-      if (!s) {
-        done();
-        return;
-      }
-      const int sortingLayer = s->CharacterCount();
-      s->StartTask(CartoonPlayer::AddCharacterDirect(s, id, sortingLayer, [done](engine::SceneObject* object) {
+  CartoonPlayer::AddCharactersInOrder(
+      stage, characterIds,
+      [](std::size_t, engine::SceneObject* object) {
         if (auto* character = object ? object->GetComponent<Character>() : nullptr) {
           character->SetCurrentScale(1.0f);
           character->StartTask(GrowCharacter(character));
         }
-        done();
-      }));
-    });
+      },
+      std::move(onComplete));
+}
+
+std::optional<engine::FrameTask> AnimationController::AddCharacter(SkitCanvas* stage, int characterId,
+                                                                   CartoonPlayer::CharacterCallback callback) {
+  const int onStage = stage && stage->Characters() ? stage->Characters()->transform()->childCount() : 0;
+  if (!stage || onStage >= MAX_NUM_CHARACTERS) {
+    Log::Error("trying to add too many characters:" + std::to_string(onStage));
+    return std::nullopt;
   }
-  group->Run([group, onComplete] {
-    if (onComplete) onComplete();
-  });
+  return CartoonPlayer::AddCharacterDirect(stage, characterId, stage->CharacterCount(), std::move(callback));
 }
 
 engine::FrameTask AnimationController::GrowCharacter(Character* character) {

@@ -27,6 +27,7 @@
 #include "platform/capture/reel_capture.h"
 #include "recording/events/event_files.h"
 #include "recording/groups/playheads.h"
+#include "recording/playback/cartoon_player.h"
 #include "recording/record/take.h"
 #include "screens/flow/app_screens.h"
 #include "screens/record/countdown.h"
@@ -224,6 +225,10 @@ class AnimationController : public ScreenController {
   static void AddCharactersDirect(SkitCanvas* stage, const std::vector<int>& characterIds,
                                   std::function<void()> onComplete);
   static engine::FrameTask GrowCharacter(Character* character);
+  // One more character on the stage, or none (logged) when the stage holds
+  // MAX_NUM_CHARACTERS already; the caller starts the task.
+  static std::optional<engine::FrameTask> AddCharacter(SkitCanvas* stage, int characterId,
+                                                       CartoonPlayer::CharacterCallback callback);
 
   // The thumbnails of a scene as the camera sees it now: 853 x 480 (level 0)
   // and 426 x 240 (level 1), each a PNG under "thumbnails" with its row.

@@ -1,13 +1,61 @@
 #include "stage/canvas/character_layout.h"
 
+#include "data/db/data_files.h"
 #include "data/db/rows.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/core/exception.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/characters/character.h"
+#include "stage/settings/background.h"
 
 namespace Skitmaster {
+
+namespace {
+
+// The idle state: "Idle" on the second layer where the controller has one,
+// else the base layer's first state (the stock characters idle in their
+// locomotion blend at rest).
+void StartIdle(engine::Animator& animator, float normalizedTime) {
+  if (animator.HasState(1, "Idle")) {
+    animator.Play("Idle", 1, normalizedTime);
+    return;
+  }
+  const auto& controller = animator.runtimeAnimatorController();
+  if (!controller || controller->layers().empty()) return;
+  const auto& base = controller->layers().front();
+  if (base.defaultState < 0 || static_cast<std::size_t>(base.defaultState) >= base.states.size()) return;
+  animator.Play(base.states[static_cast<std::size_t>(base.defaultState)].name, 0, normalizedTime);
+}
+
+// The rectangle the setting lets the camera show (the stage's own without
+// a setting).
+engine::Rect CameraBoundsOf(SkitCanvas& stage) {
+  Background* setting = stage.Background();
+  BackgroundBounds* bounds = setting ? setting->CameraBounds() : nullptr;
+  if (!bounds) return stage.Bounds();
+  const engine::Vector3 c = bounds->Center();
+  return engine::Rect(c.x - bounds->Width() / 2.0f, c.y - bounds->Height() / 2.0f, bounds->Width(), bounds->Height());
+}
+
+}  // namespace
+
+void CharacterLayout::Place(SkitCanvas& stage, engine::SceneObject& object, int sortingLayer,
+                            const Random01& random01) {
+  auto* character = object.GetComponent<Character>();
+  if (!character) throw engine::MissingException("the loaded object has no Character");
+  object.SetParent(stage.Characters(), false);
+  const float r1 = random01(), r2 = random01();
+  object.transform()->SetLocalPosition({10.0f * r1 - 5.0f, 6.5f * r2 - 3.25f, 0.0f});
+  object.SetName(Cartoons::NewGuid());
+  character->SetSortingLayer(sortingLayer);
+  const float r3 = random01();
+  if (engine::Animator* animator = character->Animator()) StartIdle(*animator, r3);
+  character->Initialize(CameraBoundsOf(stage), stage.RenderCamera());
+}
 
 void CharacterLayout::Layout(SkitCanvas& skitCanvas) {
   engine::SceneObject* characters = skitCanvas.Characters();

@@ -1,13 +1,16 @@
 #pragma once
-// CharacterLayout: the first row of characters on the stage, centred, one
-// spacing apart, each standing with its middle on the centre line, pinned,
-// and dropped onto the ground when the drag scheme keeps characters at
-// their depth.
+// CharacterLayout: putting a loaded character on the stage (Place), and the
+// first row of characters on the stage, centred, one spacing apart, each
+// standing with its middle on the centre line, pinned, and dropped onto the
+// ground when the drag scheme keeps characters at their depth.
+#include <functional>
+
 #include "engine/core/math.h"
 
 namespace engine {
+class SceneObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace Skitmaster {
 
@@ -16,6 +19,15 @@ class SkitCanvas;
 class CharacterLayout {
  public:
   static constexpr float CHARACTER_SPACING = 1.0f;
+  // Uniform numbers in [0, 1] for the spot and the idle's start.
+  using Random01 = std::function<float()>;
+
+  // Puts the loaded character `object` on the stage: under its characters,
+  // at a random spot of the 10 x 6.5 area round their origin, named by a new
+  // GUID, at `sortingLayer`, idling from a random point of its idle, and
+  // measured with the setting's camera bounds and the stage camera. Throws
+  // engine::MissingException for an object without a Character.
+  static void Place(SkitCanvas& skitCanvas, engine::SceneObject& object, int sortingLayer, const Random01& random01);
   // Lays out the stage's characters around the x and y of its camera
   // position, CHARACTER_SPACING apart.
   static void Layout(SkitCanvas& skitCanvas);
