@@ -33,7 +33,9 @@
 #include "recording/record/take.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "recording/events/character_events.h"
+#include "screens/player/player_controller.h"
 #include "screens/record/animation_controller.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/characters/character.h"
 #include "stage/characters/character_state.h"
 #include "stage/medallions/medallion.h"
@@ -652,6 +654,68 @@ TEST_F(RecordScreen, WithoutTheMicrophoneTheTakeWaitsUntilItIsGrantedAndTheAppRe
   EXPECT_TRUE(Screen()->PermissionDeniedAlert().IsDismissed());
   engine::testing::RunFrames(30);
   Snapshot("record-granted");
+}
+
+// The playback screen of a later launch, once it is playing a scene.
+PlayerController* PlayingScreen() {
+  auto* scene = engine::SceneManager::GetSceneByName("Player");
+  auto* screen = scene && !scene->GetRootGameObjects().empty()
+                     ? scene->GetRootGameObjects()[0]->GetComponent<PlayerController>()
+                     : nullptr;
+  return screen && screen->Playhead() && screen->Playhead()->IsPlaying() ? screen : nullptr;
+}
+
+// A finger pans the camera during a take; in the next launch the playback
+// screen pans it the same way, from where the take began to where it ended.
+// With the camera's file damaged, playback names it.
+TEST_F(RecordScreen, APanRecordedInOneRunPlaysBackInTheNext) {
+  StartTake();
+  engine::testing::RunFrames(30);
+  SkitCanvas* stage = Screen()->GetSkitCanvas();
+  const engine::Vector3 from = stage->CameraPosition();
+  const engine::Vector2 a(200.0f, 560.0f), b(700.0f, 560.0f);  // over the sky, clear of the cast
+  input->Push(engine::InputEvent::TouchDown(3, a));
+  for (int i = 1; i <= 60; ++i) {
+    engine::testing::RunFrames(1);
+    input->Push(engine::InputEvent::TouchMove(3, a + (b - a) * (static_cast<float>(i) / 60.0f)));
+  }
+  engine::testing::RunFrames(1);
+  input->Push(engine::InputEvent::TouchUp(3, b));
+  engine::testing::RunFrames(40);
+  const engine::Vector3 to = stage->CameraPosition();
+  ASSERT_GT(glm::length(to - from), 0.3f) << "the finger did not pan the camera";
+  TapButton("StopButton");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
+  const Cartoons::CartoonScene scene = StoredScene();
+  ASSERT_TRUE(Cartoons::CartoonTool::HoldsWholeTake(scene));
+
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "a damaged camera file" : "the camera file as recorded");
+    Shutdown();
+    if (damaged) {
+      // The file ends in the middle of its first record.
+      std::filesystem::resize_file(data() / *scene.CameraScriptPath, 10);
+    }
+    LogCapture log;
+    Boot("Player");
+    ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return PlayingScreen() != nullptr; }, 1800));
+    SkitCanvas* played = SkitCanvasSceneController::Instance()->SkitCanvas();
+    const engine::Vector3 first = played->CameraPosition();
+    float farthest = 0.0f;
+    ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+        [&] {
+          farthest = std::max(farthest, glm::length(played->CameraPosition() - first));
+          return !PlayingScreen();
+        },
+        1800));
+    if (!damaged) {
+      EXPECT_LT(glm::length(first - from), 0.05f);
+      EXPECT_GT(farthest, 0.8f * glm::length(to - from));
+      EXPECT_FALSE(log.Contains(engine::LogType::Error, "RecordableGroupPlayer"));
+    } else {
+      EXPECT_TRUE(log.Contains(engine::LogType::Error, *scene.CameraScriptPath));
+    }
+  }
 }
 
 // The stage takes one character at a time up to seven; an eighth is refused

@@ -170,9 +170,20 @@ void CartoonPlayer::AttachCharacterPlayer(engine::SceneObject* object, const Car
   for (Limb* limb : object->GetComponentsInChildren<Limb>(true)) limb->StopOverriding();
 }
 
+void CartoonPlayer::MakeStageRecordable(SkitCanvas& skitCanvas) {
+  if (engine::SceneObject* rig = skitCanvas.CameraContainer()) {
+    RecordableGroup::AddWhole(*rig, RecordableGroup::EType::Camera);
+  }
+  if (Background* setting = skitCanvas.Background()) {
+    RecordableGroup::AddWhole(*setting->sceneObject(), RecordableGroup::EType::Background);
+  }
+}
+
 void CartoonPlayer::PrepareToPlay(const CartoonScene& scene, SkitCanvas* skitCanvas, Factory factory,
                                   std::shared_ptr<IPlayhead> playhead, std::function<void()> onCompleteCallback) {
   const std::uint64_t preparation = ++s_preparation;
+  // Whichever screen plays, the camera rig and the setting play back too.
+  MakeStageRecordable(*skitCanvas);
   skitCanvas->DestroyAllCharacters();
   if (Background* background = skitCanvas->Background()) background->ResetAmbientAnimators();
 

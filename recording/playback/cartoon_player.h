@@ -64,6 +64,9 @@ class CartoonPlayer {
   static void AddCharactersInOrder(SkitCanvas* skitCanvas, const std::vector<int>& characterIds,
                                    OrderedCallback onEach, std::function<void()> onComplete);
 
+  // Gives the stage's camera rig and its setting their recordable groups
+  // (once): what a take records of them and what playback moves.
+  static void MakeStageRecordable(SkitCanvas& skitCanvas);
   // Replaces the stage's cast with the scene's and attaches group players
   // on `playhead` to the camera rig, the setting and each character (which
   // load side by side). `onCompleteCallback` runs once every character is

@@ -269,13 +269,6 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
   AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);
 }
 
-void AnimationController::MakeStageRecordable(SkitCanvas* stage) {
-  if (engine::SceneObject* rig = stage->CameraContainer()) RecordableGroup::AddWhole(*rig, RecordableGroup::EType::Camera);
-  if (Background* setting = stage->Background()) {
-    RecordableGroup::AddWhole(*setting->sceneObject(), RecordableGroup::EType::Background);
-  }
-}
-
 void AnimationController::OnSettingFailure(const std::string& bundleName) {
   Log::Error("AnimationController: the setting \"" + bundleName + "\" cannot be shown; back to the story arc");
   engine::Ref<AnimationController> self(this);
@@ -289,7 +282,7 @@ void AnimationController::OnSettingFailure(const std::string& bundleName) {
 
 void AnimationController::OnStageLoaded(SkitCanvas* stage) {
   _skitCanvas = stage;
-  MakeStageRecordable(stage);
+  CartoonPlayer::MakeStageRecordable(*stage);
   _stageStep = std::make_unique<Skitmaster::StageStep>(stage, _medallionLayer.Get(), _touchOverlapMask,
                                                        _characterDragScheme);
   // The stage shows between the letterbox bars.

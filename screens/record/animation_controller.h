@@ -297,7 +297,6 @@ class AnimationController : public ScreenController {
   void OnTakeLost(const std::string& reason);
   // Stops the take's timers and the stage's fingers and medallions.
   void EndTakeOnStage();
-  void MakeStageRecordable(SkitCanvas* stage);
   void LogCastAnalytics();
   engine::render::Camera* ScreenshotCamera() const;
 
