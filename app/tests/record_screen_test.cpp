@@ -137,6 +137,17 @@ class RecordScreen : public testing::BootTest {
     ASSERT_TRUE(engine::testing::RunUntil([&] { return InMode(mode); }, 600));
   }
   void RecordsInFull(float seconds);
+  // Finger `finger` down at `from`, moved evenly to `to` over `frames`
+  // frames, and up there a frame later.
+  void Drag(int finger, const engine::Vector2& from, const engine::Vector2& to, int frames) {
+    input->Push(engine::InputEvent::TouchDown(finger, from));
+    for (int i = 1; i <= frames; ++i) {
+      engine::testing::RunFrames(1);
+      input->Push(engine::InputEvent::TouchMove(finger, from + (to - from) * (static_cast<float>(i) / frames)));
+    }
+    engine::testing::RunFrames(1);
+    input->Push(engine::InputEvent::TouchUp(finger, to));
+  }
   // The child closes the alert that says the take failed (the back key).
   void CloseFailureAlert() {
     ASSERT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
@@ -312,13 +323,7 @@ TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecor
   const engine::Vector3 startLocal = dragged->transform()->localPosition();
   const engine::Vector3 start = dragged->transform()->position();
   const engine::Vector2 from = TorsoOf(0), to = from + engine::Vector2(240.0f, 0.0f);
-  input->Push(engine::InputEvent::TouchDown(5, from));
-  for (int i = 1; i <= 120; ++i) {
-    engine::testing::RunFrames(1);
-    input->Push(engine::InputEvent::TouchMove(5, from + (to - from) * (static_cast<float>(i) / 120.0f)));
-  }
-  engine::testing::RunFrames(1);
-  input->Push(engine::InputEvent::TouchUp(5, to));
+  Drag(5, from, to, 120);
   engine::testing::RunFrames(118);
   const engine::Vector3 moved = dragged->transform()->position() - start;
   const engine::Vector3 fingerMoved = stage->ScreenToWorldPoint(to) - stage->ScreenToWorldPoint(from);
@@ -674,13 +679,7 @@ TEST_F(RecordScreen, APanRecordedInOneRunPlaysBackInTheNext) {
   SkitCanvas* stage = Screen()->GetSkitCanvas();
   const engine::Vector3 from = stage->CameraPosition();
   const engine::Vector2 a(200.0f, 560.0f), b(700.0f, 560.0f);  // over the sky, clear of the cast
-  input->Push(engine::InputEvent::TouchDown(3, a));
-  for (int i = 1; i <= 60; ++i) {
-    engine::testing::RunFrames(1);
-    input->Push(engine::InputEvent::TouchMove(3, a + (b - a) * (static_cast<float>(i) / 60.0f)));
-  }
-  engine::testing::RunFrames(1);
-  input->Push(engine::InputEvent::TouchUp(3, b));
+  Drag(3, a, b, 60);
   engine::testing::RunFrames(40);
   const engine::Vector3 to = stage->CameraPosition();
   ASSERT_GT(glm::length(to - from), 0.3f) << "the finger did not pan the camera";
