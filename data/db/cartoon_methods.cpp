@@ -1,6 +1,7 @@
 #include "data/db/cartoon_methods.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "data/db/cartoon_tool.h"
@@ -8,8 +9,11 @@
 #include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "data/images/image_files.h"
+#include "data/images/screenshot.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
 #include "framework/sound/wav.h"
 #include "engine/render/png.h"
 
@@ -322,6 +326,27 @@ std::string CartoonPresentableNames::PresentableTitle(const Cartoon& c) {
 }
 std::string CartoonPresentableNames::PresentableDirector(const Cartoon& c) {
   return c.HasDirector() ? *c.Director : DEFAULT_DIRECTOR;
+}
+
+void ThumbnailMethods::SaveSceneThumbnails(SQLite::SQLiteConnection& db, engine::render::Camera* camera, int sceneId,
+                                           int height, float aspect) {
+  using Skitmaster::Screenshot;
+  if (!camera) throw engine::MissingException("no camera to photograph the scene with");
+  Screenshot* shot = camera->sceneObject()->GetComponent<Screenshot>();
+  if (!shot) shot = camera->sceneObject()->AddComponent<Screenshot>();
+  std::shared_ptr<engine::render::Texture2D> picture;
+  const int width = static_cast<int>(std::lround(static_cast<float>(height) * aspect));
+  shot->Capture(
+      width, height, [&picture](std::shared_ptr<engine::render::Texture2D> t) { picture = std::move(t); }, true, false);
+  if (!picture) throw engine::Exception("the scene's picture could not be taken");
+  for (const auto& mip : Skitmaster::TextureMipMapper::CreateMipMaps(picture, 1)) {
+    const std::string relative = NewRelPath("thumbnails", ".png");
+    const std::filesystem::path absolute = *DataFilePath(relative);
+    std::filesystem::create_directories(absolute.parent_path());
+    Skitmaster::TexturePNG::SavePNG(*mip.texture, absolute.string());
+    Thumbnail row{.SceneId = sceneId, .MipLevel = mip.mipLevel, .Path = relative};
+    db.Insert(row);
+  }
 }
 
 }  // namespace Cartoons

@@ -13,7 +13,12 @@
 #include "data/bundles/catalog_components.h"
 #include "data/db/rows.h"
 #include "engine/render/sprite.h"
+#include "platform/sqlite/connection.h"
 #include "engine/tasks/frame_task.h"
+
+namespace engine::render {
+class Camera;
+}
 
 namespace Cartoons {
 
@@ -106,6 +111,13 @@ class ThumbnailMethods {
   // once, with null when it cannot be read.
   static engine::FrameTask LoadCoroutine(Cartoons::Thumbnail thumbnail, SpriteCallback callback);
   static void Delete(const Cartoons::Thumbnail& thumbnail, SQLite::SQLiteConnection& connection);
+  // The scene's two thumbnails as `camera` sees it now: `height` pixels high
+  // and round(height x aspect) wide (level 0) and half that (level 1), each
+  // a PNG under "thumbnails" named by a new GUID, written before its row.
+  // Throws when the picture cannot be taken or a file or row cannot be
+  // written; the files and rows already written stay (a take clears them).
+  static void SaveSceneThumbnails(SQLite::SQLiteConnection& connection, engine::render::Camera* camera, int sceneId,
+                                  int height, float aspect);
 };
 
 class MusicThemeMethods {

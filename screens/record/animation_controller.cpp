@@ -11,8 +11,6 @@
 #include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
-#include "data/images/image_files.h"
-#include "data/images/screenshot.h"
 #include "engine/audio/microphone.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -700,23 +698,7 @@ void AnimationController::StartCountdown() {
 
 void AnimationController::SaveThumbnails(SQLite::SQLiteConnection& db, engine::render::Camera* camera, int sceneId,
                                          const std::function<void()>& completion) {
-  if (!camera) throw engine::MissingException("no camera to photograph the scene with");
-  Screenshot* shot = camera->sceneObject()->GetComponent<Screenshot>();
-  if (!shot) shot = camera->sceneObject()->AddComponent<Screenshot>();
-  std::shared_ptr<engine::render::Texture2D> picture;
-  const int width = static_cast<int>(std::lround(THUMBNAIL_HEIGHT * THUMBNAIL_ASPECT_RATIO));
-  shot->Capture(
-      width, THUMBNAIL_HEIGHT, [&picture](std::shared_ptr<engine::render::Texture2D> t) { picture = std::move(t); }, true,
-      false);
-  if (!picture) throw engine::Exception("the scene's picture could not be taken");
-  for (const auto& mip : TextureMipMapper::CreateMipMaps(picture, 1)) {
-    const std::string relative = std::string("thumbnails/") + Cartoons::NewGuid() + ".png";
-    const std::filesystem::path absolute = std::filesystem::path(Vorlo::Core::FileUtils::FileUtils::PersistentDataPath()) / relative;
-    std::filesystem::create_directories(absolute.parent_path());
-    TexturePNG::SavePNG(*mip.texture, absolute.string());
-    Cartoons::Thumbnail row{.SceneId = sceneId, .MipLevel = mip.mipLevel, .Path = relative};
-    db.Insert(row);
-  }
+  Cartoons::ThumbnailMethods::SaveSceneThumbnails(db, camera, sceneId, THUMBNAIL_HEIGHT, THUMBNAIL_ASPECT_RATIO);
   completion();
 }
 
