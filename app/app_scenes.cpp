@@ -7,6 +7,7 @@
 #include "platform/analytics/analytics_tracker.h"
 #include "screens/app_start/app_start_controller.h"
 #include "screens/app_start/global_controller.h"
+#include "screens/clapboard/clapboard_controller.h"
 #include "screens/export/export_video_controller.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/menu/main_menu_controller.h"
@@ -79,6 +80,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::ExportTitle: Skitmaster::ExportTitleController::BuildScene(scene); return;
     case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene); return;
     case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene); return;
+    case EScreens::Clapboard: Skitmaster::ClapboardController::BuildScene(scene); return;
     case EScreens::MusicSelect: Skitmaster::MusicSelectController::BuildScene(scene); return;
     case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
     case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;

@@ -33,10 +33,10 @@ using engine::ui::RectTransform;
 
 namespace {
 
-engine::Color StyleColour(UIStyles::EColorStyles style, const engine::Color& fallback) {
+// The screen's mood colour, from the styles.
+engine::Color MoodColour() {
   const UIStyles* styles = UIStyles::Instance();
-  const auto* c = styles ? styles->GetColorStyle(style) : nullptr;
-  return c ? c->Color : fallback;
+  return styles ? styles->ColorOrDefault(UIStyles::EColorStyles::MoodBackground) : engine::Color(0.42f, 0.3f, 0.88f, 1.0f);
 }
 
 }  // namespace
@@ -58,17 +58,11 @@ std::shared_ptr<MusicSceneRequiredData> MusicSelectController::MockRequiredData(
 }
 
 SkitCanvasVisualTarget MusicSelectController::ShowLook() {
-  return SkitCanvasVisualTarget(SkitCanvasVisualTarget::EType::None,
-                                StyleColour(UIStyles::EColorStyles::MoodBackground, engine::Color(0.42f, 0.3f, 0.88f, 1.0f)),
-                                std::nullopt, std::nullopt, 0.0f, 0.0f, 0.0f, 1.75f, std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt, true, SkitCanvasUI::ColorPreMultiply);
+  return SkitCanvasVisualTarget::PlainPreMultiplied(
+      MoodColour(), true);
 }
 
-SkitCanvasVisualTarget MusicSelectController::HideLook() {
-  return SkitCanvasVisualTarget(SkitCanvasVisualTarget::EType::None, std::nullopt, std::nullopt, std::nullopt, 0.0f, 0.0f,
-                                0.0f, 1.75f, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
-                                SkitCanvasUI::ColorPreMultiply);
-}
+SkitCanvasVisualTarget MusicSelectController::HideLook() { return SkitCanvasVisualTarget::PlainPreMultiplied(std::nullopt, false); }
 
 void MusicSelectController::ScreenAwake() {
   if (auto* top = _topCanvasGroup.Get()) top->SetAlpha(0.0f);
@@ -96,7 +90,7 @@ void MusicSelectController::ScreenStart() {
   _genre = Cartoons::CartoonMethods::Genre(_requiredData->Cartoon);
 
   if (auto* border = _border.Get()) {
-    border->SetColor(StyleColour(UIStyles::EColorStyles::MoodBackground, engine::Color(0.42f, 0.3f, 0.88f, 1.0f)));
+    border->SetColor(MoodColour());
     if (auto* group = border->sceneObject()->GetComponent<engine::ui::CanvasGroup>()) group->SetAlpha(0.0f);
   }
   if (auto* blackout = _livePreviewBlackoutOverlay.Get()) blackout->SetAlpha(0.0f);
@@ -345,7 +339,11 @@ void MusicSelectController::OnIntensitySliderPointerDown(MusicCell* cell) {
     const engine::Vector3 p = previewRect->transform()->position();
     previewRect->transform()->SetPosition(engine::Vector3(x, p.y, p.z));
   }
-  if (auto* blackout = _livePreviewBlackoutOverlay.Get()) tw::FadeTo(blackout, 1.0f, t).SetEase(ease);
+  if (auto* blackout = _livePreviewBlackoutOverlay.Get()) {
+    _blackoutFade.Kill();
+    blackout->sceneObject()->SetActive(true);
+    _blackoutFade = tw::FadeTo(blackout, 1.0f, t).SetEase(ease);
+  }
   if (auto* group = _storyArcPreviewGroup.Get()) {
     _previewGroupFade.Kill();
     group->sceneObject()->SetActive(true);
@@ -362,7 +360,14 @@ void MusicSelectController::OnIntensitySliderPointerUp(MusicCell* cell) {
   for (MusicCell* other : VisibleCells()) {
     if (other != cell) other->SetInteractable(true);
   }
-  if (auto* blackout = _livePreviewBlackoutOverlay.Get()) tw::FadeTo(blackout, 0.0f, t).SetEase(ease);
+  if (auto* blackout = _livePreviewBlackoutOverlay.Get()) {
+    // A cover that shows nothing is not drawn at all.
+    _blackoutFade.Kill();
+    engine::Ref<engine::ui::CanvasGroup> ref(blackout);
+    _blackoutFade = tw::FadeTo(blackout, 0.0f, t).SetEase(ease).OnComplete([ref] {
+      if (ref) ref->sceneObject()->SetActive(false);
+    });
+  }
   if (auto* group = _storyArcPreviewGroup.Get()) {
     _previewGroupFade.Kill();
     engine::Ref<engine::ui::CanvasGroup> ref(group);

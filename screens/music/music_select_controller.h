@@ -153,7 +153,7 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   bool _controlsShown = false;
   bool _leaving = false;
   EScreens _previousScreen = EScreens::Invalid;
-  platform::tween::Tween _previewGroupFade;
+  platform::tween::Tween _previewGroupFade, _blackoutFade;
   Alert _startOverAlert;
 };
 

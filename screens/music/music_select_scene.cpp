@@ -131,12 +131,6 @@ void MusicSelectController::BuildScene(engine::Scene& scene) {
 
   SceneObject* root = Stretched(r.root, "Root");
   auto* rootGroup = root->AddComponent<CanvasGroup>();
-  // The mood colour all round the picture, with a sprinkle of confetti.
-  SceneObject* backdrop = Stretched(root, "Backdrop");
-  auto* backdropImage = backdrop->AddComponent<engine::ui::Image>();
-  backdropImage->SetColor(kMood);
-  backdropImage->SetRaycastTarget(false);
-  Decorations::Confetti(backdrop, 4242u, 22);
 
   // Letterbox bars in the mood colour around the stage's 16:9 picture.
   SceneObject* borders = Stretched(root, "Border16x9");
@@ -158,6 +152,9 @@ void MusicSelectController::BuildScene(engine::Scene& scene) {
   border->SetBars(barTop, barBottom);
   border->SetColor(kMood);
   border->SetLiveUpdate(true);
+  // The stage shows through all round the picture in the mood colour, with
+  // a sprinkle of confetti.
+  Decorations::Confetti(borders, 4242u, 22);
 
   // The live preview: full screen at first, a 16:9 box between the bars later.
   auto* preview = SceneObject::Create("LivePreview", root);
@@ -175,6 +172,7 @@ void MusicSelectController::BuildScene(engine::Scene& scene) {
   blackoutImage->SetRaycastTarget(false);
   auto* blackoutGroup = blackout->AddComponent<CanvasGroup>();
   blackoutGroup->SetBlocksRaycasts(false);
+  blackout->SetActive(false);
   // The progress of the take along the preview's bottom edge.
   auto* track = SceneObject::Create("ProgressTrack", preview);
   auto* trackRect = track->AddComponent<RectTransform>();

@@ -17,6 +17,7 @@
 #include "framework/localisation/localized.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/ui_tweens.h"
+#include "screens/clapboard/clapboard_controller.h"
 #include "screens/handover/hand_over_records.h"
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/menu/main_menu_controller.h"
@@ -406,7 +407,7 @@ void StoryArcController::OnBack() {
 void StoryArcController::OnPlay() {
   if (!MayProceed()) return;
   SetPlayButtonEnabled(false);
-  _proceeded = AppScreensManager::ProceedToScreen(EScreens::Clapboard);
+  _proceeded = ClapboardController::ProceedToScreen(_cartoonScript);
   if (!_proceeded) SetPlayButtonEnabled(true);
 }
 

@@ -360,6 +360,13 @@ engine::FrameTask SkitCanvasUI::TweenToVisualTarget(SkitCanvasVisualTarget visua
 
 // --- SkitCanvasVisualTarget ----------------------------------------------------------------
 
+SkitCanvasVisualTarget SkitCanvasVisualTarget::PlainPreMultiplied(std::optional<engine::Color> colorPreMultiply,
+                                                                  bool clearQuadTextureBeforeFading) {
+  return SkitCanvasVisualTarget(EType::None, colorPreMultiply, std::nullopt, std::nullopt, 0.0f, 0.0f, 0.0f, 1.75f,
+                                std::nullopt, std::nullopt, std::nullopt, std::nullopt, clearQuadTextureBeforeFading,
+                                SkitCanvasUI::ColorPreMultiply);
+}
+
 SkitCanvasVisualTarget::SkitCanvasVisualTarget(EType type, std::optional<Color> colorPreMultiply,
                                                std::optional<Color> colorBackground, std::optional<Color> colorForeground,
                                                float valueShift, float saturationShift, float vignetteAmount,

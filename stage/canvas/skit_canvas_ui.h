@@ -129,6 +129,11 @@ class SkitCanvasVisualTarget {
                          std::optional<engine::Vector4> vignetteScaleOffset, std::optional<float> effectFadeTime,
                          std::optional<engine::Color> vignetteColorInner, std::optional<engine::Color> vignetteColorOuter,
                          bool clearQuadTextureBeforeFading, int featureMask);
+  // The plain look of the screens over a setting: type None, no shift and
+  // no vignette (falloff 1.75), only the pre-multiplied colour (black when
+  // none) on the ColorPreMultiply feature.
+  static SkitCanvasVisualTarget PlainPreMultiplied(std::optional<engine::Color> colorPreMultiply,
+                                                   bool clearQuadTextureBeforeFading);
 
   EType Type = EType::None;
   engine::Color ColorPreMultiply{0, 0, 0, 1};
