@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "engine/core/readable_file.h"
 #include "engine/tasks/thread_pool.h"
@@ -229,6 +231,16 @@ std::shared_ptr<WebRequest> WebRequest::GetCachedBundle(std::string url, std::st
     state->done.store(true, std::memory_order_release);
   });
   return req;
+}
+
+WebRequest::WebRequest(std::string url)
+    : url_(std::move(url)), state_(std::make_shared<State>()), inEngine_(Engine::Exists()) {
+  if (inEngine_) startFrame_ = Time::frameCount();
+}
+
+bool WebRequest::isDone() const {
+  if (!state_->done.load(std::memory_order_acquire)) return false;
+  return !inEngine_ || !Engine::Exists() || Time::frameCount() > startFrame_;
 }
 
 float WebRequest::progress() const { return isDone() ? 1.0f : state_->progress.load(std::memory_order_relaxed); }

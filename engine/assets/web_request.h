@@ -45,7 +45,10 @@ class WebRequest {
   static std::string FileUri(std::string_view absolutePath);
 
   const std::string& url() const { return url_; }
-  bool isDone() const { return state_->done.load(std::memory_order_acquire); }
+  // Done from the frame after the one that started the request at the
+  // earliest (however fast the worker is), so that a headless run, whose
+  // frames wait for the pool, sees the answer in the same frame every time.
+  bool isDone() const;
   float progress() const;
   // Empty on success (read after isDone()).
   std::string error() const;
@@ -70,11 +73,13 @@ class WebRequest {
     std::string error;
     std::vector<std::uint8_t> bytes;
   };
-  explicit WebRequest(std::string url) : url_(std::move(url)), state_(std::make_shared<State>()) {}
+  explicit WebRequest(std::string url);
   static void Fetch(const std::string& url, State& state);
 
   std::string url_;
   std::shared_ptr<State> state_;
+  std::uint64_t startFrame_ = 0;
+  bool inEngine_ = false;
   std::shared_ptr<AssetBundle> bundle_;
   std::string bundleError_;
   bool bundleTried_ = false;

@@ -1,9 +1,11 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <random>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -16,6 +18,8 @@ Engine::Engine(EngineConfig config) : config_(config) {
   if (g_engine) throw InvalidOperationException("only one engine can run at a time");
   g_engine = this;
   Log::MarkMainThread();
+  // A headless run makes the same random choices every time it runs.
+  Random::SetSeed(config_.headless ? Random::kHeadlessSeed : std::random_device{}());
 }
 
 Engine::~Engine() {

@@ -137,7 +137,10 @@ class NonSequentialAsync {
 class ThreadPoolAsync {
  public:
   // Runs `function` on the thread pool and calls `callback` with its result
-  // on the main thread, at the earliest in the frame in which the task starts.
+  // on the main thread, at the earliest in the frame after the one in which
+  // the task starts: never in the same frame, however fast the worker is, so
+  // that a headless run (whose frames wait for the pool) sees the result in
+  // the same frame every time.
   // When `function` throws, the error comes back to the main thread too: to
   // `onError` when given, else it is rethrown by the frame task (reaching an
   // awaiting task, or the log).
@@ -165,7 +168,9 @@ class ThreadPoolAsync {
   template <typename T, typename S>
   static engine::FrameTask Poll(std::shared_ptr<S> shared, std::function<void(T)> callback,
                                 std::function<void(std::exception_ptr)> onError) {
-    while (!shared->done.load(std::memory_order_acquire)) co_await engine::NextFrame();
+    do {
+      co_await engine::NextFrame();
+    } while (!shared->done.load(std::memory_order_acquire));
     if (shared->error) {
       if (!onError) std::rethrow_exception(shared->error);
       onError(shared->error);

@@ -6,6 +6,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 
 namespace Skitmaster {
 
@@ -30,10 +31,11 @@ class ListExtensions {
     list.erase(list.begin() + index);
     engine::Object::Destroy(item.Get());
   }
-  // Puts the items in a uniformly random order.
+  // Puts the items in a uniformly random order, drawn from the run's random
+  // choices (main thread only).
   template <typename T>
   static void Shuffle(std::vector<T>& list) {
-    static thread_local std::mt19937 rng{std::random_device{}()};
+    std::mt19937& rng = engine::Random::Shared();
     std::vector<T> drawn;
     drawn.reserve(list.size());
     while (!list.empty()) {

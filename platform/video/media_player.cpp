@@ -368,6 +368,9 @@ void MediaPlayer::OnDestroy() { _decoder.reset(); }
 
 void MediaPlayer::Update() {
   if (!_decoder || _failed) return;
+  // Headless, the file is open (or has failed) in the frame that asked for
+  // it, whatever the worker's speed, so that a run sees the same frames.
+  if (!_hasMetaData && engine::Application::isHeadless()) _decoder->WaitOpened();
   const VideoDecoder::Info info = _decoder->info();
   if (!_hasMetaData) {
     if (info.failed) {

@@ -11,6 +11,7 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "framework/async/async.h"
@@ -31,11 +32,6 @@ using Cartoons::CharacterScriptMethods;
 std::uint64_t CartoonPlayer::s_preparation = 0;
 
 namespace {
-
-float Random01() {
-  static std::mt19937 rng{std::random_device{}()};
-  return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
-}
 
 // Stock characters come without recordable objects: every transform of the
 // character is recorded, inactive ones included, in hierarchy order, so that
@@ -94,7 +90,13 @@ void CartoonPlayer::PlaceLoaded(SkitCanvas* skitCanvas, engine::SceneObject* obj
   if (!object) return;
   try {
     if (!skitCanvas) throw engine::MissingException("the stage is gone");
-    CharacterLayout::Place(*skitCanvas, *object, sortingLayer, Random01);
+    // The spot and the idle's start draw from the character's own stream
+    // (its id and its place in the cast), whatever order the cast loads in.
+    const Character* character = object->GetComponent<Character>();
+    auto random = std::make_shared<std::mt19937>(engine::Random::Stream(
+        "place:" + std::to_string(character ? character->CharacterId() : 0) + ":" + std::to_string(sortingLayer)));
+    CharacterLayout::Place(*skitCanvas, *object, sortingLayer,
+                           [random] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(*random); });
   } catch (const std::exception& e) {
     engine::Log::Error(e.what());
   }

@@ -48,6 +48,16 @@ void CharacterLayout::Place(SkitCanvas& stage, engine::SceneObject& object, int 
   auto* character = object.GetComponent<Character>();
   if (!character) throw engine::MissingException("the loaded object has no Character");
   object.SetParent(stage.Characters(), false);
+  // The cast stands in the order it was asked for, whatever order its loads
+  // finish in: before the first character that comes later in the cast.
+  int index = 0;
+  for (const auto& child : stage.Characters()->children()) {
+    if (child.get() == &object) continue;
+    const Character* other = child->GetComponent<Character>();
+    if (other && other->SortingLayer() > sortingLayer) break;
+    ++index;
+  }
+  object.transform()->SetSiblingIndex(index);
   const float r1 = random01(), r2 = random01();
   object.transform()->SetLocalPosition({10.0f * r1 - 5.0f, 6.5f * r2 - 3.25f, 0.0f});
   object.SetName(Cartoons::NewGuid());

@@ -22,8 +22,9 @@ class CharacterLayout {
   // Uniform numbers in [0, 1] for the spot and the idle's start.
   using Random01 = std::function<float()>;
 
-  // Puts the loaded character `object` on the stage: under its characters,
-  // at a random spot of the 10 x 6.5 area round their origin, named by a new
+  // Puts the loaded character `object` on the stage: under its characters
+  // (before the first that comes later in the cast, so the cast stands in
+  // the order asked for whatever order its loads finish in), at a random spot of the 10 x 6.5 area round their origin, named by a new
   // GUID, at `sortingLayer`, idling from a random point of its idle, and
   // measured with the setting's camera bounds and the stage camera. Throws
   // engine::MissingException for an object without a Character.

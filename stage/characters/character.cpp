@@ -7,6 +7,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -26,14 +27,6 @@ namespace Skitmaster {
 
 using Vorlo::Core::Extensions::SceneObjectExtensions;
 
-namespace {
-
-float UniformUnit() {
-  static thread_local std::mt19937 rng{std::random_device{}()};
-  return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
-}
-
-}  // namespace
 
 Character::Character(const Character& other)
     : engine::Component(other),
@@ -99,6 +92,10 @@ void Character::Awake() {
   }
 }
 
+std::string Character::RandomKey(std::string_view use) const {
+  return std::string(use) + ":" + std::to_string(_characterId) + ":" + std::to_string(_sortingLayer);
+}
+
 void Character::Start() {
   if (!_sortingLayerInitialized) SetSortingLayer(0);
   if (auto* face = _facePlate.Get()) {
@@ -108,7 +105,8 @@ void Character::Start() {
   for (auto* r : sceneObject()->GetComponentsInChildren<engine::render::Renderer>(true)) _childRenderers.emplace_back(r);
   if (auto* animator = _animator.Get()) {
     if (animator->HasState(0, "Blend Tree")) {
-      animator->Play("Blend Tree", 0, UniformUnit());
+      std::mt19937 idle = engine::Random::Stream(RandomKey("idle"));
+      animator->Play("Blend Tree", 0, std::uniform_real_distribution<float>(0.0f, 1.0f)(idle));
     } else {
       engine::Log::Warning("Unable to find Blend Tree state in layer0 of character animator");
     }

@@ -83,6 +83,10 @@ class Character : public engine::Component {
   bool IsDrawnCharacter() const { return _isDrawnCharacter; }
   int CharacterId() const { return _characterId; }
   void SetCharacterId(int id) { _characterId = id; }
+  // The key of this character's own random draws for `use` ("idle",
+  // "blink"): its row id and its place in the cast, which do not depend on
+  // the order in which the cast's loads finish.
+  std::string RandomKey(std::string_view use) const;
   MaterialToVertexMapper* Mapper() const;
 
   // The x of the local scale; setting writes the value, clamped to

@@ -4,15 +4,16 @@
 #include <random>
 
 #include "engine/animation/animator.h"
+#include "engine/core/random.h"
 #include "engine/tasks/frame_task.h"
+#include "stage/characters/character.h"
 #include "stage/characters/character_state.h"
 
 namespace Skitmaster {
 
 namespace {
 
-engine::FrameTask BlinkForever(engine::Ref<engine::Animator> animator, float mean, float deviation) {
-  std::mt19937 rng{std::random_device{}()};
+engine::FrameTask BlinkForever(engine::Ref<engine::Animator> animator, float mean, float deviation, std::mt19937 rng) {
   // u1 must not be 0: ln 0 would make the delay endless.
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (;;) {
@@ -38,6 +39,12 @@ float EyeBlink::BlinkDelay(float mean, float standardDeviation, float u1, float 
   return std::max(0.0f, mean + z * standardDeviation);
 }
 
-void EyeBlink::Start() { StartTask(BlinkForever(_animator, _meanBlinkDelayInSeconds, _standardDeviationInSeconds)); }
+void EyeBlink::Start() {
+  // The blinks of a character draw from a stream of its own, so that a run
+  // blinks the same way every time.
+  const Character* character = GetComponent<Character>();
+  std::mt19937 rng = engine::Random::Stream(character ? character->RandomKey("blink") : std::string("blink"));
+  StartTask(BlinkForever(_animator, _meanBlinkDelayInSeconds, _standardDeviationInSeconds, rng));
+}
 
 }  // namespace Skitmaster

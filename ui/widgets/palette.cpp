@@ -3,11 +3,11 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cctype>
-#include <random>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/graphics/drawn_graphics.h"
@@ -223,9 +223,7 @@ void Palette::GlideToColor(const Color& color) {
 void Palette::SelectRandomStartingColor() {
   const auto& colors = Colors();
   if (colors.empty()) return;  // nothing to pick
-  static thread_local std::mt19937 rng{std::random_device{}()};
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(colors.size()) - 1);
-  const int index = pick(rng);
+  const int index = engine::Random::Range(0, static_cast<int>(colors.size()) - 1);
   SetSelectedIndex(index);
   const Color chosen = colors[static_cast<std::size_t>(index)];
   _onColorSelected.Invoke(chosen);
