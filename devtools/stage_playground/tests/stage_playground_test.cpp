@@ -56,6 +56,9 @@ class PlaygroundScript : public ::testing::Test {
                       kLoadFrames));
     ASSERT_NE(stage, nullptr);
     ASSERT_NE(driver, nullptr);
+    // The setting faded in as well as the cast set out: the script's first
+    // finger lands on the stage as the child sees it.
+    ASSERT_TRUE(h.RunUntil([&] { return h.Controller()->IsShown() && h.Controller()->DoesMatchVisualTarget(StageHarness::SceneLook()); }, kLoadFrames));
     for (const auto& child : stage->Characters()->children()) cast.push_back(child->GetComponent<Character>());
     ASSERT_EQ(cast.size(), 3u);
     script = engine::ScriptedInputSource::FromFile(SKIT_GESTURE_SCRIPT);
@@ -89,10 +92,6 @@ class PlaygroundScript : public ::testing::Test {
 };
 
 TEST_F(PlaygroundScript, EveryGestureMovesTheCharacterItWasWrittenFor) {
-  // Skipped until the fixture waits for the setting as well as the cast: on a
-  // busy machine the setting's fade-in comes late and the script's gestures land
-  // before the stage is laid out (one of two full runs failed this way).
-  GTEST_SKIP() << "waits for the setting's fade-in first";
   Character* pip = cast[0];
   Character* bolt = cast[1];
   Character* nell = cast[2];
