@@ -17,6 +17,8 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/microphone.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -189,6 +191,14 @@ TEST_F(RecordScreen, TheCountdownBeepsThreeTimesASecondApartThenTheTakeStarts) {
   engine::SceneObject* record = Find("RecordButton");
   const float restY = CentreOf(record).y;
   TapButton("RecordButton");
+  // The tap on RECORD, a standard button, answers with the click.
+  {
+    auto* click = record->GetComponentInChildren<engine::AudioSource>(true);
+    ASSERT_NE(click, nullptr) << "the button has no click sound";
+    ASSERT_NE(click->clip(), nullptr);
+    EXPECT_EQ(click->clip()->name(), "NavigationClick");
+    EXPECT_TRUE(click->isPlaying());
+  }
   ASSERT_TRUE(engine::testing::RunUntil([&] { return InMode(Mode::Countdown); }, 30));
   EXPECT_FALSE(UIUtils::IsAnimatedOn(screen->Controls().StartRecording.Get()));
 

@@ -95,6 +95,13 @@ std::shared_ptr<SceneObject> ButtonTemplates::Standard() {
   text->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   text->SetRaycastTarget(false);
 
+  // The click every standard button answers a tap with (the host plays it).
+  auto* click = SceneObject::Create("ClickSound", root.get());
+  click->AddComponent<RectTransform>();
+  click->AddComponent<engine::ui::LayoutElement>()->SetIgnoreLayout(true);
+  click->AddComponent<engine::AudioSource>();
+  click->AddComponent<UISoundStyle>()->SetSoundKey(UIStyles::ESoundStyles::NavigationClick);
+
   data->Wire(background, shadow, button, icon, text, group);
   return root;
 }
