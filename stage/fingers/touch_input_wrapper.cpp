@@ -74,7 +74,7 @@ TouchInputWrapper::MyTouchEvent TouchInputWrapper::GetTouch(int touchIndex) {
   UpdateCachedTouchEvents();
   if (touchIndex < 0 || touchIndex >= static_cast<int>(s_cachedTouches.size())) {
     engine::Log::Error("Invalid touchIndex: " + std::to_string(touchIndex));
-    return MyTouchEvent(Touches::MyTouch(engine::Vector2(0.0f), 0), engine::TouchPhase::Canceled);
+    return MyTouchEvent(MyTouch(engine::Vector2(0.0f), 0), engine::TouchPhase::Canceled);
   }
   return s_cachedTouches[static_cast<std::size_t>(touchIndex)];
 }

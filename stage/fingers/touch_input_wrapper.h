@@ -12,20 +12,20 @@
 #include <vector>
 
 #include "engine/input/input.h"
-#include "stage/fingers/touches.h"
+#include "stage/fingers/my_touch.h"
 
 namespace Skitmaster {
 
 class TouchInputWrapper {
  public:
   struct MyTouchEvent {
-    Touches::MyTouch _myTouch;
+    MyTouch _myTouch;
     engine::TouchPhase _phase = engine::TouchPhase::Canceled;
 
     MyTouchEvent() = default;
     explicit MyTouchEvent(const engine::Touch& touch)
         : _myTouch(touch.position, touch.fingerId), _phase(touch.phase) {}
-    MyTouchEvent(const Touches::MyTouch& touch, engine::TouchPhase phase) : _myTouch(touch), _phase(phase) {}
+    MyTouchEvent(const MyTouch& touch, engine::TouchPhase phase) : _myTouch(touch), _phase(phase) {}
 
     // Ended or cancelled.
     bool IsUp() const {

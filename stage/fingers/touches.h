@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "stage/fingers/my_touch.h"
 
 namespace Skitmaster {
 
@@ -21,13 +22,7 @@ class Touches {
  public:
   static constexpr int MOUSE_FINGER_ID = -1;
 
-  struct MyTouch {
-    engine::Vector2 position{0.0f};  // device pixels, origin bottom left, y up
-    int fingerId = 0;
-
-    MyTouch() = default;
-    MyTouch(const engine::Vector2& position_, int fingerId_) : position(position_), fingerId(fingerId_) {}
-  };
+  using MyTouch = Skitmaster::MyTouch;
 
   using FingerPredicate = std::function<bool(int fingerId)>;
   using MousePredicate = std::function<bool()>;

@@ -15,8 +15,8 @@
 #include "stage/characters/character_state.h"
 #include "stage/characters/limb.h"
 #include "stage/fingers/touches.h"
+#include "stage/touch/camera_touch_actions.h"
 #include "stage/touch/pinch.h"
-#include "stage/touch/walk_screen.h"
 
 namespace Skitmaster {
 
@@ -28,6 +28,11 @@ namespace {
 
 // The smallest normal float: the "float epsilon" of the drag rules.
 constexpr float kFloatEpsilon = 1.17549435e-38f;
+
+engine::SceneObject* ObjectOf(const engine::Ref<Skitmaster::Character>& c) {
+  auto* character = c.Get();
+  return character ? character->sceneObject() : nullptr;
+}
 
 double Now() { return engine::Time::realtimeSinceStartup(); }
 
@@ -102,10 +107,7 @@ Cartoons::AppMomentos Drag3D::ReadMomentos() {
   }
 }
 
-engine::SceneObject* Drag3D::Character() const {
-  auto* c = _character.Get();
-  return c ? c->sceneObject() : nullptr;
-}
+engine::SceneObject* Drag3D::Character() const { return ObjectOf(_character); }
 
 AnimationTouchActionPtr Drag3D::Update(IAnimationTouchActionDelegate&) {
   Skitmaster::Character* character = _character.Get();
@@ -399,6 +401,48 @@ void ExperimentalCharacterDragHandler::Update(const CharacterDrag::TouchInfo& t,
 void ExperimentalCharacterDragHandler::Reset() {
   _positionHistory.clear();
   _hasMovedFast = false;
+}
+
+// --- Walking off -------------------------------------------------------------------
+
+WalkOffScreen::WalkOffScreen(Skitmaster::Character* character, const Vector3& worldDelta,
+                             IAnimationTouchActionEnvironment* stage)
+    : _character(character), _worldDelta(worldDelta), _skitCanvas(stage) {}
+
+engine::SceneObject* WalkOffScreen::Character() const { return ObjectOf(_character); }
+
+bool WalkOffScreen::IsInvalidatedBy(const DrawSystem::ITouchAction& other) const {
+  if (dynamic_cast<const BackgroundDrag*>(&other) || dynamic_cast<const BackgroundPinch*>(&other)) return true;
+  const auto* drag = dynamic_cast<const Drag3D*>(&other);
+  return drag && drag->Character() && drag->Character() == Character();
+}
+
+AnimationTouchActionPtr WalkOffScreen::Update(IAnimationTouchActionDelegate& del) {
+  Skitmaster::Character* character = _character.Get();
+  if (!character) return nullptr;
+  engine::Transform* tr = character->transform();
+  tr->SetLocalPosition(tr->localPosition() + _worldDelta);
+  character->Unpin();
+  if (auto* animator = character->Animator()) {
+    // The released drag's blend toward 0 would hold the walk back.
+    CharacterDrag::StopSpeedBlend(animator);
+    animator->SetFloat(CharacterState::SPEED_PARAMETER, 1.0f);
+  }
+  if (_skitCanvas->IsCharacterOnScreen(character)) return Self();
+  del.OnCharacterWalkedOffScreen(character);
+  if (auto* animator = character->Animator()) animator->SetInteger(CharacterState::ACTION_PARAMETER, CharacterState::IDLE);
+  return nullptr;
+}
+
+void WalkOffScreen::Stop() {
+  Skitmaster::Character* character = _character.Get();
+  if (!character) return;
+  character->Pin();
+  if (auto* animator = character->Animator()) {
+    CharacterDrag::StopSpeedBlend(animator);
+    animator->SetFloat(CharacterState::SPEED_PARAMETER, 0.0f);
+  }
+  engine::Log::Info("stopping walking off screen");
 }
 
 }  // namespace Skitmaster

@@ -5,7 +5,7 @@
 // finger shakes it. How it follows the finger is up to the drag handler of
 // the drag scheme that the app-state row holds. A second finger on the same
 // character turns the drag into a pinch; a finger carried toward an edge of
-// the screen turns it into a walk off the stage.
+// the screen turns it into a walk off the stage (WalkOffScreen).
 #include <deque>
 #include <memory>
 #include <optional>
@@ -176,6 +176,30 @@ class Drag3D : public IAnimationTouchAction {
   bool _isCharacterActionAllowed = true;
   bool _didStart = false;
   ZeroCounter _zeroCounter;
+};
+
+// WalkOffScreen: what a drag carried toward an edge becomes. It keeps the
+// character walking, a step each frame, until it is out of the camera's
+// view (a touch on the setting, or grabbing the character again, stops it).
+class WalkOffScreen : public IAnimationTouchAction {
+ public:
+  WalkOffScreen(Skitmaster::Character* character, const engine::Vector3& worldDelta,
+                IAnimationTouchActionEnvironment* stage);
+
+  engine::SceneObject* Character() const override;
+  int FingerId() const override { return -100; }
+  DrawSystem::Priority Priority() const override { return DrawSystem::Priority::MEDIUM; }
+  bool DoesIncorporateFinger(int) const override { return false; }
+  // A camera pan or pinch, or a new drag of this character.
+  bool IsInvalidatedBy(const DrawSystem::ITouchAction& other) const override;
+  AnimationTouchActionPtr Update(IAnimationTouchActionDelegate& del) override;
+  void Stop() override;
+  AnimationTouchActionPtr AddTouch(const engine::Vector2&, int, const PickResult*) override { return nullptr; }
+
+ private:
+  engine::Ref<Skitmaster::Character> _character;
+  engine::Vector3 _worldDelta;
+  IAnimationTouchActionEnvironment* _skitCanvas;
 };
 
 }  // namespace Skitmaster

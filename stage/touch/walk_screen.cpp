@@ -4,71 +4,16 @@
 #include <limits>
 
 #include "engine/core/application.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "platform/tween/transform_tweens.h"
 #include "stage/characters/character_state.h"
 #include "stage/fingers/touches.h"
-#include "stage/touch/camera_touch_actions.h"
 
 namespace Skitmaster {
 
 using engine::Vector3;
-
-namespace {
-
-engine::SceneObject* ObjectOf(const engine::Ref<Skitmaster::Character>& c) {
-  auto* character = c.Get();
-  return character ? character->sceneObject() : nullptr;
-}
-
-}  // namespace
-
-// --- Walking off -------------------------------------------------------------------
-
-WalkOffScreen::WalkOffScreen(Skitmaster::Character* character, const Vector3& worldDelta,
-                             IAnimationTouchActionEnvironment* stage)
-    : _character(character), _worldDelta(worldDelta), _skitCanvas(stage) {}
-
-engine::SceneObject* WalkOffScreen::Character() const { return ObjectOf(_character); }
-
-bool WalkOffScreen::IsInvalidatedBy(const DrawSystem::ITouchAction& other) const {
-  if (dynamic_cast<const BackgroundDrag*>(&other) || dynamic_cast<const BackgroundPinch*>(&other)) return true;
-  const auto* drag = dynamic_cast<const Drag3D*>(&other);
-  return drag && drag->Character() && drag->Character() == Character();
-}
-
-AnimationTouchActionPtr WalkOffScreen::Update(IAnimationTouchActionDelegate& del) {
-  Skitmaster::Character* character = _character.Get();
-  if (!character) return nullptr;
-  engine::Transform* tr = character->transform();
-  tr->SetLocalPosition(tr->localPosition() + _worldDelta);
-  character->Unpin();
-  if (auto* animator = character->Animator()) {
-    // The released drag's blend toward 0 would hold the walk back.
-    CharacterDrag::StopSpeedBlend(animator);
-    animator->SetFloat(CharacterState::SPEED_PARAMETER, 1.0f);
-  }
-  if (_skitCanvas->IsCharacterOnScreen(character)) return Self();
-  del.OnCharacterWalkedOffScreen(character);
-  if (auto* animator = character->Animator()) animator->SetInteger(CharacterState::ACTION_PARAMETER, CharacterState::IDLE);
-  return nullptr;
-}
-
-void WalkOffScreen::Stop() {
-  Skitmaster::Character* character = _character.Get();
-  if (!character) return;
-  character->Pin();
-  if (auto* animator = character->Animator()) {
-    CharacterDrag::StopSpeedBlend(animator);
-    animator->SetFloat(CharacterState::SPEED_PARAMETER, 0.0f);
-  }
-  engine::Log::Info("stopping walking off screen");
-}
-
-// --- Walking on --------------------------------------------------------------------
 
 WalkOnScreen::WalkOnScreen(const Vector3& touchDelta, int fingerId, Skitmaster::Character* character,
                            IAnimationTouchActionEnvironment* stage, Drag3D::Scheme characterDragScheme)
@@ -101,7 +46,10 @@ WalkOnScreen::WalkOnScreen(const Vector3& touchDelta, int fingerId, Skitmaster::
   _touchOffset = tr->position() - (marker ? marker->position() : tr->position());
 }
 
-engine::SceneObject* WalkOnScreen::Character() const { return ObjectOf(_character); }
+engine::SceneObject* WalkOnScreen::Character() const {
+  auto* character = _character.Get();
+  return character ? character->sceneObject() : nullptr;
+}
 
 AnimationTouchActionPtr WalkOnScreen::Update(IAnimationTouchActionDelegate&) {
   Skitmaster::Character* character = _character.Get();

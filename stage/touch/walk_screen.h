@@ -1,10 +1,8 @@
 #pragma once
-// Walking off and on the stage. WalkOffScreen keeps a character that was
-// let go near an edge walking, a step each frame, until it is out of the
-// camera's view (a touch on the setting, or grabbing the character again,
-// stops it). WalkOnScreen brings a character pulled from its medallion from
-// just beyond the edge to the finger in a quarter of a second, then hands
-// the finger to an ordinary drag.
+// Walking on the stage: WalkOnScreen brings a character pulled from its
+// medallion from just beyond the edge to the finger in a quarter of a
+// second, then hands the finger to an ordinary drag. (Walking off is how a
+// drag ends at an edge: WalkOffScreen, beside Drag3D.)
 #include <optional>
 
 #include "stage/characters/character.h"
@@ -12,27 +10,6 @@
 #include "stage/touch/drag_3d.h"
 
 namespace Skitmaster {
-
-class WalkOffScreen : public IAnimationTouchAction {
- public:
-  WalkOffScreen(Skitmaster::Character* character, const engine::Vector3& worldDelta,
-                IAnimationTouchActionEnvironment* stage);
-
-  engine::SceneObject* Character() const override;
-  int FingerId() const override { return -100; }
-  DrawSystem::Priority Priority() const override { return DrawSystem::Priority::MEDIUM; }
-  bool DoesIncorporateFinger(int) const override { return false; }
-  // A camera pan or pinch, or a new drag of this character.
-  bool IsInvalidatedBy(const DrawSystem::ITouchAction& other) const override;
-  AnimationTouchActionPtr Update(IAnimationTouchActionDelegate& del) override;
-  void Stop() override;
-  AnimationTouchActionPtr AddTouch(const engine::Vector2&, int, const PickResult*) override { return nullptr; }
-
- private:
-  engine::Ref<Skitmaster::Character> _character;
-  engine::Vector3 _worldDelta;
-  IAnimationTouchActionEnvironment* _skitCanvas;
-};
 
 class WalkOnScreen : public IAnimationTouchAction {
  public:
