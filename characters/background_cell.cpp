@@ -88,11 +88,16 @@ void BackgroundCell::LoadThumbnail(const Cartoons::Background& bg, ThumbnailCach
     FadeIn(thumbnailCache->Get(name));
     return;
   }
+  // A stopped load still calls back (with nothing): it is marked dead first.
+  if (_thumbnailLoadLive) *_thumbnailLoadLive = false;
   _thumbnailLoadCoroutine.Stop();
+  auto live = std::make_shared<bool>(true);
+  _thumbnailLoadLive = live;
   engine::Ref<BackgroundCell> self(this);
   _thumbnailLoadCoroutine = StartTask(Cartoons::BackgroundMethods::LoadThumbnailSprite(
-      bg, [self, thumbnailCache, name](std::shared_ptr<engine::render::Sprite> sprite) {
-        if (!self) return;
+      bg, [self, thumbnailCache, name, live](std::shared_ptr<engine::render::Sprite> sprite) {
+        if (!*live || !self) return;
+        *live = false;
         self->_thumbnailLoadCoroutine = engine::TaskHandle();
         if (thumbnailCache) thumbnailCache->Put(name, sprite);
         if (name == self->_background.ThumbnailName.value_or("")) self->FadeIn(std::move(sprite));

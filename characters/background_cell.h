@@ -83,6 +83,7 @@ class BackgroundCell : public engine::Component, public ScrollingMachine::IScrol
   Cartoons::Background _background;
   ELivePreviewState _livePreviewState = ELivePreviewState::Hidden;
   engine::TaskHandle _thumbnailLoadCoroutine;
+  std::shared_ptr<bool> _thumbnailLoadLive;
   // The one stage request of this card, and the setting it asked for.
   engine::TaskHandle _stageRequest;
   int _stageRequestBackgroundId = 0;

@@ -28,21 +28,25 @@ void CharacterSelectController::SetupCharacterCell(engine::SceneObject* cell, in
   }
   const std::int64_t key = select->GetInstanceID();
   if (auto it = _loadSpriteTasks.find(key); it != _loadSpriteTasks.end()) {
-    it->second.Stop();
+    SpriteLoad previous = it->second;
     _loadSpriteTasks.erase(it);
+    *previous.Live = false;
+    previous.Task.Stop();
   }
   engine::Ref<CharacterSelectController> self(this);
   engine::Ref<TitledImageCell> titledRef(titled);
   engine::Ref<CharacterSelectCell> selectRef(select);
   const int id = character.Id;
+  auto live = std::make_shared<bool>(true);
   engine::TaskHandle load = StartTask(Cartoons::CharacterMethods::LoadThumbnailSprite(
-      character, [self, titledRef, selectRef, id, key](std::shared_ptr<engine::render::Sprite> sprite) {
-        if (!self || !titledRef || !selectRef || selectRef->CharacterId != id) return;
+      character, [self, titledRef, selectRef, id, key, live](std::shared_ptr<engine::render::Sprite> sprite) {
+        if (!*live || !self || !titledRef || !selectRef || selectRef->CharacterId != id) return;
+        *live = false;
         if (auto* thumb = titledRef->Thumbnail()) thumb->SetSprite(std::move(sprite));
         titledRef->FadeIn();
         self->_loadSpriteTasks.erase(key);
       }));
-  if (load.IsRunning()) _loadSpriteTasks[key] = load;
+  if (*live && load.IsRunning()) _loadSpriteTasks[key] = SpriteLoad{load, live};
   titled->Unhighlight();
   _shownCharacterIds.insert(character.Id);
 }

@@ -196,7 +196,13 @@ class CharacterSelectController : public ScreenController {
   engine::Color _genreButtonColor = engine::Color::White();
   int _characterHoverIndex = -1, _playsetHoverIndex = -1;
   ELinked _linkedScrollerWithPriority = ELinked::None;
-  std::map<std::int64_t, engine::TaskHandle> _loadSpriteTasks;
+  // The thumbnail load of each character cell; a stopped one is marked dead
+  // first, since it still calls back (with nothing).
+  struct SpriteLoad {
+    engine::TaskHandle Task;
+    std::shared_ptr<bool> Live;
+  };
+  std::map<std::int64_t, SpriteLoad> _loadSpriteTasks;
   engine::TaskHandle _bubbleLoad;
   ScrollerDataSourceAdapter _characterSource, _playsetSource;
   platform::tween::Sequence _infoFade;

@@ -253,5 +253,26 @@ TEST_F(SelectionScreens, TheEighthCharacterShowsTheFullCastAlertAndAddsNothing) 
   EXPECT_EQ(cast->Selection().size(), 7u);
 }
 
+TEST_F(SelectionScreens, TheDrawingScreenCancelledComesBackWithTheSameCast) {
+  Boot("CharacterSelect");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 3000));
+  ASSERT_TRUE(drive.WaitForCharacterSelect());
+  drive.AddCharacters(2);
+  const std::vector<int> cast = SelectionDriver::CharacterSelect()->SelectionIds();
+  ASSERT_EQ(cast.size(), 2u);
+  engine::testing::RunFrames(40);
+  Tap(CentreOf(SelectionDriver::CharacterSelect()->GetLayout().DrawCharacterButton->sceneObject()));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::DrawCharacter, 600));
+  ASSERT_TRUE(drive.TapBack());
+  ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 600));
+  ASSERT_TRUE(drive.WaitForCharacterSelect());
+  CharacterSelectController* again = SelectionDriver::CharacterSelect();
+  EXPECT_EQ(again->SelectionIds(), cast);
+  // No glide target: the setting's playset leads again.
+  auto* playsets = again->GetLayout().PlaysetScrollerController.Get();
+  ASSERT_GE(playsets->ActiveItem(), 0);
+  EXPECT_EQ(again->PlaysetScrollerData()[static_cast<std::size_t>(playsets->ActiveItem())].Id, again->BackgroundPlaysetId());
+}
+
 }  // namespace
 }  // namespace Skitmaster
