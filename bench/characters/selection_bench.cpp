@@ -58,17 +58,23 @@ double ThreadCpuMs() {
 class SelectionBoot : public Skitmaster::testing::BootTest {
  public:
   void TestBody() override {}
+  // Boots on the screen, drawn or not, and waits until it is ready: a live
+  // centred card on setting select, resting carousels on character select.
+  bool BootOn(Skitmaster::EScreens screen, bool draw, benchmark::State& state) {
+    drawn = draw;
+    Boot(std::string(Skitmaster::AppScreensEnum::Name(screen)));
+    SelectionDriver drive(*this);
+    const bool ready = RunUntilInScreen(screen, 3000) && (screen == Skitmaster::EScreens::BackgroundSelect
+                                                               ? drive.WaitForLiveCard()
+                                                               : drive.WaitForCharacterSelect());
+    if (!ready) state.SkipWithError("the screen did not get ready");
+    return ready;
+  }
 };
 
 void BM_SettingSelectLiveFrame(benchmark::State& state) {
   SelectionBoot boot;
-  boot.drawn = true;
-  boot.Boot("BackgroundSelect");
-  SelectionDriver drive(boot);
-  if (!boot.RunUntilInScreen(Skitmaster::EScreens::BackgroundSelect, 3000) || !drive.WaitForLiveCard()) {
-    state.SkipWithError("no live card");
-    return;
-  }
+  if (!boot.BootOn(Skitmaster::EScreens::BackgroundSelect, true, state)) return;
   glFinish();
   double ours = 0, raster = 0, logic = 0, renderStart = 0;
   const engine::Connection hook = engine::render::RenderSystem::beforeFrame().Add([&] { renderStart = ThreadCpuMs(); });
@@ -93,13 +99,7 @@ BENCHMARK(BM_SettingSelectLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_CentredToLive(benchmark::State& state) {
   SelectionBoot boot;
-  boot.drawn = true;
-  boot.Boot("BackgroundSelect");
-  SelectionDriver drive(boot);
-  if (!boot.RunUntilInScreen(Skitmaster::EScreens::BackgroundSelect, 3000) || !drive.WaitForLiveCard()) {
-    state.SkipWithError("no live card");
-    return;
-  }
+  if (!boot.BootOn(Skitmaster::EScreens::BackgroundSelect, true, state)) return;
   double app = 0, wall = 0, loaded = 0;
   for (auto _ : state) {
     Skitmaster::BackgroundSelectController* select = SelectionDriver::SettingSelect();
@@ -133,13 +133,7 @@ BENCHMARK(BM_CentredToLive)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_CharacterSelectOpen(benchmark::State& state) {
   SelectionBoot boot;
-  boot.drawn = true;
-  boot.Boot("CharacterSelect");
-  SelectionDriver drive(boot);
-  if (!boot.RunUntilInScreen(Skitmaster::EScreens::CharacterSelect, 3000) || !drive.WaitForCharacterSelect()) {
-    state.SkipWithError("character select did not open");
-    return;
-  }
+  if (!boot.BootOn(Skitmaster::EScreens::CharacterSelect, true, state)) return;
   const int characters = static_cast<int>(SelectionDriver::CharacterSelect()->CharacterScrollerData().size());
   double main = 0, frames = 0;
   for (auto _ : state) {
@@ -184,12 +178,7 @@ BENCHMARK(BM_CharacterSelectOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CarouselScrollFrame(benchmark::State& state) {
   SelectionBoot boot;
-  boot.Boot("CharacterSelect");
-  SelectionDriver drive(boot);
-  if (!boot.RunUntilInScreen(Skitmaster::EScreens::CharacterSelect, 3000) || !drive.WaitForCharacterSelect()) {
-    state.SkipWithError("character select did not open");
-    return;
-  }
+  if (!boot.BootOn(Skitmaster::EScreens::CharacterSelect, false, state)) return;
   const engine::Vector2 at(640.0f, 160.0f);
   boot.input->Push(engine::InputEvent::TouchDown(1, at));
   engine::testing::RunFrames(2);
