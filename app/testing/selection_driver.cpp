@@ -1,5 +1,6 @@
 #include "app/testing/selection_driver.h"
 
+#include "app/testing/screen_steps.h"
 #include "characters/selected_character.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
@@ -9,16 +10,6 @@ namespace Skitmaster::testing {
 
 namespace {
 
-template <typename T>
-T* FindScreen(const char* sceneName) {
-  auto* scene = engine::SceneManager::GetSceneByName(sceneName);
-  if (!scene) return nullptr;
-  for (auto* root : scene->GetRootGameObjects()) {
-    if (auto* c = root->GetComponent<T>()) return c;
-  }
-  return nullptr;
-}
-
 bool Resting(ScrollingMachine::ScrollerController* c) {
   return c && c->GetScrollingMachine() && c->GetScrollingMachine()->State()->Name() == "rest";
 }
@@ -26,11 +17,11 @@ bool Resting(ScrollingMachine::ScrollerController* c) {
 }  // namespace
 
 BackgroundSelectController* SelectionDriver::SettingSelect() {
-  return FindScreen<BackgroundSelectController>("BackgroundSelect");
+  return ScreenOf<BackgroundSelectController>(EScreens::BackgroundSelect);
 }
 
 CharacterSelectController* SelectionDriver::CharacterSelect() {
-  return FindScreen<CharacterSelectController>("CharacterSelect");
+  return ScreenOf<CharacterSelectController>(EScreens::CharacterSelect);
 }
 
 bool SelectionDriver::WaitForLiveCard(int maxFrames) {
@@ -93,12 +84,7 @@ void SelectionDriver::DragMedallion(int i, const engine::Vector2& by) {
   engine::testing::RunFrames(30);
 }
 
-bool SelectionDriver::TapForward(int maxFrames) {
-  if (!engine::testing::RunUntil([] { return GlobalUI::Instance()->ForwardButtonData()._isAdded; }, maxFrames)) return false;
-  engine::testing::RunFrames(40);
-  _boot.Tap(BootTest::CentreOf(GlobalUI::Instance()->ForwardButtonData()._button->sceneObject()));
-  return true;
-}
+bool SelectionDriver::TapForward() { return testing::TapForward(_boot); }
 
 bool SelectionDriver::TapBack(int maxFrames) {
   if (!engine::testing::RunUntil([] { return GlobalUI::Instance()->BackButtonData()._isAdded; }, maxFrames)) return false;

@@ -32,7 +32,7 @@ class SelectionDriver {
   // Drags the medallion `i` of the cast by `by` pixels and lets it go.
   void DragMedallion(int i, const engine::Vector2& by);
   // Taps the global forward button once it shows.
-  bool TapForward(int maxFrames = 600);
+  bool TapForward();
   bool TapBack(int maxFrames = 600);
 
  private:

@@ -210,7 +210,7 @@ TEST_F(SelectionScreens, PickingTheSettingOfARecordedSceneAgainErasesItsTake) {
 
   // The arc opens setting select for the recorded scene (as it opens it for
   // a scene without a take, when its interstitials are off).
-  GlobalUI::Instance()->PressBackButton();  // the music screen goes to the arc
+  ASSERT_TRUE(drive.TapForward());  // the music screen goes on to the arc
   ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 900));
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return Arc() && Arc()->IsEntered(); }, 3000));
   const Cartoons::Cartoon cartoon = *db.Find<Cartoons::Cartoon>(recorded.CartoonId);
