@@ -3,7 +3,6 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <random>
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
@@ -17,6 +16,7 @@
 #include "engine/assets/text_asset.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "framework/anim/animation_constants.h"
@@ -110,8 +110,7 @@ void BackgroundSelectController::PopulateBackground() {
     if (first >= count) {
       _initialBackgroundIndex = 0;
     } else {
-      static std::mt19937 rng{std::random_device{}()};
-      _initialBackgroundIndex = std::uniform_int_distribution<int>(first, count - 1)(rng);
+      _initialBackgroundIndex = engine::Random::Range(first, count - 1);
     }
   }
 }
