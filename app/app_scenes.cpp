@@ -1,5 +1,8 @@
 #include "app/app_scenes.h"
 
+#include "characters/background_select_controller.h"
+#include "characters/character_select_controller.h"
+#include "characters/stand_ins.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene_object.h"
 #include "export/export_clips.h"
@@ -16,8 +19,6 @@
 #include "screens/player/player_controller.h"
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/record/animation_controller.h"
-#include "screens/selection/background_select_controller.h"
-#include "screens/selection/character_select_controller.h"
 #include "screens/share/share_controller.h"
 #include "screens/story_arc/story_arc_controller.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
@@ -84,6 +85,9 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::MusicSelect: Skitmaster::MusicSelectController::BuildScene(scene); return;
     case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
     case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;
+    case EScreens::DrawBackground:
+    case EScreens::DrawCharacter:
+    case EScreens::CustomizeCharacter: Skitmaster::StandInScreenController::BuildScene(scene, screen); return;
     case EScreens::StoryArcInterstitial:
     case EScreens::GenreInterstitial: Skitmaster::InterstitialController::BuildScene(scene, screen); return;
     default: Skitmaster::PlaceholderScreenController::BuildScene(scene, screen); return;

@@ -2,7 +2,7 @@
 // cartoon's scenes from its genre, the cards on the coloured curve, edit
 // mode's adds, drags and deletes (the rows' indexes always in screen
 // order), and the road from a card through its interstitial and the
-// setting and cast stand-ins to a take and back to the arc.
+// setting and cast screens to a take and back to the arc.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <random>
 
 #include "app/testing/boot_fixture.h"
+#include "app/testing/selection_driver.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
@@ -302,9 +303,11 @@ TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAnd
     engine::testing::RunFrames(40);
     Tap(CentreOf(GlobalUI::Instance()->ForwardButtonData()._button->sceneObject()));
   };
-  tapForward();
-  ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 600));
+  testing::SelectionDriver selection(*this);
+  ASSERT_TRUE(selection.WaitForLiveCard());
+  ASSERT_TRUE(selection.PickCentredSetting());
   EXPECT_NE(db.Find<Cartoons::CartoonScene>(sceneId)->BackgroundId, 0) << "setting select gave the scene a setting";
+  selection.AddCharacters(3);
   tapForward();
   ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 600));
   auto* record = engine::SceneManager::GetSceneByName("Animation")->GetRootGameObjects()[0]->GetComponent<AnimationController>();

@@ -14,6 +14,7 @@
 
 #include "app/testing/boot_fixture.h"
 #include "app/testing/screen_steps.h"
+#include "app/testing/selection_driver.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
@@ -101,8 +102,10 @@ TEST_F(WholeRoad, FromHomeToPlaybackAndHomeAgainOnTheNewCartoon) {
   engine::testing::RunFrames(20);
   TapPart(interstitial->sceneObject(), "Video");
   ASSERT_TRUE(RunUntilInScreen(EScreens::BackgroundSelect, 900));
-  TapForward();
-  ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 900));
+  testing::SelectionDriver selection(*this);
+  ASSERT_TRUE(selection.WaitForLiveCard());
+  ASSERT_TRUE(selection.PickCentredSetting());
+  selection.AddCharacters(2);
   TapForward();
 
   // A short take.

@@ -7,6 +7,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "data/db/genre_methods.h"
 #include "engine/media/wav_file.h"
 #include "framework/files/file_utils.h"
 
@@ -157,6 +158,22 @@ int CartoonTool::SweepInterruptedTakes(SQLiteConnection& c) {
     }
   }
   return swept;
+}
+
+std::optional<std::pair<Cartoon, CartoonScene>> CartoonTool::MakeStandAloneScene(SQLite::SQLiteConnection& connection,
+                                                                                int backgroundId) {
+  const std::vector<Genre> genres = GenreMethods::Genres();
+  if (genres.empty()) {
+    engine::Log::Error("CartoonTool: no genre to make a cartoon of");
+    return std::nullopt;
+  }
+  Cartoon cartoon = MakeNewCartoon(genres.front());
+  LoggedInsert(connection, cartoon);
+  const std::vector<SceneType> types = GenreMethods::GetSceneTypes(genres.front());
+  CartoonScene scene = MakeNewScene(cartoon.Id, types.empty() ? SceneType{} : types.front(), 0);
+  scene.BackgroundId = backgroundId;
+  LoggedInsert(connection, scene);
+  return std::make_pair(std::move(cartoon), std::move(scene));
 }
 
 }  // namespace Cartoons

@@ -2,7 +2,9 @@
 // Making new cartoon, scene and script rows with their start values and
 // fresh file names, clearing a take, and the library's clean-up of cartoons
 // that were never recorded.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/db/rows.h"
@@ -42,6 +44,13 @@ class CartoonTool {
   static int SweepInterruptedTakes(SQLite::SQLiteConnection& connection);
   // The folders under the data folder that hold the files of takes.
   static const std::vector<std::string>& TakeFolders();
+
+  // A screen opened on its own works on a new cartoon of the first genre
+  // and its scene of the genre's first scene type at index 0, both
+  // inserted; with `backgroundId` the scene has that setting. None (logged)
+  // when there is no genre.
+  static std::optional<std::pair<Cartoon, CartoonScene>> MakeStandAloneScene(SQLite::SQLiteConnection& connection,
+                                                                             int backgroundId = 0);
 
   // Inserts the row; logs "unable to insert:" and the row type when the
   // insert does not report exactly one row.

@@ -3,7 +3,8 @@
 // open in turn (the story arc opens the record screen, which returns to the
 // arc; character select opens the record screen, whose back button returns
 // to character select; the record screen and the story arc open the music
-// screen, which returns to either). Each screen's own ProceedToScreen pushes its record;
+// screen, which returns to either; setting select is opened from the story
+// arc's interstitial and returns to the arc). Each screen's own ProceedToScreen pushes its record;
 // a screen that sits below the target in the layers pushes the same record
 // through AppScreensManager::ProceedToScreen.
 #include <optional>
@@ -25,6 +26,17 @@ class StoryArcRequiredData : public IRequiredData {
 
   std::optional<Cartoons::Cartoon> Cartoon;
   std::optional<Cartoons::Genre> Genre;
+};
+
+// The record of a screen that works on one scene (setting select).
+class SceneRequiredData : public IRequiredData {
+ public:
+  SceneRequiredData(Cartoons::Cartoon cartoon, Cartoons::CartoonScene scene)
+      : Cartoon(std::move(cartoon)), Scene(std::move(scene)) {}
+  bool Verify() const override { return true; }
+
+  Cartoons::Cartoon Cartoon;
+  Cartoons::CartoonScene Scene;
 };
 
 // Character select's record: the scene to cast, the characters chosen so

@@ -10,7 +10,6 @@
 #include "framework/anim/animation_constants.h"
 #include "platform/tween/ui_tweens.h"
 #include "screens/layout/screen_layout.h"
-#include "screens/selection/background_select_controller.h"
 #include "screens/handover/hand_over_records.h"
 #include "ui/globalui/global_ui.h"
 
@@ -25,7 +24,10 @@ bool InterstitialController::ProceedToStoryArcInterstitialScreen(const Cartoons:
   const std::string path = StoryArcVideoPath(genre ? genre->HumanReadableTitle_en.value_or("") : "",
                                              type ? type->HumanReadableTitle_en.value_or("") : "");
   auto record = std::make_shared<RequiredData>(
-      path, [cartoon, scene] { return BackgroundSelectController::ProceedToScreen(cartoon, scene); });
+      path, [cartoon, scene] {
+        return AppScreensManager::ProceedToScreen(EScreens::BackgroundSelect,
+                                                  std::make_shared<SceneRequiredData>(cartoon, scene));
+      });
   return ProceedToScreen(std::move(record), EScreens::StoryArcInterstitial, STORY_ARC_INTERSTITIALS_ENABLED);
 }
 

@@ -166,6 +166,16 @@ TEST_F(SettingRows, EveryStockSettingKeepsTheStageContract) {
     EXPECT_TRUE(o->GetComponent<Skitmaster::OverrideAmbientLighting>());
     EXPECT_TRUE(o->GetComponentInChildren<engine::render::Light>());
 
+    // The studio view's marker starts off, so that nothing moves the camera,
+    // and once switched on (a live preview) it moves in a slow loop.
+    SceneObject* marker = bg->RenderCameraMarker();
+    ASSERT_TRUE(marker);
+    EXPECT_FALSE(marker->activeSelf());
+    const Vector3 markerStart = marker->transform()->position();
+    marker->SetActive(true);
+    EXPECT_TRUE(h.RunUntil([&] { return glm::length(marker->transform()->position() - markerStart) > 0.05f; }, 120))
+        << "the marker does not move";
+
     // A looping ambient sound that is heard and loops without a click.
     auto* ambience = o->GetComponent<Skitmaster::SkitCanvasAmbientAudio>();
     ASSERT_TRUE(ambience && ambience->AudioSource() && ambience->AudioSource()->clip());
@@ -218,7 +228,12 @@ TEST_F(SettingRows, EveryStockSettingKeepsTheStageContract) {
     EXPECT_GT(colours.size(), 40u);
     engine::Object::DestroyImmediate(o);
   }
-  for (const char* playset : {"Everyday", "Space", "Sea", "Castle"}) EXPECT_TRUE(playsets.count(playset)) << playset;
+  // Every setting names a playset of the catalog (character select opens
+  // on it), and the four crews each have settings.
+  std::set<std::string> catalog;
+  for (const auto& p : db().Table<Playset>().ToList()) catalog.insert(p.HumanReadableName_en.value_or(""));
+  for (const auto& name : playsets) EXPECT_TRUE(catalog.count(name)) << name;
+  for (const char* playset : {"Best Friends", "Space Crew", "Sea Crew", "Castle Crew"}) EXPECT_TRUE(playsets.count(playset)) << playset;
 }
 
 TEST_F(SettingRows, StockAndDrawnSettingsLoadFromTheirRows) {

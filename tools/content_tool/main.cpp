@@ -5,7 +5,8 @@
 //
 // Copies content/resources/** into Resources as they are, and writes
 // Resources/AssetCatalog.prefab, Resources/Music/Music.prefab with its
-// clips and mood icons, Resources/Music/Applause.mp3,
+// clips and mood icons, Resources/Music/Applause.mp3, the setting badges
+// Resources/BackgroundBadges/ (their table and pictures, from badges.yaml),
 // StreamingAssets/Music/<clip>.mp3, one genre bundle per genre under StreamingAssets/AssetBundles/genres/ (and,
 // given the font of their titles, an interstitial video per scene type under StreamingAssets/GENRES/), and the settings of
 // content/settings/ (a bundle and a thumbnail bundle each, and the template
@@ -470,6 +471,48 @@ void BuildMusic(const fs::path& content, const fs::path& resources, const fs::pa
   WriteText(resources / "Music" / "Music.prefab", std::string(y.c_str()) + "\n");
 }
 
+// Setting select's badges: the table "BackgroundBadges/BackgroundBadges"
+// (a setting whose bundle name begins with a slug wears that badge) and a
+// rosette picture for each badge, painted from badges.yaml.
+void BuildBadges(const fs::path& content, const fs::path& resources) {
+  const YAML::Node b = LoadYaml(content / "badges.yaml");
+  const YAML::Node list = b["badges"];
+  if (!list || !list.IsSequence()) throw std::runtime_error("badges.yaml: needs a list 'badges'");
+  YAML::Emitter y;
+  y << YAML::BeginMap << YAML::Key << "BackgroundBadges" << YAML::Value << YAML::BeginSeq;
+  for (const auto& n : list) {
+    const std::string name = Required(n, "name", "badges.yaml");
+    const std::string motif = Required(n, "motif", "badges.yaml, " + name);
+    const std::string colour = Required(n, "color", "badges.yaml, " + name);
+    constexpr int kSide = 192;
+    Painter p(kSide, kSide);
+    p.Clear(Rgba{0, 0, 0, 0});
+    const float c = kSide / 2.0f;
+    // A rosette: a scalloped rim of little circles, a white ring, the colour
+    // inside and the motif's star, heart or sparkle in white.
+    const Rgba fill = Hex(colour.c_str());
+    for (int i = 0; i < 16; ++i) {
+      const float a = static_cast<float>(i) * 6.2831853f / 16.0f;
+      p.Circle(c + std::cos(a) * kSide * 0.4f, c + std::sin(a) * kSide * 0.4f, kSide * 0.085f, fill);
+    }
+    p.Circle(c, c, kSide * 0.4f, Hex("#FFFFFF"));
+    p.Circle(c, c, kSide * 0.34f, fill);
+    if (motif == "heart") p.Heart(c, c * 1.04f, kSide * 0.36f, Hex("#FFFFFF"));
+    else if (motif == "sparkle") p.Star(c, c, kSide * 0.24f, kSide * 0.07f, Hex("#FFFFFF"), 4);
+    else if (motif == "star") p.Star(c, c, kSide * 0.24f, kSide * 0.11f, Hex("#FFFFFF"));
+    else throw std::runtime_error("badges.yaml, " + name + ": the motif is heart, sparkle or star");
+    WriteBytes(resources / "BackgroundBadges" / (name + ".png"), engine::render::png::Encode(p.ToImage()));
+    const YAML::Node slugs = n["slugs"];
+    if (!slugs || !slugs.IsSequence()) throw std::runtime_error("badges.yaml, " + name + ": needs a list 'slugs'");
+    for (const auto& slug : slugs) {
+      y << YAML::BeginMap << YAML::Key << "Slug" << YAML::Value << slug.Scalar() << YAML::Key << "Resource" << YAML::Value
+        << "BackgroundBadges/" + name << YAML::EndMap;
+    }
+  }
+  y << YAML::EndSeq << YAML::EndMap;
+  WriteText(resources / "BackgroundBadges" / "BackgroundBadges.yaml", std::string(y.c_str()) + "\n");
+}
+
 // Text resources authored as they ship (settings, locales, styles): copied
 // from content/resources into Resources unchanged.
 void CopyResources(const fs::path& content, const fs::path& resources) {
@@ -511,6 +554,7 @@ int main(int argc, char** argv) {
   try {
     const fs::path resources = out / "Resources", streaming = out / "StreamingAssets";
     CopyResources(content, resources);
+    BuildBadges(content, resources);
     // Settings are rebuilt only when their recipe or this tool changed.
     const std::string toolIdentity = engine::Hash128::Of(ReadBytes("/proc/self/exe")).ToHex();
     BuildCatalog(content, resources, streaming / "AssetBundles", out / ".stamps", toolIdentity, font);

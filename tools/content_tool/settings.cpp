@@ -265,6 +265,26 @@ std::string DriftController(const Layer& l) {
   return c.str();
 }
 
+// The studio view's loop: a slow sway from side to side while the camera
+// leans in and back, starting and ending where the marker stands.
+std::string CameraLoopController(const Recipe& r) {
+  constexpr float kSeconds = 24.0f, kSway = 1.0f, kLean = 1.6f;
+  const float x = r.studioCamera.x, z = r.studioCamera.z;
+  std::ostringstream c;
+  c << "name: RenderCameraMarker\n"
+    << "clips:\n"
+    << "  - name: Loop\n"
+    << "    loop: true\n"
+    << "    curves:\n"
+    << Curve("localPosition.x", {{0, x}, {kSeconds / 4, x + kSway}, {kSeconds * 3 / 4, x - kSway}, {kSeconds, x}})
+    << Curve("localPosition.z", {{0, z}, {kSeconds / 2, z + kLean}, {kSeconds, z}})
+    << "layers:\n"
+    << "  - name: Base Layer\n"
+    << "    states:\n"
+    << "      - {name: Loop, motion: Loop}\n";
+  return c.str();
+}
+
 // Resting, then on the trigger "Tap" the tap's motion once, then resting.
 std::string TapController(const Layer& l) {
   const float T = l.tapSeconds, sx = ScaleX(l), sy = l.height, y = l.position.y, a = l.tapAmount;
@@ -382,10 +402,14 @@ std::string SettingPrefab(const Recipe& r, bool hasSound) {
   y << YAML::Key << "children" << YAML::Value << YAML::BeginSeq;
   EmitCamera(y, "LocationCamera", "", r.camera);
   y << YAML::EndSeq << YAML::EndMap << YAML::EndSeq << YAML::EndMap;
-  // Markers: the menus' studio view and the far end of the setting.
+  // Markers: the studio view with its slow looping camera move (off until a
+  // live preview switches it on), and the far end of the setting.
   y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << "RenderCameraMarker" << YAML::Key << "id" << YAML::Value
-    << "studio" << YAML::Key << "position" << YAML::Value;
+    << "studio" << YAML::Key << "active" << YAML::Value << false << YAML::Key << "position" << YAML::Value;
   EmitVec(y, {r.studioCamera.x, r.studioCamera.y, r.studioCamera.z});
+  y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq << YAML::Flow << YAML::BeginMap << YAML::Key << "type"
+    << YAML::Value << "Animator" << YAML::Key << "controller" << YAML::Value << "RenderCameraMarker.controller"
+    << YAML::EndMap << YAML::EndSeq;
   y << YAML::EndMap;
   float farZ = r.boundsCenter.z;
   for (const auto& l : r.layers) farZ = std::max(farZ, l.position.z);
@@ -578,6 +602,7 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
     if (!l.driftAxis.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Binary, BinaryYamlOf(DriftController(l))});
     if (!l.tapMotion.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Binary, BinaryYamlOf(TapController(l))});
   }
+  entries.push_back({"RenderCameraMarker.controller", engine::AssetKind::Binary, BinaryYamlOf(CameraLoopController(r))});
   if (hasSound) entries.push_back({"ambience.wav", engine::AssetKind::Audio, AmbienceWav(r)});
   WriteBytes(bundles / r.bundle, engine::AssetBundle::Write(entries));
   if (!r.isTemplate) {

@@ -1,0 +1,67 @@
+#pragma once
+// The drawing and customise screens as setting select and character select
+// open them, until those screens are built: each opens the plain screen of
+// its name, whose back (and forward) button reports the visit as cancelled
+// through the callback it was opened with, exactly once. And the build's
+// switches for the draw buttons.
+#include <functional>
+#include <memory>
+
+#include "data/db/rows.h"
+#include "engine/core/scene.h"
+#include "screens/placeholder/placeholder_screen.h"
+
+namespace Skitmaster {
+
+class DevOptions {
+ public:
+  static constexpr bool IsBackgroundDrawingEnabled = true;
+  static constexpr bool IsCharacterDrawingEnabled = true;
+};
+
+// The draw-setting screen: calls back with the new setting's id, or -1.
+class DrawBackgroundController {
+ public:
+  using Callback = std::function<void(int newBgId)>;
+  static bool ProceedToScreen(Callback callback);
+  static bool ProceedToScreen(const Cartoons::Background& setting, Callback callback);
+};
+
+class DrawCharacterController {
+ public:
+  enum class EResult { SUCCEEDED = 0, CANCELLED = 1 };
+  using Callback = std::function<void(int characterId, EResult result)>;
+  static bool ProceedToScreen(Callback callback);
+  static bool ProceedToScreen(const Cartoons::DrawnCharacter& drawnCharacter, Callback callback);
+};
+
+class CustomizeCharacterController {
+ public:
+  enum class EResult { SUCCEEDED = 0, CANCELLED = 1 };
+  using Callback = std::function<void(int characterId, EResult result)>;
+  static bool ProceedToScreen(const Cartoons::Character& character, Callback callback);
+};
+
+// The plain screen of a stand-in, with the visit's "cancelled" report.
+class StandInScreenController : public PlaceholderScreenController {
+ public:
+  class RequiredData : public IRequiredData {
+   public:
+    explicit RequiredData(std::function<void()> cancel) : Cancel(std::move(cancel)) {}
+    bool Verify() const override { return static_cast<bool>(Cancel); }
+    std::function<void()> Cancel;
+  };
+
+  using PlaceholderScreenController::PlaceholderScreenController;
+  void OnBack() override;
+  void OnForward() override { OnBack(); }
+  static void BuildScene(engine::Scene& scene, EScreens screen);
+
+ protected:
+  void ScreenStart() override;
+
+ private:
+  std::function<void()> _cancel;
+};
+
+}  // namespace Skitmaster
