@@ -89,10 +89,11 @@ TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
   engine::Ref<platform::video::MediaPlayer> intro = menu->Record()->AppIntroMediaPlayer;
   Tap(engine::Vector2(640.0f, 400.0f));
   ASSERT_TRUE(RunUntil([&] { return !intro; }, 60));
-
-  auto* scene = engine::SceneManager::GetSceneByName("MainMenu");
-  Tap(CentreOf(Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
-      scene->GetRootGameObjects()[0], "AddCartoon")));
+  // The add cell's button starts a cartoon.
+  ASSERT_TRUE(RunUntil([&] { return menu->IsScreenEnterCompleted(); }, 300));
+  engine::SceneObject* add = menu->GetLayout().CartoonScroller->FindCell(0);
+  ASSERT_NE(add, nullptr);
+  Tap(CentreOf(Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(add, "AddButtonPrefabber")));
   ASSERT_TRUE(RunUntilInScreen(EScreens::GenreSelect));
   EXPECT_EQ(GlobalUI::Instance()->HardwareBackButtonHandlerCount(), 1u) << "only the bottom handler is left";
   RunFrames(40);  // the global buttons slide on
@@ -140,13 +141,15 @@ TEST_F(MainMenuTest, TheScreensTextsGoThroughTheLocaleTable) {
   // A table with a translation changes the label the child sees.
   UseResourcesWithout({});
   std::ofstream(ResourcesFolder() / "Locales/en-US.yaml")
-      << "en-US:\n  AppStart: {}\n  PlaceholderScreen: {}\n  MainMenu:\n    new_cartoon: MAKE A CARTOON\n";
-  BootToMenu();
+      << "en-US:\n  AppStart: {}\n  PlaceholderScreen: {}\n  MainMenu:\n    settings: GROWN-UPS\n";
+  MainMenuController* menu = BootToMenu();
+  ASSERT_TRUE(RunUntil([&] { return menu->IsScreenEnterCompleted(); }, 300));
   auto* scene = engine::SceneManager::GetSceneByName("MainMenu");
   auto* button = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
-      scene->GetRootGameObjects()[0], "AddCartoon");
+      scene->GetRootGameObjects()[0], "SettingsButton");
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->GetComponentInChildren<engine::ui::Text>(true)->text(), "MAKE A CARTOON");
+  ASSERT_NE(button->GetComponentInChildren<engine::ui::Text>(true), nullptr);
+  EXPECT_EQ(button->GetComponentInChildren<engine::ui::Text>(true)->text(), "GROWN-UPS");
 }
 
 TEST_F(MainMenuTest, ATapOnTheIntroFadesItToWhiteAndItGoes) {

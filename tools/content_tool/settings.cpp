@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/animation/animation_yaml.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/render/png.h"
 #include "tools/content_tool/content_files.h"
@@ -68,6 +69,12 @@ struct Recipe {
   std::optional<std::string> soundKind;
   float soundSeconds = 12, soundVolume = 1;
   std::vector<Layer> layers;
+  // A setting the catalog lists hidden: no setting select shows it.
+  bool hidden = false;
+  // The menus' camera rig: an animator on the render-camera marker (its
+  // controller as YAML text) and a driver under it that the stage camera
+  // follows.
+  std::optional<std::string> cameraController;
 };
 
 Vec3 Vector(const YAML::Node& n, const char* key, const std::string& where) {
@@ -121,6 +128,19 @@ Recipe ParseRecipe(const fs::path& path) {
   if (!(out.boundsW > 0 && out.boundsH > 0)) throw std::runtime_error(w + ": the bounds need a positive size");
   if (!(out.wideZ < out.tightZ)) throw std::runtime_error(w + ": the wide camera must stand behind the tight one");
   out.studioCamera = r["studioCamera"] ? Vector(r, "studioCamera", w) : out.camera;
+  out.hidden = r["hidden"] && r["hidden"].as<bool>();
+  if (const YAML::Node rig = r["cameraRig"]) {
+    const YAML::Node controller = rig["controller"];
+    if (!controller || !controller.IsMap()) throw std::runtime_error(w + ": a camera rig needs its controller, a mapping");
+    YAML::Emitter e;
+    e << controller;
+    out.cameraController = std::string(e.c_str()) + "\n";
+    try {
+      engine::AnimationYaml::LoadController(*out.cameraController);
+    } catch (const std::exception& ex) {
+      throw std::runtime_error(w + ": the camera rig's controller: " + ex.what());
+    }
+  }
   const YAML::Node a = r["ambient"];
   if (!a) throw std::runtime_error(w + ": a setting needs its ambient light");
   out.sky = Colour(a, "sky", w), out.equator = Colour(a, "equator", w), out.ground = Colour(a, "ground", w);
@@ -386,6 +406,15 @@ std::string SettingPrefab(const Recipe& r, bool hasSound) {
   y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << "RenderCameraMarker" << YAML::Key << "id" << YAML::Value
     << "studio" << YAML::Key << "position" << YAML::Value;
   EmitVec(y, {r.studioCamera.x, r.studioCamera.y, r.studioCamera.z});
+  if (r.cameraController) {
+    y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq << YAML::Flow << YAML::BeginMap << YAML::Key << "type"
+      << YAML::Value << "Animator" << YAML::Key << "controller" << YAML::Value << "camera-rig.controller" << YAML::EndMap
+      << YAML::EndSeq;
+    y << YAML::Key << "children" << YAML::Value << YAML::BeginSeq << YAML::BeginMap << YAML::Key << "name" << YAML::Value
+      << "CameraDriver" << YAML::Key << "components" << YAML::Value << YAML::BeginSeq << YAML::Flow << YAML::BeginMap
+      << YAML::Key << "type" << YAML::Value << "DriveTransform" << YAML::EndMap << YAML::EndSeq << YAML::EndMap
+      << YAML::EndSeq;
+  }
   y << YAML::EndMap;
   float farZ = r.boundsCenter.z;
   for (const auto& l : r.layers) farZ = std::max(farZ, l.position.z);
@@ -556,7 +585,7 @@ std::vector<std::uint8_t> AmbienceWav(const Recipe& r) {
 SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, const fs::path& stamps,
                           const std::string& toolIdentity) {
   const Recipe r = ParseRecipe(recipePath);
-  SettingEntry entry{r.bundle, r.thumbnail, r.title, r.playset, r.locationId, r.sortKey};
+  SettingEntry entry{r.bundle, r.thumbnail, r.title, r.playset, r.locationId, r.sortKey, r.hidden};
 
   // Unchanged recipe, unchanged tool, outputs in place: nothing to do.
   const RecipeStamp stamp(stamps, r.bundle, recipePath, toolIdentity);
@@ -577,6 +606,9 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
   for (const auto& l : r.layers) {
     if (!l.driftAxis.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Binary, BinaryYamlOf(DriftController(l))});
     if (!l.tapMotion.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Binary, BinaryYamlOf(TapController(l))});
+  }
+  if (r.cameraController) {
+    entries.push_back({"camera-rig.controller", engine::AssetKind::Binary, BinaryYamlOf(*r.cameraController)});
   }
   if (hasSound) entries.push_back({"ambience.wav", engine::AssetKind::Audio, AmbienceWav(r)});
   WriteBytes(bundles / r.bundle, engine::AssetBundle::Write(entries));
