@@ -99,13 +99,12 @@ TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
   RunFrames(40);  // the global buttons slide on
   GlobalUI::ButtonData& back = GlobalUI::Instance()->BackButtonData();
   GlobalUI::ButtonData& forward = GlobalUI::Instance()->ForwardButtonData();
-  ASSERT_TRUE(back._isAdded && forward._isAdded);
-  EXPECT_EQ(forward._button->Text(), "NEXT");
+  ASSERT_TRUE(back._isAdded);
+  EXPECT_FALSE(forward._isAdded) << "genre select moves on by its posters";
   const engine::Vector2 homeAt = CentreOf(back._button->sceneObject());
-  const engine::Vector2 nextAt = CentreOf(forward._button->sceneObject());
 
-  // On a plain screen the back key presses its back button: home again,
-  // and the genre screen's Home and NEXT buttons slide away with it.
+  // The back key presses the genre screen's back button: home again, and
+  // the button slides away with the screen.
   BackKey();
   EXPECT_FALSE(QuitRequested());
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
@@ -114,14 +113,13 @@ TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
   for (GlobalUI::ButtonData* b : {&back, &forward}) {
     EXPECT_FALSE(b->_isAdded);
     EXPECT_FALSE(b->Callback);
-    EXPECT_FALSE(b->_button->CanvasGroup()->sceneObject()->activeInHierarchy()) << "off the screen";
   }
+  EXPECT_FALSE(back._button->CanvasGroup()->sceneObject()->activeInHierarchy()) << "off the screen";
   EXPECT_FALSE(forward._breadCrumb->activeInHierarchy());
 
   // Taps where the buttons were go nowhere.
   engine::testing::LogCapture log;
   Tap(homeAt);
-  Tap(nextAt);
   RunFrames(30);
   EXPECT_TRUE(InScreen(EScreens::MainMenu));
   EXPECT_FALSE(QuitRequested());

@@ -19,7 +19,6 @@
 #include "framework/async/async.h"
 #include "framework/localisation/text_resources.h"
 #include "framework/math/math_utils.h"
-#include "framework/objects/animator_extensions.h"
 #include "framework/traces/performance_tracker.h"
 #include "platform/tween/ui_tweens.h"
 #include "screens/handover/hand_over_records.h"
@@ -157,14 +156,10 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
         PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
       }));
 
-  WaitWhile cameraWait(
-      "MainMenuScreenEnter.WaitUntilInMainMenuScrollerBlendTree",
-      [self] {
-        if (!self || self->_fixedCamera) return false;
-        engine::Animator* animator = self->_cameraAnimator.Get();
-        return !animator || !Vorlo::Core::Extensions::AnimatorExtensions::IsFullyInState(animator, CAMERA_STATE, 0);
-      },
-      CAMERA_WAIT_PERIOD);
+  WaitWhile cameraWait = StudioStage::CameraWait(
+      "MainMenuScreenEnter.WaitUntilInMainMenuScrollerBlendTree", CAMERA_STATE,
+      [self]() -> engine::Animator* { return self ? self->_cameraAnimator.Get() : nullptr; },
+      [self] { return !self || self->_fixedCamera; }, CAMERA_WAIT_PERIOD);
   co_await std::move(cameraWait);
   if (!self) co_return;
 

@@ -111,20 +111,6 @@ std::shared_ptr<SceneObject> CellTemplate() {
   return root;
 }
 
-CanvasGroup* BlobShadow(SceneObject* parent, int i) {
-  auto* o = SceneObject::Create("BlobShadow" + std::to_string(i), parent);
-  o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(kCardWidth, 60.0f));
-  auto* group = o->AddComponent<CanvasGroup>();
-  group->SetAlpha(0.0f);
-  auto* blob = SceneObject::Create("Blob", o);
-  blob->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f, -kCardHeight / 2.0f - 22.0f),
-                                               Vector2(kCardWidth * 0.9f, 44.0f));
-  auto* disc = blob->AddComponent<UICircle>();
-  disc->SetColor(Color(0.1f, 0.04f, 0.24f, 0.35f));
-  disc->SetRaycastTarget(false);
-  o->SetActive(false);
-  return group;
-}
 
 }  // namespace
 
@@ -141,7 +127,8 @@ void MainMenuController::BuildScene(engine::Scene& scene) {
 
   // The shadows lie under the cards.
   CanvasGroup* shadows = Panel(r.root, "Shadows", Vector2(0.5f), Vector2(0.0f, 600.0f), Vector2(1280.0f, 800.0f), Vector2(0.5f));
-  for (int i = 0; i < kBlobShadows; ++i) layout.BlobShadows.emplace_back(BlobShadow(shadows->sceneObject(), i));
+  for (int i = 0; i < kBlobShadows; ++i) layout.BlobShadows.emplace_back(
+      ScreenLayout::BlobShadow(shadows->sceneObject(), "BlobShadow" + std::to_string(i), kCardWidth, kCardHeight / 2.0f + 22.0f));
   layout.ShadowsCanvasGroup = shadows;
 
   CanvasGroup* scrollerPanel =

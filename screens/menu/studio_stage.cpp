@@ -5,6 +5,7 @@
 #include "data/db/db.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "framework/objects/animator_extensions.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/settings/background.h"
@@ -40,6 +41,18 @@ StudioStage::Camera StudioStage::AttachCamera(SkitCanvas* skitCanvas, const std:
   }
   if (!camera.Missing.empty()) camera.Driver = nullptr, camera.Animator = nullptr;
   return camera;
+}
+
+WaitWhile StudioStage::CameraWait(std::string name, const std::string& state, std::function<engine::Animator*()> animator,
+                                  std::function<bool()> gaveUp, float period) {
+  return WaitWhile(
+      std::move(name),
+      [state, animator = std::move(animator), gaveUp = std::move(gaveUp)] {
+        if (gaveUp()) return false;
+        engine::Animator* a = animator();
+        return !a || !Vorlo::Core::Extensions::AnimatorExtensions::IsFullyInState(a, state, 0);
+      },
+      period);
 }
 
 SkitCanvasVisualTarget StudioStage::HideLook() {

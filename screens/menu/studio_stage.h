@@ -10,6 +10,7 @@
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
 #include "engine/tasks/frame_task.h"
+#include "framework/async/async.h"
 #include "framework/objects/drive_transform.h"
 #include "stage/canvas/skit_canvas_ui.h"
 
@@ -38,6 +39,12 @@ class StudioStage {
   static Camera AttachCamera(SkitCanvas* skitCanvas, const std::string& awaitedState);
   // The look the menus hide the stage with.
   static SkitCanvasVisualTarget HideLook();
+
+  // The wait of a studio screen for its camera: while `animator` is not
+  // yet known or not fully in `state` on layer 0, unless `gaveUp` (the way
+  // out, a fixed camera). Logs "WaitWhile: {name} timeout." each period.
+  static WaitWhile CameraWait(std::string name, const std::string& state, std::function<engine::Animator*()> animator,
+                              std::function<bool()> gaveUp, float period);
 
   // Shows the studio with `showLook` and runs `onLoaded` once it is loaded;
   // when there is no studio row or it cannot be shown, logs one error
