@@ -13,6 +13,7 @@
 #include "screens/clapboard/clapboard_controller.h"
 #include "screens/export/export_video_controller.h"
 #include "screens/flow/app_screen_flow.h"
+#include "screens/genre/genre_select_controller.h"
 #include "screens/menu/main_menu_controller.h"
 #include "screens/music/music_select_controller.h"
 #include "screens/placeholder/placeholder_screen.h"
@@ -82,6 +83,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene); return;
     case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene); return;
     case EScreens::Clapboard: Skitmaster::ClapboardController::BuildScene(scene); return;
+    case EScreens::GenreSelect: Skitmaster::GenreSelectController::BuildScene(scene); return;
     case EScreens::MusicSelect: Skitmaster::MusicSelectController::BuildScene(scene); return;
     case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
     case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;

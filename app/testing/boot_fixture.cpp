@@ -139,6 +139,28 @@ bool BootTest::InScreen(Skitmaster::EScreens screen) const {
          !flow->CurrentState()->IsExecutingSequence();
 }
 
+Skitmaster::MainMenuController* BootTest::MainMenu() {
+  auto* scene = engine::SceneManager::GetSceneByName("MainMenu");
+  if (!scene) return nullptr;
+  for (auto* root : scene->GetRootGameObjects()) {
+    if (auto* menu = root->GetComponent<Skitmaster::MainMenuController>()) return menu;
+  }
+  return nullptr;
+}
+
+Skitmaster::MainMenuController* BootTest::BootToEnteredMainMenu() {
+  Boot();
+  if (!engine::testing::RunUntilWorkersDone([] { return MainMenu() && MainMenu()->Record(); }, 900)) return nullptr;
+  for (int i = 0; i < 20 && MainMenu() && MainMenu()->Record()->AppIntroMediaPlayer; ++i) {
+    Tap(engine::Vector2(1150.0f, 700.0f));
+    engine::testing::RunFrames(30);
+  }
+  const bool entered = engine::testing::RunUntilWorkersDone(
+      [this] { return MainMenu() && MainMenu()->IsScreenEnterCompleted() && InScreen(Skitmaster::EScreens::MainMenu); },
+      1200);
+  return entered ? MainMenu() : nullptr;
+}
+
 bool BootTest::RunUntilInScreen(Skitmaster::EScreens screen, int maxFrames) {
   // Start-up does work on the thread pool (the catalog, the intro video): wait by the clock too.
   return engine::testing::RunUntilWorkersDone([&] { return InScreen(screen); }, maxFrames);

@@ -18,6 +18,7 @@
 #include "engine/input/scripted_input.h"
 #include "platform/dialogs/native_dialogs.h"
 #include "screens/flow/app_screens.h"
+#include "screens/menu/main_menu_controller.h"
 
 namespace Skitmaster::testing {
 
@@ -45,6 +46,11 @@ class BootTest : public ::testing::Test {
   void Shutdown();
 
   bool InScreen(Skitmaster::EScreens screen) const;
+  // The main menu whose scene is loaded, or null.
+  static Skitmaster::MainMenuController* MainMenu();
+  // Boots and waits until the main menu has entered, tapping the intro
+  // video away (at a spot where the menu has no button) until it has gone.
+  Skitmaster::MainMenuController* BootToEnteredMainMenu();
   bool RunUntilInScreen(Skitmaster::EScreens screen, int maxFrames = 900);
   void BackKey();
   // A finger down and up at `at` (screen pixels, y up), a frame each.

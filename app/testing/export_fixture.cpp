@@ -30,12 +30,7 @@ ExportTest::ExportTest() {
 
 ExportTest::~ExportTest() { Reelcatch::CameraRoll::SetLibraryFolder(std::nullopt); }
 
-void ExportTest::BootToMenu() {
-  Boot();
-  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
-  Tap(engine::Vector2(640.0f, 400.0f));
-  engine::testing::RunFrames(30);
-}
+void ExportTest::BootToMenu() { ASSERT_NE(BootToEnteredMainMenu(), nullptr); }
 
 void ExportTest::AddScene(const Cartoons::Cartoon& cartoon, int index, double seconds, bool mood) {
   auto& c = Cartoons::DB::Connection();

@@ -89,22 +89,22 @@ TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
   engine::Ref<platform::video::MediaPlayer> intro = menu->Record()->AppIntroMediaPlayer;
   Tap(engine::Vector2(640.0f, 400.0f));
   ASSERT_TRUE(RunUntil([&] { return !intro; }, 60));
-
-  auto* scene = engine::SceneManager::GetSceneByName("MainMenu");
-  Tap(CentreOf(Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
-      scene->GetRootGameObjects()[0], "AddCartoon")));
+  // The add cell's button starts a cartoon.
+  ASSERT_TRUE(RunUntil([&] { return menu->IsScreenEnterCompleted(); }, 300));
+  engine::SceneObject* add = menu->GetLayout().CartoonScroller->FindCell(0);
+  ASSERT_NE(add, nullptr);
+  Tap(CentreOf(Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(add, "AddButtonPrefabber")));
   ASSERT_TRUE(RunUntilInScreen(EScreens::GenreSelect));
   EXPECT_EQ(GlobalUI::Instance()->HardwareBackButtonHandlerCount(), 1u) << "only the bottom handler is left";
   RunFrames(40);  // the global buttons slide on
   GlobalUI::ButtonData& back = GlobalUI::Instance()->BackButtonData();
   GlobalUI::ButtonData& forward = GlobalUI::Instance()->ForwardButtonData();
-  ASSERT_TRUE(back._isAdded && forward._isAdded);
-  EXPECT_EQ(forward._button->Text(), "NEXT");
+  ASSERT_TRUE(back._isAdded);
+  EXPECT_FALSE(forward._isAdded) << "genre select moves on by its posters";
   const engine::Vector2 homeAt = CentreOf(back._button->sceneObject());
-  const engine::Vector2 nextAt = CentreOf(forward._button->sceneObject());
 
-  // On a plain screen the back key presses its back button: home again,
-  // and the genre screen's Home and NEXT buttons slide away with it.
+  // The back key presses the genre screen's back button: home again, and
+  // the button slides away with the screen.
   BackKey();
   EXPECT_FALSE(QuitRequested());
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
@@ -113,14 +113,13 @@ TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
   for (GlobalUI::ButtonData* b : {&back, &forward}) {
     EXPECT_FALSE(b->_isAdded);
     EXPECT_FALSE(b->Callback);
-    EXPECT_FALSE(b->_button->CanvasGroup()->sceneObject()->activeInHierarchy()) << "off the screen";
   }
+  EXPECT_FALSE(back._button->CanvasGroup()->sceneObject()->activeInHierarchy()) << "off the screen";
   EXPECT_FALSE(forward._breadCrumb->activeInHierarchy());
 
   // Taps where the buttons were go nowhere.
   engine::testing::LogCapture log;
   Tap(homeAt);
-  Tap(nextAt);
   RunFrames(30);
   EXPECT_TRUE(InScreen(EScreens::MainMenu));
   EXPECT_FALSE(QuitRequested());
@@ -140,13 +139,15 @@ TEST_F(MainMenuTest, TheScreensTextsGoThroughTheLocaleTable) {
   // A table with a translation changes the label the child sees.
   UseResourcesWithout({});
   std::ofstream(ResourcesFolder() / "Locales/en-US.yaml")
-      << "en-US:\n  AppStart: {}\n  PlaceholderScreen: {}\n  MainMenu:\n    new_cartoon: MAKE A CARTOON\n";
-  BootToMenu();
+      << "en-US:\n  AppStart: {}\n  PlaceholderScreen: {}\n  MainMenu:\n    settings: GROWN-UPS\n";
+  MainMenuController* menu = BootToMenu();
+  ASSERT_TRUE(RunUntil([&] { return menu->IsScreenEnterCompleted(); }, 300));
   auto* scene = engine::SceneManager::GetSceneByName("MainMenu");
   auto* button = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
-      scene->GetRootGameObjects()[0], "AddCartoon");
+      scene->GetRootGameObjects()[0], "SettingsButton");
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->GetComponentInChildren<engine::ui::Text>(true)->text(), "MAKE A CARTOON");
+  ASSERT_NE(button->GetComponentInChildren<engine::ui::Text>(true), nullptr);
+  EXPECT_EQ(button->GetComponentInChildren<engine::ui::Text>(true)->text(), "GROWN-UPS");
 }
 
 TEST_F(MainMenuTest, ATapOnTheIntroFadesItToWhiteAndItGoes) {

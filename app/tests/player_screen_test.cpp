@@ -161,13 +161,7 @@ class PlayerScreenTest : public BootTest {
   }
   ~PlayerScreenTest() override { Skitmaster::IScenePlayback::Override(nullptr); }
 
-  void BootToMenu() {
-    Boot();
-    ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
-    // The intro plays over the menu: tap it away.
-    Tap(engine::Vector2(640.0f, 400.0f));
-    RunFrames(30);
-  }
+  void BootToMenu() { ASSERT_NE(BootToEnteredMainMenu(), nullptr); }
 
   // A cartoon with a scene per entry: a voice of that many seconds, none
   // (not recorded) for a negative length, a missing file for 0.
@@ -468,10 +462,12 @@ TEST_F(PlayerScreenTest, TheMusicPausesAndGoesOnWithTheVoice) {
   RunFrames(40);
   BackKey();
   EXPECT_EQ(completions, 1);
+  // The main menu may drop the stage for its studio, and its sources with it.
+  engine::Ref<engine::AudioSource> voiceRef(voice), musicRef(music);
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   RunFrames(5);
-  EXPECT_FALSE(voice->isPlaying());
-  EXPECT_FALSE(music->isPlaying());
+  EXPECT_FALSE(voiceRef && voiceRef->isPlaying());
+  EXPECT_FALSE(musicRef && musicRef->isPlaying());
 }
 
 TEST_F(PlayerScreenTest, BackDuringTheCreditsCompletesAtOnceAndNeverAgain) {

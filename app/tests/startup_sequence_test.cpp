@@ -21,6 +21,8 @@
 #include "screens/app_start/app_start_controller.h"
 #include "screens/app_start/global_controller.h"
 #include "screens/menu/main_menu_controller.h"
+#include "screens/menu/studio_stage.h"
+#include "stage/canvas/skit_canvas.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 
 namespace Skitmaster::testing {
@@ -70,10 +72,13 @@ TEST_F(StartupSequenceTest, ColdStartRunsEveryStepInOrderAndOpensTheMainMenu) {
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
   ASSERT_TRUE(Cartoons::ApplicationData::BuildSettings.has_value());
 
-  // The stage waits among the process-wide parts, taken down, and the
-  // catalog brought the stock settings.
-  ASSERT_TRUE(SkitCanvasSceneController::Instance());
-  EXPECT_TRUE(SkitCanvasSceneController::Instance()->IsUnloaded());
+  // The stage among the process-wide parts comes up with the studio, and
+  // the catalog brought the stock settings.
+  SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
+  ASSERT_TRUE(stage);
+  const auto studio = Skitmaster::StudioStage::FindSetting();
+  ASSERT_TRUE(studio.has_value());
+  EXPECT_TRUE(RunUntil([&] { return stage->IsShown() && stage->SkitCanvas() && stage->SkitCanvas()->IsBgLoaded(*studio); }, 300));
   EXPECT_EQ(Cartoons::DB::Connection()
                 .Table<Cartoons::Background>()
                 .Where(&Cartoons::Background::BundleName, std::string("backgrounds/park/park"))

@@ -23,6 +23,7 @@
 #include "framework/math/math_utils.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/clapboard/clapboard_controller.h"
+#include "screens/genre/genre_select_controller.h"
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/menu/main_menu_controller.h"
 #include "screens/music/music_select_controller.h"
@@ -74,12 +75,22 @@ TEST_F(WholeRoad, FromHomeToPlaybackAndHomeAgainOnTheNewCartoon) {
   engine::Ref<platform::video::MediaPlayer> intro = menu->Record() ? menu->Record()->AppIntroMediaPlayer : nullptr;
   Tap(Vector2(640.0f, 400.0f));
   ASSERT_TRUE(engine::testing::RunUntil([&] { return !intro; }, 300));
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return menu->IsScreenEnterCompleted(); }, 600));
   engine::testing::RunFrames(30);
-  TapPart(menu->sceneObject(), "AddCartoon");
+  TapPart(menu->GetLayout().CartoonScroller->FindCell(0), "AddButtonPrefabber");
 
-  // The genre: the first one.
+  // The genre: the first poster, then its interstitial, tapped away.
   ASSERT_TRUE(RunUntilInScreen(EScreens::GenreSelect, 900));
-  TapForward();
+  GenreSelectController* genres = ScreenOf<GenreSelectController>(EScreens::GenreSelect);
+  ASSERT_TRUE(genres && genres->IsEntered());
+  engine::testing::RunFrames(40);
+  engine::SceneObject* poster = genres->GetLayout().GenreScroller->FindCell(0);
+  ASSERT_TRUE(poster);
+  Tap(CentreOf(poster));
+  for (int i = 0; i < 40 && !InScreen(EScreens::StoryArc); ++i) {
+    Tap(Vector2(640.0f, 400.0f));
+    engine::testing::RunFrames(20);
+  }
 
   // The arc of the new cartoon; its first scene.
   ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 900));

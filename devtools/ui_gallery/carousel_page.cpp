@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/carousel/scroller_controller.h"
+#include "ui/graphics/decorations.h"
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/graphics/ui_icons.h"
 #include "ui/styles/styled_label.h"
@@ -41,24 +42,9 @@ const std::array<Color, 8> kCardColors = {Color(1.0f, 0.42f, 0.38f, 1), Color(1.
 const std::array<const char*, 12> kCardNames = {"Robot",  "Dragon", "Kitten", "Rocket", "Pirate", "Unicorn",
                                                 "Dino",   "Wizard", "Octopus", "Knight", "Panda", "Comet"};
 
-// A rounded card body out of a cross of two rectangles and four corner circles.
+// A rounded card body, `shift` from the parent's middle.
 void RoundedCard(SceneObject* parent, const char* name, Vector2 size, float radius, const Color& color, Vector2 shift) {
-  auto* card = SceneObject::Create(name, parent);
-  card->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), shift, size);
-  auto part = [&](const char* partName, Vector2 at, Vector2 partSize, bool round) {
-    auto* o = SceneObject::Create(partName, card);
-    o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), at, partSize);
-    engine::ui::Graphic* g = round ? static_cast<engine::ui::Graphic*>(o->AddComponent<UICircle>())
-                                   : static_cast<engine::ui::Graphic*>(o->AddComponent<DrawSystem::UIQuad>());
-    g->SetColor(color);
-    g->SetRaycastTarget(false);
-  };
-  part("Wide", Vector2(0.0f), Vector2(size.x, size.y - 2.0f * radius), false);
-  part("Tall", Vector2(0.0f), Vector2(size.x - 2.0f * radius, size.y), false);
-  const float cx = size.x / 2.0f - radius, cy = size.y / 2.0f - radius;
-  for (Vector2 corner : {Vector2(-cx, cy), Vector2(cx, cy), Vector2(-cx, -cy), Vector2(cx, -cy)}) {
-    part("Corner", corner, Vector2(2.0f * radius), true);
-  }
+  Decorations::RoundedPanel(parent, name, shift, size, radius, color);
 }
 
 std::shared_ptr<SceneObject> CardTemplate() {

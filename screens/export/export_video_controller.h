@@ -24,6 +24,7 @@
 #include "engine/ui/graphic.h"
 #include "export/cartoon_exporter.h"
 #include "screens/flow/app_screens.h"
+#include "screens/handover/hand_over_records.h"
 #include "ui/styles/ui_styles.h"
 
 namespace Skitmaster {
@@ -76,13 +77,7 @@ class ExportVideoController : public ScreenController {
   static constexpr EScreens SCREEN_NAME = EScreens::ExportVideo;
   static constexpr const char* ALBUM = "Skitmaster";
 
-  struct RequiredData : IRequiredData {
-    RequiredData(Cartoons::Cartoon cartoon, std::function<void(bool)> completion)
-        : Cartoon(std::move(cartoon)), CompletionAction(std::move(completion)) {}
-    bool Verify() const override { return true; }
-    Cartoons::Cartoon Cartoon;
-    std::function<void(bool didExport)> CompletionAction;
-  };
+  using RequiredData = ExportVideoRequiredData;
 
   // Opens the screen for `cartoon`; `completion` gets whether the cartoon
   // reached the photo library.

@@ -3,10 +3,12 @@
 // open in turn (the story arc opens the record screen, which returns to the
 // arc; character select opens the record screen, whose back button returns
 // to character select; the record screen and the story arc open the music
-// screen, which returns to either; setting select is opened from the story
-// arc's interstitial and returns to the arc). Each screen's own ProceedToScreen pushes its record;
+// screen, which returns to either; the main menu opens playback and export,
+// which return to it; setting select is opened from the story arc's
+// interstitial and returns to the arc). Each screen's own ProceedToScreen pushes its record;
 // a screen that sits below the target in the layers pushes the same record
 // through AppScreensManager::ProceedToScreen.
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -67,6 +69,28 @@ class MusicSceneRequiredData : public IRequiredData {
 
   Cartoons::Cartoon Cartoon;
   Cartoons::CartoonScene Scene;
+};
+
+// The playback screen's record: the cartoon to play and what to do when it
+// has played (or was left).
+class PlayerRequiredData : public IRequiredData {
+ public:
+  PlayerRequiredData(Cartoons::Cartoon cartoon, std::function<void()> completionAction)
+      : Cartoon(std::move(cartoon)), CompletionAction(std::move(completionAction)) {}
+  bool Verify() const override { return true; }
+  Cartoons::Cartoon Cartoon;
+  std::function<void()> CompletionAction;
+};
+
+// The export screen's record: the cartoon to export and what to do after,
+// told whether it reached the photo library.
+class ExportVideoRequiredData : public IRequiredData {
+ public:
+  ExportVideoRequiredData(Cartoons::Cartoon cartoon, std::function<void(bool)> completion)
+      : Cartoon(std::move(cartoon)), CompletionAction(std::move(completion)) {}
+  bool Verify() const override { return true; }
+  Cartoons::Cartoon Cartoon;
+  std::function<void(bool didExport)> CompletionAction;
 };
 
 }  // namespace Skitmaster

@@ -51,6 +51,20 @@ ButtonPrefabber* Button(SceneObject* parent, const std::string& name, UIStyles::
   return b;
 }
 
+engine::ui::CanvasGroup* BlobShadow(SceneObject* parent, const std::string& name, float width, float drop) {
+  auto* o = SceneObject::Create(name, parent);
+  o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(width, 60.0f));
+  auto* group = o->AddComponent<engine::ui::CanvasGroup>();
+  group->SetAlpha(0.0f);
+  auto* blob = SceneObject::Create("Blob", o);
+  blob->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f, -drop), Vector2(width * 0.92f, 42.0f));
+  auto* disc = blob->AddComponent<UICircle>();
+  disc->SetColor(Color(0.1f, 0.04f, 0.24f, 0.35f));
+  disc->SetRaycastTarget(false);
+  o->SetActive(false);
+  return group;
+}
+
 std::string SpacedName(std::string_view name) {
   std::string out;
   for (std::size_t i = 0; i < name.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
@@ -36,6 +37,10 @@ using Decorations::StarRow;
 ButtonPrefabber* Button(engine::SceneObject* parent, const std::string& name, UIStyles::EButtonStyles style,
                         std::optional<UIIcons::EIcon> icon, const std::string& text, const engine::Vector2& center,
                         std::function<void()> onClick);
+// A blob shadow for a carousel cell `width` wide: a hidden panel (alpha 0)
+// whose soft dark ellipse lies `drop` below its middle, for the cell's
+// DriveTransform to carry along.
+engine::ui::CanvasGroup* BlobShadow(engine::SceneObject* parent, const std::string& name, float width, float drop);
 // "StoryArcInterstitial" -> "Story Arc Interstitial".
 std::string SpacedName(std::string_view name);
 

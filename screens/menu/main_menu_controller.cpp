@@ -1,15 +1,62 @@
 #include "screens/menu/main_menu_controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "bridge/analytics/events.h"
+#include "bridge/analytics/log.h"
+#include "bridge/crash/crash_reporting.h"
+#include "data/db/cartoon_methods.h"
+#include "data/db/cartoon_tool.h"
+#include "data/db/character_methods.h"
+#include "data/db/db.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "framework/localisation/localized_canvas.h"
+#include "engine/core/time.h"
+#include "framework/anim/animation_constants.h"
+#include "framework/async/async.h"
+#include "framework/localisation/text_resources.h"
+#include "framework/math/math_utils.h"
 #include "framework/traces/performance_tracker.h"
-#include "screens/layout/screen_layout.h"
+#include "platform/tween/ui_tweens.h"
+#include "screens/handover/hand_over_records.h"
+#include "screens/menu/button_character_sets.h"
+#include "screens/menu/main_menu_cell.h"
+#include "screens/menu/studio_stage.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
+#include "stage/settings/background.h"
+#include "stage/settings/sync_scripts.h"
 #include "ui/alerts/alert.h"
 #include "ui/motion/ui_utils.h"
+#include "ui/widgets/widgets.h"
 
 namespace Skitmaster {
+
+namespace tw = platform::tween;
+using Constants = AnimationConstants;
+using Dir = UIUtils::EDirection;
+using engine::Vector2;
+using ScrollingMachine::ScrollerController;
+using ScrollingMachine::ScrollerControllerUtil;
+
+namespace {
+
+void LogMenuEvent(std::string_view action) {
+  Qanalytics::Extensions::ILogMethods::LogEvent(Qanalytics::Log::Instance(), QanalyticsEvents::MainMenu::CATEGORY, action);
+}
+
+SkitCanvasSceneController* Stage() { return SkitCanvasSceneController::Instance(); }
+
+SkitCanvasAmbientAudio* AmbientAudio() {
+  SkitCanvasSceneController* stage = Stage();
+  Background* setting = stage ? stage->Background() : nullptr;
+  return setting ? setting->sceneObject()->GetComponentInChildren<SkitCanvasAmbientAudio>(true) : nullptr;
+}
+
+}  // namespace
 
 bool MainMenuController::ProceedToScreen(bool showCartoonSavedMessage, std::optional<Cartoons::Cartoon> highlightedCartoon,
                                          platform::video::MediaPlayer* appIntroMediaPlayer) {
@@ -19,7 +66,48 @@ bool MainMenuController::ProceedToScreen(bool showCartoonSavedMessage, std::opti
       AppScreensManager::SLEEP_TIMEOUT);
 }
 
+// --- Life cycle ------------------------------------------------------------
+
+void MainMenuController::SetLayout(Layout layout) {
+  _layout = std::move(layout);
+  for (auto* group : {_layout.SettingsButtonCanvasGroup.Get(), _layout.VorloButtonCanvasGroup.Get(),
+                      _layout.AddButtonCanvasGroup.Get(), _layout.ShadowsCanvasGroup.Get(), _layout.BottomCanvasGroup.Get(),
+                      _layout.TopCanvasGroup.Get(), _layout.CartoonButtons.Get()}) {
+    // Off, but left active: their buttons build their labels at once, so
+    // that the screen's locale table translates them.
+    if (!group) continue;
+    group->SetAlpha(0.0f);
+    UIUtils::SetAnimatedOn(group, false);
+  }
+}
+
+void MainMenuController::ScreenAwake() {
+  if (ScreenUtils::IsSmallScreen()) {
+    if (auto* layout = _layout.CartoonButtonsLayout.Get()) layout->SetSpacing(layout->spacing() * 1.1f);
+  }
+}
+
+void MainMenuController::ScreenStart() {
+  BuildCartoonList();
+  LogMenuEvent(QanalyticsEvents::MainMenu::ENTER);
+}
+
+void MainMenuController::BuildCartoonList() {
+  _cartoons.clear();
+  _cartoons.emplace_back(std::nullopt);
+  try {
+    for (auto& cartoon : Cartoons::CartoonTool::GetRecordedCartoonsAndCleanup(Cartoons::DB::Connection())) {
+      _cartoons.emplace_back(std::move(cartoon));
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+}
+
+// --- Enter and exit --------------------------------------------------------
+
 engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previousState, std::string /*currentState*/) {
+  engine::Ref<MainMenuController> self(this);
   PerformanceTracker::Trace(TRACE_NAME, "mainmenu enter state");
   co_await AppScreensManager::PreScreenEnterCoroutine(this);
 
@@ -30,25 +118,149 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
     Alert::Present("StandardAlert", "That's a wrap!", "Exported to your photo library");
   }
 
-  // Fresh from start-up, the intro video plays on over the menu; it goes
-  // once it has ended (or was tapped away).
-  if (previousState == "AppStart") StartTask(WaitForIntroVideo(_requiredData->AppIntroMediaPlayer));
-  PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
+  // The show look; on a fresh boot the stage comes up from white.
+  SkitCanvasVisualTarget look = Stage() ? Stage()->GetSkitCanvasUI()->StudioFogVisualTarget() : StudioStage::HideLook();
+  const bool freshBoot = previousState == "AppStart";
+  if (freshBoot && Stage()) {
+    look.ColorPreMultiply = engine::Color::White();
+    look.VignetteColorInner = engine::Color::White();
+    look.VignetteColorOuter = engine::Color::White();
+    look.EffectFadeTime = 0.0f;
+    engine::FrameTask whiteOut = Stage()->UnsetAndFadeOutCoroutine(look);
+    co_await std::move(whiteOut);
+    if (!self) co_return;
+    look.ColorPreMultiply = engine::Color::White();
+    look.EffectFadeTime = Constants::BACKGROUND_FADE_TIME;
+  }
 
+  int startIndex = 0;
+  if (const auto& wanted = _requiredData->HighlightedCartoon) {
+    for (std::size_t i = 1; i < _cartoons.size(); ++i) {
+      if (_cartoons[i] && _cartoons[i]->Id == wanted->Id) startIndex = static_cast<int>(i);
+    }
+  }
+  // The carousel's own percentage for the start item, so that the camera
+  // does not pan by itself once the carousel takes over.
+  const float startPercent =
+      _cartoons.size() > 1 ? static_cast<float>(startIndex) / static_cast<float>(_cartoons.size() - 1) : 0.0f;
+
+  StartTask(StudioStage::Show(
+      "MainMenuController", look,
+      [self, freshBoot, previousState, startPercent, look](SkitCanvas* skitCanvas) {
+        if (self) self->OnStudioLoaded(skitCanvas, freshBoot, previousState, startPercent);
+        if (self && freshBoot) self->StartTask(self->WaitForIntroVideo(self->_requiredData->AppIntroMediaPlayer, look));
+      },
+      [self] {
+        if (!self) return;
+        self->_fixedCamera = true;
+        PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
+      }));
+
+  WaitWhile cameraWait = StudioStage::CameraWait(
+      "MainMenuScreenEnter.WaitUntilInMainMenuScrollerBlendTree", CAMERA_STATE,
+      [self]() -> engine::Animator* { return self ? self->_cameraAnimator.Get() : nullptr; },
+      [self] { return !self || self->_fixedCamera; }, CAMERA_WAIT_PERIOD);
+  co_await std::move(cameraWait);
+  if (!self) co_return;
+
+  // The panels' intro.
+  if (auto* shadows = _layout.ShadowsCanvasGroup.Get()) {
+    StartTask(UIUtils::AnimateOn(shadows, Dir::None, Vector2(0.0f, 600.0f), UIUtils::ELEMENT_TWEEN_DISTANCE, true,
+                                 Constants::SHADOW_FADE_ON));
+  }
+  engine::TaskHandle topSlide, bottomSlide;
+  if (auto* top = _layout.TopCanvasGroup.Get()) topSlide = StartTask(UIUtils::AnimateOn(top, Dir::Down, Vector2(0.0f, -32.0f)));
+  if (auto* bottom = _layout.BottomCanvasGroup.Get()) {
+    bottomSlide = StartTask(UIUtils::AnimateOn(bottom, Dir::Up, Vector2(0.0f, 24.0f)));
+  }
+
+  engine::FrameTask characters = LoadCharacterThumbnails();
+  co_await std::move(characters);
+  if (!self) co_return;
+
+  if (ScrollerController* scroller = _layout.CartoonScroller.Get()) {
+    scroller->SetDataSource(this);
+    _scrollerConnections = {
+        scroller->ItemClicked.Add([self](engine::SceneObject* cell, int index) {
+          if (self) self->OnItemClicked(cell, index);
+        }),
+        scroller->ItemHighlighted.Add([self](int index) {
+          if (self) self->OnItemHighlighted(index);
+        }),
+        scroller->SelectionLost.Add([self] {
+          if (self) self->OnSelectionLost();
+        })};
+    scroller->CutToItem(static_cast<float>(startIndex));
+  }
+
+  auto pan = engine::Seconds(Constants::DEFAULT_CAMERA_PAN_DURATION);
+  co_await pan;
+  if (!self) co_return;
+  _isInIntro = false;
+  auto slides = engine::Until([topSlide, bottomSlide] { return !topSlide.IsRunning() && !bottomSlide.IsRunning(); });
+  co_await slides;
+  if (!self) co_return;
+
+  try {
+    const Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection());
+    if (CrashReporting::ShouldAskForCrashReportUploadPermissions(momentos)) CrashReporting::AskForCrashReportUploadPermissions();
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+
+  UpdateCornerButtons(true);
   if (GlobalUI* ui = GlobalUI::Instance()) {
-    engine::Ref<MainMenuController> self(this);
     _backKeyToken = ui->PushHardwareBackButtonHandler([self] {
       if (self) self->OnHardwareBackButton();
     });
   }
+  _screenEnterCompleted = true;
   AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);
 }
 
-engine::FrameTask MainMenuController::OnStateFlowExitState(std::string, std::string) {
-  AppScreensManager::PreScreenExit(_eventSystem.Get());
-  if (GlobalUI* ui = GlobalUI::Instance(); ui && _backKeyToken) ui->RemoveHardwareBackButtonHandler(_backKeyToken);
-  _backKeyToken = 0;
-  co_await engine::EndOfFrame();
+void MainMenuController::OnStudioLoaded(SkitCanvas* skitCanvas, bool freshBoot, const std::string& previousState,
+                                        float startPercent) {
+  _studioLoaded = true;
+  const StudioStage::Camera camera = StudioStage::AttachCamera(skitCanvas, CAMERA_STATE);
+  if (!camera) {
+    engine::Log::Error("MainMenuController: " + camera.Missing + "; entering with a fixed camera");
+    _fixedCamera = true;
+  } else {
+    _cameraDriver = camera.Driver;
+    _cameraAnimator = camera.Animator;
+    _cameraAnimator->SetFloat(CAMERA_PERCENT, startPercent);
+    _cameraPositionInterpolator.emplace(startPercent, CAMERA_RATE);
+  }
+  if (freshBoot) {
+    if (SkitCanvasAmbientAudio* ambient = AmbientAudio()) ambient->SetEnabled(false);
+  } else if (_cameraAnimator && previousState != "GenreSelect" && previousState != "Preferences") {
+    _cameraAnimator->SetTrigger("JumpToMainMenuInitialPosition");
+  }
+  PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
+  if (_cameraAnimator) _cameraAnimator->SetBool("OnMainMenu", true);
+}
+
+engine::FrameTask MainMenuController::WaitForIntroVideo(engine::Ref<platform::video::MediaPlayer> player,
+                                                        SkitCanvasVisualTarget /*whiteLook*/) {
+  engine::Ref<MainMenuController> self(this);
+  while (player && IsIntroStillPlaying(player.Get())) co_await engine::NextFrame();
+  if (!self) co_return;
+  if (player) {
+    engine::SceneObject* root = player->sceneObject();
+    while (root->parent()) root = root->parent();
+    engine::Object::Destroy(root);
+  }
+  if (SkitCanvasAmbientAudio* ambient = AmbientAudio()) {
+    ambient->SetEnabled(true);
+    FadeAmbientMusic(true);
+  }
+  if (auto* animator = _cameraAnimator.Get()) animator->SetTrigger("PlayIntro");
+  if (SkitCanvasSceneController* stage = Stage()) {
+    SkitCanvasVisualTarget fog = stage->GetSkitCanvasUI()->StudioFogVisualTarget();
+    fog.EffectFadeTime = 2.0f;
+    engine::FrameTask fadeIn = stage->FadeInCoroutine(fog);
+    co_await std::move(fadeIn);
+  }
 }
 
 bool MainMenuController::IsIntroStillPlaying(const platform::video::MediaPlayer* player) {
@@ -57,26 +269,279 @@ bool MainMenuController::IsIntroStillPlaying(const platform::video::MediaPlayer*
   return player->IsPlaying() || !player->HasMetaData();
 }
 
-engine::FrameTask MainMenuController::WaitForIntroVideo(engine::Ref<platform::video::MediaPlayer> player) {
-  if (!player) co_return;
-  while (player && IsIntroStillPlaying(player.Get())) co_await engine::NextFrame();
-  if (!player) co_return;
-  engine::SceneObject* root = player->sceneObject();
-  while (root->parent()) root = root->parent();
-  engine::Object::Destroy(root);
-}
-
 void MainMenuController::OnAppIntroVideoTap(AppIntroVideo* introVideo) {
   if (introVideo) introVideo->StopAndFadeToWhite();
 }
 
-bool MainMenuController::IsAddButtonShown() const {
-  const engine::ui::CanvasGroup* group = _addButtonCanvasGroup.Get();
-  return group && UIUtils::IsAnimatedOn(group);
+engine::FrameTask MainMenuController::LoadCharacterThumbnails() {
+  engine::Ref<MainMenuController> self(this);
+  if (_characterThumbnails.size() == 3 &&
+      std::all_of(_characterThumbnails.begin(), _characterThumbnails.end(), [](const auto& s) { return s != nullptr; })) {
+    co_return;
+  }
+  _characterThumbnails.clear();
+  std::vector<Cartoons::Character> found;
+  try {
+    const std::optional<std::string> text = TextResources::Load(ButtonCharacterSets::RESOURCE);
+    if (!text) throw std::runtime_error(std::string("there is no resource ") + ButtonCharacterSets::RESOURCE);
+    const ButtonCharacterSets::ButtonCharacterSet set = ButtonCharacterSets::GetRandomButtonCharacterSet(*text);
+    auto& db = Cartoons::DB::Connection();
+    for (const auto& name : {set.Left, set.Middle, set.Right}) {
+      const std::optional<Cartoons::Character> ch =
+          db.Table<Cartoons::Character>().Where(&Cartoons::Character::HumanReadableName_en, name.value_or("")).OrderBy(&Cartoons::Character::Id).FirstOrDefault();
+      if (!ch) {
+        engine::Log::Error("Unable to find character " + name.value_or(""));
+        continue;
+      }
+      found.push_back(*ch);
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+    _characterThumbnails.assign(3, nullptr);
+    co_return;
+  }
+  if (found.size() != 3) co_return;
+  for (const auto& ch : found) {
+    auto sprite = std::make_shared<std::shared_ptr<engine::render::Sprite>>();
+    engine::FrameTask load = Cartoons::CharacterMethods::LoadMedallionSprite(
+        ch, [sprite](std::shared_ptr<engine::render::Sprite> s) { *sprite = std::move(s); });
+    co_await std::move(load);
+    if (!self) co_return;
+    _characterThumbnails.push_back(*sprite);
+  }
+}
+
+engine::FrameTask MainMenuController::OnStateFlowExitState(std::string /*currentState*/, std::string nextState) {
+  engine::Ref<MainMenuController> self(this);
+  AppScreensManager::PreScreenExit(_eventSystem.Get());
+  if (GlobalUI* ui = GlobalUI::Instance(); ui && _backKeyToken) ui->RemoveHardwareBackButtonHandler(_backKeyToken);
+  _backKeyToken = 0;
+  _screenEnterCompleted = false;
+  if (auto* panel = _layout.ScrollerCanvasGroup.Get()) {
+    for (auto* driver : panel->sceneObject()->GetComponentsInChildren<Vorlo::Core::SceneObjectUtils::DriveTransform>(true)) {
+      driver->ClearSlaves();
+    }
+  }
+  co_await engine::EndOfFrame();
+  if (!self) co_return;
+
+  if (auto* animator = _cameraAnimator.Get()) animator->SetBool("OnMainMenu", false);
+  for (auto& shadow : _layout.BlobShadows) {
+    if (shadow) tw::FadeTo(shadow.Get(), 0.0f, Constants::DEFAULT_ANIMATION_DURATION).SetTarget(shadow.Get());
+  }
+  if (auto* buttons = _layout.CartoonButtons.Get()) StartTask(UIUtils::AnimateOff(buttons, Dir::None, 128.0f, true));
+  if (auto* panel = _layout.ScrollerCanvasGroup.Get()) {
+    for (auto* match : panel->sceneObject()->GetComponentsInChildren<UIMatchRectTransformPosition>(true)) match->SetEnabled(false);
+  }
+
+  const float screenHeight = static_cast<float>(engine::Screen::height());
+  std::vector<engine::TaskHandle> running;
+  if (auto* p = _layout.ScrollerCanvasGroup.Get()) running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::Up, screenHeight)));
+  if (auto* p = _layout.TopCanvasGroup.Get()) running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::Up)));
+  if (auto* p = _layout.BottomCanvasGroup.Get()) running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::Down)));
+  if (auto* p = _layout.ShadowsCanvasGroup.Get()) running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::None, 128.0f, true)));
+  if (nextState != "Preferences" && nextState != "GenreSelect") {
+    if (GlobalUI* ui = GlobalUI::Instance()) ui->RemoveBackButton(Dir::Left);
+    if (SkitCanvasSceneController* stage = Stage()) {
+      running.push_back(StartTask(stage->UnsetAndFadeOutCoroutine(stage->GetSkitCanvasUI()->FadedStudioFogVisualTarget())));
+    }
+  }
+  auto all = engine::Until([running] {
+    return std::none_of(running.begin(), running.end(), [](const engine::TaskHandle& h) { return h.IsRunning(); });
+  });
+  co_await all;
+}
+
+// --- Per frame -------------------------------------------------------------
+
+void MainMenuController::Update() {
+  if (!_screenEnterCompleted) return;
+  ScrollerController* scroller = _layout.CartoonScroller.Get();
+  if (_cameraPositionInterpolator && _cameraAnimator && scroller) {
+    engine::Animator* animator = _cameraAnimator.Get();
+    _cameraPositionInterpolator->Update(scroller->CurrentScrollPercentage(), engine::Time::deltaTime(),
+                                        [animator](float value, bool) { animator->SetFloat(CAMERA_PERCENT, value); });
+  }
+  UpdateCornerButtons(false);
+}
+
+bool MainMenuController::IsAwayFromStart() const {
+  const ScrollerController* scroller = _layout.CartoonScroller.Get();
+  return scroller && scroller->Offset() < -scroller->ItemWidth();
+}
+
+void MainMenuController::UpdateCornerButtons(bool force) {
+  const bool away = IsAwayFromStart();
+  if (away == _addButtonShowing && !force) return;
+  _addButtonShowing = away;
+  GlobalUI* ui = GlobalUI::Instance();
+  auto slideOn = [this](engine::ui::CanvasGroup* group, Dir dir, Vector2 to) {
+    if (group) StartTask(UIUtils::AnimateOn(group, dir, to));
+  };
+  auto slideOff = [this](engine::ui::CanvasGroup* group, Dir dir) {
+    if (group && UIUtils::IsAnimatedOn(group)) StartTask(UIUtils::AnimateOff(group, dir));
+  };
+  if (away) {
+    slideOn(_layout.AddButtonCanvasGroup.Get(), Dir::Right, Vector2(24.0f, 0.0f));
+    slideOff(_layout.SettingsButtonCanvasGroup.Get(), Dir::Down);
+    if (ui) {
+      engine::Ref<MainMenuController> self(this);
+      ui->SetBackButtonCallback(
+          [self] {
+            if (self && self->_layout.CartoonScroller) self->_layout.CartoonScroller->GlideToItem(0.0f, 0.25f);
+          },
+          Dir::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
+    }
+    slideOff(_layout.VorloButtonCanvasGroup.Get(), Dir::Up);
+  } else {
+    slideOn(_layout.SettingsButtonCanvasGroup.Get(), Dir::Right, Vector2(0.0f, 16.0f));
+    slideOff(_layout.AddButtonCanvasGroup.Get(), Dir::Down);
+    if (ui) ui->RemoveBackButton(Dir::Up);
+    // The gallery corner shows only when a gallery is there to present.
+    if (_layout.VorloButtonCanvasGroup) slideOn(_layout.VorloButtonCanvasGroup.Get(), Dir::Right, Vector2(0.0f, 0.0f));
+  }
+}
+
+// --- The carousel ----------------------------------------------------------
+
+void MainMenuController::SetupCell(engine::SceneObject* cell, int index) {
+  auto* menuCell = cell ? cell->GetComponent<MainMenuCell>() : nullptr;
+  if (!menuCell || index < 0 || index >= static_cast<int>(_cartoons.size())) return;
+  engine::ui::CanvasGroup* shadow = nullptr;
+  if (!_layout.BlobShadows.empty()) shadow = _layout.BlobShadows[static_cast<std::size_t>(index) % _layout.BlobShadows.size()].Get();
+  engine::Ref<MainMenuController> self(this);
+  menuCell->SetupCell(
+      _cartoons[static_cast<std::size_t>(index)],
+      [self] {
+        if (self) self->OnAddCartoon();
+      },
+      _characterThumbnails, index == 0, shadow, _layout.TitleAnchor.Get(), _isInIntro);
+}
+
+bool MainMenuController::CellContainsPoint(engine::SceneObject* cell, const engine::Vector3& point) {
+  auto* menuCell = cell ? cell->GetComponent<MainMenuCell>() : nullptr;
+  return menuCell && menuCell->ContainsPoint(point);
+}
+
+void MainMenuController::OnItemClicked(engine::SceneObject* cell, int index) {
+  ScrollerController* scroller = _layout.CartoonScroller.Get();
+  auto* rect = cell ? dynamic_cast<engine::ui::RectTransform*>(cell->transform()) : nullptr;
+  if (!scroller || !rect) return;
+  if (!(std::fabs(rect->anchoredPosition().x) < 0.5f * scroller->ItemWidth())) {
+    scroller->GlideToItem(static_cast<float>(index), 0.25f);
+    return;
+  }
+  if (index <= 0 || index >= static_cast<int>(_cartoons.size())) {
+    auto* menuCell = cell->GetComponent<MainMenuCell>();
+    for (auto* button : cell->GetComponentsInChildren<ButtonPrefabber>(false)) {
+      if (button->sceneObject()->name() == "AddButtonPrefabber") {
+        button->OnClick().Invoke();
+        break;
+      }
+    }
+    (void)menuCell;
+    return;
+  }
+  if (!_cartoons[static_cast<std::size_t>(index)] || !TakeAction()) return;
+  const Cartoons::Cartoon cartoon = *_cartoons[static_cast<std::size_t>(index)];
+  LogMenuEvent(QanalyticsEvents::MainMenu::CREATION_PLAY);
+  ScrollerControllerUtil::PlaySound(scroller);
+  ScrollerControllerUtil::DOScrollerControllerPunch(cell->transform()).OnComplete([cartoon] {
+    AppScreensManager::ProceedToScreen(EScreens::Player,
+                                       std::make_shared<PlayerRequiredData>(cartoon, [cartoon] {
+                                         MainMenuController::ProceedToScreen(false, cartoon, nullptr);
+                                       }),
+                                       AppScreensManager::SLEEP_TIMEOUT);
+  });
+}
+
+void MainMenuController::OnItemHighlighted(int index) {
+  if (index <= 0 || index >= static_cast<int>(_cartoons.size())) {
+    OnSelectionLost();
+    return;
+  }
+  _currentHighlightedCartoon = _cartoons[static_cast<std::size_t>(index)];
+  if (auto* buttons = _layout.CartoonButtons.Get()) {
+    StartTask(UIUtils::AnimateOn(buttons, Dir::None, Vector2(0.0f, -200.0f), UIUtils::ELEMENT_TWEEN_DISTANCE, true,
+                                 Constants::FAST_FADE_OUT));
+  }
+}
+
+void MainMenuController::OnSelectionLost() {
+  _currentHighlightedCartoon.reset();
+  if (auto* buttons = _layout.CartoonButtons.Get(); buttons && UIUtils::IsAnimatedOn(buttons)) {
+    StartTask(UIUtils::AnimateOff(buttons, Dir::None, UIUtils::ELEMENT_TWEEN_DISTANCE, true, Constants::FAST_FADE_OUT));
+  }
+}
+
+// --- The buttons -----------------------------------------------------------
+
+bool MainMenuController::TakeAction() {
+  if (_actionTaken) return false;
+  _actionTaken = true;
+  return true;
+}
+
+void MainMenuController::OnAddCartoon() {
+  if (!TakeAction()) return;
+  if (!AppScreensManager::ProceedToScreen(EScreens::GenreSelect)) _actionTaken = false;
+}
+
+void MainMenuController::OnSettings() {
+  if (!TakeAction()) return;
+  LogMenuEvent(QanalyticsEvents::MainMenu::PREFERENCES);
+  if (!AppScreensManager::ProceedToScreen(EScreens::Preferences)) _actionTaken = false;
+}
+
+void MainMenuController::OnEditClicked() {
+  if (!_currentHighlightedCartoon || !TakeAction()) return;
+  LogMenuEvent(QanalyticsEvents::MainMenu::CREATION_EDIT);
+  if (!AppScreensManager::ProceedToScreen(EScreens::StoryArc,
+                                          std::make_shared<StoryArcRequiredData>(*_currentHighlightedCartoon))) {
+    _actionTaken = false;
+  }
+}
+
+void MainMenuController::OnExportClicked() {
+  if (!_currentHighlightedCartoon || !TakeAction()) return;
+  auto record = std::make_shared<ExportVideoRequiredData>(*_currentHighlightedCartoon, [](bool succeeded) {
+    MainMenuController::ProceedToScreen(succeeded, std::nullopt, nullptr);
+  });
+  if (!AppScreensManager::ProceedToScreen(EScreens::ExportVideo, record, engine::Screen::NeverSleep)) _actionTaken = false;
+}
+
+void MainMenuController::OnDeleteClicked() {
+  if (!_currentHighlightedCartoon) return;
+  // The alert acts on the cartoon of this moment, whatever is highlighted later.
+  const Cartoons::Cartoon cartoon = *_currentHighlightedCartoon;
+  engine::Ref<MainMenuController> self(this);
+  Alert::PresentData data;
+  data.Title = "Delete this cartoon?";
+  data.Message = Cartoons::CartoonPresentableNames::PresentableTitle(cartoon);
+  Alert::ButtonData confirm;
+  confirm.Action = [self, cartoon] {
+    if (self) self->DeleteCartoon(cartoon);
+  };
+  data.Buttons = {confirm, std::nullopt};
+  Alert::Present("DeleteOrCancelAlert", data);
+}
+
+void MainMenuController::DeleteCartoon(const Cartoons::Cartoon& cartoon) {
+  bool deleted = false;
+  try {
+    Cartoons::CartoonMethods::Delete(cartoon, Cartoons::DB::Connection());
+    deleted = true;
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+  // Also after a delete that failed part-way: the list shows what is left.
+  BuildCartoonList();
+  if (ScrollerController* scroller = _layout.CartoonScroller.Get()) scroller->ResetScrollingMachine();
+  if (deleted) LogMenuEvent(QanalyticsEvents::MainMenu::CREATION_DELETE);
 }
 
 void MainMenuController::OnHardwareBackButton() {
-  if (IsAddButtonShown()) {
+  if (IsAwayFromStart()) {
     if (GlobalUI* ui = GlobalUI::Instance()) ui->PressBackButton();
     return;
   }
@@ -84,36 +549,12 @@ void MainMenuController::OnHardwareBackButton() {
   engine::Application::Quit();
 }
 
-void MainMenuController::OnAddCartoon() { AppScreensManager::ProceedToScreen(EScreens::GenreSelect); }
-
-void MainMenuController::OnSettings() { AppScreensManager::ProceedToScreen(EScreens::Preferences); }
-
-void MainMenuController::BuildScene(engine::Scene& scene) {
-  using namespace ScreenLayout;
-  using S = UIStyles;
-  ScreenRoot r = MakeScreenRoot(scene, "MainMenu");
-  const S* styles = S::Instance();
-  const engine::Color sky = styles ? styles->ColorOrDefault(S::EColorStyles::MainMenuFog) : engine::Color(0.56f, 0.83f, 1.0f, 1.0f);
-  Backdrop(r.root, sky, engine::Color(1.0f, 0.93f, 0.8f, 1.0f));
-  Confetti(r.root, 2024u, 34);
-  Label(r.root, "Skitmaster", S::EFontStyles::Display3, S::EColorStyles::Dark, engine::Vector2(0.0f, 150.0f),
-        engine::Vector2(1000.0f, 140.0f));
-  Label(r.root, "Let\u2019s make a cartoon!", S::EFontStyles::Headline2, S::EColorStyles::Dark,
-        engine::Vector2(0.0f, 50.0f), engine::Vector2(1000.0f, 70.0f));
-
-  // Handlers reach the controller through a handle: the buttons are made
-  // before it, so that it is the last thing the scene adds.
-  auto controller = std::make_shared<engine::Ref<MainMenuController>>();
-  Button(r.root, "AddCartoon", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Star, "NEW CARTOON",
-         engine::Vector2(0.0f, -110.0f), [controller] {
-           if (*controller) (*controller)->OnAddCartoon();
-         });
-  Button(r.root, "Settings", S::EButtonStyles::CornerActionLight, std::nullopt, "SETTINGS",
-         engine::Vector2(-480.0f, -330.0f), [controller] {
-           if (*controller) (*controller)->OnSettings();
-         });
-  r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
-  *controller = r.root->AddComponent<MainMenuController>(r.eventSystem);
+void MainMenuController::FadeAmbientMusic(bool fadeIn) {
+  SkitCanvasSceneController* stage = Stage();
+  if (!stage || !stage->IsShown()) return;
+  SkitCanvasAmbientAudio* ambient = AmbientAudio();
+  if (!ambient) return;
+  ambient->StartTask(fadeIn ? ambient->FadeInCoroutine() : ambient->FadeOutCoroutine());
 }
 
 }  // namespace Skitmaster

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
-#include "data/db/genre_methods.h"
 #include "framework/localisation/localized_canvas.h"
 #include "screens/layout/screen_layout.h"
 #include "screens/menu/main_menu_controller.h"
@@ -96,13 +95,6 @@ void PlaceholderScreenController::OnBack() {
 }
 
 void PlaceholderScreenController::OnForward() {
-  if (_screen == EScreens::GenreSelect || _screen == EScreens::GenreInterstitial) {
-    // Until genre select is built, a new cartoon takes the first genre.
-    if (const std::vector<Cartoons::Genre> genres = Cartoons::GenreMethods::Genres(); !genres.empty()) {
-      AppScreensManager::ProceedToScreen(EScreens::StoryArc, std::make_shared<StoryArcRequiredData>(genres.front()));
-      return;
-    }
-  }
   if (auto target = ForwardTarget(_screen)) Proceed(*target);
 }
 

@@ -25,6 +25,7 @@
 #include "export/credits/end_credits.h"
 #include "export/credits/player_credits.h"
 #include "screens/flow/app_screens.h"
+#include "screens/handover/hand_over_records.h"
 #include "screens/player/scene_playback.h"
 #include "stage/canvas/skit_canvas_ui.h"
 #include "ui/buttons/button_prefabber.h"
@@ -36,14 +37,7 @@ class SkitCanvas;
 
 class PlayerController : public ScreenController, public PlayerCredits {
  public:
-  class RequiredData : public IRequiredData {
-   public:
-    RequiredData(Cartoons::Cartoon cartoon, std::function<void()> completionAction)
-        : Cartoon(std::move(cartoon)), CompletionAction(std::move(completionAction)) {}
-    bool Verify() const override { return true; }
-    Cartoons::Cartoon Cartoon;
-    std::function<void()> CompletionAction;
-  };
+  using RequiredData = PlayerRequiredData;
 
   static constexpr EScreens SCREEN_NAME = EScreens::Player;
   static constexpr float END_CREDITS_HANG_TIME = 3.0f;

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/layers.h"
 #include "engine/render/shader.h"
+#include "framework/objects/drive_transform.h"
 #include "stage/characters/screen_space_pin_object.h"
 #include "stage/loading/character_components.h"
 #include "stage/settings/background.h"
@@ -171,6 +172,11 @@ void RegisterLoaders() {
     }
     o.AddComponent<CharacterEventContext>(std::move(resources));
   });
+  // The menus' camera rig: the stage camera follows the driver.
+  ComponentRegistry::Register<Vorlo::Core::SceneObjectUtils::DriveTransform>(
+      "DriveTransform", [](Vorlo::Core::SceneObjectUtils::DriveTransform& d, const YAML::Node& n, PrefabContext& c) {
+        d.SetDriveWorldTransform(c.Bool(n, "driveWorldTransform", true));
+      });
   ComponentRegistry::Register<SkitCanvasAmbientAudio>(
       "SkitCanvasAmbientAudio", [](SkitCanvasAmbientAudio& a, const YAML::Node& n, PrefabContext& c) {
         engine::Ref<SkitCanvasAmbientAudio> self(&a);

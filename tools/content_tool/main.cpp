@@ -403,7 +403,9 @@ void BuildCatalog(const fs::path& content, const fs::path& resources, const fs::
     y << YAML::BeginMap << YAML::Key << "bundleName" << YAML::Value << e.bundleName << YAML::Key << "thumbnailBundleName"
       << YAML::Value << e.thumbnailBundleName << YAML::Key << "title" << YAML::Value << e.title << YAML::Key << "playsetName"
       << YAML::Value << e.playsetName << YAML::Key << "uiSortKey" << YAML::Value << e.uiSortKey << YAML::Key << "locationId"
-      << YAML::Value << e.locationId << YAML::EndMap;
+      << YAML::Value << e.locationId;
+    if (e.isHidden) y << YAML::Key << "isHidden" << YAML::Value << true;
+    y << YAML::EndMap;
   }
   y << YAML::EndSeq;
   templateSetting.get();

@@ -58,5 +58,6 @@ bool PaintSpaceMotif(const std::string& motif, Painter& p);
 bool PaintSeaMotif(const std::string& motif, Painter& p);
 bool PaintCastleMotif(const std::string& motif, Painter& p);
 bool PaintHomeMotif(const std::string& motif, Painter& p);
+bool PaintStudioMotif(const std::string& motif, Painter& p);
 
 }  // namespace tools::content::painting

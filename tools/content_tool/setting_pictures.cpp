@@ -327,7 +327,7 @@ engine::render::Image SettingPicture(const std::string& motif, int width, int he
   Painter p(width, height);
   using namespace painting;
   if (!PaintParkMotif(motif, p) && !PaintSpaceMotif(motif, p) && !PaintSeaMotif(motif, p) && !PaintCastleMotif(motif, p) &&
-      !PaintHomeMotif(motif, p)) {
+      !PaintHomeMotif(motif, p) && !PaintStudioMotif(motif, p)) {
     throw std::runtime_error("unknown setting picture '" + motif + "'");
   }
   return p.ToImage();

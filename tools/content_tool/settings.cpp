@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/animation/animation_yaml.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/render/png.h"
 #include "tools/content_tool/content_files.h"
@@ -68,6 +69,12 @@ struct Recipe {
   std::optional<std::string> soundKind;
   float soundSeconds = 12, soundVolume = 1;
   std::vector<Layer> layers;
+  // A setting the catalog lists hidden: no setting select shows it.
+  bool hidden = false;
+  // The menus' camera rig: an animator on the render-camera marker (its
+  // controller as YAML text) and a driver under it that the stage camera
+  // follows.
+  std::optional<std::string> cameraController;
 };
 
 Vec3 Vector(const YAML::Node& n, const char* key, const std::string& where) {
@@ -121,6 +128,19 @@ Recipe ParseRecipe(const fs::path& path) {
   if (!(out.boundsW > 0 && out.boundsH > 0)) throw std::runtime_error(w + ": the bounds need a positive size");
   if (!(out.wideZ < out.tightZ)) throw std::runtime_error(w + ": the wide camera must stand behind the tight one");
   out.studioCamera = r["studioCamera"] ? Vector(r, "studioCamera", w) : out.camera;
+  out.hidden = r["hidden"] && r["hidden"].as<bool>();
+  if (const YAML::Node rig = r["cameraRig"]) {
+    const YAML::Node controller = rig["controller"];
+    if (!controller || !controller.IsMap()) throw std::runtime_error(w + ": a camera rig needs its controller, a mapping");
+    YAML::Emitter e;
+    e << controller;
+    out.cameraController = std::string(e.c_str()) + "\n";
+    try {
+      engine::AnimationYaml::LoadController(*out.cameraController);
+    } catch (const std::exception& ex) {
+      throw std::runtime_error(w + ": the camera rig's controller: " + ex.what());
+    }
+  }
   const YAML::Node a = r["ambient"];
   if (!a) throw std::runtime_error(w + ": a setting needs its ambient light");
   out.sky = Colour(a, "sky", w), out.equator = Colour(a, "equator", w), out.ground = Colour(a, "ground", w);
@@ -402,14 +422,25 @@ std::string SettingPrefab(const Recipe& r, bool hasSound) {
   y << YAML::Key << "children" << YAML::Value << YAML::BeginSeq;
   EmitCamera(y, "LocationCamera", "", r.camera);
   y << YAML::EndSeq << YAML::EndMap << YAML::EndSeq << YAML::EndMap;
-  // Markers: the studio view with its slow looping camera move (off until a
-  // live preview switches it on), and the far end of the setting.
+  // Markers: the studio view, and the far end of the setting. In the studio
+  // the view's camera rig drives the menus' camera; in a stock setting it is a
+  // slow looping camera move, off until a live preview switches it on.
   y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << "RenderCameraMarker" << YAML::Key << "id" << YAML::Value
-    << "studio" << YAML::Key << "active" << YAML::Value << false << YAML::Key << "position" << YAML::Value;
+    << "studio" << YAML::Key << "active" << YAML::Value << r.cameraController.has_value() << YAML::Key << "position" << YAML::Value;
   EmitVec(y, {r.studioCamera.x, r.studioCamera.y, r.studioCamera.z});
-  y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq << YAML::Flow << YAML::BeginMap << YAML::Key << "type"
-    << YAML::Value << "Animator" << YAML::Key << "controller" << YAML::Value << "RenderCameraMarker.controller"
-    << YAML::EndMap << YAML::EndSeq;
+  if (r.cameraController) {
+    y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq << YAML::Flow << YAML::BeginMap << YAML::Key << "type"
+      << YAML::Value << "Animator" << YAML::Key << "controller" << YAML::Value << "camera-rig.controller" << YAML::EndMap
+      << YAML::EndSeq;
+    y << YAML::Key << "children" << YAML::Value << YAML::BeginSeq << YAML::BeginMap << YAML::Key << "name" << YAML::Value
+      << "CameraDriver" << YAML::Key << "components" << YAML::Value << YAML::BeginSeq << YAML::Flow << YAML::BeginMap
+      << YAML::Key << "type" << YAML::Value << "DriveTransform" << YAML::EndMap << YAML::EndSeq << YAML::EndMap
+      << YAML::EndSeq;
+  } else {
+    y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq << YAML::Flow << YAML::BeginMap << YAML::Key << "type"
+      << YAML::Value << "Animator" << YAML::Key << "controller" << YAML::Value << "RenderCameraMarker.controller"
+      << YAML::EndMap << YAML::EndSeq;
+  }
   y << YAML::EndMap;
   float farZ = r.boundsCenter.z;
   for (const auto& l : r.layers) farZ = std::max(farZ, l.position.z);
@@ -580,7 +611,7 @@ std::vector<std::uint8_t> AmbienceWav(const Recipe& r) {
 SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, const fs::path& stamps,
                           const std::string& toolIdentity) {
   const Recipe r = ParseRecipe(recipePath);
-  SettingEntry entry{r.bundle, r.thumbnail, r.title, r.playset, r.locationId, r.sortKey};
+  SettingEntry entry{r.bundle, r.thumbnail, r.title, r.playset, r.locationId, r.sortKey, r.hidden};
 
   // Unchanged recipe, unchanged tool, outputs in place: nothing to do.
   const RecipeStamp stamp(stamps, r.bundle, recipePath, toolIdentity);
@@ -602,7 +633,11 @@ SettingEntry BuildSetting(const fs::path& recipePath, const fs::path& bundles, c
     if (!l.driftAxis.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Binary, BinaryYamlOf(DriftController(l))});
     if (!l.tapMotion.empty()) entries.push_back({l.name + ".controller", engine::AssetKind::Binary, BinaryYamlOf(TapController(l))});
   }
-  entries.push_back({"RenderCameraMarker.controller", engine::AssetKind::Binary, BinaryYamlOf(CameraLoopController(r))});
+  if (r.cameraController) {
+    entries.push_back({"camera-rig.controller", engine::AssetKind::Binary, BinaryYamlOf(*r.cameraController)});
+  } else {
+    entries.push_back({"RenderCameraMarker.controller", engine::AssetKind::Binary, BinaryYamlOf(CameraLoopController(r))});
+  }
   if (hasSound) entries.push_back({"ambience.wav", engine::AssetKind::Audio, AmbienceWav(r)});
   WriteBytes(bundles / r.bundle, engine::AssetBundle::Write(entries));
   if (!r.isTemplate) {

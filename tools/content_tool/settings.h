@@ -14,6 +14,7 @@ namespace tools::content {
 struct SettingEntry {
   std::string bundleName, thumbnailBundleName, title, playsetName, locationId;
   float uiSortKey = 0.0f;
+  bool isHidden = false;
 };
 
 // Builds the recipe's bundles under `bundles` (AssetBundles). `stamps` is a

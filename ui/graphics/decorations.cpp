@@ -1,5 +1,6 @@
 #include "ui/graphics/decorations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -62,6 +63,28 @@ UICircle* Pill(SceneObject* parent, const std::string& name, const Vector2& cent
   pill->SetColor(color);
   pill->SetRaycastTarget(false);
   return pill;
+}
+
+SceneObject* RoundedPanel(SceneObject* parent, const std::string& name, const Vector2& center, const Vector2& size,
+                         float radius, const Color& color) {
+  auto* panel = SceneObject::Create(name, parent);
+  panel->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), center, size);
+  const float r = std::min(radius, std::min(size.x, size.y) / 2.0f);
+  auto part = [&](const char* partName, Vector2 at, Vector2 partSize, bool round) {
+    auto* o = SceneObject::Create(partName, panel);
+    o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), at, partSize);
+    engine::ui::Graphic* g = round ? static_cast<engine::ui::Graphic*>(o->AddComponent<UICircle>())
+                                   : static_cast<engine::ui::Graphic*>(o->AddComponent<DrawSystem::UIQuad>());
+    g->SetColor(color);
+    g->SetRaycastTarget(false);
+  };
+  part("Wide", Vector2(0.0f), Vector2(size.x, size.y - 2.0f * r), false);
+  part("Tall", Vector2(0.0f), Vector2(size.x - 2.0f * r, size.y), false);
+  const float cx = size.x / 2.0f - r, cy = size.y / 2.0f - r;
+  for (Vector2 corner : {Vector2(-cx, cy), Vector2(cx, cy), Vector2(-cx, -cy), Vector2(cx, -cy)}) {
+    part("Corner", corner, Vector2(2.0f * r), true);
+  }
+  return panel;
 }
 
 StyledLabel CardLabel(SceneObject* parent, const std::string& name, UIStyles::EFontStyles font,

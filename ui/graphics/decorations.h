@@ -21,6 +21,11 @@ void StarRow(engine::SceneObject* parent, const engine::Vector2& center, int cou
 // A rounded panel centred at `center` (from the parent's middle, y up).
 UICircle* Pill(engine::SceneObject* parent, const std::string& name, const engine::Vector2& center,
                const engine::Vector2& size, const engine::Color& color);
+// A rounded rectangle centred at `center` (from the parent's middle, y up)
+// with corners of `radius`: a cross of two quads and a disc in each corner.
+// Its parts take no touches.
+engine::SceneObject* RoundedPanel(engine::SceneObject* parent, const std::string& name, const engine::Vector2& center,
+                                  const engine::Vector2& size, float radius, const engine::Color& color);
 // An empty styled label centred at `center`.
 StyledLabel CardLabel(engine::SceneObject* parent, const std::string& name, UIStyles::EFontStyles font,
                       UIStyles::EColorStyles color, const engine::Vector2& center, const engine::Vector2& size);
