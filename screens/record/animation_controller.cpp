@@ -36,6 +36,7 @@
 #include "recording/record/take.h"
 #include "screens/handover/hand_over_records.h"
 #include "screens/menu/main_menu_controller.h"
+#include "stage/touch/animation_touch_action_manager.h"
 #include "stage/cameras/cameras.h"
 #include "stage/canvas/character_layout.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
@@ -132,7 +133,7 @@ void AnimationController::ScreenStart() {
   RequiredDataManager* store = RequiredDataManager::Instance();
   _requiredData = store ? store->Pop<RequiredData>() : nullptr;
   if (!_requiredData) _requiredData = MockRequiredData();
-  _touchOverlapMask = ~engine::render::LayerMask::GetMask({"UI"});
+  _touchOverlapMask = DefaultPicker::StageTouchMask();
   _characterDragScheme = Drag3D::ReadMomentos().CharacterDragScheme;
   engine::Ref<AnimationController> self(this);
   _uiUpdater = std::make_unique<UIUpdater>(
