@@ -45,13 +45,20 @@ float Difference(const engine::render::Image& a, const engine::render::Image& b,
 // machine needs more frames than the harness's default.
 constexpr int kLoadFrames = 8000;
 
+// The stock settings and characters of the merged catalog.
+std::vector<Cartoons::Background> StockSettings() {
+  return Cartoons::DB::Connection().Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
+}
+std::vector<Cartoons::Character> StockCharacters() {
+  return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+}
+
 TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMoved) {
   StageHarness h(SKIT_CONTENT_DIR);
   if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
   ASSERT_TRUE(h.MergeCatalog());
-  auto& db = Cartoons::DB::Connection();
-  const auto settings = db.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
-  auto rows = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  const auto settings = StockSettings();
+  auto rows = StockCharacters();
   ASSERT_FALSE(settings.empty());
   ASSERT_GE(rows.size(), 3u);
   rows.resize(3);
@@ -114,9 +121,8 @@ TEST(StockPuppeteering, EveryStockCharacterStandsOnTheGroundInEverySetting) {
   StageHarness h(SKIT_CONTENT_DIR);
   if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
   ASSERT_TRUE(h.MergeCatalog());
-  auto& db = Cartoons::DB::Connection();
-  const auto settings = db.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
-  const auto rows = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  const auto settings = StockSettings();
+  const auto rows = StockCharacters();
   ASSERT_EQ(settings.size(), 8u);
   ASSERT_FALSE(rows.empty());
   const int ground = engine::render::LayerMask::NameToLayer("Ground");
