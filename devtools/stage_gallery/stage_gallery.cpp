@@ -17,6 +17,7 @@
 #include "stage/characters/thumbnailer.h"
 #include "stage/loading/character_methods.h"
 #include "stage/testing/stage_harness.h"
+#include "stage/testing/stage_touch_driver.h"
 
 namespace Skitmaster::DevTools {
 
@@ -80,6 +81,27 @@ bool Shoot(StageHarness& h, const Cartoons::Background& row, const SkitCanvasVis
   engine::render::Image screen = h.Screen();
   engine::render::png::WriteFile(file.string(), screen);
   if (sheet) sheet->push_back({row.HumanReadableName_en.value_or(row.BundleName.value_or("")), std::move(screen)});
+  return true;
+}
+
+// A cast of five, short and tall, set out on the setting shown, as the
+// record screen sets a cast out: they stand on its ground.
+bool ShootCast(StageHarness& h, const Cartoons::Background& row, const fs::path& file, std::string& error) {
+  SkitCanvas* canvas = h.Controller()->SkitCanvas();
+  auto rows =
+      Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  if (rows.size() > 5) rows.resize(5);
+  std::size_t placed = 0;
+  h.Run(Skitmaster::testing::StageTouchDriver::SetOutCastAsync(
+      canvas, rows, [&placed](std::vector<Character*> cast) { placed = cast.size(); }));
+  if (placed != rows.size()) {
+    error = "the cast did not reach " + row.BundleName.value_or("");
+    return false;
+  }
+  h.RunFrames(3);
+  engine::render::png::WriteFile(file.string(), h.Screen());
+  canvas->DestroyAllCharacters();
+  h.RunFrames(1);
   return true;
 }
 
@@ -163,7 +185,8 @@ bool StageGallery::RenderAll(const std::string& folder, const std::string& conte
   std::vector<Shot> sheet;
   for (const auto& row : settings) {
     if (!Shoot(h, row, StageHarness::SceneLook(), fs::path(folder) / ("stage_gallery_" + Slug(*row.BundleName) + ".png"), error,
-               &sheet)) {
+               &sheet) ||
+        !ShootCast(h, row, fs::path(folder) / ("stage_gallery_" + Slug(*row.BundleName) + "_cast.png"), error)) {
       return false;
     }
   }

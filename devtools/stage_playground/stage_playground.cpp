@@ -22,6 +22,7 @@
 #include "data/db/character_methods.h"
 #include "framework/anim/generic_tweener.h"
 #include "platform/tween/tween.h"
+#include "stage/touch/animation_touch_action_manager.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/characters/character.h"
 #include "stage/testing/stage_harness.h"
@@ -167,7 +168,7 @@ engine::FrameTask StagePlayground::SetOutStage(SkitCanvasSceneController* contro
   co_await std::move(setOut);
   if (!self || !*stage) co_return;
   auto* driver = host->sceneObject()->AddComponent<Skitmaster::testing::StageTouchDriver>();
-  driver->Setup(canvas, ~engine::render::LayerMask::GetMask({"UI"}));
+  driver->Setup(canvas, DefaultPicker::StageTouchMask());
   // Where to put fingers: a script's author reads these.
   for (const auto& child : canvas->Characters()->children()) {
     for (auto* collider : child->GetComponentsInChildren<engine::Collider>()) {

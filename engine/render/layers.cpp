@@ -19,6 +19,7 @@ struct LayerTable {
     names[8] = "Character";
     names[9] = "EnvironmentForeground";
     names[10] = "Capture";
+    names[11] = "Ground";
   }
 };
 

@@ -14,6 +14,7 @@
 #include "recording/events/event_files.h"
 #include "recording/groups/recordable_group_player.h"
 #include "recording/groups/recordable_object_recorder.h"
+#include "stage/characters/screen_space_pin_object.h"
 
 namespace Skitmaster {
 
@@ -86,6 +87,17 @@ RecordableGroup::~RecordableGroup() {
 void RecordableGroup::Awake() {
   for (auto& object : _recordableObjects) {
     if (RecordableObject* o = object.Get()) o->Initialize(*this);
+  }
+  // A pinned character moves nothing of its own while a take plays back:
+  // its pin lets go when playback begins and holds again when it ends.
+  if (auto* pin = GetComponent<ScreenSpacePinObject>()) {
+    engine::Ref<ScreenSpacePinObject> ref(pin);
+    OnPlaybackBegin.Add([ref] {
+      if (ScreenSpacePinObject* p = ref.Get()) p->Unpin();
+    });
+    OnPlaybackEnd.Add([ref] {
+      if (ScreenSpacePinObject* p = ref.Get()) p->Pin();
+    });
   }
 }
 

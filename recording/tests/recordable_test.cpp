@@ -10,12 +10,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/lighting.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/test_files.h"
+#include "data/testing/data_fixture.h"
 #include "recording/events/event_files.h"
 #include "recording/groups/recordable_group.h"
 #include "recording/groups/recordable_object_recorder.h"
+#include "stage/characters/screen_space_pin_object.h"
 
 namespace Skitmaster {
 namespace {
@@ -281,6 +285,36 @@ TEST_F(RecordableTest, ACopiedCharacterListsAndFollowsItsOwnPieces) {
   copyGroup->DoPrePlaybackTasks();
   EXPECT_TRUE(animator->enabled());
   EXPECT_FALSE(copyArm->GetComponent<engine::Animator>()->enabled());
+}
+
+// A pinned character's pin lets go while its take plays back (a camera move
+// then moves nothing) and holds again when playback ends.
+TEST_F(RecordableTest, PlaybackLetsThePinGoAndItsEndPinsAgain) {
+  Cartoons::testing::TempDataFolder folder;  // the drag scheme is read from the app-state row
+  auto* camera = engine::SceneObject::Create("Camera")->AddComponent<engine::render::Camera>();
+  camera->transform()->SetPosition(engine::Vector3(0, 1, -10));
+  auto* ground = engine::SceneObject::Create("Ground");
+  ground->transform()->SetPosition(engine::Vector3(0, -0.5f, 5));
+  ground->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(40, 1, 40));
+  auto* root = engine::SceneObject::Create("character");
+  root->transform()->SetPosition(engine::Vector3(0, 0.5f, 0));
+  auto* pin = root->AddComponent<ScreenSpacePinObject>();
+  pin->SetPinToLayer(1 << 0);
+  RecordableGroup* group = RecordableGroup::AddWhole(*root, RecordableGroup::EType::Character);
+  pin->SetCamera(camera);
+  ASSERT_TRUE(pin->IsPinned());
+
+  group->DoPrePlaybackTasks();
+  EXPECT_FALSE(pin->IsPinned());
+  camera->transform()->SetPosition(engine::Vector3(2, 1, -10));
+  pin->PreRender();
+  EXPECT_EQ(root->transform()->position(), engine::Vector3(0, 0.5f, 0)) << "the take's own moves only";
+
+  group->DoPostPlaybackTasks();
+  EXPECT_TRUE(pin->IsPinned());
+  camera->transform()->SetPosition(engine::Vector3(3, 1, -10));
+  pin->PreRender();
+  EXPECT_NE(root->transform()->position().x, 0.0f) << "pinned again, it keeps to its spot on the ground";
 }
 
 }  // namespace

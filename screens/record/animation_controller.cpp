@@ -7,13 +7,13 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "engine/core/application.h"
-#include "engine/render/layers.h"
 #include "framework/async/component_extensions.h"
 #include "framework/localisation/localized.h"
 #include "screens/handover/hand_over_records.h"
 #include "screens/menu/main_menu_controller.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/loading/background_methods.h"
+#include "stage/touch/animation_touch_action_manager.h"
 
 namespace Skitmaster {
 
@@ -87,7 +87,7 @@ void AnimationController::ScreenStart() {
   RequiredDataManager* store = RequiredDataManager::Instance();
   _requiredData = store ? store->Pop<RequiredData>() : nullptr;
   if (!_requiredData) _requiredData = MockRequiredData();
-  _touchOverlapMask = ~engine::render::LayerMask::GetMask({"UI"});
+  _touchOverlapMask = DefaultPicker::StageTouchMask();
   _characterDragScheme = Drag3D::ReadMomentos().CharacterDragScheme;
   engine::Ref<AnimationController> self(this);
   _uiUpdater = std::make_unique<UIUpdater>(

@@ -2,6 +2,7 @@
 // what the screen shows before and after a drag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -11,8 +12,10 @@
 #include "engine/physics/collider.h"
 #include "engine/render/layers.h"
 #include "engine/render/png.h"
+#include "stage/touch/animation_touch_action_manager.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/characters/character.h"
+#include "stage/characters/screen_space_pin_object.h"
 #include "stage/testing/stage_harness.h"
 #include "stage/testing/stage_touch_driver.h"
 
@@ -42,13 +45,20 @@ float Difference(const engine::render::Image& a, const engine::render::Image& b,
 // machine needs more frames than the harness's default.
 constexpr int kLoadFrames = 8000;
 
+// The stock settings and characters of the merged catalog.
+std::vector<Cartoons::Background> StockSettings() {
+  return Cartoons::DB::Connection().Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
+}
+std::vector<Cartoons::Character> StockCharacters() {
+  return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+}
+
 TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMoved) {
   StageHarness h(SKIT_CONTENT_DIR);
   if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
   ASSERT_TRUE(h.MergeCatalog());
-  auto& db = Cartoons::DB::Connection();
-  const auto settings = db.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
-  auto rows = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  const auto settings = StockSettings();
+  auto rows = StockCharacters();
   ASSERT_FALSE(settings.empty());
   ASSERT_GE(rows.size(), 3u);
   rows.resize(3);
@@ -62,7 +72,7 @@ TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMo
                     kLoadFrames));
   ASSERT_EQ(cast.size(), 3u);
   auto* driver = h.Runner()->sceneObject()->AddComponent<testing::StageTouchDriver>();
-  driver->Setup(stage, ~engine::render::LayerMask::GetMask({"UI"}));
+  driver->Setup(stage, DefaultPicker::StageTouchMask());
   auto script = std::make_shared<engine::ScriptedInputSource>();
   engine::Input::SetSource(script);
   h.RunFrames(30);
@@ -101,6 +111,54 @@ TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMo
   EXPECT_GT(Difference(before, after, from, 25), 20.0f);
   EXPECT_GT(Difference(before, after, to, 25), 20.0f);
   EXPECT_EQ(stage->CameraPosition(), camera) << "the character moved, not the scenery";
+}
+
+
+// Every stock character, set out in a row on every stock setting, stands on
+// the setting's ground: its pin holds it to the ground, and on the screen its
+// feet are below the ground line, where the ground meets the backdrop.
+TEST(StockPuppeteering, EveryStockCharacterStandsOnTheGroundInEverySetting) {
+  StageHarness h(SKIT_CONTENT_DIR);
+  if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
+  ASSERT_TRUE(h.MergeCatalog());
+  const auto settings = StockSettings();
+  const auto rows = StockCharacters();
+  ASSERT_EQ(settings.size(), 8u);
+  ASSERT_FALSE(rows.empty());
+  const int ground = engine::render::LayerMask::NameToLayer("Ground");
+  ASSERT_GE(ground, 0);
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(setting.BundleName.value_or(""));
+    SkitCanvas* stage = nullptr;
+    ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(setting, StageHarness::SceneLook(),
+                                                            [&](SkitCanvas* s) { stage = s; }, StageHarness::HiddenLook()),
+                      kLoadFrames));
+    ASSERT_NE(stage, nullptr);
+    // The ground's far edge, where it meets the backdrop.
+    float farZ = -1e9f;
+    for (auto* c : stage->Background()->sceneObject()->GetComponentsInChildren<engine::Collider>()) {
+      if (c->sceneObject()->layer() == ground) farZ = std::max(farZ, c->bounds().max().z);
+    }
+    ASSERT_GT(farZ, 0.0f) << "the setting has no ground to stand on";
+    std::vector<Character*> cast;
+    ASSERT_TRUE(h.Run(testing::StageTouchDriver::SetOutCastAsync(stage, rows, [&](std::vector<Character*> c) { cast = c; }),
+                      kLoadFrames));
+    ASSERT_EQ(cast.size(), rows.size());
+    h.RunFrames(2);
+    for (Character* c : cast) {
+      SCOPED_TRACE(c->CharacterName);
+      ScreenSpacePinObject* pin = c->ScreenSpacePin();
+      ASSERT_NE(pin, nullptr);
+      ASSERT_TRUE(pin->IsPinned()) << "nothing under the feet";
+      EXPECT_EQ(pin->AnchorObject()->parent()->layer(), ground);
+      const engine::Vector3 feet = pin->PinPointPosition();
+      const Vector2 feetOnScreen = stage->WorldToScreenPoint(feet);
+      const Vector2 groundLine = stage->WorldToScreenPoint(engine::Vector3(feet.x, 0.0f, farZ));
+      EXPECT_LT(feetOnScreen.y, groundLine.y) << "the feet float over the backdrop";
+    }
+    stage->DestroyAllCharacters();
+    h.RunFrames(2);
+  }
 }
 
 }  // namespace

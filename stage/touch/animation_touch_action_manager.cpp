@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics2d.h"
+#include "engine/render/layers.h"
 #include "framework/math/math_utils.h"
 #include "stage/characters/character.h"
 #include "stage/characters/character_state.h"
@@ -51,6 +52,8 @@ void CancelWhere(std::vector<AnimationTouchActionPtr>& touchActions, Predicate&&
 }  // namespace
 
 // --- Picking -----------------------------------------------------------------------
+
+int DefaultPicker::StageTouchMask() { return ~engine::render::LayerMask::GetMask({"UI", "Ground"}); }
 
 std::unique_ptr<PickResult> DefaultPicker::Pick(const Vector3& screenPos) {
   const engine::Ray ray = _camera->ScreenPointToRay(Vector2(screenPos.x, screenPos.y));

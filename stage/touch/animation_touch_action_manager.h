@@ -24,6 +24,10 @@ namespace Skitmaster {
 class DefaultPicker : public IPicker {
  public:
   static constexpr float MAX_RAYCAST_DISTANCE = 1000.0f;
+  // What a stage's fingers can pick: every layer but the UI's and the
+  // ground's (the ground holds the characters' pins; a finger on it pans the
+  // camera as on the sky).
+  static int StageTouchMask();
 
   DefaultPicker(const IScreenCoordinateConverter* camera, int touchOverlapMask)
       : _camera(camera), _touchOverlapMask(touchOverlapMask) {}

@@ -905,6 +905,12 @@ std::string Prefab(const Recipe& r, Builder& b) {
     y << YAML::EndSeq << YAML::EndMap;
   }
   y << YAML::EndSeq << YAML::EndMap;
+  // Keeps the character standing on the ground behind its feet (the root)
+  // while the camera moves.
+  y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "ScreenSpacePinObject" << YAML::Key << "pinToLayers"
+    << YAML::Value << YAML::Flow << YAML::BeginSeq << "Ground" << YAML::EndSeq;
+  ref("pinPoint", "root");
+  y << YAML::EndMap;
   y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "EyeBlink";
   ref("animator", "root");
   y << YAML::EndMap;

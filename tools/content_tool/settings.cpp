@@ -452,6 +452,7 @@ std::string SettingPrefab(const Recipe& r, bool hasSound) {
   for (const auto& l : r.layers) {
     y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << l.name << YAML::Key << "id" << YAML::Value << l.name;
     if (l.kind == "foreground") y << YAML::Key << "layer" << YAML::Value << "EnvironmentForeground";
+    if (l.kind == "ground") y << YAML::Key << "layer" << YAML::Value << "Ground";
     if (!l.tapMotion.empty()) y << YAML::Key << "tag" << YAML::Value << "Interactive";
     y << YAML::Key << "position" << YAML::Value;
     EmitVec(y, {l.position.x, l.position.y, l.position.z});
@@ -468,6 +469,16 @@ std::string SettingPrefab(const Recipe& r, bool hasSound) {
       << "textures" << YAML::Value << YAML::Flow << YAML::BeginMap << YAML::Key
       << (l.kind == "drawing" ? "_TextureMap" : "_OTex") << YAML::Value << PictureName(l) << YAML::EndMap << YAML::EndMap
       << YAML::EndSeq << YAML::EndMap;
+    if (l.kind == "ground") {
+      // What the characters' pins hold on to: a slab under the whole ground,
+      // its top face the ground itself.
+      y << YAML::Flow << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "BoxCollider" << YAML::Key << "center"
+        << YAML::Value;
+      EmitVec(y, {0, -0.5f, 0});
+      y << YAML::Key << "size" << YAML::Value;
+      EmitVec(y, {1, 1, 1});
+      y << YAML::EndMap;
+    }
     if (!l.driftAxis.empty()) {
       y << YAML::Flow << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "Animator" << YAML::Key << "controller"
         << YAML::Value << l.name + ".controller" << YAML::EndMap;
