@@ -17,6 +17,7 @@
 #include "screens/menu/main_menu_controller.h"
 #include "screens/music/music_select_controller.h"
 #include "screens/placeholder/placeholder_screen.h"
+#include "screens/player/export_scene_controller.h"
 #include "screens/player/player_controller.h"
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/record/animation_controller.h"
@@ -38,6 +39,8 @@ void AppScenes::RegisterAll() {
   RegisterExportScenes();
   // The share panel, which no screen opens.
   ShareController::RegisterScene();
+  // The credits card, which no screen opens.
+  CreditsController::RegisterScene();
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
     if (state.backingScene.empty() || engine::SceneManager::IsRegistered(state.backingScene)) continue;
     const EScreens screen = AppScreensEnum::ParseScreenEnum(state.name);
@@ -81,6 +84,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
     case EScreens::ExportTitle: Skitmaster::ExportTitleController::BuildScene(scene); return;
     case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene); return;
+    case EScreens::ExportScene: Skitmaster::ExportSceneController::BuildScene(scene); return;
     case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene); return;
     case EScreens::Clapboard: Skitmaster::ClapboardController::BuildScene(scene); return;
     case EScreens::GenreSelect: Skitmaster::GenreSelectController::BuildScene(scene); return;

@@ -166,7 +166,7 @@ void CartoonExporter::ExportOverlay::Dismiss() {
 }
 
 void CartoonExporter::ExportOverlay::SetText(const std::string& text) {
-  if (auto* t = _overlayText.Get()) t->SetText(text);
+  StyledLabel::SetText(_overlayText.Get(), text);
 }
 
 void CartoonExporter::ExportOverlay::SetFinishedText(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "screens/export/export_video_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -123,7 +124,12 @@ void ExportProgressIndicator::Update() {
 }
 
 void ExportProgressIndicator::Show() {
-  if (auto* bar = _bar.Get()) bar->SetSizeDelta(engine::Vector2(std::max(1.0f, _width * _fill), bar->sizeDelta().y));
+  auto* bar = _bar.Get();
+  if (!bar) return;
+  // Whole pixels: the bar grows a fraction of one a frame, and a frame in
+  // which nothing on the screen changes is not drawn again.
+  const float width = std::max(1.0f, std::round(_width * _fill));
+  if (bar->sizeDelta().x != width) bar->SetSizeDelta(engine::Vector2(width, bar->sizeDelta().y));
 }
 
 // --- Names and folders ----------------------------------------------------------

@@ -85,17 +85,19 @@ class PlayerController : public ScreenController, public PlayerCredits {
   // progress bar, the credits and their background, and the applause.
   static void BuildScene(engine::Scene& scene);
 
+  // The looks of the stage under the screen (also the frame-stepped
+  // export's), and the setting a scene is played in.
+  static SkitCanvasVisualTarget DarkLook(bool blackSetExplicitly = false);
+  static SkitCanvasVisualTarget FirstDarkLook();
+  static SkitCanvasVisualTarget ClearLook();
+  static Cartoons::Background SettingOf(const Cartoons::CartoonScene& scene);
+
  protected:
   void ScreenAwake() override;
   void ScreenStart() override;
   void Update() override;
 
  private:
-  // The looks of the stage under the screen.
-  static SkitCanvasVisualTarget DarkLook(bool blackSetExplicitly = false);
-  static SkitCanvasVisualTarget FirstDarkLook();
-  static SkitCanvasVisualTarget ClearLook();
-  static Cartoons::Background SettingOf(const Cartoons::CartoonScene& scene);
 
   engine::FrameTask Intro(int generation);
   engine::FrameTask SwitchScenes(Cartoons::CartoonScene scene, int generation);

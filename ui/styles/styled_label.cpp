@@ -18,4 +18,13 @@ StyledLabel StyledLabel::Create(engine::SceneObject* parent, const std::string& 
   return label;
 }
 
+void StyledLabel::SetText(engine::ui::Text* text, const std::string& value) {
+  if (!text) return;
+  if (auto* style = text->GetComponent<UIFontStyle>()) {
+    style->SetTextString(value);
+  } else {
+    text->SetText(value);
+  }
+}
+
 }  // namespace Skitmaster

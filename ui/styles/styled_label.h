@@ -26,6 +26,9 @@ struct StyledLabel {
   static StyledLabel Create(engine::SceneObject* parent, const std::string& name, const std::string& text,
                             UIStyles::EFontStyles font, UIStyles::EColorStyles color,
                             engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter);
+  // Changes what `text` says so that it stays: through its UIFontStyle when
+  // it has one (which would otherwise put its own text back).
+  static void SetText(engine::ui::Text* text, const std::string& value);
 };
 
 }  // namespace Skitmaster

@@ -1,0 +1,144 @@
+// The scene made ready to be filmed frame by frame (--scene ExportScene)
+// and the credits card, each opened on its own on the booted app.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/testing/boot_fixture.h"
+#include "data/db/cartoon_methods.h"
+#include "data/db/cartoon_tool.h"
+#include "data/db/db.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/media/wav_file.h"
+#include "engine/render/material.h"
+#include "engine/testing/engine_fixture.h"
+#include "export/cartoon_exporter.h"
+#include "framework/flow/required_data.h"
+#include "screens/player/export_scene_controller.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
+
+namespace Skitmaster::testing {
+namespace {
+
+using engine::testing::RunFrames;
+
+class ExportSceneTest : public BootTest {
+ protected:
+  // A cartoon whose one scene has a voice of `seconds` and a stock character.
+  Cartoons::CartoonScene MakeRecordedScene(float seconds) {
+    auto& c = Cartoons::DB::Connection();
+    const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+    const auto type = c.Table<Cartoons::SceneType>().FirstOrDefault().value_or(Cartoons::SceneType{});
+    const auto setting = c.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).FirstOrDefault();
+    const auto stock = c.Table<Cartoons::Character>().Where(&Cartoons::Character::IsHidden, false).FirstOrDefault();
+    Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
+    c.Insert(cartoon);
+    Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
+    scene.BackgroundId = setting ? setting->Id : 0;
+    c.Insert(scene);
+    const std::string rel = "audio-recordings/voice-" + std::to_string(scene.Id) + ".wav";
+    std::filesystem::create_directories(data() / "audio-recordings");
+    engine::media::WriteWavFile((data() / rel).string(),
+                                std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 16000.0f), 0), 1, 16000);
+    scene.AudioRecordingPath = rel;
+    c.Update(scene);
+    if (stock) {
+      auto script = Cartoons::CartoonTool::MakeNewCharacterScript(stock->Id, scene.Id);
+      c.Insert(script);
+    }
+    return scene;
+  }
+  static ExportSceneController* Screen() {
+    auto* scene = engine::SceneManager::GetSceneByName("ExportScene");
+    return scene && !scene->GetRootGameObjects().empty()
+               ? scene->GetRootGameObjects()[0]->GetComponent<ExportSceneController>()
+               : nullptr;
+  }
+};
+
+TEST_F(ExportSceneTest, OpenedOnItsOwnTheNewestTakeIsReadyAndOnlyTheFilmingMovesIt) {
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  const Cartoons::CartoonScene scene = MakeRecordedScene(1.2f);
+  Shutdown();
+  Boot("ExportScene");
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+      [] { return Screen() && Screen()->Sync() && Screen()->Sync()->IsReady(); }, 900));
+  ExportSceneController* screen = Screen();
+  ASSERT_TRUE(screen->Scene());
+  EXPECT_EQ(screen->Scene()->Id, scene.Id) << "the newest cartoon's first recorded scene";
+  ASSERT_NE(screen->Playhead(), nullptr);
+  EXPECT_NEAR(screen->Playhead()->Duration(), 1.2f, 0.01f) << "as long as the voice";
+
+  SkitCanvas* stage = SkitCanvasSceneController::Instance()->SkitCanvas();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->CharacterCount(), 1) << "the scene's cast is on the stage";
+  ASSERT_NE(stage->RenderTexture(), nullptr);
+  auto material = screen->RenderQuad()->sharedMaterial();
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->GetTexture("_MainTex"), stage->RenderTexture()) << "the stage's picture is on the quad";
+  const engine::Vector3 scale = screen->RenderQuad()->sceneObject()->transform()->localScale();
+  const float aspect = static_cast<float>(stage->RenderTexture()->width()) / static_cast<float>(stage->RenderTexture()->height());
+  EXPECT_NEAR(scale.y, 10.0f, 1e-4f);
+  EXPECT_NEAR(scale.x, 10.0f * aspect, 1e-3f);
+
+  // The clock stands still by itself; the filming's timer and the steps move it.
+  RunFrames(30);
+  EXPECT_EQ(screen->Playhead()->Time(), 0.0f);
+  screen->Timer()->SetTime(0.5f);
+  EXPECT_EQ(screen->Playhead()->Time(), 0.5f);
+  std::vector<std::string> lines;
+  auto previous = engine::Log::SetHandler([&](const engine::LogEntry& e) { lines.push_back(e.message); });
+  screen->OnAdvance();
+  screen->OnAdvance();
+  engine::Log::SetHandler(previous);
+  EXPECT_NEAR(screen->Playhead()->Time(), 0.5f + 2 * 0.0666f, 1e-5f);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("time:0.633", 0), 0u) << lines[1];
+}
+
+TEST_F(ExportSceneTest, TheCreditsCardShowsItsRecordsCartoonOrTheFirstOne) {
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  auto& c = Cartoons::DB::Connection();
+  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  Cartoons::Cartoon lunch = Cartoons::CartoonTool::MakeNewCartoon(genre);
+  lunch.Title = "Lunch";
+  lunch.Director = "Ann";
+  c.Insert(lunch);
+  Cartoons::Cartoon nameless = Cartoons::CartoonTool::MakeNewCartoon(genre);
+  c.Insert(nameless);
+
+  struct Case {
+    const char* what;
+    std::optional<Cartoons::Cartoon> record;
+    std::string title, director;
+  };
+  for (const Case& k : {Case{"no record: the first cartoon", std::nullopt, "Lunch", "Ann"},
+                        Case{"a record without names: the defaults", nameless,
+                             Cartoons::CartoonPresentableNames::DEFAULT_TITLE,
+                             Cartoons::CartoonPresentableNames::DEFAULT_DIRECTOR}}) {
+    SCOPED_TRACE(k.what);
+    if (k.record) {
+      RequiredDataManager::Instance()->Push(CreditsController::REQUIREDDATA_NAME,
+                                            std::make_shared<CartoonRequiredData>(*k.record));
+    }
+    engine::SceneManager::LoadScene(CreditsController::SCENE_NAME, engine::LoadSceneMode::Additive);
+    RunFrames(3);
+    engine::Scene* scene = engine::SceneManager::GetSceneByName(CreditsController::SCENE_NAME);
+    ASSERT_NE(scene, nullptr);
+    auto* credits = scene->GetRootGameObjects()[0]->GetComponent<CreditsController>();
+    ASSERT_NE(credits, nullptr);
+    EXPECT_EQ(credits->Title()->text(), k.title);
+    EXPECT_EQ(credits->Director()->text(), k.director);
+    engine::SceneManager::UnloadSceneAsync(CreditsController::SCENE_NAME);
+    RunFrames(3);
+  }
+}
+
+}  // namespace
+}  // namespace Skitmaster::testing
