@@ -30,7 +30,8 @@ class StoryArcRequiredData : public IRequiredData {
   std::optional<Cartoons::Genre> Genre;
 };
 
-// The record of a screen that works on one scene (setting select).
+// The record of a screen that works on one scene (setting select, the
+// scene exporter).
 class SceneRequiredData : public IRequiredData {
  public:
   SceneRequiredData(Cartoons::Cartoon cartoon, Cartoons::CartoonScene scene)

@@ -19,19 +19,11 @@
 #include "export/reel_scene_exporter.h"
 #include "recording/groups/playheads.h"
 #include "screens/flow/app_screens.h"
+#include "screens/handover/hand_over_records.h"
 
 namespace Skitmaster {
 
 class SkitCanvas;
-
-// The cartoon and the scene of it a screen works on.
-struct SceneRequiredData : IRequiredData {
-  SceneRequiredData(Cartoons::Cartoon cartoon, Cartoons::CartoonScene scene)
-      : Cartoon(std::move(cartoon)), Scene(std::move(scene)) {}
-  bool Verify() const override { return true; }
-  Cartoons::Cartoon Cartoon;
-  Cartoons::CartoonScene Scene;
-};
 
 class ExportSceneController : public ScreenController {
  public:
