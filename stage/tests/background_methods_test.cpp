@@ -137,7 +137,8 @@ TEST_F(SettingRows, EveryStockSettingKeepsTheStageContract) {
   const int foregroundLayer = engine::render::LayerMask::NameToLayer("EnvironmentForeground");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.BundleName.value_or(""));
-    playsets.insert(row.PlaysetName.value_or(""));
+    // The studio is hidden: no card offers it, and its view is the menus' camera rig.
+    if (!row.IsHidden) playsets.insert(row.PlaysetName.value_or(""));
     SceneObject* o = Load(row);
     ASSERT_TRUE(o);
     auto* bg = o->GetComponent<Skitmaster::Background>();
@@ -170,11 +171,13 @@ TEST_F(SettingRows, EveryStockSettingKeepsTheStageContract) {
     // and once switched on (a live preview) it moves in a slow loop.
     SceneObject* marker = bg->RenderCameraMarker();
     ASSERT_TRUE(marker);
-    EXPECT_FALSE(marker->activeSelf());
-    const Vector3 markerStart = marker->transform()->position();
-    marker->SetActive(true);
-    EXPECT_TRUE(h.RunUntil([&] { return glm::length(marker->transform()->position() - markerStart) > 0.05f; }, 120))
-        << "the marker does not move";
+    if (!row.IsHidden) {
+      EXPECT_FALSE(marker->activeSelf());
+      const Vector3 markerStart = marker->transform()->position();
+      marker->SetActive(true);
+      EXPECT_TRUE(h.RunUntil([&] { return glm::length(marker->transform()->position() - markerStart) > 0.05f; }, 120))
+          << "the marker does not move";
+    }
 
     // A looping ambient sound that is heard and loops without a click.
     auto* ambience = o->GetComponent<Skitmaster::SkitCanvasAmbientAudio>();
