@@ -29,6 +29,14 @@ class BuildSettings {
   }
 };
 
+// The maker's web pages, fixed when the app is built. Each address holds one
+// "{0}" for the language code of the page.
+class BuildPages {
+ public:
+  static const char* PrivacyPolicyURL();
+  static const char* TermsOfServiceURL();
+};
+
 class BuildSettingsReader {
  public:
   static constexpr std::string_view RESOURCE_NAME = "blds";

@@ -221,9 +221,8 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
 void MainMenuController::OnStudioLoaded(SkitCanvas* skitCanvas, bool freshBoot, const std::string& previousState,
                                         float startPercent) {
   _studioLoaded = true;
-  const StudioStage::Camera camera = StudioStage::AttachCamera(skitCanvas, CAMERA_STATE);
+  const StudioStage::Camera camera = StudioStage::AttachCamera("MainMenuController", skitCanvas, CAMERA_STATE);
   if (!camera) {
-    engine::Log::Error("MainMenuController: " + camera.Missing + "; entering with a fixed camera");
     _fixedCamera = true;
   } else {
     _cameraDriver = camera.Driver;
