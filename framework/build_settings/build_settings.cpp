@@ -36,6 +36,7 @@ std::string BuildSettings::ToString() const {
 
 const char* BuildPages::PrivacyPolicyURL() { return SKIT_PRIVACY_POLICY_URL; }
 const char* BuildPages::TermsOfServiceURL() { return SKIT_TERMS_OF_SERVICE_URL; }
+const char* GallerySettings::ApiClientKey() { return SKIT_GALLERY_API_CLIENT_KEY; }
 
 BuildSettings BuildSettingsReader::ReadSettings() {
   auto text = TextResources::Load(RESOURCE_NAME);

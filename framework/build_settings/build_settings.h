@@ -37,6 +37,13 @@ class BuildPages {
   static const char* TermsOfServiceURL();
 };
 
+// The gallery SDK's API client key, a setting of the build configuration
+// (empty unless a build sets it). Never logged or shown.
+class GallerySettings {
+ public:
+  static const char* ApiClientKey();
+};
+
 class BuildSettingsReader {
  public:
   static constexpr std::string_view RESOURCE_NAME = "blds";
