@@ -6,19 +6,9 @@
 // material back and deactivates itself.
 #include <cstdint>
 #include <map>
-#include <memory>
 
-#include "engine/core/component.h"
+#include "drawing/pens/pens.h"
 #include "engine/core/event.h"
-#include "engine/core/object.h"
-
-namespace engine {
-class SceneObject;
-namespace render {
-class Camera;
-class Material;
-}  // namespace render
-}  // namespace engine
 
 namespace DrawSystem {
 

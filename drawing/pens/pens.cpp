@@ -39,15 +39,26 @@ int GrabAnyVisibleLayer(const engine::render::Camera* camera) {
   return -1;
 }
 
+namespace {
+
+// A Game-mode stroke object named `objectName`, on the first layer the
+// drawing camera renders.
+template <typename T>
+std::unique_ptr<T> MakeStroke(const std::string& objectName, const engine::render::Camera* drawingCamera) {
+  std::unique_ptr<T> stroke;
+  T::Create_Game(stroke, objectName);
+  if (stroke) {
+    int layer = GrabAnyVisibleLayer(drawingCamera);
+    if (layer != -1) stroke->Get_SceneObject_Game_Canvas()->SetLayer(layer);
+  }
+  return stroke;
+}
+
+}  // namespace
+
 std::unique_ptr<Brushworks::Points> PointLineDrawer::MakePoints(const std::string& objectName,
                                                                 const engine::render::Camera* drawingCamera) {
-  std::unique_ptr<Brushworks::Points> points;
-  Brushworks::Points::Create_Game(points, objectName);
-  if (points) {
-    int layer = GrabAnyVisibleLayer(drawingCamera);
-    if (layer != -1) points->Get_SceneObject_Game_Canvas()->SetLayer(layer);
-  }
-  return points;
+  return MakeStroke<Brushworks::Points>(objectName, drawingCamera);
 }
 
 engine::SceneObject* PointLineDrawer::Setup(const std::string& objectName, const engine::render::Camera* camera) {
@@ -86,13 +97,7 @@ ConnectedLineDrawer::ConnectedLineDrawer(engine::SceneObject* penTips, std::shar
 
 std::unique_ptr<Brushworks::Line> ConnectedLineDrawer::MakePoints(const std::string& objectName,
                                                                  const engine::render::Camera* drawingCamera) {
-  std::unique_ptr<Brushworks::Line> line;
-  Brushworks::Line::Create_Game(line, objectName);
-  if (line) {
-    int layer = GrabAnyVisibleLayer(drawingCamera);
-    if (layer != -1) line->Get_SceneObject_Game_Canvas()->SetLayer(layer);
-  }
-  return line;
+  return MakeStroke<Brushworks::Line>(objectName, drawingCamera);
 }
 
 engine::SceneObject* ConnectedLineDrawer::Setup(const std::string& objectName, const engine::render::Camera* camera) {

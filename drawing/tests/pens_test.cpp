@@ -129,6 +129,25 @@ TEST_F(PensTest, TheMaterialCameraWritesEachPensIndexAsAlphaThenRestoresAndSleep
   EXPECT_EQ(ReadPixel(*rt, 5, 1), Color32(0, 255, 0, 255));
 }
 
+TEST_F(PensTest, TheRibbonDrawerKeepsOnePairOfTipsPerShapeAndClearsThem) {
+  SceneObject* tips = SceneObject::Create("tips");
+  ConnectedLineDrawer drawer(tips, MakeCanvasMaterial(CanvasShaders::Transparent, "tip"));
+  drawer.Setup("Line Joins", camera);
+  PenSettings s = Pen(CanvasShaders::Pen, Color(0, 0, 1, 1), 1.0f);
+  std::vector<Vector2> points = {{-5, 0}, {0, 2}, {5, 0}};
+  drawer.Draw(1, &points, s);
+  EXPECT_EQ(drawer.tipCount(), 2u);
+  points.push_back({6, 6});
+  drawer.Draw(1, &points, s);
+  EXPECT_EQ(drawer.tipCount(), 2u);
+  EXPECT_EQ(tips->children().back()->transform()->position(), engine::Vector3(6, 6, 0));
+  EXPECT_EQ(tips->children().back()->transform()->localScale(), engine::Vector3(1, 1, 1));
+  drawer.Clear();
+  EXPECT_EQ(drawer.tipCount(), 0u);
+  engine::testing::RunFrames(1);
+  EXPECT_TRUE(tips->children().empty());
+}
+
 TEST_F(PensTest, GrabAnyVisibleLayerSkipsUnnamedLayers) {
   LayerMask::SetLayerName(9, "Drawing");
   camera->SetCullingMask((1 << 7) | (1 << 9) | (1 << 12));  // 7 and 12 have no name
