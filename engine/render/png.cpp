@@ -85,11 +85,10 @@ std::vector<std::uint8_t> Encode(const Image& img) {
   image.height = static_cast<png_uint_32>(img.height);
   image.format = img.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   ImageGuard guard{&image};
-  png_alloc_size_t size = 0;
   png_int_32 rowStride = -static_cast<png_int_32>(stride);
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, img.pixels.data(), rowStride, nullptr)) {
-    throw ImageFormatException(std::string("PNG encoding failed: ") + image.message);
-  }
+  // One pass into a buffer of the largest size the picture can take (its
+  // pixels plus the format's overhead), cut to what was written.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   std::vector<std::uint8_t> out(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, img.pixels.data(), rowStride, nullptr)) {
     throw ImageFormatException(std::string("PNG encoding failed: ") + image.message);

@@ -32,6 +32,19 @@ TEST(PngTest, RoundTripKeepsEveryByteForRgbAndRgba) {
   }
 }
 
+TEST(PngTest, NoiseThatDoesNotCompressStillEncodesInOnePass) {
+  Image noise{301, 97, 4, {}};
+  std::uint32_t x = 12345;
+  noise.pixels.resize(301u * 97u * 4u);
+  for (auto& b : noise.pixels) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  std::vector<std::uint8_t> bytes = png::Encode(noise);
+  EXPECT_GT(bytes.size(), noise.pixels.size());
+  EXPECT_EQ(png::Decode(bytes).pixels, noise.pixels);
+}
+
 TEST(PngTest, FirstRowInMemoryIsTheBottomRowOfTheFile) {
   Image img{1, 2, 3, {255, 0, 0, /*top:*/ 0, 0, 255}};
   std::vector<std::uint8_t> bytes = png::Encode(img);
