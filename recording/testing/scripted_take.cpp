@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "framework/sound/wav.h"
+#include "recording/events/binary_stream.h"
 #include "recording/playback/cartoon_player.h"
 #include "stage/characters/limb.h"
 
@@ -54,6 +55,20 @@ CartoonScene ScriptedTake::NewScene() {
 
 CartoonScene ScriptedTake::Reload(const CartoonScene& scene) {
   return *Cartoons::DB::Connection().Find<CartoonScene>(scene.Id);
+}
+
+CartoonPlayer::PlayFunction ScriptedTake::Play(const CartoonScene& scene, std::shared_ptr<IPlayhead>& playhead) {
+  bool ready = false;
+  CartoonPlayer::PlayFunction play;
+  CartoonPlayer::PlayScene(scene, _stage, WWWAudioClipLoader::Make(_harness.Runner()),
+                           std::make_shared<BinaryEventFactory>(),
+                           [&](CartoonPlayer::PlayFunction p, std::shared_ptr<IPlayhead> ph) {
+                             ready = true;
+                             play = std::move(p);
+                             playhead = std::move(ph);
+                           });
+  if (!_harness.RunUntil([&] { return ready; })) engine::Log::Error("the scene did not get ready to play");
+  return play;
 }
 
 std::vector<Character*> ScriptedTake::Cast() const {

@@ -10,6 +10,7 @@
 #include "data/db/rows.h"
 #include "engine/core/math.h"
 #include "recording/groups/recordable_group.h"
+#include "recording/playback/cartoon_player.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/characters/character.h"
 #include "stage/testing/stage_harness.h"
@@ -52,6 +53,11 @@ class ScriptedTake {
   // `afterFrame` is called after each acted frame with its sample's index.
   std::vector<Sample> Record(Cartoons::CartoonScene& scene, const std::vector<int>& characters, float seconds,
                              const std::function<void(std::size_t)>& afterFrame = {});
+
+  // Sets the scene up for playback from its rows and files, as the player
+  // screen does, and waits until it is ready: the action that starts it
+  // (empty when it cannot play) and its playhead.
+  CartoonPlayer::PlayFunction Play(const Cartoons::CartoonScene& scene, std::shared_ptr<IPlayhead>& playhead);
 
   // The characters on the stage by sorting layer.
   std::vector<Character*> Cast() const;

@@ -27,6 +27,7 @@
 #include "recording/groups/recordable_group_player.h"
 #include "recording/playback/cartoon_player.h"
 #include "recording/testing/scripted_take.h"
+#include "recording/tests/screen_difference.h"
 #include "recording/tests/test_util.h"
 #include "stage/characters/character.h"
 #include "stage/testing/stage_harness.h"
@@ -85,16 +86,7 @@ class ScenePlayer : public ::testing::Test {
 
   // Plays the scene through the file loader; the start action (or none).
   CartoonPlayer::PlayFunction Play(const CartoonScene& scene, std::shared_ptr<IPlayhead>& playhead) {
-    bool ready = false;
-    CartoonPlayer::PlayFunction play;
-    CartoonPlayer::PlayScene(scene, stage, WWWAudioClipLoader::Make(h.Runner()), std::make_shared<BinaryEventFactory>(),
-                             [&](CartoonPlayer::PlayFunction p, std::shared_ptr<IPlayhead> ph) {
-                               ready = true;
-                               play = std::move(p);
-                               playhead = std::move(ph);
-                             });
-    EXPECT_TRUE(h.RunUntil([&] { return ready; }));
-    return play;
+    return takes.Play(scene, playhead);
   }
 
   StageHarness h;
@@ -156,29 +148,8 @@ TEST_F(ScenePlayer, ATakePlaysBackAsItWasActedAndInStepWithTheVoiceThroughAPause
   EXPECT_FALSE(CartoonPlayer::IsPlaying(stage));
 }
 
-// How far two screens differ: the mean over all channels of |a - b| / 255,
-// and the share of pixels with a channel more than 8 levels apart.
-struct ScreenDifference {
-  double mean = 1;
-  double changed = 1;
-};
-ScreenDifference Compare(const engine::render::Image& a, const engine::render::Image& b) {
-  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return {};
-  double sum = 0;
-  std::size_t changed = 0;
-  const auto channels = static_cast<std::size_t>(a.channels);
-  for (std::size_t i = 0; i < a.pixels.size(); i += channels) {
-    int worst = 0;
-    for (std::size_t c = 0; c < channels; ++c) {
-      const int d = std::abs(static_cast<int>(a.pixels[i + c]) - static_cast<int>(b.pixels[i + c]));
-      sum += d;
-      worst = std::max(worst, d);
-    }
-    changed += worst > 8 ? 1 : 0;
-  }
-  return {sum / 255.0 / static_cast<double>(a.pixels.size()),
-          static_cast<double>(changed) / static_cast<double>(a.pixels.size() / channels)};
-}
+using Skitmaster::testing::Compare;
+using Skitmaster::testing::ScreenDifference;
 
 TEST_F(ScenePlayer, ThePlayedTakeLooksLikeTheActedOneAtTheSameTimes) {
   if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";

@@ -185,6 +185,33 @@ TEST_F(CartoonFolderTest, ARecordedCartoonGoesToAFolderAndIntoAnotherLibraryWhol
   EXPECT_EQ(Files(folder_->data()), original);
 }
 
+TEST_F(CartoonFolderTest, AnUnrecordedSceneWithoutSettingOrMusicGoesAndComesBackAsItIs) {
+  Cartoon cartoon;
+  cartoon.Guid = "6f1c2d3e-0000-4000-8000-000000000002";
+  cartoon.GenreId = conn().Table<Genre>().FirstOrDefault()->Id;
+  conn().Insert(cartoon);
+  CartoonScene scene;
+  scene.CartoonId = cartoon.Id;
+  scene.MusicMoodIndex = -1;
+  conn().Insert(scene);
+  const std::string path = out_.File("empty");
+  CartoonSerializer::Serialize(conn(), cartoon, path, nullptr);
+  {
+    SQLiteConnection folderDb(fs::path(path) / "database.db");
+    EXPECT_EQ(folderDb.Table<Background>().Count(), 0);
+    EXPECT_EQ(folderDb.Table<MusicTheme>().Count(), 0);
+    EXPECT_EQ(folderDb.Table<CartoonScene>().Count(), 1);
+  }
+  NewLibrary(1);
+  const int id = CartoonSerializer::Deserialize(conn(), path, nullptr);
+  const auto scenes = conn().Table<CartoonScene>().Where(&CartoonScene::CartoonId, id).ToList();
+  ASSERT_EQ(scenes.size(), 1u);
+  EXPECT_EQ(scenes[0].BackgroundId, 0);
+  EXPECT_EQ(scenes[0].MusicThemeId, 0);
+  EXPECT_EQ(scenes[0].MusicMoodIndex, -1);
+  EXPECT_FALSE(scenes[0].AudioRecordingPath);
+}
+
 TEST_F(CartoonFolderTest, AnExistingTargetIsRefusedBeforeAnythingIsWritten) {
   const Cartoon cartoon = MakeRecordedCartoon();
   const std::string file = out_.File("taken"), folder = out_.File("folder");

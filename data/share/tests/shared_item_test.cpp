@@ -232,6 +232,44 @@ TEST_F(SharedItemTest, ACharacterAndASettingComeBackIntoAnotherLibraryWithTheirP
   EXPECT_EQ(conn().Table<Playset>().Where(&Playset::HumanReadableName_en, std::string("IDEA LAB")).Count(), 1);
 }
 
+TEST_F(SharedItemTest, ADrawnCharacterTravelsWithItsDrawing) {
+  folder_->Write("custom-characters/d-thumb.png", Png(1, 2, 3));
+  folder_->Write("custom-characters/d-medal.png", Png(4, 5, 6));
+  folder_->Write("drawn-characters/drawing.png", Png(7, 8, 9, 32, 32));
+  folder_->Write("drawn-characters/drawing.picker", "mask");
+  Character drawn;
+  drawn.BundleName = Character::TEMPLATE_BUNDLENAME;
+  drawn.ThumbnailName = "custom-characters/d-thumb.png";
+  drawn.MedallionName = "custom-characters/d-medal.png";
+  drawn.HumanReadableName_en = "Squiggle";
+  drawn.IsCustom = true;
+  conn().Insert(drawn);
+  for (int i = 0; i < 2; ++i) {
+    CharacterCustomColor color{0, drawn.Id, "Region" + std::to_string(i), 1, 2, 3};
+    conn().Insert(color);
+  }
+  DrawnCharacter drawing{0, drawn.Id, "drawn-characters/drawing.png", 0.35f};
+  conn().Insert(drawing);
+  const std::string zipPath = out_.File("squiggle.zip");
+  CharacterSerializer::VorloExport(conn(), drawn.Id, zipPath);
+  std::vector<std::string> names;
+  for (const auto& e : Vorlo::Zip::ListEntries(zipPath)) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"database.db", "custom-characters/d-medal.png",
+                                             "custom-characters/d-thumb.png", "drawn-characters/drawing.png"}));
+  const auto drawingBytes = Files(folder_->data()).at("drawn-characters/drawing.png");
+
+  NewLibrary();
+  const int id = CharacterSerializer::VorloImport(zipPath, conn(), "gallery-squiggle");
+  const auto rows = conn().Table<DrawnCharacter>().Where(&DrawnCharacter::CharacterId, id).ToList();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FLOAT_EQ(rows[0].ExtrudeAmount, 0.35f);
+  ASSERT_TRUE(rows[0].ImagePath);
+  EXPECT_EQ(fs::path(*rows[0].ImagePath).parent_path(), "drawn-characters");
+  EXPECT_NE(*rows[0].ImagePath, "drawn-characters/drawing.png");
+  EXPECT_EQ(Files(folder_->data()).at(*rows[0].ImagePath), drawingBytes);
+  EXPECT_EQ(conn().Table<CharacterCustomColor>().Where(&CharacterCustomColor::CharacterId, id).Count(), 2);
+}
+
 TEST_F(SharedItemTest, AnExportOfAMissingRowOrOverAFileFailsAndLeavesNoArchive) {
   const int charId = MakeCustomCharacter();
   EXPECT_THROW(CharacterSerializer::VorloExport(conn(), charId + 100, out_.File("none.zip")), engine::MissingException);
