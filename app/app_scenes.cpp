@@ -2,6 +2,7 @@
 
 #include "characters/background_select_controller.h"
 #include "characters/character_select_controller.h"
+#include "characters/customize/customize_character_controller.h"
 #include "characters/stand_ins.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene_object.h"
@@ -96,8 +97,8 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
     case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;
     case EScreens::DrawBackground:
-    case EScreens::DrawCharacter:
-    case EScreens::CustomizeCharacter: Skitmaster::StandInScreenController::BuildScene(scene, screen); return;
+    case EScreens::DrawCharacter: Skitmaster::StandInScreenController::BuildScene(scene, screen); return;
+    case EScreens::CustomizeCharacter: Skitmaster::CustomizeCharacterController::BuildScene(scene); return;
     case EScreens::StoryArcInterstitial:
     case EScreens::GenreInterstitial: Skitmaster::InterstitialController::BuildScene(scene, screen); return;
     default: Skitmaster::PlaceholderScreenController::BuildScene(scene, screen); return;

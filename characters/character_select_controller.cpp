@@ -7,6 +7,7 @@
 #include "bridge/analytics/log.h"
 #include "characters/background_select_controller.h"
 #include "characters/character_select_cells.h"
+#include "characters/customize/customize_character_controller.h"
 #include "characters/selected_character.h"
 #include "characters/stand_ins.h"
 #include "data/db/cartoon_methods.h"

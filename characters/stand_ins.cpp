@@ -33,12 +33,6 @@ bool DrawCharacterController::ProceedToScreen(const Cartoons::DrawnCharacter&, C
   return ProceedToScreen(std::move(callback));
 }
 
-bool CustomizeCharacterController::ProceedToScreen(const Cartoons::Character&, Callback callback) {
-  return OpenStandIn(EScreens::CustomizeCharacter, [callback] {
-    if (callback) callback(0, EResult::CANCELLED);
-  });
-}
-
 void StandInScreenController::ScreenStart() {
   RequiredDataManager* store = RequiredDataManager::Instance();
   auto record = store ? store->Pop<RequiredData>() : nullptr;

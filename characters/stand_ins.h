@@ -1,6 +1,6 @@
 #pragma once
-// The drawing and customise screens as setting select and character select
-// open them, until those screens are built: each opens the plain screen of
+// The drawing screens as setting select and character select open them,
+// until those screens are built: each opens the plain screen of
 // its name, whose back (and forward) button reports the visit as cancelled
 // through the callback it was opened with, exactly once. And the build's
 // switches for the draw buttons.
@@ -33,13 +33,6 @@ class DrawCharacterController {
   using Callback = std::function<void(int characterId, EResult result)>;
   static bool ProceedToScreen(Callback callback);
   static bool ProceedToScreen(const Cartoons::DrawnCharacter& drawnCharacter, Callback callback);
-};
-
-class CustomizeCharacterController {
- public:
-  enum class EResult { SUCCEEDED = 0, CANCELLED = 1 };
-  using Callback = std::function<void(int characterId, EResult result)>;
-  static bool ProceedToScreen(const Cartoons::Character& character, Callback callback);
 };
 
 // The plain screen of a stand-in, with the visit's "cancelled" report.

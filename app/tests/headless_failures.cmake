@@ -78,3 +78,7 @@ run(NAME "input with a coordinate past a float" CODE 2 EXPECT "far.txt:2: '1e39'
   ARGS ${folders} --data-dir ${WORK}/data --input ${WORK}/far.txt)
 run(NAME "input with a huge token" CODE 2 EXPECT "token.txt:1: unknown event 'xxxx"
   ARGS ${folders} --data-dir ${WORK}/data --input ${WORK}/token.txt)
+
+# A camera file that is not there is refused before the run.
+run(NAME "missing camera file" CODE 2 EXPECT "--camera: there is no file" ARGS ${folders} --data-dir ${WORK}/folder
+  --camera ${WORK}/no-such-face.png)

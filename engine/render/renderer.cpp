@@ -91,7 +91,9 @@ Bounds Renderer::bounds() const {
 std::shared_ptr<Mesh> MeshFilter::mesh() {
   if (mesh_ && !own_) {
     auto copy = std::make_shared<Mesh>(*mesh_);
-    copy->SetName(mesh_->name() + " Instance");
+    // A copy is named as the engine names clones, so that it can be told
+    // from its mesh by name.
+    copy->SetName(mesh_->name() + "(Clone)");
     mesh_ = std::move(copy);
     own_ = true;
   }

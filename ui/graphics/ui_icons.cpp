@@ -84,6 +84,35 @@ Shape Describe(UIIcons::EIcon icon) {
       s.width = 0.1f;
       break;
     }
+    case UIIcons::EIcon::Camera: {
+      // A camera's body with its viewfinder bump and a round lens.
+      s.strokes = {{{0.14f, 0.24f}, {0.86f, 0.24f}}, {{0.86f, 0.24f}, {0.86f, 0.68f}}, {{0.86f, 0.68f}, {0.14f, 0.68f}},
+                   {{0.14f, 0.68f}, {0.14f, 0.24f}}};
+      s.fills = {{{0.34f, 0.68f}, {0.4f, 0.8f}, {0.6f, 0.8f}, {0.66f, 0.68f}}};
+      constexpr int kSteps = 12;
+      for (int i = 0; i < kSteps; ++i) {
+        const float a = 6.2831855f * static_cast<float>(i) / kSteps, b = 6.2831855f * static_cast<float>(i + 1) / kSteps;
+        s.strokes.push_back({{0.5f + 0.14f * std::cos(a), 0.46f + 0.14f * std::sin(a)},
+                             {0.5f + 0.14f * std::cos(b), 0.46f + 0.14f * std::sin(b)}});
+      }
+      s.width = 0.08f;
+      break;
+    }
+    case UIIcons::EIcon::Undo: {
+      // Half a circle from the right over the top to the left, where its
+      // arrowhead points down: back one step.
+      constexpr int kSteps = 10;
+      V previous(0.5f + 0.26f, 0.42f);
+      for (int i = 1; i <= kSteps; ++i) {
+        const float a = 3.1415927f * static_cast<float>(i) / static_cast<float>(kSteps);
+        const V next(0.5f + 0.26f * std::cos(a), 0.42f + 0.26f * std::sin(a));
+        s.strokes.push_back({previous, next});
+        previous = next;
+      }
+      s.fills = {{{0.08f, 0.46f}, {0.4f, 0.46f}, {0.24f, 0.22f}}};
+      s.width = 0.1f;
+      break;
+    }
     case UIIcons::EIcon::Trash:
       s.strokes = {{{0.2f, 0.72f}, {0.8f, 0.72f}}, {{0.4f, 0.8f}, {0.6f, 0.8f}}};
       s.fills = {{{0.28f, 0.64f}, {0.34f, 0.16f}, {0.66f, 0.16f}, {0.72f, 0.64f}}};

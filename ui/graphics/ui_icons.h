@@ -12,7 +12,7 @@ namespace Skitmaster {
 
 class UIIcons {
  public:
-  enum class EIcon { BackArrow = 0, ForwardArrow = 1, Home = 2, X = 3, CheckMark = 4, Play = 5, Trash = 6, Star = 7, Pause = 8, Replay = 9 };
+  enum class EIcon { BackArrow = 0, ForwardArrow = 1, Home = 2, X = 3, CheckMark = 4, Play = 5, Trash = 6, Star = 7, Pause = 8, Replay = 9, Camera = 10, Undo = 11 };
   static constexpr int SIZE = 96;
   // The icon as a sprite of SIZE x SIZE pixels (one pixel per UI unit);
   // made once and shared.

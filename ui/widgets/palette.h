@@ -53,6 +53,8 @@ class Palette : public engine::Component, public ScrollingMachine::ScrollerContr
   void SelectRandomStartingColor();
   void HighlightColor(const engine::Color& color);
   void DehighlightColor(const engine::Color& color);
+  // The items ringed as colours the work wears.
+  const std::set<int>& HighlightedIndices() const { return _highlightedIndices; }
 
  protected:
   void Start() override;
