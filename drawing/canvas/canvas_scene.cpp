@@ -59,7 +59,7 @@ CanvasScene BuildCanvasScene(engine::Scene& scene, SceneObject* uiParent, bool h
   out.frame->AddComponent<engine::ui::Mask>()->SetShowMaskGraphic(false);
   SceneObject* paper = SceneObject::Create("ImageAndPaper", out.frame);
   auto* paperRect = paper->AddComponent<engine::ui::RectTransform>();
-  paperRect->PlaceAt(engine::Vector2(0.5f), engine::Vector2(0.0f), engine::Vector2(100.0f));
+  paperRect->StretchToParent();
   SceneObject* imageObject = SceneObject::Create("DrawingImage", paper);
   imageObject->AddComponent<engine::ui::RectTransform>()->StretchToParent();
   auto* image = imageObject->AddComponent<engine::ui::RawImage>();

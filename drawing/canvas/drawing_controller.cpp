@@ -66,7 +66,9 @@ void DrawingController::Start() { FitPaperToFrame(); }
 
 void DrawingController::FitPaperToFrame() {
   // The paper takes the size of the rectangle it sits in.
-  if (auto* paper = _imageAndPaper.Get()) {
+  // (A paper stretched over its frame has that size already, whatever the
+  // window does.)
+  if (auto* paper = _imageAndPaper.Get(); paper && paper->anchorMin() == paper->anchorMax()) {
     if (auto* parent = paper->parentRect()) paper->SetSizeDelta(parent->size());
   }
 }
@@ -542,7 +544,7 @@ bool DrawingController::IsPointerOnlyOnSceneObject(int fingerId, const engine::S
   if (!events) return false;
   const Vector3 p = Touches::GetInputPosition(fingerId);
   std::vector<engine::ui::RaycastResult> hits;
-  events->RaycastAll(engine::Vector2(p.x, p.y), hits);
+  engine::ui::EventSystem::RaycastAllCanvases(engine::Vector2(p.x, p.y), hits);
   const bool result = hits.size() == 1 && hits[0].gameObject == object;
   engine::Log::Info(std::string("result:") + (result ? "True" : "False"));
   return result;

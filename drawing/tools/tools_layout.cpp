@@ -117,47 +117,47 @@ ToolsPanel BuildToolsPanel(SceneObject* parent, DrawingController* canvas) {
   };
 
   // The column's card.
-  SceneObject* column = Rect(out.root, "Column", V2(0.0f, 0.5f), V2(kColumnX, 0.0f), V2(172.0f, 960.0f));
+  SceneObject* column = Rect(out.root, "Column", V2(0.0f, 0.5f), V2(kColumnX, -40.0f), V2(172.0f, 840.0f));
   auto* card = column->AddComponent<UIQuad>();
   card->SetTopColor(Color(1.0f, 0.98f, 0.9f, 0.92f));
   card->SetBottomColor(Color(1.0f, 0.9f, 0.8f, 0.92f));
 
   // The halo behind the current tool.
-  SceneObject* halo = Rect(out.root, "Indicator", V2(0.0f, 0.5f), V2(kColumnX, 300.0f), V2(kButton + 26.0f));
+  SceneObject* halo = Rect(out.root, "Indicator", V2(0.0f, 0.5f), V2(kColumnX, 180.0f), V2(kButton + 26.0f));
   Circle(halo, Color(1.0f, 0.85f, 0.1f, 1.0f), false);
   tools->_indicator = halo->GetComponent<RectTransform>();
 
   // The swatch: the current colour; it opens the rainbow field.
-  SceneObject* swatch = Rect(out.root, "Swatch", V2(0.0f, 0.5f), V2(kColumnX, 400.0f), V2(kButton - 10.0f));
+  SceneObject* swatch = Rect(out.root, "Swatch", V2(0.0f, 0.5f), V2(kColumnX, 300.0f), V2(kButton - 10.0f));
   tools->_smear = Circle(swatch, Color::Black(), true);
   swatch->AddComponent<engine::ui::Button>()->onClick().Add(call(&DrawingToolsController::OnClickPalette));
 
   SceneObject* spot = nullptr;
   auto& b = tools->_toolButtons;
-  b.Paint.Button = RoundButton(out.root, "Paint", "Paint", 240.0f, Color(0.75f, 0.9f, 1.0f, 1.0f),
+  b.Paint.Button = RoundButton(out.root, "Paint", "Paint", 175.0f, Color(0.75f, 0.9f, 1.0f, 1.0f),
                                call(&DrawingToolsController::OnPaint), &spot);
   b.Paint.IndicatorSpot = spot;
-  b.Fill.Button = RoundButton(out.root, "Fill", "Fill", 90.0f, Color(0.8f, 1.0f, 0.8f, 1.0f),
+  b.Fill.Button = RoundButton(out.root, "Fill", "Fill", 40.0f, Color(0.8f, 1.0f, 0.8f, 1.0f),
                               call(&DrawingToolsController::OnFill), &spot);
   b.Fill.IndicatorSpot = spot;
-  b.Pick.Button = RoundButton(out.root, "Pick", "Pick", -60.0f, Color(1.0f, 0.85f, 0.95f, 1.0f),
+  b.Pick.Button = RoundButton(out.root, "Pick", "Pick", -95.0f, Color(1.0f, 0.85f, 0.95f, 1.0f),
                               call(&DrawingToolsController::OnPick), &spot);
   b.Pick.IndicatorSpot = spot;
-  b.Erase.Button = RoundButton(out.root, "Erase", "Erase", -210.0f, Color(1.0f, 0.92f, 0.75f, 1.0f),
+  b.Erase.Button = RoundButton(out.root, "Erase", "Erase", -230.0f, Color(1.0f, 0.92f, 0.75f, 1.0f),
                                call(&DrawingToolsController::OnErase), &spot);
   b.Erase.IndicatorSpot = spot;
-  tools->_undoButton = RoundButton(out.root, "Undo", "Undo", -390.0f, Color(0.92f, 0.9f, 1.0f, 1.0f),
+  tools->_undoButton = RoundButton(out.root, "Undo", "Undo", -385.0f, Color(0.92f, 0.9f, 1.0f, 1.0f),
                                    call(&DrawingToolsController::OnUndo), nullptr);
 
   SceneObject *selector = nullptr, *knob = nullptr, *preview = nullptr;
-  SceneObject* pen = SizePopup(out.root, "PenSizes", 240.0f, &selector, &knob, &preview, [t](const V2& p) {
+  SceneObject* pen = SizePopup(out.root, "PenSizes", 175.0f, &selector, &knob, &preview, [t](const V2& p) {
     if (auto* c = t.Get()) c->OnSelectPenSize(p);
   });
   tools->_penSizeContainer = pen;
   tools->_penSizeSelector = selector;
   tools->_penSizeIndicator = knob;
   tools->_penSizePreview = preview;
-  SceneObject* eraser = SizePopup(out.root, "EraserSizes", -210.0f, &selector, &knob, &preview, [t](const V2& p) {
+  SceneObject* eraser = SizePopup(out.root, "EraserSizes", -230.0f, &selector, &knob, &preview, [t](const V2& p) {
     if (auto* c = t.Get()) c->OnSelectEraserSize(p);
   });
   tools->_eraserSizeContainer = eraser;
@@ -168,7 +168,7 @@ ToolsPanel BuildToolsPanel(SceneObject* parent, DrawingController* canvas) {
   eraser->SetActive(false);
 
   // The rainbow field beside the swatch.
-  SceneObject* field = Rect(out.root, "ColorField", V2(0.0f, 0.5f), V2(kColumnX + 290.0f, 330.0f), V2(400.0f, 200.0f));
+  SceneObject* field = Rect(out.root, "ColorField", V2(0.0f, 0.5f), V2(kColumnX + 290.0f, 300.0f), V2(400.0f, 200.0f));
   SceneObject* colors = Rect(field, "Colors", V2(0.5f), V2(0.0f), V2(400.0f, 200.0f));
   colors->AddComponent<engine::ui::RawImage>()->SetTexture(ColorField());
   colors->AddComponent<PointerRelay>()->onPointer = [t](engine::ui::PointerEventData& e) {
