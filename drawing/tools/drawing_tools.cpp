@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -147,6 +148,7 @@ void DrawingToolsController::SelectEraserSize(const V2& position) {
 // --- Handlers ----------------------------------------------------------------------------
 
 void DrawingToolsController::Setup() {
+  FitToScreen();
   SelectPenSize(GetCenterScreenPoint(_penSizeSelector.Get()));
   SelectEraserSize(GetCenterScreenPoint(_eraserSizeSelector.Get()));
   ToggleShowPenSizeContainer();
@@ -212,7 +214,15 @@ void DrawingToolsController::OnDone() {
 
 // --- Per frame ---------------------------------------------------------------------------
 
+void DrawingToolsController::FitToScreen() {
+  if (auto* scaled = _scaled.Get()) {
+    const float f = std::min(1.0f, static_cast<float>(engine::Screen::height()) / 1080.0f);
+    if (scaled->localScale().x != f) scaled->SetLocalScale(Vector3(f, f, 1.0f));
+  }
+}
+
 void DrawingToolsController::Update() {
+  FitToScreen();
   auto* c = _drawingController.Get();
   if (!c) return;
   const Tool tool = c->CurrentTool();

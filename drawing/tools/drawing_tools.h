@@ -61,8 +61,11 @@ class DrawingToolsController : public engine::Component {
   engine::Ref<engine::ui::RectTransform> _indicator;
   ToolButtons _toolButtons;
   engine::Ref<engine::ui::Button> _undoButton;
+  // Scaled with the screen's height (the layout is made for 1080).
+  engine::Ref<engine::ui::RectTransform> _scaled;
 
   void Setup();
+  void FitToScreen();
 
   void OnPaint();
   void OnErase();

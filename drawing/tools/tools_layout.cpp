@@ -108,6 +108,10 @@ ToolsPanel BuildToolsPanel(SceneObject* parent, DrawingController* canvas) {
   out.root->AddComponent<RectTransform>()->StretchToParent();
   out.root->AddComponent<engine::ui::CanvasGroup>();
   auto* tools = out.root->AddComponent<DrawingToolsController>();
+  // The column is laid out for a screen 1080 high and scaled to the screen.
+  SceneObject* left = SceneObject::Create("LeftPanel", out.root);
+  left->AddComponent<RectTransform>()->PlaceAt(V2(0.0f, 0.5f), V2(0.0f), V2(700.0f, 1080.0f), V2(0.0f, 0.5f));
+  tools->_scaled = left->GetComponent<RectTransform>();
   tools->_drawingController = canvas;
   engine::Ref<DrawingToolsController> t(tools);
   auto call = [t](void (DrawingToolsController::*f)()) {
@@ -117,47 +121,47 @@ ToolsPanel BuildToolsPanel(SceneObject* parent, DrawingController* canvas) {
   };
 
   // The column's card.
-  SceneObject* column = Rect(out.root, "Column", V2(0.0f, 0.5f), V2(kColumnX, -40.0f), V2(172.0f, 840.0f));
+  SceneObject* column = Rect(left, "Column", V2(0.0f, 0.5f), V2(kColumnX, -40.0f), V2(172.0f, 840.0f));
   auto* card = column->AddComponent<UIQuad>();
   card->SetTopColor(Color(1.0f, 0.98f, 0.9f, 0.92f));
   card->SetBottomColor(Color(1.0f, 0.9f, 0.8f, 0.92f));
 
   // The halo behind the current tool.
-  SceneObject* halo = Rect(out.root, "Indicator", V2(0.0f, 0.5f), V2(kColumnX, 180.0f), V2(kButton + 26.0f));
+  SceneObject* halo = Rect(left, "Indicator", V2(0.0f, 0.5f), V2(kColumnX, 180.0f), V2(kButton + 26.0f));
   Circle(halo, Color(1.0f, 0.85f, 0.1f, 1.0f), false);
   tools->_indicator = halo->GetComponent<RectTransform>();
 
   // The swatch: the current colour; it opens the rainbow field.
-  SceneObject* swatch = Rect(out.root, "Swatch", V2(0.0f, 0.5f), V2(kColumnX, 300.0f), V2(kButton - 10.0f));
+  SceneObject* swatch = Rect(left, "Swatch", V2(0.0f, 0.5f), V2(kColumnX, 300.0f), V2(kButton - 10.0f));
   tools->_smear = Circle(swatch, Color::Black(), true);
   swatch->AddComponent<engine::ui::Button>()->onClick().Add(call(&DrawingToolsController::OnClickPalette));
 
   SceneObject* spot = nullptr;
   auto& b = tools->_toolButtons;
-  b.Paint.Button = RoundButton(out.root, "Paint", "Paint", 175.0f, Color(0.75f, 0.9f, 1.0f, 1.0f),
+  b.Paint.Button = RoundButton(left, "Paint", "Paint", 175.0f, Color(0.75f, 0.9f, 1.0f, 1.0f),
                                call(&DrawingToolsController::OnPaint), &spot);
   b.Paint.IndicatorSpot = spot;
-  b.Fill.Button = RoundButton(out.root, "Fill", "Fill", 40.0f, Color(0.8f, 1.0f, 0.8f, 1.0f),
+  b.Fill.Button = RoundButton(left, "Fill", "Fill", 40.0f, Color(0.8f, 1.0f, 0.8f, 1.0f),
                               call(&DrawingToolsController::OnFill), &spot);
   b.Fill.IndicatorSpot = spot;
-  b.Pick.Button = RoundButton(out.root, "Pick", "Pick", -95.0f, Color(1.0f, 0.85f, 0.95f, 1.0f),
+  b.Pick.Button = RoundButton(left, "Pick", "Pick", -95.0f, Color(1.0f, 0.85f, 0.95f, 1.0f),
                               call(&DrawingToolsController::OnPick), &spot);
   b.Pick.IndicatorSpot = spot;
-  b.Erase.Button = RoundButton(out.root, "Erase", "Erase", -230.0f, Color(1.0f, 0.92f, 0.75f, 1.0f),
+  b.Erase.Button = RoundButton(left, "Erase", "Erase", -230.0f, Color(1.0f, 0.92f, 0.75f, 1.0f),
                                call(&DrawingToolsController::OnErase), &spot);
   b.Erase.IndicatorSpot = spot;
-  tools->_undoButton = RoundButton(out.root, "Undo", "Undo", -385.0f, Color(0.92f, 0.9f, 1.0f, 1.0f),
+  tools->_undoButton = RoundButton(left, "Undo", "Undo", -385.0f, Color(0.92f, 0.9f, 1.0f, 1.0f),
                                    call(&DrawingToolsController::OnUndo), nullptr);
 
   SceneObject *selector = nullptr, *knob = nullptr, *preview = nullptr;
-  SceneObject* pen = SizePopup(out.root, "PenSizes", 175.0f, &selector, &knob, &preview, [t](const V2& p) {
+  SceneObject* pen = SizePopup(left, "PenSizes", 175.0f, &selector, &knob, &preview, [t](const V2& p) {
     if (auto* c = t.Get()) c->OnSelectPenSize(p);
   });
   tools->_penSizeContainer = pen;
   tools->_penSizeSelector = selector;
   tools->_penSizeIndicator = knob;
   tools->_penSizePreview = preview;
-  SceneObject* eraser = SizePopup(out.root, "EraserSizes", -230.0f, &selector, &knob, &preview, [t](const V2& p) {
+  SceneObject* eraser = SizePopup(left, "EraserSizes", -230.0f, &selector, &knob, &preview, [t](const V2& p) {
     if (auto* c = t.Get()) c->OnSelectEraserSize(p);
   });
   tools->_eraserSizeContainer = eraser;
@@ -168,7 +172,7 @@ ToolsPanel BuildToolsPanel(SceneObject* parent, DrawingController* canvas) {
   eraser->SetActive(false);
 
   // The rainbow field beside the swatch.
-  SceneObject* field = Rect(out.root, "ColorField", V2(0.0f, 0.5f), V2(kColumnX + 290.0f, 300.0f), V2(400.0f, 200.0f));
+  SceneObject* field = Rect(left, "ColorField", V2(0.0f, 0.5f), V2(kColumnX + 290.0f, 300.0f), V2(400.0f, 200.0f));
   SceneObject* colors = Rect(field, "Colors", V2(0.5f), V2(0.0f), V2(400.0f, 200.0f));
   colors->AddComponent<engine::ui::RawImage>()->SetTexture(ColorField());
   colors->AddComponent<PointerRelay>()->onPointer = [t](engine::ui::PointerEventData& e) {
