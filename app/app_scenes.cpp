@@ -96,7 +96,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::MusicSelect: Skitmaster::MusicSelectController::BuildScene(scene); return;
     case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
     case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;
-    case EScreens::DrawBackground:
+    case EScreens::DrawBackground: Skitmaster::DrawBackgroundController::BuildScene(scene); return;
     case EScreens::DrawCharacter: Skitmaster::StandInScreenController::BuildScene(scene, screen); return;
     case EScreens::CustomizeCharacter: Skitmaster::CustomizeCharacterController::BuildScene(scene); return;
     case EScreens::StoryArcInterstitial:

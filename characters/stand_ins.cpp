@@ -13,16 +13,6 @@ bool OpenStandIn(EScreens screen, std::function<void()> cancel) {
 
 }  // namespace
 
-bool DrawBackgroundController::ProceedToScreen(Callback callback) {
-  return OpenStandIn(EScreens::DrawBackground, [callback] {
-    if (callback) callback(-1);
-  });
-}
-
-bool DrawBackgroundController::ProceedToScreen(const Cartoons::Background&, Callback callback) {
-  return ProceedToScreen(std::move(callback));
-}
-
 bool DrawCharacterController::ProceedToScreen(Callback callback) {
   return OpenStandIn(EScreens::DrawCharacter, [callback] {
     if (callback) callback(-1, EResult::CANCELLED);

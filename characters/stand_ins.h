@@ -1,6 +1,6 @@
 #pragma once
-// The drawing screens as setting select and character select open them,
-// until those screens are built: each opens the plain screen of
+// The draw-character screen as character select opens it, until that
+// screen is built: it opens the plain screen of
 // its name, whose back (and forward) button reports the visit as cancelled
 // through the callback it was opened with, exactly once. And the build's
 // switches for the draw buttons.
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/db/rows.h"
+#include "drawing/setting/draw_background_controller.h"
 #include "engine/core/scene.h"
 #include "screens/placeholder/placeholder_screen.h"
 
@@ -17,14 +18,6 @@ class DevOptions {
  public:
   static constexpr bool IsBackgroundDrawingEnabled = true;
   static constexpr bool IsCharacterDrawingEnabled = true;
-};
-
-// The draw-setting screen: calls back with the new setting's id, or -1.
-class DrawBackgroundController {
- public:
-  using Callback = std::function<void(int newBgId)>;
-  static bool ProceedToScreen(Callback callback);
-  static bool ProceedToScreen(const Cartoons::Background& setting, Callback callback);
 };
 
 class DrawCharacterController {

@@ -81,7 +81,7 @@ void BootTest::Configure() {
   config.headless = !windowed;
   engine::Application::Configure(config);
   Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
-  engine::Screen::SetSize(1280, 800);
+  engine::Screen::SetSize(screenWidth, screenHeight);
   engine::Screen::SetDpi(160.0f);
 }
 
@@ -92,9 +92,9 @@ void BootTest::Boot(const std::string& firstScene) {
   engine::Log::SetHandler(logHandler_);
   engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
   if (drawn) {
-    static std::unique_ptr<engine::render::GlSurface> surface = [] {
+    static std::unique_ptr<engine::render::GlSurface> surface = [this] {
       std::string error;
-      auto s = engine::render::CreateHeadlessSurface(1280, 800, error);
+      auto s = engine::render::CreateHeadlessSurface(screenWidth, screenHeight, error);
       if (!s) ADD_FAILURE() << "no headless surface: " << error;
       engine::render::SetCurrentSurface(s.get());
       return s;

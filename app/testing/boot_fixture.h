@@ -64,6 +64,9 @@ class BootTest : public ::testing::Test {
   // The next boot draws every frame on a headless surface of the screen's
   // size, so that Screenshot() shows what the child sees (slower).
   bool drawn = false;
+  // The screen's size; the drawn surface takes the size of the program's
+  // first drawn boot.
+  int screenWidth = 1280, screenHeight = 800;
   // The screen as it was last drawn, written as a PNG.
   void Screenshot(const std::string& path) const;
 

@@ -7,11 +7,15 @@
 // scene again erases its take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/testing/screen_steps.h"
 #include "app/testing/selection_driver.h"
+#include "drawing/setting/draw_background_controller.h"
+#include "ui/textinput/vorlo_input_field.h"
 #include "characters/selected_character.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
@@ -272,6 +276,80 @@ TEST_F(SelectionScreens, TheDrawingScreenCancelledComesBackWithTheSameCast) {
   auto* playsets = again->GetLayout().PlaysetScrollerController.Get();
   ASSERT_GE(playsets->ActiveItem(), 0);
   EXPECT_EQ(again->PlaysetScrollerData()[static_cast<std::size_t>(playsets->ActiveItem())].Id, again->BackgroundPlaysetId());
+}
+
+
+TEST_F(SelectionScreens, ASettingDrawnFromSettingSelectIsOfferedThereAndShownOnTheStage) {
+  OpenSettingSelectFromTheArc();
+  ASSERT_TRUE(drive.WaitForLiveCard());
+  BackgroundSelectController* select = SelectionDriver::SettingSelect();
+  const std::size_t offered = select->Backgrounds().size();
+  Tap(CentreOf(select->GetLayout().DrawButtonPrefabber->sceneObject()));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::DrawBackground, 900));
+  ASSERT_TRUE(engine::testing::RunUntil([] { return GlobalUI::Instance()->ForwardButtonData()._isAdded; }, 900));
+  engine::testing::RunFrames(40);
+  auto* draw = testing::ScreenOf<DrawBackgroundController>(EScreens::DrawBackground);
+  ASSERT_TRUE(draw);
+  const engine::Color32 ink(draw->Canvas()->CurrentColor());
+  // Broad strokes over the middle of the paper.
+  for (int row = 0; row < 9; ++row) {
+    const float y = 230.0f + 40.0f * static_cast<float>(row);
+    input->Push(engine::InputEvent::TouchDown(1, engine::Vector2(350.0f, y)));
+    engine::testing::RunFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+      input->Push(engine::InputEvent::TouchMove(1, engine::Vector2(350.0f + 60.0f * static_cast<float>(i), y)));
+      engine::testing::RunFrames(1);
+    }
+    input->Push(engine::InputEvent::TouchUp(1, engine::Vector2(950.0f, y)));
+    engine::testing::RunFrames(2);
+  }
+  Snapshot("draw-setting-from-select");
+  ASSERT_TRUE(testing::TapForward(*this));
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return draw->IsNaming(); }, 120));
+  engine::testing::RunFrames(30);
+  auto* field = draw->sceneObject()->GetComponentInChildren<VorloInputField>();
+  ASSERT_TRUE(field);
+  Tap(CentreOf(field->sceneObject()));
+  testing::Type(*this, "Sky");
+  ASSERT_TRUE(testing::TapForward(*this));
+
+  // The new setting is the scene's, and the stage shows it behind the cast.
+  ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 1500));
+  ASSERT_TRUE(drive.WaitForCharacterSelect());
+  auto& db = Cartoons::DB::Connection();
+  const int id = db.Find<Cartoons::CartoonScene>(sceneId)->BackgroundId;
+  const auto row = db.Find<Cartoons::Background>(id);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->BundleName, std::optional<std::string>(Cartoons::Background::TEMPLATE_BUNDLENAME));
+  EXPECT_EQ(row->HumanReadableName_en, std::optional<std::string>("Sky"));
+  engine::testing::RunFrames(60);
+  Snapshot("drawn-setting-on-stage");
+  // Down the middle of the strokes the stage shows stripes of paint and
+  // paper (dimmed by the screen's look, so compared with each other).
+  const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+  auto luma = [&](int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width) + 650u) *
+                          static_cast<std::size_t>(screen.channels);
+    return (screen.pixels[i] + screen.pixels[i + 1] + screen.pixels[i + 2]) / 3;
+  };
+  int edges = 0;
+  for (int y = 212, last = -10; y < 590; ++y) {
+    if (std::abs(luma(y) - luma(y - 2)) > 30 && y - last > 5) {
+      ++edges;
+      last = y;
+    }
+  }
+  EXPECT_GE(edges, 12) << "the stage does not show the drawing (ink " << int(ink.r) << "," << int(ink.g) << "," << int(ink.b) << ")";
+
+  // Back in setting select the drawn setting is offered, first of all.
+  ASSERT_TRUE(drive.TapBack());
+  ASSERT_TRUE(RunUntilInScreen(EScreens::BackgroundSelect, 900));
+  ASSERT_TRUE(drive.WaitForLiveCard());
+  select = SelectionDriver::SettingSelect();
+  EXPECT_EQ(select->Backgrounds().size(), offered + 1);
+  const auto& offeredNow = select->Backgrounds();
+  EXPECT_TRUE(std::any_of(offeredNow.begin(), offeredNow.end(), [&](const auto& b) { return b.Id == id; }));
+  Snapshot("drawn-setting-in-select");
 }
 
 }  // namespace

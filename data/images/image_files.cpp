@@ -1,5 +1,7 @@
 #include "data/images/image_files.h"
 
+#include <algorithm>
+
 #include "data/bundles/asset_providers.h"
 #include "engine/core/log.h"
 #include "engine/render/png.h"
@@ -45,6 +47,23 @@ std::shared_ptr<engine::render::Sprite> WholeSprite(std::shared_ptr<Texture2D> t
 }
 
 }  // namespace
+
+void AlphaBlend(const std::vector<engine::Color32>& src, std::vector<engine::Color32>& dst) {
+  const std::size_t n = std::min(src.size(), dst.size());
+  auto toByte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+  for (std::size_t i = 0; i < n; ++i) {
+    const engine::Color32 s32 = src[i];
+    if (s32.a == 0) continue;
+    if (dst[i].a == 0) {
+      dst[i] = s32;
+      continue;
+    }
+    const engine::Color s(s32), d(dst[i]);
+    const float o = d.a + s.a * (1.0f - d.a);
+    auto ch = [&](float sc, float dc) { return (sc * s.a + (1.0f - s.a) * dc * d.a) / o; };
+    dst[i] = engine::Color32(toByte(ch(s.r, d.r)), toByte(ch(s.g, d.g)), toByte(ch(s.b, d.b)), toByte(o));
+  }
+}
 
 void TexturePNG::SavePNG(const Texture2D& texture, const std::string& path) {
   engine::render::png::WriteFile(path, texture.ToImage());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
@@ -24,6 +25,11 @@ class TexturePNG {
   // read or is not a PNG.
   static std::shared_ptr<engine::render::Texture2D> Load(const std::string& path);
 };
+
+// Pixels of one picture blended over another's, pixel by pixel: a
+// transparent source pixel keeps the destination, a transparent destination
+// takes the source, otherwise straight-alpha "over" (truncated to bytes).
+void AlphaBlend(const std::vector<engine::Color32>& src, std::vector<engine::Color32>& dst);
 
 class SpritePNG {
  public:

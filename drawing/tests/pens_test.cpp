@@ -149,10 +149,10 @@ TEST_F(PensTest, TheRibbonDrawerKeepsOnePairOfTipsPerShapeAndClearsThem) {
 }
 
 TEST_F(PensTest, GrabAnyVisibleLayerSkipsUnnamedLayers) {
-  LayerMask::SetLayerName(9, "Drawing");
-  camera->SetCullingMask((1 << 7) | (1 << 9) | (1 << 12));  // 7 and 12 have no name
+  camera->SetCullingMask((1 << 3) | (1 << 9) | (1 << 13));  // 3 and 13 have no name
+  EXPECT_EQ(LayerMask::LayerToName(3), "");
   EXPECT_EQ(GrabAnyVisibleLayer(camera), 9);
-  camera->SetCullingMask(1 << 7);
+  camera->SetCullingMask(1 << 3);
   EXPECT_EQ(GrabAnyVisibleLayer(camera), -1);
   EXPECT_EQ(GrabAnyVisibleLayer(nullptr), -1);
 }

@@ -14,6 +14,9 @@ class GlContext {
   static bool Available() { return Current() != 0; }
   // Throws InvalidOperationException naming `what` when there is no context.
   static void Require(const char* what);
+  // The largest texture side the context takes (GL_MAX_TEXTURE_SIZE); 4096
+  // without a context.
+  static int MaxTextureSize();
 };
 
 }  // namespace engine::render

@@ -1,0 +1,175 @@
+// The draw-setting screen on the booted app, driven by scripted fingers:
+// strokes, undo, a flood fill, the eye dropper, and a name; the picture is
+// saved as a new setting that setting select offers and the stage shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/testing/boot_fixture.h"
+#include "app/testing/screen_steps.h"
+#include "app/testing/selection_driver.h"
+#include "characters/background_select_controller.h"
+#include "characters/character_select_controller.h"
+#include "data/db/db.h"
+#include "data/db/rows.h"
+#include "drawing/setting/draw_background_controller.h"
+#include "engine/render/graphics.h"
+#include "engine/render/png.h"
+#include "engine/tasks/thread_pool.h"
+#include "engine/testing/engine_fixture.h"
+#include "ui/textinput/vorlo_input_field.h"
+
+namespace Skitmaster {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::InputEvent;
+using engine::Vector2;
+using testing::PartOf;
+using testing::ScreenOf;
+
+class DrawSettingScreen : public testing::BootTest {
+ protected:
+  DrawSettingScreen() {
+    drawn = true;
+    screenWidth = 1920;
+    screenHeight = 1080;
+  }
+
+  void Snapshot(const std::string& name) const {
+    if (const char* dir = std::getenv("SKIT_SCREENSHOTS")) Screenshot((fs::path(dir) / (name + ".png")).string());
+  }
+  static DrawBackgroundController* Screen() { return ScreenOf<DrawBackgroundController>(EScreens::DrawBackground); }
+
+  // Waits until the screen has entered and its buttons have slid in.
+  void WaitForDrawing() {
+    ASSERT_TRUE(RunUntilInScreen(EScreens::DrawBackground, 3000));
+    ASSERT_TRUE(engine::testing::RunUntil([] { return GlobalUI::Instance()->ForwardButtonData()._isAdded; }, 900));
+    engine::testing::RunFrames(40);
+  }
+
+  // One finger along `points`, a frame for each.
+  void Stroke(const std::vector<Vector2>& points) {
+    input->Push(InputEvent::TouchDown(1, points.front()));
+    engine::testing::RunFrames(1);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      input->Push(InputEvent::TouchMove(1, points[i]));
+      engine::testing::RunFrames(1);
+    }
+    input->Push(InputEvent::TouchUp(1, points.back()));
+    engine::testing::RunFrames(2);
+  }
+  static std::vector<Vector2> Ring(Vector2 centre, float radius) {
+    std::vector<Vector2> p;
+    for (int i = 0; i <= 48; ++i) {
+      const float t = static_cast<float>(i) / 48.0f * 6.2832f;
+      p.push_back(centre + Vector2(std::cos(t), std::sin(t)) * radius);
+    }
+    return p;
+  }
+  static std::vector<Vector2> Line(Vector2 from, Vector2 to) {
+    std::vector<Vector2> p;
+    for (int i = 0; i <= 12; ++i) p.push_back(from + (to - from) * (static_cast<float>(i) / 12.0f));
+    return p;
+  }
+  void TapTool(const char* name) { Tap(CentreOf(PartOf(Screen()->sceneObject(), name))); }
+
+  // Forward, the name typed into the dialog, forward again.
+  void NameIt(const std::string& name) {
+    ASSERT_TRUE(testing::TapForward(*this));
+    ASSERT_TRUE(engine::testing::RunUntil([] { return Screen()->IsNaming(); }, 120));
+    engine::testing::RunFrames(30);
+    auto* field = Screen()->sceneObject()->GetComponentInChildren<VorloInputField>();
+    ASSERT_NE(field, nullptr);
+    Tap(CentreOf(field->sceneObject()));
+    testing::Type(*this, name);
+    ASSERT_TRUE(testing::TapForward(*this));
+  }
+
+  static std::vector<Cartoons::Background> DrawnRows() {
+    return Cartoons::DB::Connection()
+        .Table<Cartoons::Background>()
+        .Where(&Cartoons::Background::BundleName, Cartoons::Background::TEMPLATE_BUNDLENAME)
+        .ToList();
+  }
+};
+
+TEST_F(DrawSettingScreen, AScriptedDrawingIsSavedAsANewSetting) {
+  Boot("DrawBackground");
+  WaitForDrawing();
+  Snapshot("draw-setting-empty");
+  const std::size_t before = DrawnRows().size();
+
+  // A closed ring and five lines; the last two lines are undone.
+  const Vector2 centre(960.0f, 560.0f);
+  Stroke(Ring(centre, 170.0f));
+  for (int i = 0; i < 5; ++i) {
+    const float y = 980.0f - 70.0f * static_cast<float>(i);
+    Stroke(Line(Vector2(1300.0f, y), Vector2(1750.0f, y)));
+  }
+  auto* canvas = Screen()->Canvas();
+  ASSERT_EQ(canvas->undoStack()->OpCount(), 6);
+  TapTool("Undo");
+  TapTool("Undo");
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 4);
+
+  // A fill inside the ring, then a pick, which leaves the pen.
+  TapTool("Fill");
+  EXPECT_EQ(canvas->CurrentTool(), DrawSystem::DrawingController::Tool::FILL);
+  Tap(centre);
+  engine::testing::RunFrames(2);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 5);
+  EXPECT_EQ(canvas->CurrentTool(), DrawSystem::DrawingController::Tool::PAINT);
+  TapTool("Pick");
+  Tap(centre + Vector2(170.0f, 0.0f));
+  EXPECT_EQ(canvas->CurrentTool(), DrawSystem::DrawingController::Tool::PAINT);
+  engine::testing::RunFrames(5);
+  const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+  Snapshot("draw-setting-drawn");
+  auto shown = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * screen.width + x) * screen.channels;
+    return engine::Color32(screen.pixels[i], screen.pixels[i + 1], screen.pixels[i + 2], 255);
+  };
+  const engine::Color32 ink = shown(960, 560);
+  EXPECT_NE(ink, engine::Color32(255, 255, 255, 255));  // the ring is filled
+  EXPECT_EQ(shown(960 + 170, 560), ink);                // the same colour as the ring
+  EXPECT_EQ(shown(1500, 980 - 70 * 4), engine::Color32(255, 255, 255, 255));  // undone
+  EXPECT_NE(shown(1500, 980), engine::Color32(255, 255, 255, 255));           // kept
+
+  NameIt("Sky");
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return DrawnRows().size() == before + 1; }, 300));
+  const Cartoons::Background row = DrawnRows().back();
+  EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Sky"));
+  auto edit = Cartoons::DB::Connection()
+                  .Table<Cartoons::BackgroundEdit>()
+                  .Where(&Cartoons::BackgroundEdit::BackgroundId, row.Id)
+                  .FirstOrDefault();
+  ASSERT_TRUE(edit);
+  ASSERT_TRUE(edit->ReplacementImagePath && row.ThumbnailName);
+  EXPECT_EQ(edit->ReplacementImagePath->rfind("custom-backgrounds", 0), 0u);
+  const engine::render::Image picture = engine::render::png::ReadFile((data() / *edit->ReplacementImagePath).string());
+  const engine::render::Image thumbnail = engine::render::png::ReadFile((data() / *row.ThumbnailName).string());
+  EXPECT_EQ(picture.width, 1920);
+  EXPECT_EQ(picture.height, 1080);
+  EXPECT_EQ(thumbnail.width, 960);
+  EXPECT_EQ(thumbnail.height, 540);
+  auto pixel = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * picture.width + x) * picture.channels;
+    return engine::Color32(picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2],
+                           picture.channels == 4 ? picture.pixels[i + 3] : 255);
+  };
+  // Opaque everywhere, white where nothing was painted (the picture's rows
+  // run bottom up, as the screen's).
+  EXPECT_EQ(pixel(100, 100), engine::Color32(255, 255, 255, 255));
+  EXPECT_EQ(pixel(960, 560), ink);
+  EXPECT_EQ(pixel(1500, 980 - 70 * 4), engine::Color32(255, 255, 255, 255));
+  EXPECT_NE(pixel(1500, 980), engine::Color32(255, 255, 255, 255));
+  bool opaque = true;
+  for (std::size_t i = 3; picture.channels == 4 && i < picture.pixels.size(); i += 4) opaque = opaque && picture.pixels[i] == 255;
+  EXPECT_TRUE(opaque);
+}
+
+}  // namespace
+}  // namespace Skitmaster

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "data/images/image_files.h"
+#include "data/testing/data_fixture.h"
+#include "drawing/canvas/canvas_scene.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/testing/render_fixture.h"
+#include "engine/tasks/thread_pool.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace DrawSystem {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::Color32;
+using engine::Vector3;
+using engine::render::Texture2D;
+
+constexpr int W = 160, H = 90;  // 4.5 pixels per world unit (orthographic size 10)
+
+class CanvasTest : public engine::render::testing::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (IsSkipped()) return;
+    folder = std::make_unique<Cartoons::testing::TempDataFolder>();
+    ui = engine::SceneObject::Create("UI");
+    ui->AddComponent<engine::ui::RectTransform>();
+    ui->AddComponent<engine::ui::Canvas>();
+    engine::SceneObject::Create("EventSystem", ui)->AddComponent<engine::ui::EventSystem>();
+    scene = ui->scene();
+    built = BuildCanvasScene(*scene, ui, false);
+    canvas = built.controller;
+    engine::testing::RunFrames(1);  // the canvas starts: the paper takes the frame's size
+  }
+  void TearDown() override {
+    engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(10));
+    RenderTest::TearDown();
+  }
+
+  void Setup(std::optional<std::string> start = std::nullopt) {
+    auto customization = std::make_shared<DrawingController::CallbackCustomization>(
+        [this](std::shared_ptr<Texture2D> texture, TrashTexture* picker) {
+          ++done;
+          finished = std::move(texture);
+          hadPicker = picker != nullptr;
+        });
+    DrawingRequiredData record(start, std::nullopt, W, H, customization);
+    canvas->Setup(&record);
+  }
+
+  // The canvas pixel (x, y) as the child sees it, after the frame is drawn.
+  Color32 Shown(int x, int y) { return ReadPixel(*canvas->renderTexture(), x, y); }
+  static Vector3 World(int px, int py) {
+    return Vector3((static_cast<float>(px) + 0.5f) / W * 2.0f - 1.0f, (static_cast<float>(py) + 0.5f) / H * 2.0f - 1.0f,
+                   0.0f) *
+           Vector3(10.0f * W / H, 10.0f, 0.0f);
+  }
+  // The screen point over canvas pixel (x, y).
+  engine::Vector2 ScreenOver(int x, int y) {
+    const auto c = canvas->_image->rectTransform()->GetWorldCorners();
+    return engine::Vector2(c[0].x + (c[2].x - c[0].x) * (x + 0.5f) / W, c[0].y + (c[2].y - c[0].y) * (y + 0.5f) / H);
+  }
+  void Ring(int cx, int cy, float radius, const Color& color) {
+    canvas->SetCurrentColor(color);
+    canvas->_lineWidth = 2.0f;
+    for (int i = 0; i <= 40; ++i) {
+      const float t = static_cast<float>(i) / 40.0f * 6.2832f;
+      canvas->OnAddPosition(World(cx, cy) + Vector3(std::cos(t), std::sin(t), 0) * radius);
+    }
+    canvas->OnFinishShape(FinishShapeCondition::STOP);
+  }
+  void Dot(int x, int y) {
+    canvas->OnAddPosition(World(x, y));
+    canvas->OnFinishShape(FinishShapeCondition::STOP);
+  }
+
+  std::unique_ptr<Cartoons::testing::TempDataFolder> folder;
+  engine::SceneObject* ui = nullptr;
+  engine::Scene* scene = nullptr;
+  CanvasScene built;
+  DrawingController* canvas = nullptr;
+  int done = 0;
+  std::shared_ptr<Texture2D> finished;
+  bool hadPicker = false;
+};
+
+TEST_F(CanvasTest, AStrokeAFillInsideItAndTheirUndos) {
+  Setup();
+  EXPECT_FALSE(canvas->DrawingExists());
+  Ring(80, 45, 6.0f, Color(0, 0, 1, 1));
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(80 + 27, 45), Color32(0, 0, 255, 255));  // on the ring (6 units = 27 pixels)
+  EXPECT_EQ(Shown(80, 45).a, 0);
+  EXPECT_TRUE(canvas->CanUndo());
+
+  canvas->SetCurrentColor(Color(1, 0, 0, 0.2f));
+  EXPECT_EQ(canvas->CurrentColor(), Color(1, 0, 0, 1));
+  canvas->SetCurrentTool(DrawingController::Tool::FILL);
+  const engine::Vector2 inside = ScreenOver(80, 45);
+  canvas->OnFloodFill(Vector3(inside.x, inside.y, 0));
+  EXPECT_EQ(canvas->CurrentTool(), DrawingController::Tool::PAINT);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 1);  // recorded once the frame is drawn
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 2);
+  EXPECT_EQ(Shown(80, 45), Color32(255, 0, 0, 255));
+  EXPECT_EQ(Shown(80 + 10, 45 + 10), Color32(255, 0, 0, 255));
+  EXPECT_EQ(Shown(10, 10).a, 0);                           // outside the ring
+  EXPECT_EQ(Shown(80 + 22, 45), Color32(255, 0, 0, 255));  // up to the ring's soft edge
+
+  canvas->Undo();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(80, 45).a, 0);
+  EXPECT_EQ(Shown(80 + 27, 45), Color32(0, 0, 255, 255));
+  canvas->Undo();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(80 + 27, 45).a, 0);
+  EXPECT_FALSE(canvas->CanUndo());
+  EXPECT_FALSE(canvas->DrawingExists());
+
+  // A fill tap off the canvas fills nothing and records nothing.
+  canvas->SetCurrentTool(DrawingController::Tool::FILL);
+  canvas->OnFloodFill(Vector3(-50, -50, 0));
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 0);
+  EXPECT_EQ(canvas->CurrentTool(), DrawingController::Tool::PAINT);
+}
+
+TEST_F(CanvasTest, DoneHandsOverTheCompositeWhitenedOnce) {
+  Setup();
+  Ring(80, 45, 6.0f, Color(0, 0.5f, 0, 1));
+  canvas->OnDone();
+  canvas->OnDone();
+  ASSERT_EQ(done, 1);
+  ASSERT_TRUE(finished);
+  EXPECT_FALSE(hadPicker);
+  EXPECT_EQ(finished->width(), W);
+  EXPECT_EQ(finished->GetPixel32(80, 45), Color32(255, 255, 255, 0));
+  EXPECT_EQ(finished->GetPixel32(80 + 27, 45), Color32(0, 128, 0, 255));
+  EXPECT_FALSE(finished->IsDestroyed());
+  // The canvas takes no more drawing.
+  canvas->OnAddPosition(World(10, 10));
+  canvas->Undo();
+  EXPECT_TRUE(canvas->IsDone());
+}
+
+TEST_F(CanvasTest, UndoAfterSnapshotsAndWithTheirFilesGoneKeepsTheDrawing) {
+  Setup();
+  canvas->_lineWidth = 3.0f;
+  for (int i = 0; i < 6; ++i) Dot(15 + 25 * i, 45);
+  EXPECT_EQ(canvas->undoStack()->SnapShotCount(), 1);  // the fifth stroke
+  engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(10));
+  for (const auto& f : fs::directory_iterator(DrawingController::SnapshotCachePath())) fs::remove(f.path());
+
+  canvas->Undo();  // back to the fifth: its snapshot file is gone
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(15 + 25 * i, 45).a, 255) << i;
+
+  // With the file there, undo steps back from the snapshot.
+  canvas->Undo();
+  canvas->Undo();
+}
+
+TEST_F(CanvasTest, UndoRestoresTheSnapshotAndReplaysTheStrokesAfterIt) {
+  Setup();
+  canvas->_lineWidth = 3.0f;
+  for (int i = 0; i < 7; ++i) Dot(10 + 20 * i, 45);
+  engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(10));
+  canvas->Undo();
+  canvas->Undo();
+  engine::testing::RunFrames(1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Shown(10 + 20 * i, 45).a, 255) << i;
+  EXPECT_EQ(Shown(10 + 20 * 5, 45).a, 0);
+  EXPECT_EQ(Shown(10 + 20 * 6, 45).a, 0);
+  canvas->Undo();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(10 + 20 * 4, 45).a, 0);
+  EXPECT_EQ(Shown(10 + 20 * 3, 45).a, 255);
+}
+
+TEST_F(CanvasTest, AStartPictureBecomesTheCompositeOrCoversTheCanvas) {
+  // Exactly the canvas's size: taken as it is.
+  Texture2D exact(W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) exact.SetPixel(x, y, Color32(x, y, 100, 255));
+  const std::string exactPath = (fs::path(folder->data()) / "exact.png").string();
+  Skitmaster::TexturePNG::SavePNG(exact, exactPath);
+  Setup(exactPath);
+  EXPECT_FALSE(canvas->CanUndo());
+  EXPECT_TRUE(canvas->DrawingExists());
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(17, 33), Color32(17, 33, 100, 255));
+  Dot(80, 45);
+  canvas->Undo();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(80, 45), Color32(80, 45, 100, 255));
+  EXPECT_FALSE(canvas->CanUndo());
+}
+
+TEST_F(CanvasTest, AStartPictureOfAnotherSizeCoversTheCanvasAspectKept) {
+  Texture2D small(32, 9);  // wider than the canvas: its sides are cut
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 32; ++x) small.SetPixel(x, y, x < 16 ? Color32(255, 0, 0, 255) : Color32(0, 0, 255, 255));
+  const std::string path = (fs::path(folder->data()) / "small.png").string();
+  Skitmaster::TexturePNG::SavePNG(small, path);
+  Setup(path);
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(2, 2), Color32(255, 0, 0, 255));
+  EXPECT_EQ(Shown(W - 3, H - 3), Color32(0, 0, 255, 255));
+  EXPECT_FALSE(canvas->CanUndo());
+}
+
+TEST_F(CanvasTest, AMissingStartPictureStartsBlank) {
+  Setup((fs::path(folder->data()) / "gone.png").string());
+  EXPECT_FALSE(canvas->DrawingExists());
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(80, 45).a, 0);
+}
+
+TEST_F(CanvasTest, TheEraserRemembersThePenAndAQuickPinchDropsTheStroke) {
+  Setup();
+  canvas->SetCurrentPenMaterialIndex(0);
+  canvas->SetCurrentPenMaterialIndex(5);  // refused
+  EXPECT_EQ(canvas->CurrentPenMaterialIndex(), 0);
+  canvas->SetCurrentTool(DrawingController::Tool::ERASER);
+  EXPECT_EQ(canvas->CurrentPenMaterialIndex(), DrawingController::ERASER_INDEX);
+  EXPECT_EQ(canvas->CurrentDrawSystemPen().Color, Color(1, 1, 1, 0));
+  canvas->SetCurrentTool(DrawingController::Tool::PAINT);
+  EXPECT_EQ(canvas->CurrentPenMaterialIndex(), 0);
+
+  canvas->OnAddPosition(World(40, 40));
+  canvas->OnAddPosition(World(50, 40));
+  canvas->OnFinishShape(FinishShapeCondition::TRANSITION);
+  canvas->OnFinishShape(FinishShapeCondition::STOP);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 0);
+  canvas->OnAddPosition(World(40, 40));
+  engine::testing::RunFrames(25);  // 0.42 s of frames
+  canvas->OnAddPosition(World(50, 40));
+  canvas->OnFinishShape(FinishShapeCondition::TRANSITION);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 1);
+
+  // An eraser stroke clears the paint under it.
+  canvas->_lineWidth = canvas->_eraserLineWidth = 4.0f;
+  Dot(100, 45);
+  canvas->SetCurrentTool(DrawingController::Tool::ERASER);
+  Dot(100, 45);
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(Shown(100, 45).a, 0);
+}
+
+}  // namespace
+}  // namespace DrawSystem
