@@ -258,6 +258,33 @@ TEST_F(PreferencesScreenTest, LeavingTheCreditsEarlyComesBackOnceAndTheRollDoesN
   EXPECT_EQ(log.Count(engine::LogType::Error), 0);
 }
 
+TEST_F(PreferencesScreenTest, AStudioWithoutItsCameraStillOpensAndLeavesPreferences) {
+  // The studio's bundle holds another setting, with no camera rig.
+  const fs::path bundles = UseStreamingAssetsCopy() / "AssetBundles" / "backgrounds";
+  fs::copy_file(bundles / "park" / "park", bundles / "studio-mainmenu" / "studio-mainmenu",
+                fs::copy_options::overwrite_existing);
+  engine::testing::LogCapture log;
+  OpenPreferences();
+  EXPECT_EQ(Screen()->CameraAnimator(), nullptr);
+  // The credits and back, then home: every way out still works.
+  TapPart(Screen(), "CreditsButton");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::AppCredits, 600));
+  BackKey();
+  ASSERT_TRUE(RunUntilPreferencesEntered());
+  RunFrames(10);
+  BackKey();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu, 900));
+  int wayOut = 0;
+  for (const auto& e : log.entries()) {
+    if (e.message.find("PreferencesController: ") != std::string::npos &&
+        e.message.find("entering with a fixed camera") != std::string::npos) {
+      ++wayOut;
+    }
+    EXPECT_EQ(e.message.find("WaitWhile: PreferencesController"), std::string::npos) << e.message;
+  }
+  EXPECT_EQ(wayOut, 2) << "one error per entry";
+}
+
 TEST_F(PreferencesScreenTest, PagesOpenInTheBrowserInTheDevicesLanguageOrInEnglish) {
   struct Case {
     const char* lcAll;

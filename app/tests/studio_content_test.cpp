@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/testing/boot_fixture.h"
+#include "framework/objects/scene_object_extensions.h"
 #include "data/db/db.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
@@ -94,7 +95,14 @@ TEST_F(StudioContentTest, EveryAddCellCharacterIsAStockCharacter) {
 TEST_F(StudioContentTest, TheStudioScreensEnterWithoutACameraWaitTimingOut) {
   engine::testing::LogCapture log;
   BootToMenu();
+  engine::testing::RunFrames(40);
+  // Preferences too, and home again.
+  Tap(CentreOf(Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(Menu()->sceneObject(),
+                                                                                         "SettingsButton")));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::Preferences, 900));
   engine::testing::RunFrames(30);
+  BackKey();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu, 900));
   for (const auto& e : log.entries()) {
     const bool cameraWait = e.message.find("WaitWhile: ") != std::string::npos &&
                             (e.message.find("MainMenuScreenEnter") != std::string::npos ||
