@@ -144,8 +144,10 @@ ReelCapture* ReelSceneExporter::SetupCamera(engine::SceneObject* go, const IOpti
   auto* capture = copy->GetComponent<ReelCapture>();
   if (!camera || !capture) throw engine::ArgumentException("the capture camera template has no camera or no capture");
   const Vector2 size = opts.CaptureSize();
-  // A picture of its own, of the capture's size.
-  camera->SetTargetTexture(engine::render::RenderTexture::Create(size.x, size.y, 24));
+  // A picture of its own, of the capture's size, which only the capture reads.
+  auto picture = engine::render::RenderTexture::Create(size.x, size.y, 24);
+  picture->SetReadBackOnly(true);
+  camera->SetTargetTexture(std::move(picture));
   camera->ResetAspect();
   if (sceneCamera) {
     camera->SetOrthographicSize(sceneCamera->aspect() / camera->aspect() * sceneCamera->orthographicSize());
@@ -199,7 +201,16 @@ std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportScene(con
     ReelCapture* capture = nullptr;
     try {
       capture = PlaceRoots(roots, *opts, exporter);
-      if (capture) capture->StartCapturing(opts->OutputPath(), FramerateLock::Unlocked);
+      if (capture) {
+        capture->StartCapturing(opts->OutputPath(), FramerateLock::Unlocked);
+        // Only the pictures the capture takes are drawn (every other one
+        // at 30 frames a second and 60 on the screen): the same film.
+        engine::Ref<ReelPlatformCapture> platform(dynamic_cast<ReelPlatformCapture*>(capture->CaptureImpl()));
+        if (platform) {
+          capture->GetComponent<engine::render::Camera>()->SetDrawsWhen(
+              [platform] { return !platform || platform->WantsFrame(); });
+        }
+      }
     } catch (const std::exception& e) {
       Finish(exporter);
       completion(std::string(e.what()));

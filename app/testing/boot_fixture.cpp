@@ -21,6 +21,7 @@
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "framework/device/device_services.h"
 #include "framework/files/file_utils.h"
 #include "framework/localisation/localized.h"
@@ -185,6 +186,17 @@ engine::Vector2 BootTest::CentreOf(const engine::SceneObject* uiObject) {
   if (!rect) return engine::Vector2(-1.0f);
   const auto corners = rect->GetWorldCorners();
   return engine::Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+}
+
+bool BootTest::Shows(const std::string& text) {
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+    for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+      for (auto* t : root->GetComponentsInChildren<engine::ui::Text>()) {
+        if (t->text() == text) return true;
+      }
+    }
+  }
+  return false;
 }
 
 std::vector<std::string> BootTest::TraceLines() const {

@@ -57,6 +57,8 @@ class BootTest : public ::testing::Test {
   void Tap(const engine::Vector2& at);
   // The middle of a UI object on the screen.
   static engine::Vector2 CentreOf(const engine::SceneObject* uiObject);
+  // Whether a text of any loaded scene reads `text`.
+  static bool Shows(const std::string& text);
   bool QuitRequested() const { return engine_ && engine_->quitRequested(); }
   int ExitCode() const { return engine_ ? engine_->exitCode() : 0; }
   // The next boot runs as in a window (true) or headless (false, the default).

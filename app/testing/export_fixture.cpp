@@ -2,12 +2,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/testing/sound_levels.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
 #include "export/cartoon_exporter.h"
@@ -72,11 +77,57 @@ Cartoons::Cartoon ExportTest::MakeCartoon() {
   cartoon.Title = "The Big Race";
   cartoon.Director = "Ann";
   c.Insert(cartoon);
-  AddScene(cartoon, 0, 2.0, true);
-  AddScene(cartoon, 1, 1.5, false);
+  AddScene(cartoon, 0, kMoodScene, true);
+  AddScene(cartoon, 1, kPlainScene, false);
   EXPECT_TRUE(CartoonExporter::CalcSceneMedia(Cartoons::CartoonMethods::Scenes(cartoon)[0])->MusicPath)
       << "the first scene has its mood's music";
   return cartoon;
+}
+
+std::map<std::string, std::string> ExportTest::FfProbe(const std::string& path, const char* stream) {
+  const std::string command = std::string("ffprobe -v error -select_streams ") + stream +
+                              ":0 -show_entries stream=codec_name,profile,width,height,r_frame_rate,sample_rate,"
+                              "channels,duration -of default=nw=1 '" + path + "'";
+  std::map<std::string, std::string> out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    if (const auto eq = s.find('='); eq != std::string::npos) out[s.substr(0, eq)] = s.substr(eq + 1);
+  }
+  pclose(p);
+  return out;
+}
+
+void ExportTest::ExpectTheWholeCartoon(const std::string& file, float credits) {
+  using engine::testing::Rms;
+  auto video = FfProbe(file, "v"), audio = FfProbe(file, "a");
+  EXPECT_EQ(video["codec_name"], "h264");
+  EXPECT_EQ(video["width"], "1280");
+  EXPECT_EQ(video["height"], "720");
+  EXPECT_EQ(video["r_frame_rate"], "30/1");
+  EXPECT_EQ(audio["codec_name"], "aac");
+  EXPECT_EQ(audio["profile"], "LC");
+  EXPECT_EQ(audio["sample_rate"], "44100");
+  EXPECT_EQ(audio["channels"], "2");
+  ASSERT_FALSE(video["duration"].empty());
+  ASSERT_FALSE(audio["duration"].empty());
+  const double videoSeconds = std::stod(video["duration"]), audioSeconds = std::stod(audio["duration"]);
+  const double expected = CartoonExporter::TitleLength() + kMoodScene + kPlainScene + credits;
+  EXPECT_NEAR(videoSeconds, expected, 4.0 / 30.0) << "a frame per clip";
+  EXPECT_NEAR(audioSeconds, videoSeconds, 1024.0 / kRate + 1e-3);
+
+  // The voices are a tone for the first half of each scene, silence after.
+  const double t0 = CartoonExporter::TitleLength(), t1 = t0 + kMoodScene, t2 = t1 + kPlainScene;
+  engine::DecodedAudio sound = engine::DecodeAudioFile(file, 2, kRate);
+  EXPECT_LT(Rms(sound, 0.1, t0 - 0.1), 0.002) << "the title is silent";
+  EXPECT_GT(Rms(sound, t0 + 0.1, t0 + kMoodScene / 2 - 0.1), 0.05) << "the first scene's voice";
+  EXPECT_GT(Rms(sound, t0 + kMoodScene / 2 + 0.1, t1 - 0.1), 0.005) << "its mood's music after the voice";
+  EXPECT_GT(Rms(sound, t1 + 0.1, t1 + kPlainScene / 2 - 0.1), 0.05) << "the second scene's voice";
+  EXPECT_LT(Rms(sound, t1 + kPlainScene / 2 + 0.1, t2 - 0.1), 0.002) << "no music under the scene without a mood";
+  EXPECT_LT(Rms(sound, t2 + 0.1, t2 + credits - 0.2), 0.002) << "the credits are silent";
 }
 
 void ExportTest::Look(const std::string& name) const {

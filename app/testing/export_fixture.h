@@ -4,6 +4,7 @@
 // the clip cameras drawing every frame.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,20 @@ class ExportTest : public BootTest {
   // A recorded scene: a 1280x720 take of `seconds` and a voice of a 440 Hz
   // tone for its first half, silence after; with a mood when `mood`.
   void AddScene(const Cartoons::Cartoon& cartoon, int index, double seconds, bool mood);
-  // "The Big Race" by Ann: a scene of 2 s with a mood, then one of 1.5 s.
+  // "The Big Race" by Ann: a scene of kMoodScene seconds with a mood, then
+  // one of kPlainScene seconds without.
   Cartoons::Cartoon MakeCartoon();
+  static constexpr double kMoodScene = 2.0, kPlainScene = 1.5;
+
+  // What ffprobe says of a file's first video ("v") or sound ("a") stream.
+  static std::map<std::string, std::string> FfProbe(const std::string& path, const char* stream);
+  // The checks on MakeCartoon's cartoon exported into `file`, whose credits
+  // last `credits` seconds: H.264 1280x720 at 30 fps and AAC-LC 44.1 kHz
+  // stereo; the title, the two takes and the credits end to end (within a
+  // frame per clip); sound as long as the picture (within an AAC frame);
+  // silence under the title and the credits, each scene's voice, and music
+  // only under the scene with a mood.
+  static void ExpectTheWholeCartoon(const std::string& file, float credits);
   // Frames as a window gives them, with time between them for the joiner's
   // thread (back-to-back headless frames on a busy machine starve it).
   static bool RunPacedUntil(const std::function<bool()>& done, double seconds = 240);

@@ -1,65 +1,42 @@
 // The export screen on the booted app: a cartoon of two recorded scenes
-// (one with a mood) goes into the videos folder as one MP4 that ffprobe
-// reads as H.264 1280x720 at 30 fps with AAC 44.1 kHz stereo, the title, the
-// takes and the credits end to end with their sound where it belongs; a
-// damaged voice shows the failure dialogue and leaves nothing behind.
+// (one with a mood), opened on the screen or sent from the main menu's SAVE
+// VIDEO, goes into the videos folder as one MP4 that ffprobe reads as H.264
+// 1280x720 at 30 fps with AAC 44.1 kHz stereo, the title, the takes and the
+// credits end to end with their sound where it belongs; a damaged voice
+// shows the failure dialogue and leaves nothing behind, and Retry then
+// works; a cancel in any step leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
-#include <cmath>
-#include <thread>
-#include <cstdio>
 #include <filesystem>
-#include <map>
-#include <sstream>
+#include <functional>
+#include <mutex>
 
 #include "app/testing/export_fixture.h"
+#include "app/testing/screen_steps.h"
 #include "data/db/cartoon_methods.h"
-#include "data/db/cartoon_tool.h"
-#include "data/db/db.h"
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/testing/sound_levels.h"
 #include "engine/core/scene.h"
-#include "engine/media/wav_file.h"
-#include "engine/testing/engine_fixture.h"
 #include "engine/tasks/thread_pool.h"
+#include "engine/testing/engine_fixture.h"
 #include "engine/testing/test_files.h"
+#include "engine/ui/canvas.h"
 #include "export/cartoon_exporter.h"
+#include "export/credits/end_credits.h"
+#include "export/credits/player_credits.h"
 #include "framework/objects/scene_object_extensions.h"
-#include "platform/photos/camera_roll.h"
-#include "platform/video/testing/test_video.h"
 #include "screens/export/export_video_controller.h"
+#include "screens/menu/main_menu_cell.h"
 #include "screens/menu/main_menu_controller.h"
+#include "ui/carousel/scroller_controller.h"
 
 namespace Skitmaster::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::testing::Rms;
 using engine::testing::RunFrames;
 using engine::testing::RunUntil;
-
-constexpr int kRate = 44100;
-
-// What ffprobe says of a file's first video ("v") or sound ("a") stream.
-std::map<std::string, std::string> FfProbe(const std::string& path, const char* stream) {
-  const std::string command = std::string("ffprobe -v error -select_streams ") + stream +
-                              ":0 -show_entries stream=codec_name,profile,width,height,r_frame_rate,sample_rate,"
-                              "channels,duration -of default=nw=1 '" + path + "'";
-  std::map<std::string, std::string> out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s(line);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    if (const auto eq = s.find('='); eq != std::string::npos) out[s.substr(0, eq)] = s.substr(eq + 1);
-  }
-  pclose(p);
-  return out;
-}
 
 class ExportScreenTest : public ExportTest {
  protected:
@@ -90,48 +67,78 @@ TEST_F(ExportScreenTest, ACartoonOfTwoScenesGoesIntoTheVideosFolderAsOneWholeMp4
   ExportVideoController* screen = Screen();
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(screen->IsExporting());
-  ASSERT_TRUE(RunPacedUntil([&] { return !completions.empty(); }));
+  // The credits clip's column, as filmed: its height, and how far it rolled.
+  float column = 0.0f, rolled = 0.0f;
+  ASSERT_TRUE(RunPacedUntil([&] {
+    // On the clip's canvas, which the scene exporter holds while it films.
+    for (engine::ui::Canvas* canvas : engine::ui::Canvas::allCanvases()) {
+      if (auto* credits = canvas->sceneObject()->GetComponentInChildren<EndCredits>()) {
+        column = std::max(column, credits->Rect()->sizeDelta().y);
+        rolled = std::max(rolled, credits->Rect()->anchoredPosition().y);
+      }
+    }
+    return !completions.empty();
+  }));
   EXPECT_EQ(completions, std::vector<bool>{true});
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  EXPECT_NEAR(column / PlayerCredits::END_CREDITS_ROLL_SPEED + 5.0f, credits, 0.01f)
+      << "the clip lays the credits out as they were measured";
+  EXPECT_NEAR(rolled, column, 1.0f) << "the roll ends within the clip";
 
   const auto saved = FilesUnder(Album());
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].rfind("The Big Race - Ann - ", 0), 0u) << saved[0];
-  const std::string file = (Album() / saved[0]).string();
-  auto video = FfProbe(file, "v"), audio = FfProbe(file, "a");
-  EXPECT_EQ(video["codec_name"], "h264");
-  EXPECT_EQ(video["width"], "1280");
-  EXPECT_EQ(video["height"], "720");
-  EXPECT_EQ(video["r_frame_rate"], "30/1");
-  EXPECT_EQ(audio["codec_name"], "aac");
-  EXPECT_EQ(audio["profile"], "LC");
-  EXPECT_EQ(audio["sample_rate"], "44100");
-  EXPECT_EQ(audio["channels"], "2");
-  ASSERT_FALSE(video["duration"].empty());
-  ASSERT_FALSE(audio["duration"].empty());
-  const double videoSeconds = std::stod(video["duration"]), audioSeconds = std::stod(audio["duration"]);
-  const double expected = CartoonExporter::TitleLength() + 2.0 + 1.5 + credits;
-  EXPECT_NEAR(videoSeconds, expected, 4.0 / 30.0) << "a frame per clip";
-  EXPECT_NEAR(audioSeconds, videoSeconds, 1024.0 / kRate + 1e-3);
-
-  const double t0 = CartoonExporter::TitleLength(), t1 = t0 + 2.0, t2 = t1 + 1.5;
-  engine::DecodedAudio sound = engine::DecodeAudioFile(file, 2, kRate);
-  EXPECT_LT(Rms(sound, 0.1, t0 - 0.1), 0.002) << "the title is silent";
-  EXPECT_GT(Rms(sound, t0 + 0.1, t0 + 0.9), 0.05) << "the first scene's voice";
-  EXPECT_GT(Rms(sound, t0 + 1.1, t1 - 0.1), 0.005) << "its mood's music after the voice";
-  EXPECT_GT(Rms(sound, t1 + 0.1, t1 + 0.65), 0.05) << "the second scene's voice";
-  EXPECT_LT(Rms(sound, t1 + 0.85, t2 - 0.1), 0.002) << "no music under the scene without a mood";
-  EXPECT_LT(Rms(sound, t2 + 0.1, t2 + credits - 0.2), 0.002) << "the credits are silent";
+  ExpectTheWholeCartoon((Album() / saved[0]).string(), credits);
 
   // The export's own folder keeps only the finished file.
   EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), std::vector<std::string>{saved[0]});
 }
 
-TEST_F(ExportScreenTest, ADamagedVoiceShowsTheFailureDialogueAndLeavesNothingBehind) {
+// From the main menu, as a child does it: a cartoon made by script, the
+// app booted on it, its card centred and SAVE VIDEO tapped; the menu comes
+// back saying so, and the videos folder holds the whole cartoon.
+TEST_F(ExportScreenTest, SaveVideoOnTheMainMenuPutsTheWholeCartoonIntoTheVideosFolder) {
+  BootToMenu();
+  const auto cartoon = MakeCartoon();
+  const float credits = CartoonExporter::CalcCreditsLength(cartoon);
+  Shutdown();
+  BootToMenu();
+  MainMenuController* menu = MainMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Cartoons().size(), 2u) << "the add cell and the cartoon";
+  ASSERT_TRUE(menu->Cartoons()[1] && menu->Cartoons()[1]->Id == cartoon.Id);
+  RunFrames(30);
+  ScrollingMachine::ScrollerController* scroller = menu->GetLayout().CartoonScroller.Get();
+  if (scroller->ActiveItem() != 1) {
+    engine::SceneObject* card = scroller->FindCell(1);
+    ASSERT_NE(card, nullptr);
+    Tap(CentreOf(card->GetComponent<MainMenuCell>()->GetParts().Thumbnail->sceneObject()));
+    ASSERT_TRUE(RunUntil([&] { return !MainMenu() || scroller->ActiveItem() == 1; }, 120));
+    ASSERT_EQ(MainMenu(), menu) << "the tap left the main menu";
+    RunFrames(20);
+  }
+  Tap(CentreOf(PartOf(menu->sceneObject(), "ExportButton")));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::ExportVideo));
+  ExportVideoController* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->IsExporting());
+  Look("export_from_menu");
+  ASSERT_TRUE(RunPacedUntil([&] { return InScreen(EScreens::MainMenu) && Shows("That's a wrap!"); }));
+  Look("export_from_menu_done");
+
+  const auto saved = FilesUnder(Album());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].rfind("The Big Race - Ann - ", 0), 0u) << saved[0];
+  ExpectTheWholeCartoon((Album() / saved[0]).string(), credits);
+  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), saved) << "the export folder keeps only the finished file";
+}
+
+TEST_F(ExportScreenTest, ADamagedVoiceShowsTheFailureDialogueLeavesNothingBehindAndRetryThenWorks) {
   BootToMenu();
   const auto cartoon = MakeCartoon();
   const auto scenes = Cartoons::CartoonMethods::Scenes(cartoon);
   const auto wav = data() / *scenes[1].AudioRecordingPath;
+  const auto voice = engine::testing::ReadBytes(wav.string());
   std::vector<std::uint8_t> damaged(20, 7);
   engine::testing::WriteBytes(wav.string(), damaged);
   Export(cartoon);
@@ -144,12 +151,20 @@ TEST_F(ExportScreenTest, ADamagedVoiceShowsTheFailureDialogueAndLeavesNothingBeh
   EXPECT_TRUE(FilesUnder(ExportVideoController::ExportDir()).empty()) << "no clip, WAV or video is left";
   EXPECT_TRUE(FilesUnder(Album()).empty());
 
-  auto* cancel = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
-      screen->FailureDialogue()->sceneObject(), "Cancel");
-  ASSERT_NE(cancel, nullptr);
-  Tap(CentreOf(cancel));
-  ASSERT_TRUE(RunUntil([&] { return !completions.empty(); }, 120));
-  EXPECT_EQ(completions, std::vector<bool>{false});
+  // The voice mended, RETRY exports the cartoon after all.
+  engine::testing::WriteBytes(wav.string(), voice);
+  auto* retry = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
+      screen->FailureDialogue()->sceneObject(), "Retry");
+  ASSERT_NE(retry, nullptr);
+  Tap(CentreOf(retry));
+  ASSERT_TRUE(RunUntil([&] { return screen->SavingDialogue()->sceneObject()->activeSelf(); }, 120));
+  EXPECT_TRUE(screen->IsExporting());
+  ASSERT_TRUE(RunPacedUntil([&] { return !completions.empty(); }));
+  EXPECT_EQ(completions, std::vector<bool>{true});
+  const auto saved = FilesUnder(Album());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_GT(fs::file_size(Album() / saved[0]), 0u);
+  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), saved) << "the failed attempt left nothing";
 }
 
 // Keeps every worker of the shared pool busy until released, so that work

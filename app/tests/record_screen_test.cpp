@@ -88,17 +88,6 @@ class RecordScreen : public testing::BootTest {
     return SceneObjectExtensions::FindChildSceneObjectByName(Screen()->sceneObject(), name);
   }
   void TapButton(const char* name) { Tap(CentreOf(Find(name))); }
-  // Whether a text on the screen reads `text`.
-  static bool Shows(const std::string& text) {
-    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-      for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
-        for (auto* t : root->GetComponentsInChildren<engine::ui::Text>()) {
-          if (t->text() == text) return true;
-        }
-      }
-    }
-    return false;
-  }
   // Writes the screen as a PNG into $SKIT_SCREENSHOTS, when that is set.
   void Snapshot(const std::string& name) const {
     if (const char* dir = std::getenv("SKIT_SCREENSHOTS")) Screenshot((std::filesystem::path(dir) / (name + ".png")).string());

@@ -44,16 +44,6 @@ class SelectionScreens : public testing::BootTest {
   void Snapshot(const std::string& name) const {
     if (const char* dir = std::getenv("SKIT_SCREENSHOTS")) Screenshot((std::filesystem::path(dir) / (name + ".png")).string());
   }
-  static bool Shows(const std::string& text) {
-    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-      for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
-        for (auto* t : root->GetComponentsInChildren<engine::ui::Text>()) {
-          if (t->text() == text) return true;
-        }
-      }
-    }
-    return false;
-  }
   static StoryArcController* Arc() {
     auto* scene = engine::SceneManager::GetSceneByName("StoryArc");
     return scene ? scene->GetRootGameObjects()[0]->GetComponent<StoryArcController>() : nullptr;

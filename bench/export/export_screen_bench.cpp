@@ -11,10 +11,13 @@
 // voice, the first with its mood's music), from the export screen's opening
 // to its completion, with the seconds of each step: "title_s" and
 // "credits_s" (filmed in real time), "compress_s", "join_s" and "copy_s"
-// (the copy into the photo library and the exit's 1 s wait), and
-// "film_frame_ms", the mean frame while a clip is filmed. Headless, a clip
-// takes one frame per 60th of a second of clip, so a filming frame slower
-// than that stretches the clip steps beyond their length.
+// (the copy into the photo library and the exit's 1 s wait), "before_title_s"
+// (from the opening to the title clip), "film_frame_ms", the mean frame
+// while a clip is filmed, and "film_screen_drawn", the share of those frames
+// in which the screen was drawn (the clip's camera draws apart from it).
+// Headless, a clip takes one frame per 60th of a second of clip, so a
+// filming frame slower than that stretches the clip steps beyond their
+// length.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -28,6 +31,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "engine/core/scene.h"
+#include "engine/render/graphics.h"
 #include "engine/testing/engine_fixture.h"
 #include "screens/export/export_video_controller.h"
 #include "screens/menu/main_menu_controller.h"
@@ -157,7 +161,7 @@ void BM_ExportThreeMinuteCartoon(benchmark::State& state) {
     // credits), joining, and the end.
     Clock::time_point title{}, credits{}, compress{}, join{}, joined{};
     double filmMs = 0;
-    int filmFrames = 0;
+    int filmFrames = 0, filmScreenDrawn = 0;
     auto next = Clock::now();
     const auto end = Clock::now() + std::chrono::minutes(10);
     while (!completed && Clock::now() < end) {
@@ -174,6 +178,7 @@ void BM_ExportThreeMinuteCartoon(benchmark::State& state) {
       if (filming) {
         filmMs += took * 1e3;
         ++filmFrames;
+        if (engine::render::RenderSystem::frameDrawn()) ++filmScreenDrawn;
       }
     }
     const auto done = Clock::now();
@@ -189,6 +194,7 @@ void BM_ExportThreeMinuteCartoon(benchmark::State& state) {
     state.counters["copy_s"] = Seconds(done - joined);
     state.counters["before_title_s"] = Seconds(title - start);
     state.counters["film_frame_ms"] = filmFrames ? filmMs / filmFrames : 0.0;
+    state.counters["film_screen_drawn"] = filmFrames ? static_cast<double>(filmScreenDrawn) / filmFrames : 0.0;
     boot.RunUntilInScreen(Skitmaster::EScreens::MainMenu);
   }
 }

@@ -5,6 +5,7 @@
 // clipped, and the projection keeps the full viewport's shape.
 // Screen points are pixels of the target, origin at the bottom left, y up.
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,12 @@ class Camera : public Component {
   // Renders now, whether or not the camera is enabled. Needs a context.
   void Render();
 
+  // Asked once in each frame in which the enabled camera would draw: false
+  // skips that frame (a capture wants every other picture only). Null, as
+  // at the start: it draws every frame.
+  void SetDrawsWhen(std::function<bool()> wanted) { drawsWhen_ = std::move(wanted); }
+  bool WantsToDraw() const { return !drawsWhen_ || drawsWhen_(); }
+
   // Raised around every rendering of this camera, inside its target.
   Event<Camera*> onPreRender;
   Event<Camera*> onPostRender;
@@ -105,6 +112,7 @@ class Camera : public Component {
   Rect rect_{0, 0, 1, 1};
   float aspect_ = 0.0f;
   std::shared_ptr<RenderTexture> target_;
+  std::function<bool()> drawsWhen_;
   CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;
   Color background_{0.19f, 0.30f, 0.47f, 0.0f};
   int cullingMask_ = -1;

@@ -366,6 +366,10 @@ void DrawnOutsideFrame() {
   if (!R().inFrame) R().redrawRequested = true;
 }
 
+// A camera whose picture only code reads: it draws apart from the screen.
+bool DrawsForReadBack(const Camera& c) { return c.targetTexture() && c.targetTexture()->readBackOnly(); }
+
+// Whether the screen's picture may have changed since it was last drawn.
 bool NeedsDrawing() {
   Registry& r = R();
   if (r.redrawRequested) return true;
@@ -373,9 +377,32 @@ bool NeedsDrawing() {
   if (s != r.drawnSurface || s->width() != r.drawnWidth || s->height() != r.drawnHeight) return true;
   if (Texture::contentChanges() != r.drawnTextures) return true;
   for (Camera* c : r.cameras) {
-    if (c->isActiveAndEnabled()) return true;
+    if (c->isActiveAndEnabled() && !DrawsForReadBack(*c)) return true;
   }
   return false;
+}
+
+// The cameras whose pictures only code reads, in every frame they want:
+// nothing on the screen shows them, so they neither need nor start a
+// drawing of the screen.
+void DrawReadBackCameras() {
+  bool drew = false;
+  for (Camera* c : RenderSystem::cameras()) {
+    if (!DrawsForReadBack(*c) || !c->WantsToDraw()) continue;
+    drew = true;
+    try {
+      RenderSystem::RenderCamera(*c);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  if (!drew) return;
+  // The screen is the bound target between frames.
+  int w = 0, h = 0;
+  BindTarget(nullptr, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
+  g_cache.Invalidate();
 }
 
 // Whether the first camera that draws on the screen clears all of it with a colour.
@@ -409,8 +436,10 @@ void DrawFrame() {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   std::vector<Camera*> ordered = RenderSystem::cameras();
+  std::erase_if(ordered, [](Camera* c) { return DrawsForReadBack(*c); });
   if (!FirstScreenCameraClearsAll(ordered, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
   for (Camera* c : ordered) {
+    if (!c->WantsToDraw()) continue;
     try {
       RenderSystem::RenderCamera(*c);
     } catch (const std::exception& e) {
@@ -449,6 +478,7 @@ void RenderSystem::RenderFrame() {
   r.frameDrawn = false;
   if (!GlContext::Available()) return;
   r.beforeFrame.Invoke();
+  DrawReadBackCameras();
   if (!NeedsDrawing()) return;
   DrawFrame();
 }

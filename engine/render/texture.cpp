@@ -470,7 +470,7 @@ void RenderTexture::DestroyNow() {
 
 unsigned RenderTexture::drawFramebuffer() {
   CreateBuffers();
-  ContentChanged();
+  if (!readBackOnly_) ContentChanged();
   if (msFbo_) {
     needsResolve_ = true;
     return msFbo_;

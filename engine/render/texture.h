@@ -151,6 +151,12 @@ class RenderTexture : public Texture {
   void CreateBuffers();
   void Release();
 
+  // A picture that only code reads back (a capture's), never shown on the
+  // screen: drawing into it leaves the screen's picture current, and a
+  // camera that draws into it draws whether or not the screen is drawn.
+  void SetReadBackOnly(bool readBackOnly) { readBackOnly_ = readBackOnly; }
+  bool readBackOnly() const { return readBackOnly_; }
+
   // The framebuffer to draw into (the multisampled one with MSAA).
   unsigned drawFramebuffer();
   // The single-sampled framebuffer that holds the result.
@@ -173,6 +179,7 @@ class RenderTexture : public Texture {
   unsigned fbo_ = 0, depthRb_ = 0;
   unsigned msFbo_ = 0, msColorRb_ = 0, msDepthRb_ = 0;
   bool needsResolve_ = false;
+  bool readBackOnly_ = false;
 };
 
 }  // namespace engine::render

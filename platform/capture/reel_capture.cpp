@@ -132,8 +132,10 @@ void ReelPlatformCapture::CaptureFrame(unsigned textureID) {
   if (!_capturingObject->captureFrame(textureID)) throw engine::Exception("unable to capture frame");
 }
 
+bool ReelPlatformCapture::WantsFrame() const { return _inProgress && engine::Time::time() > _nextCapture; }
+
 void ReelPlatformCapture::OnCameraRendered(engine::render::Camera* camera) {
-  if (!_inProgress || !(engine::Time::time() > _nextCapture)) return;
+  if (!WantsFrame()) return;
   try {
     const auto& target = camera->targetTexture();
     if (!target) {

@@ -121,6 +121,9 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
   void CaptureFrame(unsigned textureID);
 
   bool inProgress() const { return _inProgress; }
+  // Whether the camera's next picture is one to hand over: the capture
+  // runs and 1 / frame rate seconds of frame time have gone by.
+  bool WantsFrame() const;
   double nextCapture() const { return _nextCapture; }
   platform::capture::AsyncCapturing* capturer() const { return _capturingObject.get(); }
 

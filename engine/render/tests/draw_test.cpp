@@ -438,6 +438,27 @@ TEST_F(DrawTest, AFrameThatWouldShowThePictureOnTheScreenIsNotDrawn) {
   cam->SetEnabled(false);
   engine::testing::RunFrames(2);
   EXPECT_FALSE(RenderSystem::frameDrawn());
+
+  // A camera whose picture only code reads (a capture's) draws in the frames
+  // it wants, and never makes the screen draw.
+  auto picture = RenderTexture::Create(8, 8);
+  picture->SetReadBackOnly(true);
+  Camera* film = AddOrthoCamera(picture);
+  film->SetBackgroundColor(Color(1, 0, 0, 1));
+  int asked = 0, drawn = 0;
+  film->SetDrawsWhen([&] { return ++asked % 2 == 0; });
+  film->onPostRender.Add([&](Camera*) { ++drawn; });
+  for (int i = 0; i < 4; ++i) {
+    engine::testing::RunFrames(1);
+    EXPECT_FALSE(RenderSystem::frameDrawn()) << "frame " << i;
+  }
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(drawn, 2);
+  EXPECT_EQ(ReadPixel(*picture, 4, 4), Color32(255, 0, 0, 255));
+  RenderSystem::RequestRedraw();
+  engine::testing::RunFrames(1);
+  EXPECT_TRUE(RenderSystem::frameDrawn()) << "the screen still draws when it changes";
+  EXPECT_EQ(ScreenPixel(10, 10), Color32(115, 199, 250, 255)) << "without the film's picture";
 }
 
 }  // namespace
