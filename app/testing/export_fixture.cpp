@@ -13,6 +13,7 @@
 #include "data/db/db.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/testing/sound_levels.h"
+#include "engine/core/time.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/engine_fixture.h"
 #include "export/cartoon_exporter.h"
@@ -136,8 +137,9 @@ void ExportTest::Look(const std::string& name) const {
 
 bool ExportTest::RunPacedUntil(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const double appEnd = engine::Time::time() + seconds;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (engine::Time::time() > appEnd && std::chrono::steady_clock::now() > end) return false;
     engine::testing::RunFrames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -38,7 +38,10 @@ class ExportTest : public BootTest {
   // only under the scene with a mood.
   static void ExpectTheWholeCartoon(const std::string& file, float credits);
   // Frames as a window gives them, with time between them for the joiner's
-  // thread (back-to-back headless frames on a busy machine starve it).
+  // thread (back-to-back headless frames on a busy machine starve it), until
+  // `done`; false once `seconds` of app time (frames) and of wall time have
+  // both gone by: a loaded machine, whose frames or threads are slow, only
+  // takes longer.
   static bool RunPacedUntil(const std::function<bool()>& done, double seconds = 240);
   // The names of the files anywhere under `dir`.
   static std::vector<std::string> FilesUnder(const std::filesystem::path& dir);

@@ -436,10 +436,10 @@ void DrawFrame() {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   std::vector<Camera*> ordered = RenderSystem::cameras();
-  std::erase_if(ordered, [](Camera* c) { return DrawsForReadBack(*c); });
+  // Asked once: the clearing below depends on the cameras that draw.
+  std::erase_if(ordered, [](Camera* c) { return DrawsForReadBack(*c) || !c->WantsToDraw(); });
   if (!FirstScreenCameraClearsAll(ordered, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
   for (Camera* c : ordered) {
-    if (!c->WantsToDraw()) continue;
     try {
       RenderSystem::RenderCamera(*c);
     } catch (const std::exception& e) {

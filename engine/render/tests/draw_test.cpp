@@ -459,6 +459,17 @@ TEST_F(DrawTest, AFrameThatWouldShowThePictureOnTheScreenIsNotDrawn) {
   engine::testing::RunFrames(1);
   EXPECT_TRUE(RenderSystem::frameDrawn()) << "the screen still draws when it changes";
   EXPECT_EQ(ScreenPixel(10, 10), Color32(115, 199, 250, 255)) << "without the film's picture";
+
+  // A screen camera that skips a frame neither draws nor clears the screen.
+  Camera* screen = AddOrthoCamera(nullptr);
+  screen->SetBackgroundColor(Color(0, 1, 0, 1));
+  bool wanted = false;
+  screen->SetDrawsWhen([&] { return wanted; });
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ScreenPixel(10, 10), Color32(115, 199, 250, 255));
+  wanted = true;
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ScreenPixel(10, 10), Color32(0, 255, 0, 255));
 }
 
 }  // namespace
