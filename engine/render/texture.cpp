@@ -253,6 +253,16 @@ unsigned Texture2D::Bind() {
   return texture_;
 }
 
+void Texture2D::LoadRawTextureData(const std::uint8_t* data, std::size_t size) {
+  auto& level = LevelMut(0);
+  if (size != level.size()) {
+    throw ArgumentException("LoadRawTextureData: " + std::to_string(size) + " bytes for a level of " +
+                            std::to_string(level.size()));
+  }
+  std::memcpy(level.data(), data, size);
+  MarkDirty();
+}
+
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps) {
   GlContext::Require("Texture2D::ReadPixels");
   RenderTexture* rt = RenderTexture::active();

@@ -83,6 +83,12 @@ class Texture2D : public Texture {
   const std::vector<std::uint8_t>& GetRawTextureData(int mipLevel = 0) const { return Level(mipLevel); }
   std::vector<std::uint8_t>& rawData(int mipLevel = 0) { return LevelMut(mipLevel); }
 
+  // Replaces level 0 with raw bytes in the texture's format (for Alpha8 one
+  // byte per pixel, row 0 at the bottom); throws ArgumentException when the
+  // byte count is not the level's. Apply sends them.
+  void LoadRawTextureData(const std::uint8_t* data, std::size_t size);
+  void LoadRawTextureData(const std::vector<std::uint8_t>& data) { LoadRawTextureData(data.data(), data.size()); }
+
   // Sends the pixels to the GPU on next use; with updateMipmaps, first
   // recomputes every smaller level from level 0 (box filter).
   void Apply(bool updateMipmaps = true);

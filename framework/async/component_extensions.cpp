@@ -41,6 +41,11 @@ engine::FrameTask AfterOperation(engine::AsyncOperation op, std::function<void()
   action();
 }
 
+engine::FrameTask AfterFrames(int frames, std::function<void()> action) {
+  for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
+  action();
+}
+
 engine::FrameTask AtEndOfFrame(std::function<void()> action) {
   co_await engine::EndOfFrame();
   action();
@@ -65,6 +70,11 @@ engine::TaskHandle ComponentExtensions::PerformAfter(engine::Component* behaviou
 engine::TaskHandle ComponentExtensions::PerformAfter(engine::Component* behaviour, engine::AsyncOperation op,
                                                      std::function<void()> action) {
   return Checked(behaviour)->StartTask(AfterOperation(std::move(op), std::move(action)));
+}
+
+engine::TaskHandle ComponentExtensions::PerformAfterFrames(engine::Component* behaviour, int frames,
+                                                           std::function<void()> action) {
+  return Checked(behaviour)->StartTask(AfterFrames(frames, std::move(action)));
 }
 
 engine::TaskHandle ComponentExtensions::PerformAtEndOfFrame(engine::Component* behaviour,

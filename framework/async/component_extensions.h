@@ -4,6 +4,7 @@
 // Each task belongs to the component: it ends when the component is destroyed
 // or its object deactivated.
 #include <functional>
+#include <string>
 
 #include "engine/core/async_operation.h"
 #include "engine/core/component.h"
@@ -18,6 +19,8 @@ struct Vector2 {
   Vector2() = default;
   Vector2(T xval, T yval) : x(xval), y(yval) {}
   bool operator==(const Vector2&) const = default;
+  // "(x, y)".
+  std::string ToString() const { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 };
 
 class ComponentExtensions {
@@ -34,6 +37,9 @@ class ComponentExtensions {
   // Runs `action` once `op` has completed (at once when it already has).
   static engine::TaskHandle PerformAfter(engine::Component* behaviour, engine::AsyncOperation op,
                                          std::function<void()> action);
+  // Runs `action` after `frames` frames: it waits one frame per count (and
+  // runs at once for a count of 0 or less).
+  static engine::TaskHandle PerformAfterFrames(engine::Component* behaviour, int frames, std::function<void()> action);
   // Runs `action` at the end of the current frame, after rendering.
   static engine::TaskHandle PerformAtEndOfFrame(engine::Component* behaviour, std::function<void()> action);
 };

@@ -338,6 +338,22 @@ TEST_F(DrawTest, BlitCopiesATextureExactly) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(ReadPixel(*rt, x, y), tex->GetPixel32(x, y)) << x << "," << y;
 }
 
+TEST_F(DrawTest, AnAlphaTextureTakesRawBytesAsCoverage) {
+  // A 4 x 2 mask, one byte per pixel, row 0 at the bottom: drawn white with
+  // the byte as alpha.
+  auto mask = Texture2D::Create(4, 2, TextureFormat::Alpha8);
+  const std::vector<std::uint8_t> bytes = {0, 127, 255, 0, 255, 255, 0, 127};
+  mask->LoadRawTextureData(bytes);
+  mask->SetFilterMode(FilterMode::Point);
+  mask->Apply(false);
+  EXPECT_EQ(mask->GetRawTextureData(), bytes);
+  EXPECT_THROW(mask->LoadRawTextureData(std::vector<std::uint8_t>(7, 0)), ArgumentException);
+  EXPECT_EQ(mask->GetRawTextureData(), bytes);
+  auto rt = RenderTexture::Create(4, 2, 0);
+  RenderSystem::Blit(*mask, rt.get());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(ReadPixel(*rt, i % 4, i / 4), Color32(255, 255, 255, bytes[i])) << i;
+}
+
 TEST_F(DrawTest, ABrokenShaderIsLoggedAndTheRestStillDraws) {
   ShaderSource bad;
   bad.name = "Test/Broken";

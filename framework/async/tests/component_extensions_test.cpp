@@ -72,6 +72,22 @@ TEST_F(ComponentExtensionsTest, SameFrameRules) {
   EXPECT_TRUE(sawRender);
 }
 
+TEST_F(ComponentExtensionsTest, PerformAfterFramesWaitsOneFramePerCount) {
+  std::vector<std::uint64_t> ranAt;
+  const std::uint64_t start = engine::Time::frameCount();
+  for (int frames : {0, 1, 3}) {
+    ComponentExtensions::PerformAfterFrames(owner, frames, [&] { ranAt.push_back(engine::Time::frameCount() - start); });
+  }
+  EXPECT_EQ(ranAt, std::vector<std::uint64_t>{0});
+  RunFrames(1);
+  EXPECT_EQ(ranAt.size(), 2u);
+  RunFrames(1);
+  EXPECT_EQ(ranAt.size(), 2u);
+  RunFrames(1);
+  ASSERT_EQ(ranAt.size(), 3u);
+  EXPECT_EQ(ranAt[2] - ranAt[1], 2u);
+}
+
 TEST_F(ComponentExtensionsTest, DestroyedOwnerNeverRunsTheAction) {
   bool ran = false;
   ComponentExtensions::PerformAfter(owner, 0.1f, [&] { ran = true; });

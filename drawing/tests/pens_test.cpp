@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "drawing/pens/material_camera.h"
+#include "drawing/pens/pens.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/layers.h"
+#include "engine/render/testing/render_fixture.h"
+
+namespace DrawSystem {
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::SceneObject;
+using engine::Vector2;
+using namespace engine::render;
+
+TEST(PointLineDrawer, SamplesPerPositionFollowTheWidthInSinglePrecision) {
+  const std::vector<std::pair<float, int>> table = {{0.0f, 49}, {0.15f, 44}, {0.25f, 41}, {0.5f, 34},
+                                                    {0.75f, 26}, {1.0f, 19}, {1.5f, 19},  {2.0f, 19}};
+  for (auto [width, factor] : table) EXPECT_EQ(PointLineDrawer::SegmentFactor(width), factor) << width;
+}
+
+class PensTest : public engine::render::testing::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (IsSkipped()) return;
+    rt = RenderTexture::Create(40, 40, 0);
+    camera = AddOrthoCamera(rt, 10.0f);  // one pixel is half a world unit
+    lines = SceneObject::Create("lines");
+  }
+
+  PenSettings Pen(const char* shader, Color color, float width = 4.0f) {
+    PenSettings s;
+    s.Width = width;
+    s.Color = color;
+    s.Material = MakeCanvasMaterial(shader, shader);
+    return s;
+  }
+
+  SceneObject* AddStroke(PointLineDrawer& drawer, int penIndex, const std::vector<Vector2>& points, const PenSettings& s) {
+    SceneObject* o = drawer.Setup("Line Joins", camera);
+    o->SetParent(lines, true);
+    o->AddComponent<MaterialDraw>()->SetMaterial(penIndex);
+    drawer.Draw(1, &points, s);
+    return o;
+  }
+
+  std::shared_ptr<RenderTexture> rt;
+  Camera* camera = nullptr;
+  SceneObject* lines = nullptr;
+};
+
+TEST_F(PensTest, ATapAndATwoPointStrokeEachDrawOneDotAtTheFirstPoint) {
+  for (std::size_t n : {1u, 2u}) {
+    SCOPED_TRACE(n);
+    PointLineDrawer drawer;
+    std::vector<Vector2> points = {Vector2(-5.0f, 0.0f), Vector2(5.0f, 0.0f)};
+    points.resize(n);
+    SceneObject* o = AddStroke(drawer, 0, points, Pen(CanvasShaders::Pen, Color(1, 0, 0, 1)));
+    EXPECT_EQ(o->name(), "Line Joins");
+    EXPECT_EQ(drawer.line()->Get_Positions(1), 3 * PointLineDrawer::SegmentFactor(4.0f));
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(ReadPixel(*rt, 10, 20), Color32(255, 0, 0, 255));  // world (-5, 0)
+    EXPECT_EQ(ReadPixel(*rt, 30, 20).a, 0);                        // world (5, 0): not drawn
+    EXPECT_EQ(ReadPixel(*rt, 20, 20).a, 0);
+    drawer.Clear();
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(ReadPixel(*rt, 10, 20).a, 0);
+    engine::Object::DestroyImmediate(o);
+  }
+}
+
+TEST_F(PensTest, TheEraserClearsThePaperWhereItDraws) {
+  PointLineDrawer pen, eraser;
+  AddStroke(pen, 0, {{-8, 0}, {0, 0}, {8, 0}}, Pen(CanvasShaders::Pen, Color(0, 0, 1, 1)));
+  SceneObject* e = AddStroke(eraser, 1, {{0, -8}, {0, 0}, {0, 8}}, Pen(CanvasShaders::Eraser, Color(1, 1, 1, 0)));
+  e->transform()->SetPosition({0, 0, -0.01f});
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 8, 20), Color32(0, 0, 255, 255));
+  EXPECT_EQ(ReadPixel(*rt, 20, 20), Color32(0, 0, 0, 0));
+}
+
+TEST_F(PensTest, TheMaterialCameraWritesEachPensIndexAsAlphaThenRestoresAndSleeps) {
+  // The canvas's camera and, over the same lines, the picker's.
+  auto picker = RenderTexture::Create(40, 40, 0);
+  Camera* materialCamera = AddOrthoCamera(picker, 10.0f);
+  materialCamera->SetClearFlags(CameraClearFlags::Nothing);
+  auto* mc = materialCamera->sceneObject()->AddComponent<MaterialCamera>();
+  mc->Setup(lines);
+
+  PointLineDrawer solid, eraser;
+  PenSettings red = Pen(CanvasShaders::Pen, Color(1, 0, 0, 1));
+  SceneObject* a = AddStroke(solid, 0, {{-8, 5}, {0, 5}, {8, 5}}, red);
+  AddStroke(eraser, 1, {{-8, -5}, {0, -5}, {8, -5}}, Pen(CanvasShaders::Eraser, Color(1, 1, 1, 0)));
+
+  // A fill of pen 2 over the left half of the bottom rows, by its mask.
+  auto mask = Texture2D::Create(40, 40, TextureFormat::Alpha8);
+  std::vector<std::uint8_t> bytes(1600, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 20; ++x) bytes[x + 40 * y] = 255;
+  mask->LoadRawTextureData(bytes);
+  mask->SetFilterMode(FilterMode::Point);
+  mask->Apply(false);
+  SceneObject* fill = SceneObject::Create("fill", lines);
+  fill->AddComponent<MeshFilter>()->SetMesh(MakeQuadMesh(Color(0, 1, 0, 1)));
+  auto fillMaterial = MakeCanvasMaterial(CanvasShaders::Pen, "fill");
+  fillMaterial->SetTexture("_MainTex", mask);
+  fill->AddComponent<MeshRenderer>()->SetSharedMaterial(fillMaterial);
+  fill->transform()->SetLocalScale({10, 10, 10});  // covers the view exactly
+  auto* tag = fill->AddComponent<MaterialDraw>();
+  tag->SetMaterial(2);
+  tag->SetIsFill(true);
+
+  auto lineMaterialBefore = a->GetComponent<MeshRenderer>()->sharedMaterial();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*picker, 20, 30), Color32(255, 0, 0, 255));  // pen 0: alpha 1
+  EXPECT_EQ(ReadPixel(*picker, 20, 10).a, 254);                    // the eraser: 254/255
+  EXPECT_EQ(ReadPixel(*picker, 5, 1), Color32(0, 255, 0, 253));    // the fill's own shape
+  EXPECT_EQ(ReadPixel(*picker, 25, 1).a, 0);
+  EXPECT_EQ(ReadPixel(*picker, 5, 5).a, 0);
+  EXPECT_FALSE(materialCamera->sceneObject()->activeSelf());
+  EXPECT_EQ(a->GetComponent<MeshRenderer>()->sharedMaterial(), lineMaterialBefore);
+  EXPECT_EQ(fill->GetComponent<MeshRenderer>()->sharedMaterial(), fillMaterial);
+  // The canvas itself still shows the strokes in their own materials.
+  EXPECT_EQ(ReadPixel(*rt, 20, 30), Color32(255, 0, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 5, 1), Color32(0, 255, 0, 255));
+}
+
+TEST_F(PensTest, TheRibbonDrawerKeepsOnePairOfTipsPerShapeAndClearsThem) {
+  SceneObject* tips = SceneObject::Create("tips");
+  ConnectedLineDrawer drawer(tips, MakeCanvasMaterial(CanvasShaders::Transparent, "tip"));
+  drawer.Setup("Line Joins", camera);
+  PenSettings s = Pen(CanvasShaders::Pen, Color(0, 0, 1, 1), 1.0f);
+  std::vector<Vector2> points = {{-5, 0}, {0, 2}, {5, 0}};
+  drawer.Draw(1, &points, s);
+  EXPECT_EQ(drawer.tipCount(), 2u);
+  points.push_back({6, 6});
+  drawer.Draw(1, &points, s);
+  EXPECT_EQ(drawer.tipCount(), 2u);
+  EXPECT_EQ(tips->children().back()->transform()->position(), engine::Vector3(6, 6, 0));
+  EXPECT_EQ(tips->children().back()->transform()->localScale(), engine::Vector3(1, 1, 1));
+  drawer.Clear();
+  EXPECT_EQ(drawer.tipCount(), 0u);
+  engine::testing::RunFrames(1);
+  EXPECT_TRUE(tips->children().empty());
+}
+
+TEST_F(PensTest, GrabAnyVisibleLayerSkipsUnnamedLayers) {
+  LayerMask::SetLayerName(9, "Drawing");
+  camera->SetCullingMask((1 << 7) | (1 << 9) | (1 << 12));  // 7 and 12 have no name
+  EXPECT_EQ(GrabAnyVisibleLayer(camera), 9);
+  camera->SetCullingMask(1 << 7);
+  EXPECT_EQ(GrabAnyVisibleLayer(camera), -1);
+  EXPECT_EQ(GrabAnyVisibleLayer(nullptr), -1);
+}
+
+}  // namespace
+}  // namespace DrawSystem
