@@ -19,6 +19,8 @@
 #include "screens/placeholder/placeholder_screen.h"
 #include "screens/player/export_scene_controller.h"
 #include "screens/player/player_controller.h"
+#include "screens/preferences/app_credits.h"
+#include "screens/preferences/preferences_controller.h"
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/record/animation_controller.h"
 #include "screens/share/share_controller.h"
@@ -88,6 +90,8 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene); return;
     case EScreens::Clapboard: Skitmaster::ClapboardController::BuildScene(scene); return;
     case EScreens::GenreSelect: Skitmaster::GenreSelectController::BuildScene(scene); return;
+    case EScreens::Preferences: Skitmaster::PreferencesController::BuildScene(scene); return;
+    case EScreens::AppCredits: Skitmaster::AppCreditsController::BuildScene(scene); return;
     case EScreens::MusicSelect: Skitmaster::MusicSelectController::BuildScene(scene); return;
     case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
     case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;

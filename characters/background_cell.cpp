@@ -94,7 +94,7 @@ void BackgroundCell::LoadThumbnail(const Cartoons::Background& bg, ThumbnailCach
   auto live = std::make_shared<bool>(true);
   _thumbnailLoadLive = live;
   engine::Ref<BackgroundCell> self(this);
-  _thumbnailLoadCoroutine = StartTask(Cartoons::BackgroundMethods::LoadThumbnailSprite(
+  _thumbnailLoadCoroutine = StartTask(Skitmaster::BackgroundMethods::LoadThumbnailSprite(
       bg, [self, thumbnailCache, name, live](std::shared_ptr<engine::render::Sprite> sprite) {
         if (!*live || !self) return;
         *live = false;

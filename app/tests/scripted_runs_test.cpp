@@ -1,22 +1,31 @@
 // The program itself, run headless from fresh folders with an input script
 // and a microphone file: two identical runs record the same take, and two
-// playbacks of those takes end on the same picture, byte for byte.
+// playbacks of those takes end on the same picture, byte for byte; a run
+// killed at any moment of a take leaves, after the next start, a scene that
+// is either unrecorded or holds one whole take.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "data/db/rows.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/test_files.h"
+#include "platform/sqlite/connection.h"
 
 namespace {
 
@@ -47,6 +56,117 @@ std::vector<std::vector<std::uint8_t>> Contents(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder, ec)) out.push_back(ReadBytes(e.path().string()));
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Starts the program headless on the folders under `root`, its output into
+// run.log there; its process id.
+pid_t StartProgram(const fs::path& root, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {SKITMASTER_PROGRAM, "--headless", "--data-dir", (root / "data").string(),
+                                   "--cache-dir", (root / "cache").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::string log = (root / "run.log").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    std::vector<char*> cargs;
+    for (auto& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    ::execv(cargs[0], cargs.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits until the log of the run under `root` holds `line`, or the process
+// ends; whether it is there.
+bool AwaitLine(const fs::path& root, pid_t pid, const std::string& line) {
+  for (;;) {
+    const auto bytes = ReadBytes((root / "run.log").string());
+    if (std::string(bytes.begin(), bytes.end()).find(line) != std::string::npos) return true;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// What a scene of a take folder's rows and files says, after a start-up.
+struct SceneTake {
+  bool recorded = false;  // a voice path is set
+  std::vector<std::string> faults;
+};
+
+bool HoldsWholeWav(const fs::path& file) {
+  try {
+    return !engine::media::ReadWav(ReadBytes(file.string())).samples.empty();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// An MP4 whose index was written: a "moov" box.
+bool HoldsIndexedMp4(const fs::path& file) {
+  const auto bytes = ReadBytes(file.string());
+  const std::string all(bytes.begin(), bytes.end());
+  return all.find("moov") != std::string::npos;
+}
+
+// Every scene of the library under `data`: either unrecorded (no file named,
+// no video) or one whole take (the voice, the video and the event files all
+// there and complete); and no file in a take folder that no row names.
+std::vector<std::string> HalfTakes(const fs::path& data, int& recordedScenes) {
+  std::vector<std::string> faults;
+  SQLite::SQLiteConnection c(data / "database.db");
+  std::set<std::string> named;
+  auto exists = [&](const Cartoons::Text& path) {
+    if (!path) return false;
+    named.insert(*path);
+    std::error_code ec;
+    return fs::is_regular_file(data / *path, ec);
+  };
+  recordedScenes = 0;
+  for (const auto& scene : c.Table<Cartoons::CartoonScene>().ToList()) {
+    const std::string id = "scene " + std::to_string(scene.Id) + ": ";
+    const auto scripts = c.Table<Cartoons::CharacterScript>().Where(&Cartoons::CharacterScript::SceneId, scene.Id).ToList();
+    const auto videos = c.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, scene.Id).ToList();
+    if (!scene.AudioRecordingPath) {
+      if (!videos.empty()) faults.push_back(id + "a video row without a take");
+      if (scene.BackgroundScriptPath || scene.CameraScriptPath) faults.push_back(id + "event files without a take");
+      for (const auto& s : scripts) {
+        if (s.ScriptPath) faults.push_back(id + "a character script without a take");
+      }
+      continue;
+    }
+    ++recordedScenes;
+    if (!exists(scene.AudioRecordingPath) || !HoldsWholeWav(data / *scene.AudioRecordingPath)) {
+      faults.push_back(id + "the voice is missing or partial");
+    }
+    if (videos.size() != 1) faults.push_back(id + std::to_string(videos.size()) + " video rows");
+    for (const auto& v : videos) {
+      if (!exists(v.Path) || !HoldsIndexedMp4(data / *v.Path)) faults.push_back(id + "the video is missing or partial");
+    }
+    if (!exists(scene.BackgroundScriptPath) || !exists(scene.CameraScriptPath)) {
+      faults.push_back(id + "a setting or camera event file is missing");
+    }
+    if (scripts.empty()) faults.push_back(id + "no character script");
+    for (const auto& s : scripts) {
+      if (!exists(s.ScriptPath)) faults.push_back(id + "a character's event file is missing");
+    }
+  }
+  for (const auto& t : c.Table<Cartoons::Thumbnail>().ToList()) exists(t.Path);
+  for (const char* folder : {"audio-recordings", "videos", "character-scripts", "camera-scripts", "background-scripts"}) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data / folder, ec)) {
+      const std::string relative = std::string(folder) + "/" + e.path().filename().string();
+      if (!named.contains(relative)) faults.push_back(relative + " is named by no row");
+    }
+  }
+  return faults;
 }
 
 class ScriptedRuns : public ::testing::Test {
@@ -114,6 +234,64 @@ TEST_F(ScriptedRuns, TheSameScriptedTakeTwiceGivesTheSameEventFilesAndTheSameFin
   const auto first = ReadBytes((runs[0] / "played.png").string()), second = ReadBytes((runs[1] / "played.png").string());
   ASSERT_GT(first.size(), 1000u);
   EXPECT_TRUE(first == second) << "the two playbacks end on different pictures";
+}
+
+// A take killed at moments from its start to its end: the next start leaves
+// each scene unrecorded or whole, with no file that no row names.
+TEST_F(ScriptedRuns, AKillAtAnyMomentOfATakeLeavesNoHalfTakeAfterTheNextStart) {
+  struct Moment {
+    const char* name;
+    const char* line;  // the log line after which the kill comes
+    int delayMs;
+  };
+  const Moment moments[] = {
+      {"while_recording", "Start recording:", 300},  {"late_in_the_take", "Start recording:", 1500},
+      {"at_stop", "stop:", 0},                       {"while_the_voice_saves", "SavWav.AsyncSave:", 0},
+      {"after_the_voice_save", "SavWav.AsyncSave:", 250}, {"after_the_take", "PlayScene:entry", 0},
+  };
+  constexpr std::size_t kMoments = std::size(moments);
+  std::vector<fs::path> roots;
+  for (const auto& m : moments) {
+    roots.push_back(fs::path(dir.File(m.name)));
+    fs::create_directories(roots.back() / "data");
+    fs::create_directories(roots.back() / "cache");
+  }
+  std::vector<bool> killed(kMoments, false);
+  std::vector<int> restarted(kMoments, -1);
+  auto trial = [&](std::size_t i) {
+    const pid_t pid = StartProgram(roots[i], {"--scene", "Animation", "--frames", "900", "--input", script, "--mic", mic});
+    if (AwaitLine(roots[i], pid, moments[i].line)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(moments[i].delayMs));
+      killed[i] = ::kill(pid, SIGKILL) == 0;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    killed[i] = killed[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    fs::rename(roots[i] / "run.log", roots[i] / "killed.log");
+    // The next start, which sweeps what a take left, opening a screen that
+    // keeps every cartoon (the main menu would remove a cartoon without a
+    // recorded scene, and with it what its take left).
+    restarted[i] = RunProgram(roots[i], {"--scene", "GenreSelect", "--frames", "120"});
+  };
+  for (std::size_t first = 0; first < kMoments; first += 3) {
+    std::vector<std::thread> running;
+    for (std::size_t i = first; i < std::min(first + 3, kMoments); ++i) running.emplace_back(trial, i);
+    for (auto& t : running) t.join();
+  }
+  int unrecorded = 0, whole = 0;
+  for (std::size_t i = 0; i < kMoments; ++i) {
+    SCOPED_TRACE(moments[i].name);
+    const auto killedLog = ReadBytes((roots[i] / "killed.log").string());
+    ASSERT_TRUE(killed[i]) << "the run ended before the kill:\n" << std::string(killedLog.begin(), killedLog.end());
+    ASSERT_EQ(restarted[i], 0) << ReadLog(roots[i]);
+    int recorded = 0;
+    const auto faults = HalfTakes(roots[i] / "data", recorded);
+    for (const auto& f : faults) ADD_FAILURE() << f;
+    (recorded > 0 ? whole : unrecorded) += 1;
+  }
+  // The moments reach both ends: takes cut off, and takes kept.
+  EXPECT_GT(unrecorded, 0);
+  EXPECT_GT(whole, 0);
 }
 
 }  // namespace

@@ -26,8 +26,6 @@
 
 #include <epoxy/gl.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cmath>
 
@@ -37,6 +35,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/graphics.h"
+#include "engine/testing/cpu_time.h"
 #include "engine/testing/engine_fixture.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/settings/background.h"
@@ -49,11 +48,7 @@ using Skitmaster::testing::SelectionDriver;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using engine::testing::ThreadCpuMs;
 
 class SelectionBoot : public Skitmaster::testing::BootTest {
  public:

@@ -208,6 +208,20 @@ void CharacterMethods::ForceDeleteFacePlaceTextureOverrides(const Character& ch,
   }
 }
 
+CharacterMethods::Edits CharacterMethods::EditsOf(int characterId) {
+  auto& c = DB::Connection();
+  Edits edits;
+  edits.mixAndMatch = c.Table<CharacterMixAndMatch>().Where(&CharacterMixAndMatch::CharacterId, characterId).ToList();
+  edits.customColors = c.Table<CharacterCustomColor>().Where(&CharacterCustomColor::CharacterId, characterId).ToList();
+  edits.textureReplaces =
+      c.Table<CharacterTextureReplace>().Where(&CharacterTextureReplace::CharacterId, characterId).ToList();
+  return edits;
+}
+
+bool CharacterMethods::HasDrawing(int characterId) {
+  return DB::Connection().Table<DrawnCharacter>().Where(&DrawnCharacter::CharacterId, characterId).Count() > 0;
+}
+
 // --- Per-row utilities -----------------------------------------------------------------
 
 engine::Color CharacterCustomColorMethods::ColorOf(const CharacterCustomColor& row) {

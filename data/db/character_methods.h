@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/bundles/asset_providers.h"
 #include "data/db/data_files.h"
@@ -96,6 +97,18 @@ class CharacterMethods {
   static void ForceDeletePlaysetMemberships(const Character& ch, SQLite::SQLiteConnection& connection);
   static void ForceDeleteFacePlaceTextureOverrides(const Character& ch, const std::string& facePlateName,
                                                    SQLite::SQLiteConnection& connection);
+
+  // What a character's edits are made of, in the order they are replayed
+  // onto a copy of its template: borrowed pieces, then colours, then
+  // pictures.
+  struct Edits {
+    std::vector<CharacterMixAndMatch> mixAndMatch;
+    std::vector<CharacterCustomColor> customColors;
+    std::vector<CharacterTextureReplace> textureReplaces;
+  };
+  static Edits EditsOf(int characterId);
+  // Whether a drawn-character row stands for the character.
+  static bool HasDrawing(int characterId);
 
  private:
   static void UpdatePicture(Character& ch, Text Character::*field, const engine::render::Texture2D& texture);

@@ -38,6 +38,18 @@ class DB {
   // Deletes every cartoon of the app database with its scenes and files.
   static void DeleteUserContent();
 
+  // Test seeding, which nothing in the app calls (data/share builds it):
+  // each sub-folder of "TestCartoons" in the read-only assets folder is
+  // read as a cartoon folder unless a cartoon of its GUID exists; each
+  // sub-folder of "TestCustomCharacters" holds a test character
+  // ("info.yaml" and its pictures), read with LoadCustomCharacter.
+  static void AddTestCartoons(SQLite::SQLiteConnection& connection);
+  static void AddTestCharacters(SQLite::SQLiteConnection& connection);
+  static void LoadCustomCharacter(SQLite::SQLiteConnection& connection, const std::string& folder);
+  // Copies a test character's picture from its folder (Path) into
+  // "Characters" in the data folder.
+  class CustomCharacterAssetTransform;
+
   // Closes the app connection, so that the next Connection() opens the
   // database afresh (tests, which point the data folder elsewhere).
   static void CloseForTesting();

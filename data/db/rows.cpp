@@ -257,12 +257,7 @@ const TableMapping<AppMomentos>& AppMomentos::Mapping() {
 }
 
 bool Drag3D::GetIsSnappingToZ() {
-  try {
-    return AppMomentos::GetMomentos(DB::Connection()).CharacterDragScheme == Scheme::ClassicWithSnapToZ;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("The character drag scheme cannot be read: ") + e.what());
-    return false;
-  }
+  return AppMomentos::CurrentOrDefaults().CharacterDragScheme == Scheme::ClassicWithSnapToZ;
 }
 
 AppMomentos AppMomentos::GetMomentos(SQLite::SQLiteConnection& connection) {
@@ -270,6 +265,15 @@ AppMomentos AppMomentos::GetMomentos(SQLite::SQLiteConnection& connection) {
   AppMomentos fresh;
   connection.Insert(fresh);
   return fresh;
+}
+
+AppMomentos AppMomentos::CurrentOrDefaults() {
+  try {
+    return GetMomentos(DB::Connection());
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("The app state cannot be read; going on with its defaults: ") + e.what());
+    return AppMomentos();
+  }
 }
 
 const TableMapping<MusicTheme>& MusicTheme::Mapping() {

@@ -20,7 +20,7 @@ class Drag3D {
  public:
   enum class Scheme { Classic = 0, Experimental = 1, ClassicWithSnapToZ = 2 };
   // Whether the app-state row's scheme keeps characters at their depth
-  // (ClassicWithSnapToZ); false, logged, when the state cannot be read.
+  // (ClassicWithSnapToZ); false when the state cannot be read.
   static bool GetIsSnappingToZ();
 };
 
@@ -234,6 +234,9 @@ struct AppMomentos {
   // The row with the smallest id; on an empty table a new row with the
   // defaults, inserted. Each call reads afresh.
   static AppMomentos GetMomentos(SQLite::SQLiteConnection& connection);
+  // GetMomentos on the app's database; the defaults, logged, when it cannot
+  // be read.
+  static AppMomentos CurrentOrDefaults();
   static const SQLite::TableMapping<AppMomentos>& Mapping();
 };
 

@@ -95,18 +95,26 @@ int main(int argc, char** argv) {
     args.push_back(a);
   }
   std::sort(shots.begin(), shots.end(), [](const auto& x, const auto& y) { return x.seconds < y.seconds; });
+  // Without a data folder of its own the playground works in a fresh one,
+  // removed when it ends.
+  std::string scratch;
   if (!hasDataDir) {
-    std::string folder = (std::filesystem::temp_directory_path() / "stage-playground-XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
-      std::fprintf(stderr, "stage_playground: cannot make a data folder under %s\n", folder.c_str());
+    scratch = (std::filesystem::temp_directory_path() / "stage-playground-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+      std::fprintf(stderr, "stage_playground: cannot make a data folder under %s\n", scratch.c_str());
       return 1;
     }
-    args.insert(args.end(), {"--data-dir", folder + "/data", "--cache-dir", folder + "/cache"});
+    args.insert(args.end(), {"--data-dir", scratch + "/data", "--cache-dir", scratch + "/cache"});
   }
   engine::host::AppHooks hooks;
   hooks.start = [script, shots, cast](const engine::host::HostOptions& options) {
     Skitmaster::DevTools::StagePlayground::Start(options, script, shots, cast);
   };
   hooks.stop = [] { Skitmaster::DevTools::StagePlayground::Stop(); };
-  return engine::host::Run(args, hooks);
+  const int code = engine::host::Run(args, hooks);
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+  return code;
 }

@@ -274,10 +274,11 @@ std::shared_ptr<render::Mesh> PrefabContext::Mesh(const YAML::Node& node, const 
   if (v.IsScalar()) {
     // A mesh asset of the bundle, in its binary form.
     const std::string name = v.Scalar();
+    if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
     auto blob = std::dynamic_pointer_cast<TextAsset>(Asset(name, typeid(TextAsset), "mesh"));
     if (!blob) Fail("'" + name + "' is not a mesh");
     try {
-      return render::mesh_binary::Decode(blob->bytes(), name);
+      return meshes_[name] = render::mesh_binary::Decode(blob->bytes(), name);
     } catch (const render::MeshFormatException& e) {
       Fail(e.what());
     }
@@ -620,6 +621,10 @@ void RegisterEngineComponents() {
     s.SetRadius(c.Float(n, "radius", 0.5f));
     s.SetHeight(c.Float(n, "height", 2.0f));
     s.SetDirection(c.Int(n, "direction", 1));
+  });
+  ComponentRegistry::Register<MeshCollider>("MeshCollider", [](MeshCollider& m, const YAML::Node& n, PrefabContext& c) {
+    m.SetSharedMesh(c.Mesh(n, "mesh"));
+    m.SetConvex(c.Bool(n, "convex", false));
   });
   ComponentRegistry::Register<Cloth>("Cloth", LoadCloth);
 }

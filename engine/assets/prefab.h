@@ -146,6 +146,9 @@ class PrefabContext {
   [[noreturn]] void Fail(const std::string& what) const;
   AssetResolver resolver_;
   std::map<std::string, std::shared_ptr<render::Sprite>> sprites_;
+  // A mesh asset named twice in one prefab (a renderer's and a collider's)
+  // is one mesh.
+  std::map<std::string, std::shared_ptr<render::Mesh>> meshes_;
   struct PendingRef {
     std::string id;
     std::function<void(SceneObject*)> setter;

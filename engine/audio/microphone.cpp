@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
+#include "engine/core/user_authorization.h"
 
 namespace engine {
 
@@ -143,21 +143,17 @@ int Microphone::GetPosition(const std::string&) {
 }
 
 namespace {
-std::atomic<bool>& Authorization() {
-  static std::atomic<bool> granted{true};
-  return granted;
+UserAuthorization& Authorization() {
+  static UserAuthorization authorization;
+  return authorization;
 }
 }  // namespace
 
-bool Microphone::HasUserAuthorization() { return Authorization().load(); }
+bool Microphone::HasUserAuthorization() { return Authorization().Has(); }
 
-void Microphone::SetUserAuthorization(bool granted) { Authorization().store(granted); }
+void Microphone::SetUserAuthorization(bool granted) { Authorization().Set(granted); }
 
-AsyncOperation Microphone::RequestUserAuthorization() {
-  AsyncOperation op;
-  op.Complete();
-  return op;
-}
+AsyncOperation Microphone::RequestUserAuthorization() { return Authorization().Request(); }
 
 void Microphone::UseScriptedSource(std::string wavPath) { ScriptedOverride() = std::move(wavPath); }
 void Microphone::UseDefaultSource() { ScriptedOverride().reset(); }

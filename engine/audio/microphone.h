@@ -32,9 +32,7 @@ class Microphone {
   // recording).
   static int GetPosition(const std::string& deviceName);
 
-  // The user's permission to record. Desktop systems do not ask: it is
-  // granted unless SetUserAuthorization withdrew it (as a system setting
-  // would), and the request completes at once with the setting's answer.
+  // The user's permission to record (engine/core/user_authorization.h).
   static bool HasUserAuthorization();
   static AsyncOperation RequestUserAuthorization();
   static void SetUserAuthorization(bool granted);

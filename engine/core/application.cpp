@@ -22,6 +22,7 @@ const std::string& Application::streamingAssetsPath() { return Settings().stream
 const std::string& Application::resourcesPath() { return Settings().resourcesPath; }
 bool Application::isHeadless() { return Settings().headless; }
 const std::string& Application::microphoneFile() { return Settings().microphoneFile; }
+const std::string& Application::cameraFile() { return Settings().cameraFile; }
 int Application::targetFrameRate() { return g_targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
 void Application::Quit(int exitCode) {

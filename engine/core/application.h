@@ -19,6 +19,11 @@ class Application {
   // A WAV file that the microphone plays as the voice instead of a device
   // (--mic); empty when the real microphone is used.
   static const std::string& microphoneFile();
+  // What the device camera shows instead of a device (--camera): a picture
+  // or video file, kNoCamera for no camera at all; empty when the real
+  // cameras are used.
+  static constexpr const char* kNoCamera = "none";
+  static const std::string& cameraFile();
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
   // Asks the host to end the run after this frame; the process then exits
@@ -33,6 +38,7 @@ class Application {
     std::string resourcesPath;
     bool headless = true;
     std::string microphoneFile;
+    std::string cameraFile;
   };
   static void Configure(Config config);
 };

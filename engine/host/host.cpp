@@ -140,6 +140,16 @@ Outcome PrepareFolders(const HostOptions& options, Application::Config& config,
     }
     config.microphoneFile = fs::absolute(options.micFile).lexically_normal().string();
   }
+  if (options.cameraFile == Application::kNoCamera) {
+    config.cameraFile = Application::kNoCamera;
+  } else if (!options.cameraFile.empty()) {
+    std::error_code cameraEc;
+    if (!fs::is_regular_file(options.cameraFile, cameraEc)) {
+      std::fprintf(stderr, "skitmaster: --camera: there is no file '%s'\n", options.cameraFile.c_str());
+      return 2;
+    }
+    config.cameraFile = fs::absolute(options.cameraFile).lexically_normal().string();
+  }
   if (!options.inputFile.empty()) {
     try {
       inputSource = ScriptedInputSource::FromFile(options.inputFile);

@@ -80,6 +80,12 @@ const std::vector<Flag>& Flags() {
          o.micFile = v;
          return std::string();
        }},
+      {"--camera", "FILE|none", "show the picture or video FILE (looped) as the camera; none: no camera",
+       [](HostOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--camera takes the path of a picture or video, or none");
+         o.cameraFile = v;
+         return std::string();
+       }},
       {"--scene", "NAME", "open the screen NAME on its own; the app starts up first, then shows it",
        [](HostOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--scene takes the name of a screen");

@@ -16,6 +16,7 @@ struct HostOptions {
   int height = 800;
   int dpi = 160;
   std::string micFile;         // a WAV file played as the microphone's voice
+  std::string cameraFile;      // a picture or video shown as the camera, or "none"
   std::string inputFile;       // an input script played as touches, mouse and keys
   std::string scene;           // a screen scene to open on its own (empty: the normal boot)
   bool help = false;

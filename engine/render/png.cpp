@@ -21,11 +21,11 @@ struct ImageGuard {
 
 }  // namespace
 
-Image Decode(const std::uint8_t* data, std::size_t size, MaxSize max) {
+namespace {
+
+// Reads the header into `image`: a PNG, with pixels, within `max`.
+void BeginRead(png_image& image, const std::uint8_t* data, std::size_t size, MaxSize max) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) throw ImageFormatException("not a PNG file");
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ImageGuard guard{&image};
   if (!png_image_begin_read_from_memory(&image, data, size)) {
     throw ImageFormatException(std::string("damaged PNG: ") + image.message);
   }
@@ -35,6 +35,23 @@ Image Decode(const std::uint8_t* data, std::size_t size, MaxSize max) {
                                ", larger than the " + std::to_string(max.width) + "x" + std::to_string(max.height) +
                                " allowed here");
   }
+}
+
+std::vector<std::uint8_t> ReadPngBytes(const std::string& path) {
+  try {
+    return ReadWholeFile(path, kMaxFileBytes);
+  } catch (const IOException& e) {
+    throw ImageFormatException(e.what());
+  }
+}
+
+}  // namespace
+
+Image Decode(const std::uint8_t* data, std::size_t size, MaxSize max) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ImageGuard guard{&image};
+  BeginRead(image, data, size, max);
   bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   Image out;
@@ -81,17 +98,25 @@ std::vector<std::uint8_t> Encode(const Image& img) {
 }
 
 Image ReadFile(const std::string& path, MaxSize max) {
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes = ReadWholeFile(path, kMaxFileBytes);
-  } catch (const IOException& e) {
-    throw ImageFormatException(e.what());
-  }
+  const std::vector<std::uint8_t> bytes = ReadPngBytes(path);
   try {
     return Decode(bytes, max);
   } catch (const ImageFormatException& e) {
     throw ImageFormatException(path + ": " + e.what());
   }
+}
+
+Size CheckFile(const std::string& path, MaxSize max) {
+  const std::vector<std::uint8_t> bytes = ReadPngBytes(path);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ImageGuard guard{&image};
+  try {
+    BeginRead(image, bytes.data(), bytes.size(), max);
+  } catch (const ImageFormatException& e) {
+    throw ImageFormatException(path + ": " + e.what());
+  }
+  return {static_cast<int>(image.width), static_cast<int>(image.height)};
 }
 
 void WriteFile(const std::string& path, const Image& image) {

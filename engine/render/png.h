@@ -47,6 +47,14 @@ Image Decode(const std::vector<std::uint8_t>& bytes, MaxSize max = {});
 std::vector<std::uint8_t> Encode(const Image& image);
 
 Image ReadFile(const std::string& path, MaxSize max = {});
+// Checks that the file is a PNG whose header libpng reads, no larger than
+// `max`, without decoding its pixels; throws ImageFormatException as
+// ReadFile would. The picture's width and height.
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+Size CheckFile(const std::string& path, MaxSize max = {});
 // Writes through a temporary file and a rename, so a failed write leaves no half file.
 void WriteFile(const std::string& path, const Image& image);
 

@@ -34,6 +34,10 @@ std::string BuildSettings::ToString() const {
          ", assetBundleBaseURL=" + AssetBundleBaseURL + "}";
 }
 
+const char* BuildPages::PrivacyPolicyURL() { return SKIT_PRIVACY_POLICY_URL; }
+const char* BuildPages::TermsOfServiceURL() { return SKIT_TERMS_OF_SERVICE_URL; }
+const char* GallerySettings::ApiClientKey() { return SKIT_GALLERY_API_CLIENT_KEY; }
+
 BuildSettings BuildSettingsReader::ReadSettings() {
   auto text = TextResources::Load(RESOURCE_NAME);
   if (!text) throw Bad("the resource '" + std::string(RESOURCE_NAME) + "' is missing");

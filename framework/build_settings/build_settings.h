@@ -29,6 +29,21 @@ class BuildSettings {
   }
 };
 
+// The maker's web pages, fixed when the app is built. Each address holds one
+// "{0}" for the language code of the page.
+class BuildPages {
+ public:
+  static const char* PrivacyPolicyURL();
+  static const char* TermsOfServiceURL();
+};
+
+// The gallery SDK's API client key, a setting of the build configuration
+// (empty unless a build sets it). Never logged or shown.
+class GallerySettings {
+ public:
+  static const char* ApiClientKey();
+};
+
 class BuildSettingsReader {
  public:
   static constexpr std::string_view RESOURCE_NAME = "blds";

@@ -6,6 +6,15 @@ namespace Skitmaster {
 
 class DevOptions {
  public:
+  // A development build (configured with SKIT_DEVELOPMENT_BUILD): the
+  // developer aids, such as the debug settings panel, are offered.
+  static constexpr bool IsDevelopmentBuild() {
+#if defined(SKIT_DEVELOPMENT_BUILD) && SKIT_DEVELOPMENT_BUILD
+    return true;
+#else
+    return false;
+#endif
+  }
   // The shared gallery is offered (its buttons and switches are shown).
   static constexpr bool ShouldShowVorlo() { return true; }
 };

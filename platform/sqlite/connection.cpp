@@ -1,6 +1,9 @@
 #include "platform/sqlite/connection.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/readable_file.h"
@@ -131,6 +134,98 @@ SQLiteConnection::SQLiteConnection(const std::filesystem::path& path) : path_(pa
     sqlite3_close_v2(db_);
     db_ = nullptr;
     throw SQLiteException(check, "cannot open database " + path.string() + ": " + msg);
+  }
+}
+
+namespace {
+
+// A path as a "file:" URI: every byte outside the unreserved set is
+// percent-encoded, so "?" or "#" in a folder name cannot add parameters.
+std::string FileUri(const std::filesystem::path& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : std::filesystem::absolute(path).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
+}
+
+}  // namespace
+
+std::unique_ptr<SQLiteConnection> SQLiteConnection::OpenUntrusted(const std::filesystem::path& path,
+                                                                  const UntrustedLimits& limits) {
+  return std::unique_ptr<SQLiteConnection>(new SQLiteConnection(path, limits, UntrustedTag{}));
+}
+
+SQLiteConnection::SQLiteConnection(const std::filesystem::path& path, const UntrustedLimits& limits, UntrustedTag)
+    : path_(path) {
+  auto refuse = [&](int code, const std::string& why) {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw SQLiteException(code, "refused the database " + path.string() + ": " + why);
+  };
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) refuse(SQLITE_CANTOPEN, "it is a symlink");
+  {
+    std::optional<engine::ReadableFile> file;
+    try {
+      file.emplace(engine::ReadableFile::Open(path.string()));
+    } catch (const engine::IOException& e) {
+      refuse(SQLITE_CANTOPEN, e.what());
+    }
+    if (file->size() > limits.maxFileBytes) {
+      refuse(SQLITE_TOOBIG, "it is " + std::to_string(file->size()) + " bytes, more than the " +
+                                std::to_string(limits.maxFileBytes) + " allowed");
+    }
+    static constexpr char kHeader[16] = "SQLite format 3";  // with its NUL
+    char header[16] = {};
+    if (::pread(file->fd(), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, kHeader, sizeof header) != 0) {
+      refuse(SQLITE_NOTADB, "it is not a SQLite database");
+    }
+  }
+  const int rc = sqlite3_open_v2(FileUri(path).c_str(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc != SQLITE_OK) refuse(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  sqlite3_extended_result_codes(db_, 1);
+  int applied = 0;
+  const bool configured = sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, &applied) == SQLITE_OK && applied == 1 &&
+                          sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &applied) == SQLITE_OK && applied == 0 &&
+                          sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &applied) == SQLITE_OK && applied == 0 &&
+                          sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &applied) == SQLITE_OK && applied == 0 &&
+                          sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &applied) == SQLITE_OK;
+  if (!configured) refuse(SQLITE_MISUSE, "this SQLite cannot be made defensive");
+  sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, limits.maxValueBytes);
+  sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, 200);
+  sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, 100);
+  sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
+  auto run = [&](const char* sql) -> std::vector<std::string> {
+    sqlite3_stmt* st = nullptr;
+    int r = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    std::vector<std::string> rows;
+    if (r == SQLITE_OK) {
+      while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        rows.emplace_back(text ? text : "");
+      }
+    }
+    sqlite3_finalize(st);
+    if (r != SQLITE_DONE && r != SQLITE_OK) refuse(r, sqlite3_errmsg(db_));
+    return rows;
+  };
+  run("pragma cell_size_check = on;");
+  run("pragma mmap_size = 0;");
+  run("pragma schema_version;");  // reads the header and the schema
+  const auto check = run("pragma integrity_check(5);");
+  if (check.size() != 1 || check.front() != "ok") {
+    refuse(SQLITE_CORRUPT, "it fails its integrity check (" + (check.empty() ? std::string("no answer") : check.front()) + ")");
   }
 }
 

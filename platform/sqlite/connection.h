@@ -74,6 +74,13 @@ struct ColumnInfo {
 
 enum class CreateTableResult { Created, Migrated };
 
+// What a database from elsewhere may hold at most (OpenUntrusted).
+struct UntrustedLimits {
+  std::uint64_t maxFileBytes = std::uint64_t{16} << 20;
+  // The longest text, blob or row SQLite will read or make.
+  int maxValueBytes = 64 << 10;
+};
+
 template <typename T>
 class TableQuery;
 
@@ -86,6 +93,17 @@ class SQLiteConnection {
   // Opens `path` for reading and writing, creating it when missing. A file
   // that is not a SQLite database is refused with a SQLiteException.
   explicit SQLiteConnection(const std::filesystem::path& path);
+  // Opens a database file that came from elsewhere (a shared item) to read
+  // only, trusting nothing in it. Only a regular file (no link) with the
+  // SQLite header and within the size limit is opened; it is opened
+  // immutable, so no journal or WAL beside it is ever read or applied and
+  // nothing is written beside it; defensive mode is on, the schema is not
+  // trusted (no functions with side effects from it), triggers and views
+  // are off, attaching is off, values are capped in length; and the whole
+  // file must pass SQLite's integrity check. Every refusal is a
+  // SQLiteException naming the file and the reason.
+  static std::unique_ptr<SQLiteConnection> OpenUntrusted(const std::filesystem::path& path,
+                                                         const UntrustedLimits& limits = {});
   ~SQLiteConnection();
   SQLiteConnection(const SQLiteConnection&) = delete;
   SQLiteConnection& operator=(const SQLiteConnection&) = delete;
@@ -134,6 +152,8 @@ class SQLiteConnection {
 
  private:
   friend class Statement;
+  struct UntrustedTag {};
+  SQLiteConnection(const std::filesystem::path& path, const UntrustedLimits& limits, UntrustedTag);
   sqlite3_stmt* Acquire(const std::string& sql, bool& cached);
   void Release(sqlite3_stmt* stmt, bool cached);
   [[noreturn]] void Fail(int code, std::string_view sql) const;

@@ -79,9 +79,8 @@ engine::FrameTask GenreSelectController::OnStateFlowEnterState(std::string previ
 }
 
 void GenreSelectController::OnStudioLoaded(SkitCanvas* skitCanvas, const std::string& previousState) {
-  const StudioStage::Camera camera = StudioStage::AttachCamera(skitCanvas, CAMERA_STATE);
+  const StudioStage::Camera camera = StudioStage::AttachCamera("GenreSelectController", skitCanvas, CAMERA_STATE);
   if (!camera) {
-    engine::Log::Error("GenreSelectController: " + camera.Missing + "; entering with a fixed camera");
     _fixedCamera = true;
     return;
   }

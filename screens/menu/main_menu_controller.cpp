@@ -16,6 +16,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "framework/anim/animation_constants.h"
+#include "framework/build_settings/build_settings.h"
+#include "framework/build_settings/dev_options.h"
 #include "framework/async/async.h"
 #include "framework/localisation/text_resources.h"
 #include "framework/math/math_utils.h"
@@ -221,9 +223,8 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
 void MainMenuController::OnStudioLoaded(SkitCanvas* skitCanvas, bool freshBoot, const std::string& previousState,
                                         float startPercent) {
   _studioLoaded = true;
-  const StudioStage::Camera camera = StudioStage::AttachCamera(skitCanvas, CAMERA_STATE);
+  const StudioStage::Camera camera = StudioStage::AttachCamera("MainMenuController", skitCanvas, CAMERA_STATE);
   if (!camera) {
-    engine::Log::Error("MainMenuController: " + camera.Missing + "; entering with a fixed camera");
     _fixedCamera = true;
   } else {
     _cameraDriver = camera.Driver;
@@ -397,8 +398,7 @@ void MainMenuController::UpdateCornerButtons(bool force) {
     slideOn(_layout.SettingsButtonCanvasGroup.Get(), Dir::Right, Vector2(0.0f, 16.0f));
     slideOff(_layout.AddButtonCanvasGroup.Get(), Dir::Down);
     if (ui) ui->RemoveBackButton(Dir::Up);
-    // The gallery corner shows only when a gallery is there to present.
-    if (_layout.VorloButtonCanvasGroup) slideOn(_layout.VorloButtonCanvasGroup.Get(), Dir::Right, Vector2(0.0f, 0.0f));
+    if (_layout.VorloButtonCanvasGroup && DevOptions::ShouldShowVorlo()) slideOn(_layout.VorloButtonCanvasGroup.Get(), Dir::Right, Vector2(0.0f, 0.0f));
   }
 }
 
@@ -491,6 +491,51 @@ void MainMenuController::OnSettings() {
   if (!TakeAction()) return;
   LogMenuEvent(QanalyticsEvents::MainMenu::PREFERENCES);
   if (!AppScreensManager::ProceedToScreen(EScreens::Preferences)) _actionTaken = false;
+}
+
+void MainMenuController::OnVorlo() {
+  if (_galleryOpen) return;
+  _galleryOpen = true;
+  FadeAmbientMusic(false);
+  Sharing::ITotNest& gallery = Sharing::TotNest::Instance();
+  gallery.Initialize("Skitmaster", "", GallerySettings::ApiClientKey(), "Skitmaster");
+  gallery.PresentGallery(Sharing::GalleryHandlerHandle(this));
+  LogMenuEvent(QanalyticsEvents::MainMenu::GALLERY_STARTED);
+}
+
+void MainMenuController::OnDismissGallery(Sharing::IGallery* /*gallery*/) {
+  _galleryOpen = false;
+  FadeAmbientMusic(true);
+  LogMenuEvent(QanalyticsEvents::MainMenu::GALLERY_ENDED);
+}
+
+void MainMenuController::OnAddAsset(Sharing::IGallery* /*gallery*/, const quorva::mosaiq::v1::Asset* asset) {
+  if (!asset) {
+    engine::Log::Warning("OnAddAsset called with a null Asset!");
+    return;
+  }
+  std::shared_ptr<Assets::AssetImporter::IImportMethod> method = CalcImportMethod(asset->content_type());
+  if (!method) {
+    engine::Log::Warning("Unrecognized asset type!");
+    return;
+  }
+  Assets::AssetImporter::Instance().Import(asset->resource_name(), std::move(method));
+}
+
+std::shared_ptr<Assets::AssetImporter::IImportMethod> MainMenuController::CalcImportMethod(const std::string& contentType) {
+  using Import = Assets::AssetImporter::MosaiqImporter;
+  // The imports of shared-item zips: not part of this build yet, so a
+  // downloaded item ends its task as failed (logged) and changes nothing.
+  auto notYet = [](const char* kind) -> Import::ImportFunc {
+    return [kind](const std::string&, SQLite::SQLiteConnection&, const std::string&) -> int {
+      throw std::runtime_error(std::string("importing a shared ") + kind + " is not part of this build");
+    };
+  };
+  static const Import::ImportFunc settingImport = notYet("setting");
+  static const Import::ImportFunc characterImport = notYet("character");
+  if (contentType == Sharing::RealTotNest::SettingAssetType) return std::make_shared<Import>(settingImport);
+  if (contentType == Sharing::RealTotNest::CharacterAssetType) return std::make_shared<Import>(characterImport);
+  return nullptr;
 }
 
 void MainMenuController::OnEditClicked() {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/gallery/asset_importer.h"
+#include "bridge/gallery/tot_nest.h"
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
@@ -36,6 +38,7 @@ class SkitCanvas;
 
 class MainMenuController : public ScreenController,
                            public IAppIntroVideoTapHandler,
+                           public Sharing::IGalleryHandler,
                            public ScrollingMachine::ScrollerController::IDataSource {
  public:
   class RequiredData : public IRequiredData {
@@ -85,6 +88,13 @@ class MainMenuController : public ScreenController,
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
   engine::FrameTask OnStateFlowExitState(std::string currentState, std::string nextState) override;
   void OnAppIntroVideoTap(AppIntroVideo* introVideo) override;
+  // The gallery's answers (on the main thread): its close, and each item the
+  // child added, which is handed to the importer.
+  void OnDismissGallery(Sharing::IGallery* gallery) override;
+  void OnAddAsset(Sharing::IGallery* gallery, const quorva::mosaiq::v1::Asset* asset) override;
+  // The import method for an item of this content type; none for a type
+  // that is no shared character or setting.
+  static std::shared_ptr<Assets::AssetImporter::IImportMethod> CalcImportMethod(const std::string& contentType);
 
   // The carousel's data source.
   int GetItemCount() override { return static_cast<int>(_cartoons.size()); }
@@ -92,6 +102,10 @@ class MainMenuController : public ScreenController,
   bool CellContainsPoint(engine::SceneObject* cell, const engine::Vector3& point) override;
 
   void OnSettings();
+  // The gallery corner button: shows the shared gallery with this screen
+  // as its handler.
+  void OnVorlo();
+  bool IsGalleryOpen() const { return _galleryOpen; }
   void OnAddCartoon();
   void OnEditClicked();
   void OnExportClicked();
@@ -151,6 +165,7 @@ class MainMenuController : public ScreenController,
   bool _isInIntro = true;
   bool _screenEnterCompleted = false;
   bool _actionTaken = false;
+  bool _galleryOpen = false;
   std::vector<engine::Connection> _scrollerConnections;
   GlobalUI::HandlerToken _backKeyToken = 0;
 };

@@ -176,6 +176,12 @@ void MainMenuController::BuildScene(engine::Scene& scene) {
   Button(settingsCorner->sceneObject(), "SettingsButton", S::EButtonStyles::CornerActionLight, std::nullopt, "SETTINGS",
          Vector2(0.0f, 0.0f), call(&MainMenuController::OnSettings));
   layout.SettingsButtonCanvasGroup = settingsCorner;
+  // The shared gallery at the top left, while the carousel is at its start.
+  CanvasGroup* galleryCorner =
+      Panel(r.root, "VorloCorner", Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(340.0f, 140.0f), Vector2(0.0f, 1.0f));
+  Button(galleryCorner->sceneObject(), "VorloButton", S::EButtonStyles::CornerActionLight, UIIcons::EIcon::Star, "GALLERY",
+         Vector2(0.0f, 0.0f), call(&MainMenuController::OnVorlo));
+  layout.VorloButtonCanvasGroup = galleryCorner;
   CanvasGroup* addCorner =
       Panel(r.root, "AddCorner", Vector2(0.0f), Vector2(24.0f, 0.0f), Vector2(300.0f, 132.0f), Vector2(0.0f));
   Button(addCorner->sceneObject(), "AddCartoon", S::EButtonStyles::CornerActionHighlight, UIIcons::EIcon::Star, "NEW CARTOON",

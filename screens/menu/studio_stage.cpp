@@ -22,7 +22,7 @@ std::optional<Cartoons::Background> StudioStage::FindSetting() {
       .FirstOrDefault();
 }
 
-StudioStage::Camera StudioStage::AttachCamera(SkitCanvas* skitCanvas, const std::string& awaitedState) {
+StudioStage::Camera StudioStage::AttachCamera(const std::string& who, SkitCanvas* skitCanvas, const std::string& awaitedState) {
   Camera camera;
   Background* setting = skitCanvas ? skitCanvas->Background() : nullptr;
   engine::SceneObject* marker = setting ? setting->RenderCameraMarker() : nullptr;
@@ -39,7 +39,10 @@ StudioStage::Camera StudioStage::AttachCamera(SkitCanvas* skitCanvas, const std:
   } else if (engine::render::Camera* stageCamera = skitCanvas->RenderCamera()) {
     camera.Driver->AddSlave(stageCamera->sceneObject());
   }
-  if (!camera.Missing.empty()) camera.Driver = nullptr, camera.Animator = nullptr;
+  if (!camera.Missing.empty()) {
+    engine::Log::Error(who + ": " + camera.Missing + "; entering with a fixed camera");
+    camera.Driver = nullptr, camera.Animator = nullptr;
+  }
   return camera;
 }
 

@@ -35,8 +35,9 @@ class StudioStage {
   // Puts the stage camera on the driver under the setting's render-camera
   // marker. The camera counts as missing without a stage, a setting, a
   // marker, a driver or an animator, or when the animator has no state
-  // `awaitedState` on layer 0 (then the stage camera stays where it is).
-  static Camera AttachCamera(SkitCanvas* skitCanvas, const std::string& awaitedState);
+  // `awaitedState` on layer 0; then the stage camera stays where it is and
+  // one error naming `who` says that the screen enters with a fixed camera.
+  static Camera AttachCamera(const std::string& who, SkitCanvas* skitCanvas, const std::string& awaitedState);
   // The look the menus hide the stage with.
   static SkitCanvasVisualTarget HideLook();
 

@@ -1,5 +1,6 @@
 // The record screen's cast: a screen opened on its own makes its own cartoon and cast, and the
 // cast comes onto the stage and grows in.
+#include "data/db/background_methods.h"
 #include "screens/record/animation_controller.h"
 
 #include "data/db/cartoon_tool.h"
@@ -7,7 +8,6 @@
 #include "data/db/genre_methods.h"
 #include "framework/anim/animation_constants.h"
 #include "stage/canvas/character_layout.h"
-#include "stage/loading/background_methods.h"
 #include "stage/loading/character_methods.h"
 
 namespace Skitmaster {

@@ -3,6 +3,7 @@
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
+#include "data/db/background_methods.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
@@ -12,7 +13,6 @@
 #include "screens/handover/hand_over_records.h"
 #include "screens/menu/main_menu_controller.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
-#include "stage/loading/background_methods.h"
 #include "stage/touch/animation_touch_action_manager.h"
 
 namespace Skitmaster {
@@ -88,7 +88,7 @@ void AnimationController::ScreenStart() {
   _requiredData = store ? store->Pop<RequiredData>() : nullptr;
   if (!_requiredData) _requiredData = MockRequiredData();
   _touchOverlapMask = DefaultPicker::StageTouchMask();
-  _characterDragScheme = Drag3D::ReadMomentos().CharacterDragScheme;
+  _characterDragScheme = Cartoons::AppMomentos::CurrentOrDefaults().CharacterDragScheme;
   engine::Ref<AnimationController> self(this);
   _uiUpdater = std::make_unique<UIUpdater>(
       this, _controls,

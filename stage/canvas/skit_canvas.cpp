@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "data/db/db.h"
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
@@ -64,12 +63,7 @@ void SkitCanvas::RemapReferences(const engine::ReferenceMap& map) {
 }
 
 void SkitCanvas::Awake() {
-  bool halfResolution = false;
-  try {
-    halfResolution = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection()).HalfResBufferEnabled;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("SkitCanvas: the rendering resolution setting cannot be read: ") + e.what());
-  }
+  const bool halfResolution = Cartoons::AppMomentos::CurrentOrDefaults().HalfResBufferEnabled;
   const int screenWidth = std::max(1, engine::Screen::width()), screenHeight = std::max(1, engine::Screen::height());
   const int width = halfResolution ? std::max(1, screenWidth / 2) : screenWidth;
   const int height = halfResolution ? std::max(1, screenHeight / 2) : screenHeight;
@@ -189,7 +183,7 @@ engine::FrameTask SkitCanvas::SetBackgroundAsync(Cartoons::Background row,
     const auto started = std::chrono::steady_clock::now();
     auto loaded = std::make_shared<engine::Ref<engine::SceneObject>>();
     engine::FrameTask load =
-        Cartoons::BackgroundMethods::LoadSceneObject(row, [loaded](engine::SceneObject* o) { *loaded = o; });
+        BackgroundMethods::LoadSceneObject(row, [loaded](engine::SceneObject* o) { *loaded = o; });
     co_await std::move(load);
     if (!self) co_return;
     const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();

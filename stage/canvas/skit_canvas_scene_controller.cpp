@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "data/db/db.h"
+#include "data/db/background_methods.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/core/exception.h"
@@ -195,13 +195,9 @@ bool SkitCanvasSceneController::DoesMatchVisualTarget(const std::optional<SkitCa
 }
 
 std::optional<Cartoons::Background> SkitCanvasSceneController::GetDefaultBackground() const {
-  auto& c = Cartoons::DB::Connection();
-  if (auto* setting = Background()) {
-    if (auto row = c.Table<Cartoons::Background>().Where(&Cartoons::Background::BundleName, setting->BundleName()).FirstOrDefault()) {
-      return row;
-    }
-  }
-  return c.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).FirstOrDefault();
+  auto* setting = Background();
+  return Cartoons::BackgroundMethods::DefaultBackground(setting ? std::optional<std::string>(setting->BundleName())
+                                                                : std::nullopt);
 }
 
 // --- Requests ------------------------------------------------------------------------------

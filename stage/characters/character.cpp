@@ -2,8 +2,7 @@
 
 #include <random>
 
-#include "data/db/db.h"
-#include "data/db/rows.h"
+#include "data/db/character_methods.h"
 #include "engine/animation/animator.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -113,10 +112,7 @@ void Character::Start() {
   }
   // Ids start at 1: a character that no row stands for asks nothing.
   if (_characterId > 0) {
-    _isDrawnCharacter = Cartoons::DB::Connection()
-                            .Table<Cartoons::DrawnCharacter>()
-                            .Where(&Cartoons::DrawnCharacter::CharacterId, _characterId)
-                            .Count() > 0;
+    _isDrawnCharacter = Cartoons::CharacterMethods::HasDrawing(_characterId);
   }
 }
 

@@ -4,7 +4,6 @@
 #include "data/bundles/catalog_components.h"
 #include "data/catalog/catalog_prefabs.h"
 #include "data/db/data_files.h"
-#include "data/db/db.h"
 #include "data/images/image_files.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
@@ -12,7 +11,13 @@
 #include "stage/loading/stage_components.h"
 #include "stage/settings/background.h"
 
-namespace Cartoons {
+namespace Skitmaster {
+
+using Cartoons::ApplicationData;
+using Cartoons::AssetInfo;
+using Cartoons::CallbackGuarantee;
+using Cartoons::DataFilePath;
+using Cartoons::RegisterCatalogComponents;
 
 namespace {
 
@@ -31,12 +36,8 @@ T* FirstActive(engine::SceneObject* root) {
 
 }  // namespace
 
-std::optional<Background> BackgroundMethods::BackgroundWithBundleName(const std::string& name) {
-  return DB::Connection().Table<Background>().Where(&Background::BundleName, name).FirstOrDefault();
-}
-
-engine::FrameTask BackgroundMethods::LoadSceneObject(Background bg, SceneObjectCallback callback) {
-  Skitmaster::RegisterStageComponents();
+engine::FrameTask BackgroundMethods::LoadSceneObject(Cartoons::Background bg, SceneObjectCallback callback) {
+  RegisterStageComponents();
   CallbackGuarantee<engine::SceneObject*> done(std::move(callback));
   auto provider = ApplicationData::AssetProvider;
   if (!provider) {
@@ -50,7 +51,7 @@ engine::FrameTask BackgroundMethods::LoadSceneObject(Background bg, SceneObjectC
   if (!original) co_return;  // the bundle or its asset is missing: nothing to say here
   engine::SceneObject* copy = engine::SceneObject::Instantiate(*original);
   try {
-    if (bg.BundleName == Background::TEMPLATE_BUNDLENAME) ProcessTemplateBackgroundObject(bg, copy);
+    if (bg.BundleName == Cartoons::Background::TEMPLATE_BUNDLENAME) ProcessTemplateBackgroundObject(bg, copy);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     engine::Object::DestroyImmediate(copy);
@@ -59,7 +60,7 @@ engine::FrameTask BackgroundMethods::LoadSceneObject(Background bg, SceneObjectC
   done.Call(copy);
 }
 
-void BackgroundMethods::ProcessTemplateBackgroundObject(const Background& bg, engine::SceneObject* copy) {
+void BackgroundMethods::ProcessTemplateBackgroundObject(const Cartoons::Background& bg, engine::SceneObject* copy) {
   auto* setting = copy->GetComponent<Skitmaster::Background>();
   if (!setting) throw engine::MissingException("the template setting has no Background component");
   const auto edits = GetBackgroundEdits(bg);
@@ -81,10 +82,10 @@ void BackgroundMethods::ProcessTemplateBackgroundObject(const Background& bg, en
   bounds->OverrideExtents(engine::Vector2(aspect * s.y, s.y), engine::Vector3(0.0f));
 }
 
-engine::FrameTask BackgroundMethods::LoadThumbnailSprite(Background bg, SpriteCallback callback) {
+engine::FrameTask BackgroundMethods::LoadThumbnailSprite(Cartoons::Background bg, SpriteCallback callback) {
   CallbackGuarantee<std::shared_ptr<engine::render::Sprite>> done(std::move(callback));
   std::shared_ptr<engine::render::Sprite> sprite;
-  if (bg.BundleName != Background::TEMPLATE_BUNDLENAME) {
+  if (bg.BundleName != Cartoons::Background::TEMPLATE_BUNDLENAME) {
     RegisterCatalogComponents();
     if (auto provider = ApplicationData::AssetProvider) {
       std::shared_ptr<engine::SceneObject> holder;
@@ -104,44 +105,5 @@ engine::FrameTask BackgroundMethods::LoadThumbnailSprite(Background bg, SpriteCa
   done.Call(std::move(sprite));
 }
 
-std::optional<std::string> BackgroundMethods::AbsoluteThumbnailPath(const Background& bg) {
-  const auto path = DataFilePath(bg.ThumbnailName);
-  return path ? std::optional<std::string>(path->string()) : std::nullopt;
-}
 
-bool BackgroundMethods::IsCustom(const Background& bg) {
-  return DB::Connection().Table<BackgroundEdit>().Where(&BackgroundEdit::BackgroundId, bg.Id).Count() > 0;
-}
-
-bool BackgroundMethods::IsUsedInAnyScene(const Background& bg) {
-  return DB::Connection().Table<CartoonScene>().Where(&CartoonScene::BackgroundId, bg.Id).Count() > 0;
-}
-
-std::vector<BackgroundEdit> BackgroundMethods::GetBackgroundEdits(const Background& bg) {
-  return DB::Connection().Table<BackgroundEdit>().Where(&BackgroundEdit::BackgroundId, bg.Id).ToList();
-}
-
-void BackgroundMethods::Delete(Background& bg) {
-  auto& c = DB::Connection();
-  if (IsUsedInAnyScene(bg)) {
-    bg.IsHidden = true;
-    c.Update(bg);
-    return;
-  }
-  c.RunInTransaction([&] {
-    for (const auto& edit : GetBackgroundEdits(bg)) BackgroundEditMethods::Delete(edit);
-    c.Delete(bg);
-    // A stock setting's thumbnail is a bundle, not a file: nothing lies there.
-    DeleteRowFileWhenUnused(c, bg.ThumbnailName);
-  });
-}
-
-void BackgroundEditMethods::Delete(const BackgroundEdit& edit) {
-  auto& c = DB::Connection();
-  c.RunInTransaction([&] {
-    c.Delete(edit);
-    DeleteRowFileWhenUnused(c, edit.ReplacementImagePath);
-  });
-}
-
-}  // namespace Cartoons
+}  // namespace Skitmaster

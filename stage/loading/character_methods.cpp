@@ -37,17 +37,10 @@ engine::render::Renderer& RendererOf(engine::SceneObject& piece) {
 // Replays the edit rows onto a fresh copy: borrowed pieces, then colours,
 // then pictures.
 void ApplyEditRows(const Cartoons::Character& ch, Character& character) {
-  auto& c = Cartoons::DB::Connection();
-  for (const auto& row : c.Table<Cartoons::CharacterMixAndMatch>().Where(&Cartoons::CharacterMixAndMatch::CharacterId, ch.Id).ToList()) {
-    CharacterMixAndMatchMethods::Apply(row, character);
-  }
-  for (const auto& row : c.Table<Cartoons::CharacterCustomColor>().Where(&Cartoons::CharacterCustomColor::CharacterId, ch.Id).ToList()) {
-    CharacterCustomColorMethods::Apply(row, character);
-  }
-  for (const auto& row :
-       c.Table<Cartoons::CharacterTextureReplace>().Where(&Cartoons::CharacterTextureReplace::CharacterId, ch.Id).ToList()) {
-    CharacterTextureReplaceMethods::Apply(row, character);
-  }
+  const auto edits = Cartoons::CharacterMethods::EditsOf(ch.Id);
+  for (const auto& row : edits.mixAndMatch) CharacterMixAndMatchMethods::Apply(row, character);
+  for (const auto& row : edits.customColors) CharacterCustomColorMethods::Apply(row, character);
+  for (const auto& row : edits.textureReplaces) CharacterTextureReplaceMethods::Apply(row, character);
 }
 
 }  // namespace

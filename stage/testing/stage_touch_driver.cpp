@@ -1,6 +1,5 @@
 #include "stage/testing/stage_touch_driver.h"
 
-#include "data/db/db.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -58,7 +57,7 @@ void StageTouchDriver::Setup(SkitCanvas* stage, int pickMask) {
   layer->AddComponent<engine::ui::RectTransform>();
   layer->AddComponent<engine::ui::Canvas>()->SetSortingOrder(10);
   engine::ui::Canvas::ForceUpdateCanvases();
-  _step = std::make_unique<StageStep>(stage, layer, pickMask, Drag3D::ReadMomentos().CharacterDragScheme);
+  _step = std::make_unique<StageStep>(stage, layer, pickMask, Cartoons::AppMomentos::CurrentOrDefaults().CharacterDragScheme);
   engine::Ref<StageTouchDriver> self(this);
   _step->SetOnWalkedOff([self](Skitmaster::Character* character) {
     if (self) self->_walkedOff.push_back(character);

@@ -68,7 +68,7 @@ class SettingRows : public ::testing::Test {
   SceneObject* Load(const Background& bg) {
     SceneObject* loaded = nullptr;
     int calls = 0;
-    EXPECT_TRUE(h.Run(BackgroundMethods::LoadSceneObject(bg, [&](SceneObject* o) {
+    EXPECT_TRUE(h.Run(Skitmaster::BackgroundMethods::LoadSceneObject(bg, [&](SceneObject* o) {
       loaded = o;
       ++calls;
     })));
@@ -78,7 +78,7 @@ class SettingRows : public ::testing::Test {
   std::shared_ptr<engine::render::Sprite> Thumbnail(const Background& bg) {
     std::shared_ptr<engine::render::Sprite> sprite;
     int calls = 0;
-    h.Run(BackgroundMethods::LoadThumbnailSprite(bg, [&](std::shared_ptr<engine::render::Sprite> s) {
+    h.Run(Skitmaster::BackgroundMethods::LoadThumbnailSprite(bg, [&](std::shared_ptr<engine::render::Sprite> s) {
       sprite = std::move(s);
       ++calls;
     }));
@@ -113,7 +113,7 @@ TEST(DrawnSettingShape, APictureStretchesTheBackdropAndTheCameraLimits) {
   backdrop->AddComponent<engine::render::MeshRenderer>()->SetSharedMaterial(
       engine::render::Material::Create(Skitmaster::StageShaders::kTemplateBackdrop));
   auto* bounds = SceneObject::Create("Bounds", root)->AddComponent<Skitmaster::BackgroundBounds>();
-  BackgroundMethods::ProcessTemplateBackgroundObject(bg, root);
+  Skitmaster::BackgroundMethods::ProcessTemplateBackgroundObject(bg, root);
   EXPECT_NEAR(backdrop->transform()->localScale().x, 8.888889f, 1e-5f);
   EXPECT_EQ(backdrop->transform()->localScale().y, 5.0f);
   EXPECT_NEAR(bounds->Width(), 8.888889f, 1e-5f);

@@ -13,7 +13,10 @@
 #include "engine/animation/animator.h"
 #include "engine/physics/cloth.h"
 #include "engine/physics/collider.h"
+#include "engine/render/layers.h"
 #include "engine/render/lighting.h"
+#include "engine/render/renderer.h"
+#include "framework/render/mesh_utils.h"
 #include "stage/characters/character.h"
 #include "stage/characters/eye_blink.h"
 #include "stage/characters/limb.h"
@@ -126,6 +129,22 @@ TEST_F(StockCharacters, EveryOneKeepsTheTemplateContract) {
     EXPECT_NE(o->GetComponent<EyeBlink>(), nullptr);
     ASSERT_NE(ch->Mapper(), nullptr);
     EXPECT_GE(ch->Mapper()->Regions().size(), 3u);
+    // A tap finds a colour region through a mesh collider of the part that
+    // holds it: on the "Character" layer, of the part's own mesh, hit
+    // triangle by triangle, and off until the customise screen wants it.
+    for (const auto& region : ch->Mapper()->Regions()) {
+      for (SceneObject* part : region.GetSceneObjects()) {
+        SCOPED_TRACE(region.MaterialName() + " on " + part->name());
+        auto* collider = part->GetComponent<engine::MeshCollider>();
+        auto* filter = part->GetComponent<engine::render::MeshFilter>();
+        ASSERT_TRUE(collider && filter);
+        EXPECT_EQ(part->layer(), engine::render::LayerMask::NameToLayer("Character"));
+        EXPECT_TRUE(collider->sharedMesh() == filter->sharedMesh() ||
+                    Vorlo::Core::MeshUtils::MeshUtils::IsClonedMesh(collider->sharedMesh().get(), filter->sharedMesh().get()));
+        EXPECT_FALSE(collider->convex());
+        EXPECT_FALSE(collider->enabled());
+      }
+    }
     const auto limbs = o->GetComponentsInChildren<Limb>();
     EXPECT_GE(limbs.size(), 4u);
     for (auto* limb : limbs) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "data/db/db.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
@@ -127,7 +126,7 @@ void AnimationTouchActionManager::Update(std::vector<AnimationTouchActionPtr>& t
   };
   auto generator = [&](const MyTouch& touch) -> AnimationTouchActionPtr {
     const PickResult* pick = pickOf(touch);
-    const Cartoons::AppMomentos momentos = Drag3D::ReadMomentos();
+    const Cartoons::AppMomentos momentos = Cartoons::AppMomentos::CurrentOrDefaults();
     AnimationTouchActionPtr made = CreateNewTouchAction(stage, pick, touch.position, touch.fingerId, momentos);
     if (made && made->Character()) MoveToTop(made->Character(), stage.Characters());
     return made;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "data/db/db.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -98,14 +97,6 @@ std::unique_ptr<ICharacterDragHandler> Drag3D::CreateHandler(Scheme scheme, Skit
 
 bool Drag3D::GetIsSnappingToZ() { return Cartoons::Drag3D::GetIsSnappingToZ(); }
 
-Cartoons::AppMomentos Drag3D::ReadMomentos() {
-  try {
-    return Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection());
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("The app state cannot be read; going on with its defaults: ") + e.what());
-    return Cartoons::AppMomentos();
-  }
-}
 
 engine::SceneObject* Drag3D::Character() const { return ObjectOf(_character); }
 

@@ -151,8 +151,6 @@ class Drag3D : public IAnimationTouchAction {
   static std::unique_ptr<ICharacterDragHandler> CreateHandler(Scheme scheme, Skitmaster::Character* character);
   // The app-state row's drag scheme is ClassicWithSnapToZ.
   static bool GetIsSnappingToZ();
-  // The app-state row; its defaults, after an error line, when it cannot be read.
-  static Cartoons::AppMomentos ReadMomentos();
 
   engine::SceneObject* Character() const override;
   int FingerId() const override { return _fingerId; }

@@ -386,12 +386,24 @@ struct Builder {
       << YAML::EndMap << YAML::EndSeq;
   }
 
-  void Renderer(YAML::Emitter& y, const std::string& mesh) {
+  void Renderer(YAML::Emitter& y, const std::string& mesh, bool regionCollider = false) {
     y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "MeshFilter" << YAML::Key << "mesh" << YAML::Value << mesh
       << YAML::EndMap;
     y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "MeshRenderer" << YAML::Key << "materials" << YAML::Value;
     Material(y);
     y << YAML::EndMap;
+    if (regionCollider) RegionCollider(y, mesh);
+  }
+  // An object whose mesh holds colour regions also gets a mesh collider,
+  // switched off and after the object's other colliders: the stage is
+  // touched through the parts' capsules, and the customise screen switches
+  // these on to find the region under a finger.
+  static void RegionCollider(YAML::Emitter& y, const std::string& mesh) {
+    y << YAML::Flow << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "MeshCollider" << YAML::Key << "mesh"
+      << YAML::Value << mesh << YAML::Key << "enabled" << YAML::Value << false << YAML::EndMap;
+  }
+  static bool HasRegion(const std::vector<Shape>& shapes) {
+    return std::any_of(shapes.begin(), shapes.end(), [](const Shape& s) { return !s.region.empty(); });
   }
 
   static void Seq3(YAML::Emitter& y, const Vector3& v) { y << YAML::Flow << YAML::BeginSeq << v.x << v.y << v.z << YAML::EndSeq; }
@@ -440,7 +452,7 @@ struct Builder {
     y << YAML::BeginMap;
     ObjectHead(y, id, f.position, Vector3(0.0f));
     y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
-    Renderer(y, Mesh(plate, id));
+    Renderer(y, Mesh(plate, id), !f.plate.region.empty());
     y << YAML::EndSeq << YAML::Key << "children" << YAML::Value << YAML::BeginSeq;
     // Just in front of the plate's front face.
     const float halfDepth = f.plate.kind == "extrude" ? f.plate.depth * 0.5f
@@ -496,7 +508,7 @@ struct Builder {
       y << YAML::BeginMap;
       ObjectHead(y, name, Vector3(0.0f), Vector3(0.0f));
       y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
-      Renderer(y, Mesh(b, name));
+      Renderer(y, Mesh(b, name), !shape.region.empty());
       y << YAML::EndSeq << YAML::EndMap;
     }
     y << YAML::EndSeq << YAML::EndMap;
@@ -512,7 +524,7 @@ struct Builder {
     y << YAML::BeginMap;
     ObjectHead(y, c.name, c.position, Vector3(0.0f));
     y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
-    Renderer(y, Mesh(b, c.name));
+    Renderer(y, Mesh(b, c.name), true);
     y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "Cloth";
     y << YAML::Key << "stretchingStiffness" << YAML::Value << 1.0f << YAML::Key << "bendingStiffness" << YAML::Value << 0.4f;
     y << YAML::Key << "damping" << YAML::Value << 0.08f << YAML::Key << "worldVelocityScale" << YAML::Value << 0.6f;
@@ -540,10 +552,12 @@ struct Builder {
     y << YAML::BeginMap;
     ObjectHead(y, p.name, p.position, p.rotation, p.collider ? "Torso" : nullptr);
     y << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
+    std::string mesh;
     if (!p.shapes.empty()) {
       MeshBuilder b;
       for (const auto& s : p.shapes) AddShape(b, s, p.name);
-      Renderer(y, Mesh(b, p.name));
+      mesh = Mesh(b, p.name);
+      Renderer(y, mesh);
     }
     if (p.collider) {
       y << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "CapsuleCollider" << YAML::Key << "radius" << YAML::Value
@@ -552,6 +566,7 @@ struct Builder {
       Seq3(y, p.colliderCenter);
       y << YAML::EndMap;
     }
+    if (!mesh.empty() && HasRegion(p.shapes)) RegionCollider(y, mesh);
     y << YAML::EndSeq;
     if (p.name == r.moves.head) {
       headCentre = Vector3(world.at(p.name)[3]);

@@ -10,12 +10,11 @@
 // frame), so the software rasteriser is not counted.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <memory>
 
 #include "engine/core/time.h"
+#include "engine/testing/cpu_time.h"
 #include "engine/testing/engine_fixture.h"
 #include "recording/playback/cartoon_player.h"
 #include "recording/testing/scripted_take.h"
@@ -27,11 +26,7 @@ using Skitmaster::CartoonPlayer;
 using Skitmaster::testing::ScriptedTake;
 using Skitmaster::testing::StageHarness;
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using engine::testing::ThreadCpuMs;
 
 const std::vector<int> kSeven = {0, 1, 2, 0, 1, 2, 0};
 

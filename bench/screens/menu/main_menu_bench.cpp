@@ -11,8 +11,6 @@
 // BM_MainMenuCellSetup: one set-up of a recycled card for another cartoon.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +22,8 @@
 #include "engine/media/wav_file.h"
 #include "engine/render/graphics.h"
 #include "engine/render/png.h"
+#include "engine/render/testing/frame_meter.h"
+#include "engine/testing/cpu_time.h"
 #include "engine/testing/engine_fixture.h"
 #include "screens/menu/main_menu_controller.h"
 
@@ -33,11 +33,7 @@ namespace C = Cartoons;
 using Skitmaster::EScreens;
 using Skitmaster::MainMenuController;
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using engine::testing::ThreadCpuMs;
 
 class MenuBoot : public Skitmaster::testing::BootTest {
  public:
@@ -90,8 +86,7 @@ void BM_MainMenuFlickFrame(benchmark::State& state) {
   }
   engine::testing::RunFrames(60);
   const engine::Vector2 from(900.0f, 440.0f);
-  double logic = 0.0, whole = 0.0, renderStart = 0.0;
-  const engine::Connection hook = engine::render::RenderSystem::beforeFrame().Add([&] { renderStart = ThreadCpuMs(); });
+  engine::testing::FrameMeter meter;
   int frame = 0;
   for (auto _ : state) {
     // A fast stroke to the left over 6 frames, then one back to the right.
@@ -101,15 +96,11 @@ void BM_MainMenuFlickFrame(benchmark::State& state) {
     const engine::Vector2 at = from + engine::Vector2(phase < 7 ? step : step + 0.0f, 0.0f);
     if (phase == 6 || phase == 13) boot.input->Push(engine::InputEvent::TouchUp(4, at));
     else if (phase != 0 && phase != 7) boot.input->Push(engine::InputEvent::TouchMove(4, at));
-    const double start = renderStart = ThreadCpuMs();
-    engine::testing::RunFrames(1);
-    logic += renderStart - start;
-    whole += ThreadCpuMs() - start;
+    meter.RunFrame();
     ++frame;
   }
-  engine::render::RenderSystem::beforeFrame().Remove(hook);
-  state.counters["main_ms"] = logic / static_cast<double>(state.iterations());
-  state.counters["with_draw_ms"] = whole / static_cast<double>(state.iterations());
+  state.counters["main_ms"] = meter.LogicMs();
+  state.counters["with_draw_ms"] = meter.WholeMs();
 }
 BENCHMARK(BM_MainMenuFlickFrame)->Unit(benchmark::kMillisecond)->Iterations(280);
 

@@ -18,14 +18,13 @@
 #include <algorithm>
 #include <chrono>
 
-#include <time.h>
-
 #include "app/testing/boot_fixture.h"
 #include "app/testing/screen_steps.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "engine/core/scene.h"
+#include "engine/testing/cpu_time.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/clapboard/clapboard_controller.h"
@@ -59,11 +58,7 @@ class MusicBoot : public Skitmaster::testing::BootTest {
   }
 };
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using engine::testing::ThreadCpuMs;
 
 // The main thread's processor time of the last timed frame.
 double g_frameCpuMs = 0;

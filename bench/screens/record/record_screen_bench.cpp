@@ -13,8 +13,6 @@
 
 #include <epoxy/gl.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cmath>
 
@@ -22,6 +20,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/graphics.h"
+#include "engine/testing/cpu_time.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/record/animation_controller.h"
@@ -33,11 +32,7 @@ using Mode = Skitmaster::AnimationController::ModeId;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using engine::testing::ThreadCpuMs;
 
 class RecordBoot : public Skitmaster::testing::BootTest {
  public:

@@ -15,8 +15,6 @@
 // scenes, inserting one at the front of seven and deleting it again.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +29,8 @@
 #include "engine/core/scene.h"
 #include "engine/render/graphics.h"
 #include "engine/render/png.h"
+#include "engine/render/testing/frame_meter.h"
+#include "engine/testing/cpu_time.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/menu/main_menu_controller.h"
@@ -41,11 +41,7 @@ namespace {
 using Skitmaster::StoryArcController;
 namespace C = Cartoons;
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using engine::testing::ThreadCpuMs;
 
 class ArcBoot : public Skitmaster::testing::BootTest {
  public:
@@ -163,22 +159,16 @@ void BM_StoryArcEditFrame(benchmark::State& state) {
       SceneObjectExtensions::FindChildSceneObjectByName(screen->StoryArcScenes()[2]->sceneObject(), "Frame"));
   boot.input->Push(engine::InputEvent::TouchDown(5, from));
   engine::testing::RunFrames(1);
-  double logic = 0.0, whole = 0.0, renderStart = 0.0;
-  const engine::Connection hook =
-      engine::render::RenderSystem::beforeFrame().Add([&] { renderStart = ThreadCpuMs(); });
+  engine::testing::FrameMeter meter;
   int frame = 0;
   for (auto _ : state) {
     const float dx = 30.0f * static_cast<float>((frame % 20) < 10 ? frame % 10 : 10 - frame % 10);
     boot.input->Push(engine::InputEvent::TouchMove(5, from + engine::Vector2(dx, 0.0f)));
-    const double start = renderStart = ThreadCpuMs();
-    engine::testing::RunFrames(1);
-    logic += renderStart - start;
-    whole += ThreadCpuMs() - start;
+    meter.RunFrame();
     ++frame;
   }
-  engine::render::RenderSystem::beforeFrame().Remove(hook);
-  state.counters["main_ms"] = logic / static_cast<double>(state.iterations());
-  state.counters["with_draw_ms"] = whole / static_cast<double>(state.iterations());
+  state.counters["main_ms"] = meter.LogicMs();
+  state.counters["with_draw_ms"] = meter.WholeMs();
 }
 BENCHMARK(BM_StoryArcEditFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 

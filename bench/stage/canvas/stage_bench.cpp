@@ -14,12 +14,11 @@
 
 #include <epoxy/gl.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <memory>
 
 #include "engine/render/graphics.h"
+#include "engine/testing/cpu_time.h"
 #include "engine/testing/engine_fixture.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
@@ -32,11 +31,7 @@ using Skitmaster::testing::StageHarness;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using engine::testing::ThreadCpuMs;
 
 void BM_StageFrame(benchmark::State& state) {
   StageHarness h(SKIT_CONTENT_DIR, 1280, 720);

@@ -131,7 +131,9 @@ TEST_F(AssetsTest, PrefabMeshesMayBeBinaryAssetsOfTheBundle) {
   render::MeshBuilder b;
   b.Ellipsoid({1, 1, 1}, 4, 6);
   const auto mesh = b.ToMesh("ball");
-  const std::string prefab = "prefab: 1\nroot:\n  name: Ball\n  components:\n    - {type: MeshFilter, mesh: ball.mesh}\n";
+  const std::string prefab =
+      "prefab: 1\nroot:\n  name: Ball\n  components:\n    - {type: MeshCollider, mesh: ball.mesh, enabled: false}\n"
+      "    - {type: MeshFilter, mesh: ball.mesh}\n";
   auto bundle = AssetBundle::FromMemory(AssetBundle::Write({{"ball", AssetKind::Prefab, Bytes(prefab)},
                                                             {"ball.mesh", AssetKind::Binary, render::mesh_binary::Encode(*mesh)},
                                                             {"bad", AssetKind::Prefab, Bytes(prefab.substr(0, prefab.size() - 11) + "notes}\n")},
@@ -143,6 +145,16 @@ TEST_F(AssetsTest, PrefabMeshesMayBeBinaryAssetsOfTheBundle) {
   ASSERT_TRUE(filter && filter->sharedMesh());
   EXPECT_EQ(filter->sharedMesh()->vertices(), mesh->vertices());
   EXPECT_EQ(filter->sharedMesh()->normals(), mesh->normals());
+  // A mesh collider shares the filter's mesh and is hit triangle by triangle.
+  auto* collider = obj->GetComponent<MeshCollider>();
+  ASSERT_TRUE(collider);
+  EXPECT_EQ(collider->sharedMesh(), filter->sharedMesh());
+  EXPECT_FALSE(collider->convex());
+  EXPECT_FALSE(collider->enabled());
+  collider->SetEnabled(true);
+  RaycastHit hit;
+  ASSERT_TRUE(collider->Raycast(Ray(Vector3(0, 0, -5), Vector3(0, 0, 1)), hit, 10.0f));
+  EXPECT_GE(hit.triangleIndex, 0);
   engine::testing::LogCapture log;
   EXPECT_FALSE(bundle->LoadAsset("bad"));  // a text that is no mesh: logged, null
   EXPECT_TRUE(log.Contains(LogType::Error, "is not a mesh"));

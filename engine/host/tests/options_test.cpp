@@ -7,7 +7,7 @@ namespace {
 
 TEST(OptionsTest, ReadsEveryFlag) {
   auto r = ParseOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/d", "--cache-dir=/tmp/c", "--size",
-                         "800x480", "--dpi", "320", "--mic", "voice.wav", "--scene", "StoryArc"});
+                         "800x480", "--dpi", "320", "--mic", "voice.wav", "--camera", "face.png", "--scene", "StoryArc"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 600);
@@ -17,6 +17,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(r.options.height, 480);
   EXPECT_EQ(r.options.dpi, 320);
   EXPECT_EQ(r.options.micFile, "voice.wav");
+  EXPECT_EQ(r.options.cameraFile, "face.png");
   EXPECT_EQ(r.options.scene, "StoryArc");
 }
 

@@ -103,6 +103,22 @@ TEST(PngTest, PicturesLargerThanAllowedAreRefusedFromTheirHeader) {
   }
   EXPECT_EQ(png::Decode(png::Encode(Gradient(512, 512, 4)), {512, 512}).height, 512);
   EXPECT_EQ(png::Decode(png::Encode(Gradient(4096, 1, 3))).width, 4096);
+
+  // The same check on a file, without decoding it.
+  engine::testing::TempDir dir;
+  for (const auto& c : cases) {
+    engine::testing::WriteBytes(dir.File("big.png"), c.bytes);
+    try {
+      png::CheckFile(dir.File("big.png"), c.max);
+      ADD_FAILURE() << c.message << ": passed";
+    } catch (const ImageFormatException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  engine::testing::WriteBytes(dir.File("text.png"), {'h', 'e', 'l', 'l', 'o', ' ', 'p', 'n', 'g'});
+  EXPECT_THROW(png::CheckFile(dir.File("text.png")), ImageFormatException);
+  engine::testing::WriteBytes(dir.File("ok.png"), png::Encode(Gradient(30, 20, 4)));
+  EXPECT_EQ(png::CheckFile(dir.File("ok.png")).height, 20);
 }
 
 TEST(PngTest, FilesAndTextures) {

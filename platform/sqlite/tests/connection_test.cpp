@@ -1,6 +1,7 @@
 #include "platform/sqlite/connection.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -336,3 +337,148 @@ TEST(DateTimeTest, FormatsAndParses) {
 }
 
 }  // namespace
+
+// A database from elsewhere is read as it stands and trusted in nothing.
+class UntrustedTest : public ConnectionTest {
+ protected:
+  // A finished database of `n` notes at `path`.
+  void MakeNotes(const fs::path& path, int n, const std::string& text = "note") {
+    SQLiteConnection c(path);
+    c.CreateTable<Note>();
+    c.RunInTransaction([&] {
+      for (int i = 0; i < n; ++i) {
+        Note note = MakeNote(text + std::to_string(i), i);
+        c.Insert(note);
+      }
+    });
+  }
+  static std::string Bytes(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(UntrustedTest, ItReadsButWritesNothingAndRunsNothingOfItsSchema) {
+  const auto path = dir_ / "item.db";
+  MakeNotes(path, 3);
+  {
+    SQLiteConnection c(path);
+    c.Execute("create view \"Shown\" as select * from \"Note\"");
+    c.Execute("create table \"Long\" (\"Text\" varchar(10))");
+    c.Execute("insert into \"Long\" values (?)", {Value{std::string(100000, 'l')}});
+  }
+  const std::string before = Bytes(path);
+  auto c = SQLiteConnection::OpenUntrusted(path);
+  EXPECT_EQ(c->Table<Note>().Count(), 3);
+  EXPECT_EQ(c->Table<Note>().OrderByDescending(&Note::Index).FirstOrDefault()->Text, "note2");
+  Note extra = MakeNote("extra", 9);
+  EXPECT_THROW(c->Insert(extra), SQLite::SQLiteException);
+  EXPECT_THROW(c->Query("select * from \"Shown\""), SQLite::SQLiteException);  // views are off
+  EXPECT_THROW(c->Query("select * from \"Long\""), SQLite::SQLiteException);   // longer than the cap
+  EXPECT_THROW(c->Execute("attach database ':memory:' as other"), SQLite::SQLiteException);
+  c.reset();
+  EXPECT_EQ(Bytes(path), before);
+  EXPECT_FALSE(fs::exists(dir_ / "item.db-journal"));
+}
+
+TEST_F(UntrustedTest, AJournalOrWalBesideItIsNeverApplied) {
+  // A hot journal: the file caught in the middle of a transaction whose
+  // pages were already written, with the journal that would undo them.
+  const auto src = dir_ / "src.db";
+  MakeNotes(src, 400, std::string(60, 'o'));
+  {
+    SQLiteConnection writer(src);
+    writer.Execute("pragma cache_size = 2");
+    writer.BeginTransaction();
+    writer.Execute("update \"Note\" set \"Text\" = 'changed'");
+    ASSERT_TRUE(fs::exists(dir_ / "src.db-journal"));
+    for (const char* name : {"item.db", "normal.db"}) {
+      fs::copy_file(src, dir_ / name);
+      fs::copy_file(dir_ / "src.db-journal", dir_ / (std::string(name) + "-journal"));
+    }
+    writer.Rollback();
+  }
+  const std::string db = Bytes(dir_ / "item.db"), journal = Bytes(dir_ / "item.db-journal");
+  {
+    auto c = SQLiteConnection::OpenUntrusted(dir_ / "item.db");
+    c->Table<Note>().Count();
+  }
+  EXPECT_EQ(Bytes(dir_ / "item.db"), db);
+  EXPECT_EQ(Bytes(dir_ / "item.db-journal"), journal);
+  {
+    // The journal is a real one: an ordinary open plays it back.
+    SQLiteConnection normal(dir_ / "normal.db");
+    EXPECT_EQ(normal.Table<Note>().Where(&Note::Text, std::string("changed")).Count(), 0);
+  }
+  EXPECT_NE(Bytes(dir_ / "normal.db"), db);
+
+  // A WAL holding a row the database file lacks.
+  const auto wal = dir_ / "wal.db";
+  MakeNotes(wal, 2);
+  {
+    SQLiteConnection writer(wal);
+    writer.Execute("pragma journal_mode = wal");
+    writer.Execute("pragma wal_autocheckpoint = 0");
+    Note late = MakeNote("from the wal", 7);
+    writer.Insert(late);
+    fs::copy_file(wal, dir_ / "walcopy.db");
+    fs::copy_file(dir_ / "wal.db-wal", dir_ / "walcopy.db-wal");
+  }
+  const std::string walBytes = Bytes(dir_ / "walcopy.db-wal");
+  try {
+    auto c = SQLiteConnection::OpenUntrusted(dir_ / "walcopy.db");
+    EXPECT_EQ(c->Table<Note>().Where(&Note::Text, std::string("from the wal")).Count(), 0);
+  } catch (const SQLite::SQLiteException& e) {
+    SUCCEED() << "refused: " << e.what();
+  }
+  EXPECT_EQ(Bytes(dir_ / "walcopy.db-wal"), walBytes);
+  EXPECT_FALSE(fs::exists(dir_ / "walcopy.db-shm"));
+}
+
+TEST_F(UntrustedTest, DamagedOrStrangeFilesAreRefusedAndAGoodOneStillOpens) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"text", [](const fs::path& p) { std::ofstream(p) << std::string(200, 't'); }, "not a SQLite database"},
+      {"empty", [](const fs::path& p) { std::ofstream{p}; }, "not a SQLite database"},
+      {"missing", [](const fs::path&) {}, "cannot open"},
+      {"symlink",
+       [this](const fs::path& p) {
+         MakeNotes(dir_ / "target.db", 1);
+         fs::create_symlink(dir_ / "target.db", p);
+       },
+       "symlink"},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "FIFO"},
+      {"folder", [](const fs::path& p) { fs::create_directories(p); }, "folder"},
+      {"too large", [this](const fs::path& p) { MakeNotes(p, 3000, std::string(100, 'x')); }, "more than the"},
+      {"damaged pages",
+       [this](const fs::path& p) {
+         MakeNotes(p, 300, std::string(50, 'd'));
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096 + 8);
+         const std::string junk(2000, '\x7f');
+         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       },
+       ""},
+  };
+  SQLite::UntrustedLimits limits;
+  limits.maxFileBytes = 256 << 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = dir_ / (std::string(c.what) + ".db");
+    c.make(path);
+    try {
+      SQLiteConnection::OpenUntrusted(path, limits)->Table<Note>().Count();
+      ADD_FAILURE() << "opened";
+    } catch (const SQLite::SQLiteException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(path.filename().string()), std::string::npos) << e.what();
+    }
+  }
+  const auto good = dir_ / "good.db";
+  MakeNotes(good, 2);
+  EXPECT_EQ(SQLiteConnection::OpenUntrusted(good, limits)->Table<Note>().Count(), 2);
+}

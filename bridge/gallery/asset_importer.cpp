@@ -1,0 +1,78 @@
+#include "bridge/gallery/asset_importer.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "bridge/gallery/tot_nest.h"
+#include "data/db/data_files.h"
+#include "data/db/db.h"
+#include "engine/core/log.h"
+#include "framework/files/file_utils.h"
+
+namespace Skitmaster::Assets {
+
+const char* ToString(AssetImporter::ImportState state) {
+  switch (state) {
+    case AssetImporter::ImportState::NOT_STARTED: return "NOT_STARTED";
+    case AssetImporter::ImportState::IN_PROGRESS: return "IN_PROGRESS";
+    case AssetImporter::ImportState::FINISHED: return "FINISHED";
+    case AssetImporter::ImportState::ERROR: return "ERROR";
+    case AssetImporter::ImportState::CANCELED: return "CANCELED";
+  }
+  return "?";
+}
+
+AssetImporter& AssetImporter::Instance() {
+  static AssetImporter importer;
+  return importer;
+}
+
+void AssetImporter::Import(const std::string& assetIdent, std::shared_ptr<IImportMethod> importMethod) {
+  auto task = std::make_shared<ImportTask>();
+  task->AssetIdent = assetIdent;
+  _importTasks.push_back(task);
+  if (importMethod) importMethod->StartImport(task);
+}
+
+void AssetImporter::CleanupFinishedTasks() {
+  std::vector<std::shared_ptr<ImportTask>> kept;
+  for (const auto& task : _importTasks) {
+    if (task->State == ImportState::NOT_STARTED || task->State == ImportState::IN_PROGRESS) kept.push_back(task);
+  }
+  _importTasks = std::move(kept);
+}
+
+void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task) {
+  task->State = ImportState::IN_PROGRESS;
+  const std::string zipPath =
+      (std::filesystem::path(Vorlo::Core::FileUtils::FileUtils::TemporaryCachePath()) / (Cartoons::NewGuid() + ".zip")).string();
+  engine::Log::Info("start download:" + task->AssetIdent);
+  ImportFunc importFunc = _importFunc;
+  Sharing::TotNest::Instance().Download(
+      task->AssetIdent, zipPath,
+      [task](std::int64_t soFar, std::int64_t total) {
+        task->Progress = static_cast<float>(soFar) / static_cast<float>(total);
+        engine::Log::Info("download progress:" + std::to_string(task->Progress));
+      },
+      [task, zipPath, importFunc](Sharing::DownloadResult result) {
+        switch (result) {
+          case Sharing::DownloadResult::SUCCESS:
+            try {
+              auto& connection = Cartoons::DB::Connection();
+              task->CharacterId = importFunc(zipPath, connection, task->AssetIdent);
+              task->State = ImportState::FINISHED;
+            } catch (const std::exception& e) {
+              engine::Log::Exception(e);
+              task->State = ImportState::ERROR;
+            }
+            break;
+          case Sharing::DownloadResult::ERROR: task->State = ImportState::ERROR; break;
+          case Sharing::DownloadResult::CANCELED: task->State = ImportState::CANCELED; break;
+        }
+        engine::Log::Info(std::string("download complete:") + ToString(task->State));
+        std::error_code ec;
+        if (std::filesystem::exists(zipPath, ec)) std::filesystem::remove(zipPath, ec);
+      });
+}
+
+}  // namespace Skitmaster::Assets

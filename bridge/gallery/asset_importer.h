@@ -1,0 +1,63 @@
+#pragma once
+// Imports of items the child added in the gallery: one task per import,
+// started through an import method. The gallery's own method downloads the
+// item's zip into the cache folder, hands it to an import function (the
+// shared-item import of a character or a setting) and deletes the zip.
+// Nothing reports back to a screen: a finished import is simply in the
+// database.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sqlite/connection.h"
+
+namespace Skitmaster::Assets {
+
+class AssetImporter {
+ public:
+  enum class ImportState : std::int32_t { NOT_STARTED = 0, IN_PROGRESS = 1, FINISHED = 2, ERROR = 3, CANCELED = 4 };
+
+  struct ImportTask {
+    std::string AssetIdent;
+    std::string ThumbnailPath;
+    int CharacterId = -1;
+    float Progress = 0.0f;
+    ImportState State = ImportState::NOT_STARTED;
+  };
+
+  class IImportMethod {
+   public:
+    virtual ~IImportMethod() = default;
+    virtual void StartImport(std::shared_ptr<ImportTask> task) = 0;
+  };
+
+  // Downloads through the gallery facade, then imports the zip.
+  class MosaiqImporter : public IImportMethod {
+   public:
+    // (zip path, database, remote identifier) -> id of the imported row.
+    using ImportFunc = std::function<int(const std::string& zipPath, SQLite::SQLiteConnection& dstConn,
+                                         const std::string& remoteIdent)>;
+    explicit MosaiqImporter(ImportFunc importFunc) : _importFunc(std::move(importFunc)) {}
+    void StartImport(std::shared_ptr<ImportTask> task) override;
+
+   private:
+    ImportFunc _importFunc;
+  };
+
+  static AssetImporter& Instance();
+  // Records a new task for `assetIdent` and starts it; returns at once.
+  void Import(const std::string& assetIdent, std::shared_ptr<IImportMethod> importMethod);
+  // Keeps only the tasks not started or under way.
+  void CleanupFinishedTasks();
+  const std::vector<std::shared_ptr<ImportTask>>& Tasks() const { return _importTasks; }
+  // Tests: forgets every task.
+  void ResetForTesting() { _importTasks.clear(); }
+
+ private:
+  std::vector<std::shared_ptr<ImportTask>> _importTasks;
+};
+
+const char* ToString(AssetImporter::ImportState state);
+
+}  // namespace Skitmaster::Assets

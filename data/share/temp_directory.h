@@ -1,0 +1,27 @@
+#pragma once
+// TempDirectory: a folder of its own in the cache folder, named by a new
+// GUID, for the work of one operation. The constructor makes nothing;
+// disposing (or destroying) the object deletes the folder with all it
+// holds, if it exists.
+#include <string>
+
+namespace Cartoons {
+
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  // The cache folder joined with the GUID.
+  const std::string& Path() const { return _path; }
+  // Deletes the folder now; a failure is logged. Later calls do nothing.
+  void Dispose();
+
+ private:
+  std::string _path;
+  bool _disposed = false;
+};
+
+}  // namespace Cartoons
