@@ -23,6 +23,7 @@
 #include "engine/render/graphics.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/record/animation_controller.h"
@@ -340,6 +341,69 @@ TEST_F(SelectionScreens, ASettingDrawnFromSettingSelectIsOfferedThereAndShownOnT
   const auto& offeredNow = select->Backgrounds();
   EXPECT_TRUE(std::any_of(offeredNow.begin(), offeredNow.end(), [&](const auto& b) { return b.Id == id; }));
   Snapshot("drawn-setting-in-select");
+}
+
+TEST_F(SelectionScreens, BackFromTheDrawingScreenCancelsAtOnceOrAsksFirstWhenSomethingIsDrawn) {
+  OpenSettingSelectFromTheArc();
+  ASSERT_TRUE(drive.WaitForLiveCard());
+  auto openDrawing = [&] {
+    Tap(CentreOf(SelectionDriver::SettingSelect()->GetLayout().DrawButtonPrefabber->sceneObject()));
+    ASSERT_TRUE(RunUntilInScreen(EScreens::DrawBackground, 900));
+    ASSERT_TRUE(engine::testing::RunUntil([] { return GlobalUI::Instance()->BackButtonData()._isAdded; }, 900));
+    engine::testing::RunFrames(40);
+  };
+  // Nothing drawn: back goes straight back to setting select.
+  openDrawing();
+  ASSERT_TRUE(drive.TapBack());
+  ASSERT_TRUE(RunUntilInScreen(EScreens::BackgroundSelect, 900));
+  ASSERT_TRUE(drive.WaitForLiveCard());
+  const std::size_t offered = SelectionDriver::SettingSelect()->Backgrounds().size();
+
+  // A stroke: back asks first; CANCEL keeps the drawing, DELETE leaves it.
+  openDrawing();
+  input->Push(engine::InputEvent::TouchDown(1, engine::Vector2(500.0f, 400.0f)));
+  engine::testing::RunFrames(1);
+  for (int i = 1; i <= 8; ++i) {
+    input->Push(engine::InputEvent::TouchMove(1, engine::Vector2(500.0f + 40.0f * static_cast<float>(i), 400.0f)));
+    engine::testing::RunFrames(1);
+  }
+  input->Push(engine::InputEvent::TouchUp(1, engine::Vector2(820.0f, 400.0f)));
+  engine::testing::RunFrames(2);
+  auto tapText = [&](const std::string& text) {
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+      for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+        for (auto* t : root->GetComponentsInChildren<engine::ui::Text>()) {
+          if (t->text() == text) {
+            // The alert's word sits under its round button.
+            auto* parent = t->sceneObject()->transform()->parent();
+            auto* button = parent ? parent->sceneObject()->GetComponentInChildren<engine::ui::Button>() : nullptr;
+            Tap(CentreOf(button ? button->sceneObject() : t->sceneObject()));
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(drive.TapBack());
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return Shows("Delete your setting?"); }, 300));
+  EXPECT_TRUE(Shows("You'll lose your work"));
+  engine::testing::RunFrames(40);
+  Snapshot("draw-setting-delete-alert");
+  ASSERT_TRUE(tapText("CANCEL"));
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return !Shows("Delete your setting?"); }, 300));
+  engine::testing::RunFrames(20);
+  EXPECT_TRUE(InScreen(EScreens::DrawBackground));
+  auto* draw = testing::ScreenOf<DrawBackgroundController>(EScreens::DrawBackground);
+  ASSERT_TRUE(draw);
+  EXPECT_TRUE(draw->Canvas()->DrawingExists());
+  ASSERT_TRUE(drive.TapBack());
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return Shows("Delete your setting?"); }, 300));
+  engine::testing::RunFrames(40);
+  ASSERT_TRUE(tapText("DELETE"));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::BackgroundSelect, 900));
+  ASSERT_TRUE(drive.WaitForLiveCard());
+  EXPECT_EQ(SelectionDriver::SettingSelect()->Backgrounds().size(), offered);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/db/background_methods.h"
 #include "data/db/data_files.h"
 #include "data/images/image_files.h"
 #include "data/images/screenshot.h"
@@ -56,10 +57,10 @@ int DrawnSettings::SaveNewBackground(SQLite::SQLiteConnection& connection, const
   }
 }
 
-std::optional<fs::path> DrawnSettings::PicturePath(SQLite::SQLiteConnection& connection, const Background& background) {
-  auto edit = connection.Table<BackgroundEdit>().Where(&BackgroundEdit::BackgroundId, background.Id).FirstOrDefault();
-  if (!edit) return std::nullopt;
-  return DataFilePath(edit->ReplacementImagePath);
+std::optional<fs::path> DrawnSettings::PicturePath(const Background& background) {
+  const std::vector<BackgroundEdit> edits = BackgroundMethods::GetBackgroundEdits(background);
+  if (edits.empty()) return std::nullopt;
+  return DataFilePath(edits.front().ReplacementImagePath);
 }
 
 }  // namespace Cartoons

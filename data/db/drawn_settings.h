@@ -28,8 +28,7 @@ class DrawnSettings {
   // stays; the failure is passed on.
   static int SaveNewBackground(SQLite::SQLiteConnection& connection, const engine::render::Texture2D& drawing);
   // The picture of a drawn setting (its first edit row), or nothing.
-  static std::optional<std::filesystem::path> PicturePath(SQLite::SQLiteConnection& connection,
-                                                          const Background& background);
+  static std::optional<std::filesystem::path> PicturePath(const Background& background);
 };
 
 }  // namespace Cartoons

@@ -50,7 +50,7 @@ bool DrawBackgroundController::ProceedToScreen(Callback callback) {
 bool DrawBackgroundController::ProceedToScreen(const Cartoons::Background& background, Callback callback) {
   auto record = std::make_shared<RequiredData>();
   record->callback = std::move(callback);
-  if (auto path = Cartoons::DrawnSettings::PicturePath(Cartoons::DB::Connection(), background)) {
+  if (auto path = Cartoons::DrawnSettings::PicturePath(background)) {
     record->AbsCompositeImagePath = path->string();
   }
   return ProceedToScreen(std::move(record));
