@@ -23,6 +23,7 @@
 #include "framework/anim/animation_constants.h"
 #include "framework/anim/generic_tweener.h"
 #include "framework/async/async.h"
+#include "framework/build_settings/dev_options.h"
 #include "framework/localisation/localized.h"
 #include "framework/math/math_utils.h"
 #include "platform/tween/ui_tweens.h"

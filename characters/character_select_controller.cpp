@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "framework/anim/animation_constants.h"
+#include "framework/build_settings/dev_options.h"
 #include "framework/localisation/localized.h"
 #include "framework/objects/transform_extensions.h"
 #include "platform/tween/ui_tweens.h"

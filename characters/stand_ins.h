@@ -2,8 +2,7 @@
 // The draw-character screen as character select opens it, until that
 // screen is built: it opens the plain screen of
 // its name, whose back (and forward) button reports the visit as cancelled
-// through the callback it was opened with, exactly once. And the build's
-// switches for the draw buttons.
+// through the callback it was opened with, exactly once.
 #include <functional>
 #include <memory>
 
@@ -13,12 +12,6 @@
 #include "screens/placeholder/placeholder_screen.h"
 
 namespace Skitmaster {
-
-class DevOptions {
- public:
-  static constexpr bool IsBackgroundDrawingEnabled = true;
-  static constexpr bool IsCharacterDrawingEnabled = true;
-};
 
 class DrawCharacterController {
  public:

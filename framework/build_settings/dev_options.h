@@ -17,6 +17,10 @@ class DevOptions {
   }
   // The shared gallery is offered (its buttons and switches are shown).
   static constexpr bool ShouldShowVorlo() { return true; }
+  // Setting select and character select offer drawing a setting and a
+  // character of one's own.
+  static constexpr bool IsBackgroundDrawingEnabled = true;
+  static constexpr bool IsCharacterDrawingEnabled = true;
 };
 
 }  // namespace Skitmaster
