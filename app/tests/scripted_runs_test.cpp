@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,13 +33,42 @@ namespace {
 namespace fs = std::filesystem;
 using engine::testing::ReadBytes;
 
+// Starts the program headless on the folders under `root`, its output into
+// run.log there; its process id.
+pid_t StartProgram(const fs::path& root, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {SKITMASTER_PROGRAM, "--headless", "--data-dir", (root / "data").string(),
+                                   "--cache-dir", (root / "cache").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::string log = (root / "run.log").string();
+  // Everything the child needs is made before the fork: between fork and
+  // exec it calls only what is safe in a child of a threaded process.
+  std::vector<char*> cargs;
+  for (auto& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    ::execve(cargs[0], cargs.data(), env.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
 // Runs the program headless on the folders under `root`; its exit code.
 int RunProgram(const fs::path& root, const std::vector<std::string>& args) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" SKITMASTER_PROGRAM "' --headless --data-dir '" +
-                        (root / "data").string() + "' --cache-dir '" + (root / "cache").string() + "'";
-  for (const auto& a : args) command += " '" + a + "'";
-  command += " > '" + (root / "run.log").string() + "' 2>&1";
-  const int status = std::system(command.c_str());
+  const pid_t pid = StartProgram(root, args);
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -58,30 +88,6 @@ std::vector<std::vector<std::uint8_t>> Contents(const fs::path& folder) {
   return out;
 }
 
-// Starts the program headless on the folders under `root`, its output into
-// run.log there; its process id.
-pid_t StartProgram(const fs::path& root, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {SKITMASTER_PROGRAM, "--headless", "--data-dir", (root / "data").string(),
-                                   "--cache-dir", (root / "cache").string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const std::string log = (root / "run.log").string();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    std::vector<char*> cargs;
-    for (auto& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    ::execv(cargs[0], cargs.data());
-    ::_exit(127);
-  }
-  return pid;
-}
 
 // Waits until the log of the run under `root` holds `line`, or the process
 // ends; whether it is there.
