@@ -6,7 +6,8 @@
 // into a 3D figure and reports to the opener. Back (after asking, when
 // something is drawn) reports (-1, CANCELLED).
 //
-// The class also holds the builder of drawn characters on the stage
+// The class also holds the mesh pipeline of drawn characters (from
+// DrawnCharacterMesh) and their builder on the stage
 // (drawn_character_loader.cpp).
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "data/db/rows.h"
 #include "drawing/canvas/canvas_scene.h"
+#include "drawing/mesh/drawn_character_mesh.h"
 #include "drawing/tools/drawing_tools.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
@@ -30,11 +32,9 @@ class RectTransform;
 
 namespace Skitmaster {
 
-class DrawCharacterController : public ScreenController {
+class DrawCharacterController : public ScreenController, public DrawnCharacterMesh {
  public:
   static constexpr EScreens SCREEN_NAME = EScreens::DrawCharacter;
-  static constexpr int DRAWING_HEIGHT = 2048;
-  static constexpr int OUTLINE_RESOLUTION = 10;
   // The outliner walks pixel positions in 16 bits.
   static constexpr int MAX_DRAWING_WIDTH = 32767;
   static constexpr const char* PROGRESS_INDICATOR_NAME = "ProgressIndicator";

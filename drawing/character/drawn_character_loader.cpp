@@ -6,7 +6,7 @@
 #include "data/db/rows.h"
 #include "data/images/image_files.h"
 #include "drawing/character/draw_character_controller.h"
-#include "drawing/character/drawn_character_mesh.h"
+#include "drawing/mesh/mesh_cache.h"
 #include "engine/animation/animator.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
@@ -196,7 +196,7 @@ engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteCon
   std::shared_ptr<engine::render::Sprite> sprite;
   std::optional<Cartoons::DrawnCharacter> drawn;
   try {
-    mesh = DrawnCharacterMesh::CacheGet(cacheName);
+    mesh = MeshCache::Get(cacheName);
     auto character = conn.Table<Cartoons::Character>().Where(&Cartoons::Character::Id, id).FirstOrDefault();
     if (!character) throw engine::MissingException("there is no character " + std::to_string(id));
     drawn = conn.Table<Cartoons::DrawnCharacter>().Where(&Cartoons::DrawnCharacter::CharacterId, character->Id).FirstOrDefault();
@@ -211,7 +211,7 @@ engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteCon
   }
   if (!mesh) {
     std::shared_ptr<engine::render::Mesh> built;
-    auto convert = DrawnCharacterMesh::ConvertSpriteToMesh(sprite, [&built](std::shared_ptr<engine::render::Mesh> m) {
+    auto convert = DrawCharacterController::ConvertSpriteToMesh(sprite, [&built](std::shared_ptr<engine::render::Mesh> m) {
       built = std::move(m);
     });
     co_await std::move(convert);
@@ -222,7 +222,7 @@ engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteCon
     }
     mesh = std::move(built);
     try {
-      DrawnCharacterMesh::CachePut(cacheName, mesh);
+      MeshCache::Put(cacheName, *mesh);
     } catch (const std::exception& e) {
       engine::Log::Exception(e);  // built again next time
     }

@@ -6,7 +6,7 @@
 #include "data/db/character_methods.h"
 #include "data/db/db.h"
 #include "drawing/character/drawn_character_files.h"
-#include "drawing/character/drawn_character_mesh.h"
+#include "drawing/mesh/mesh_cache.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -202,7 +202,7 @@ void ExtrudeDrawnCharacterController::ScreenStart() {
     return;
   }
   engine::Ref<ExtrudeDrawnCharacterController> self(this);
-  StartTask(DrawnCharacterMesh::ConvertSpriteToMesh(_requiredData->Sprite, [self](std::shared_ptr<engine::render::Mesh> mesh) {
+  StartTask(DrawCharacterController::ConvertSpriteToMesh(_requiredData->Sprite, [self](std::shared_ptr<engine::render::Mesh> mesh) {
     if (auto* s = self.Get()) s->OnMesh(std::move(mesh));
   }));
 }
@@ -216,7 +216,7 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   DestroyProgressIndicator();
   const int id = _requiredData->CharacterId;
   try {
-    DrawnCharacterMesh::CachePut(DrawCharacterController::GenDrawnCharacterMeshCacheName(id), mesh);
+    MeshCache::Put(DrawCharacterController::GenDrawnCharacterMeshCacheName(id), *mesh);
   } catch (const std::exception& e) {
     // The figure is still shown; the stage rebuilds it from the drawing.
     engine::Log::Exception(e);
