@@ -4,17 +4,20 @@
 // the thread pool), for many shapes and for one wobbly one; the main
 // thread's mesh frame that makes, crops and combines the engine meshes
 // (target under 30 ms); and reading a mesh file of 10k vertices (target
-// under 5 ms).
+// under 5 ms); and the whole conversion, frames ticking.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "drawing/mesh/bobj.h"
 #include "drawing/mesh/drawn_character_mesh.h"
 #include "drawing/mesh/outliner.h"
 #include "drawing/testing/drawings.h"
+#include "engine/core/engine.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
+#include "engine/tasks/thread_pool.h"
 #include "engine/testing/test_files.h"
 
 namespace {
@@ -145,6 +148,32 @@ void BM_MeshFrame(benchmark::State& state) {
   state.counters["vertices"] = vertices;
 }
 BENCHMARK(BM_MeshFrame)->ArgName("wobbly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole conversion as a screen runs it, frames ticking while the pool
+// works: trace, triangulate, extrude, build (a part of the draw-character
+// screen's 1.5 s from forward to a spinning figure).
+void BM_ConvertSpriteToMesh(benchmark::State& state) {
+  engine::Engine engine;
+  const auto sprite = SpriteOf(Drawing(static_cast<int>(state.range(0))));
+  int frames = 0, vertices = 0;
+  for (auto _ : state) {
+    bool done = false;
+    engine.tasks().Start(DrawnCharacterMesh::ConvertSpriteToMesh(sprite, [&](std::shared_ptr<engine::render::Mesh> m) {
+      done = true;
+      vertices = m ? m->vertexCount() : -1;
+    }));
+    frames = 0;
+    while (!done) {
+      engine.Tick();
+      ++frames;
+      // As a headless run's frames do: the pool's work ends with the frame.
+      engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(10));
+    }
+  }
+  state.counters["frames"] = frames;
+  state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_ConvertSpriteToMesh)->ArgName("wobbly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMeshFile(benchmark::State& state) {
   constexpr int kVertices = 10000;
