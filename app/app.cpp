@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/app_scenes.h"
+#include "screens/devtools/developer_scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -12,6 +13,8 @@ void StartApp(const engine::host::HostOptions& options) {
   AppScenes::RegisterAll();
   // A screen opened on its own starts the app first and is shown after.
   engine::SceneManager::LoadScene(AppScenes::FirstScene(options.scene));
+  // A developer scene (development builds) opens once start-up has finished.
+  DeveloperScenes::OpenAfterStartUp(options.scene);
   engine::Log::Info("Skitmaster is running");
 }
 
