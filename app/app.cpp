@@ -5,6 +5,7 @@
 #include "drawing/character/drawn_character_files.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "screens/devtools/developer_scenes.h"
 
 namespace Skitmaster {
 
@@ -18,6 +19,8 @@ void StartApp(const engine::host::HostOptions& options) {
   DrawnCharacterFiles::EmptyReturnedDrawings();
   // A screen opened on its own starts the app first and is shown after.
   engine::SceneManager::LoadScene(AppScenes::FirstScene(options.scene));
+  // A developer scene (development builds) opens once start-up has finished.
+  DeveloperScenes::OpenAfterStartUp(options.scene);
   engine::Log::Info("Skitmaster is running");
 }
 

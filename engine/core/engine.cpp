@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/application.h"
+
 #include <algorithm>
 #include <random>
 
@@ -22,6 +24,8 @@ Engine::Engine(EngineConfig config) : config_(config) {
   MessageDispatch::Reset();
   // A headless run makes the same random choices every time it runs.
   Random::SetSeed(config_.headless ? Random::kHeadlessSeed : std::random_device{}());
+  // Every run starts with the device the right way round.
+  Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
 }
 
 Engine::~Engine() {
