@@ -95,8 +95,8 @@ void InstallBundleProviders() {
   Cartoons::ApplicationData::CharacterAssetProvider = provider;
 }
 
-SceneObject* MakeRoot(engine::Scene& scene, const std::string& name, const std::string& title) {
-  auto* root = SceneObject::Create(name, &scene);
+SceneObject* MakeRoot(engine::Scene* scene, const std::string& name, const std::string& title) {
+  auto* root = SceneObject::Create(name, scene);
   root->AddComponent<RectTransform>()->StretchToParent();
   root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(30000);
   SceneObject::Create("EventSystem", root)->AddComponent<engine::ui::EventSystem>();
