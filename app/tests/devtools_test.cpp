@@ -69,8 +69,15 @@ TEST_F(DevToolsTest, InADevelopmentBuildTurningTheDeviceOpensAConsoleThatAnswers
   drawn = true;
   ASSERT_TRUE(BootToEnteredMainMenu());
   ASSERT_TRUE(SceneObject::Find(DebugConsole::LAUNCHER_NAME));
-  ASSERT_TRUE(SceneObject::Find(DebugLinesOverlay::OBJECT_NAME)) << "the overlay is open";
+  SceneObject* overlay = SceneObject::Find(DebugLinesOverlay::OBJECT_NAME);
+  ASSERT_TRUE(overlay) << "the overlay is open";
   EXPECT_EQ(Console(), nullptr);
+  // A frame's debug shapes reach the overlay, which draws them that frame.
+  DebugUtils::DrawStar(engine::Vector3(0.0f), 1.0f, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+  RunFrames(1);
+  EXPECT_EQ(overlay->GetComponent<DebugLinesOverlay>()->LinesDrawn(), 3u);
+  RunFrames(1);
+  EXPECT_EQ(overlay->GetComponent<DebugLinesOverlay>()->LinesDrawn(), 0u) << "one frame only";
 
   Play(
       "0    orientation landscape-right\n"
