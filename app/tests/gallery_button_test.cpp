@@ -2,8 +2,8 @@
 // gallery double: the tap starts and shows the gallery with the menu as its
 // handler, and the gallery's answers (added items, its close) reach the
 // menu: items go to the importer by their kind, the close is logged, and
-// an answer after the menu has gone is dropped. Without a gallery SDK the
-// built-in facade closes the gallery at once.
+// an answer after the menu has gone is dropped. In a run without a gallery
+// the tap logs why and the menu carries on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +26,7 @@ using engine::testing::RunFrames;
 using engine::testing::RunUntil;
 using Vorlo::Core::Extensions::SceneObjectExtensions;
 
-class GalleryDouble : public Sharing::ITotNest {
+class GalleryDouble : public Sharing::MockTotNest {
  public:
   void Initialize(const std::string& appName, const std::string& appIconPath, const std::string& appClientKey,
                   const std::string& partitionName) override {
@@ -100,15 +100,19 @@ TEST_F(GalleryButtonTest, TheCornerButtonShowsTheGalleryAndItsAnswersReachTheMen
     handler->OnAddAsset(nullptr, nullptr);
     const auto video = Item("video/mp4", "a-video");
     handler->OnAddAsset(nullptr, &video);
+    // An item without its name would match a row that has no gallery name.
+    const auto nameless = Item(Sharing::RealTotNest::CharacterAssetType, "");
+    handler->OnAddAsset(nullptr, &nameless);
     EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "OnAddAsset called with a null Asset!"), 1);
     EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "Unrecognized asset type!"), 1);
+    EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "without a resource name"), 1);
     EXPECT_TRUE(tasks.empty());
     EXPECT_TRUE(gallery->downloads.empty());
   }
   // A shared setting and a shared character each become an import task
   // that downloads the item by its name into the cache and removes the zip
-  // afterwards. Their zip imports are not part of this build: the tasks end
-  // failed, logged, and nothing else changes.
+  // afterwards. The double's zip is no shared item: the import refuses it,
+  // the task ends failed, logged, and nothing else changes.
   struct Case {
     const char* type;
     const char* name;
@@ -155,14 +159,18 @@ TEST_F(GalleryButtonTest, TheCornerButtonShowsTheGalleryAndItsAnswersReachTheMen
   EXPECT_EQ(late.Get(), nullptr);
 }
 
-TEST_F(GalleryButtonTest, WithoutAGalleryTheButtonSaysSoAndTheMenuCarriesOn) {
+TEST_F(GalleryButtonTest, WithoutAGalleryInTheRunTheButtonLogsWhyAndTheMenuCarriesOn) {
   OpenMenu();
-  engine::testing::LogCapture log;
-  TapGallery();
-  ASSERT_TRUE(RunUntil([] { return !MainMenu()->IsGalleryOpen(); }, 10));
-  EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "not part of this build"), 1);
-  const std::string hits = AnalyticsHits();
-  EXPECT_LT(hits.find("GalleryStarted"), hits.find("GalleryEnded")) << hits;
+  {
+    engine::testing::LogCapture log;
+    TapGallery();
+    EXPECT_FALSE(MainMenu()->IsGalleryOpen());
+    EXPECT_EQ(log.CountContaining(engine::LogType::Exception, "no gallery in this run"), 1);
+    // Tapped again, it tries again.
+    TapGallery();
+    EXPECT_EQ(log.CountContaining(engine::LogType::Exception, "no gallery in this run"), 2);
+  }
+  EXPECT_EQ(Count(AnalyticsHits(), "GalleryStarted"), 0);
   // The menu still answers its buttons.
   engine::SceneObject* settings = SceneObjectExtensions::FindChildSceneObjectByName(MainMenu()->sceneObject(), "SettingsButton");
   Tap(CentreOf(settings));

@@ -6,6 +6,7 @@
 #include "bridge/gallery/tot_nest.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "engine/core/exception.h"
 #include "engine/core/log.h"
 #include "framework/files/file_utils.h"
 
@@ -21,6 +22,22 @@ const char* ToString(AssetImporter::ImportState state) {
   }
   return "?";
 }
+
+namespace {
+
+// The gallery reports every finished download as a success: a missing or
+// empty file is a download that failed.
+void RequireDownloadedFile(const std::string& zipPath) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(zipPath, ec)) {
+    throw engine::IOException("the download wrote no file at " + zipPath);
+  }
+  if (std::filesystem::file_size(zipPath, ec) == 0 || ec) {
+    throw engine::IOException("the download wrote an empty file at " + zipPath);
+  }
+}
+
+}  // namespace
 
 AssetImporter& AssetImporter::Instance() {
   static AssetImporter importer;
@@ -58,6 +75,7 @@ void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task
         switch (result) {
           case Sharing::DownloadResult::SUCCESS:
             try {
+              RequireDownloadedFile(zipPath);
               auto& connection = Cartoons::DB::Connection();
               task->CharacterId = importFunc(zipPath, connection, task->AssetIdent);
               task->State = ImportState::FINISHED;
@@ -70,8 +88,13 @@ void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task
           case Sharing::DownloadResult::CANCELED: task->State = ImportState::CANCELED; break;
         }
         engine::Log::Info(std::string("download complete:") + ToString(task->State));
-        std::error_code ec;
-        if (std::filesystem::exists(zipPath, ec)) std::filesystem::remove(zipPath, ec);
+        // Nothing of the download stays: the zip, and the part file that the
+        // gallery writes the zip as until it is complete.
+        for (const std::string& path : {zipPath, zipPath + ".part"}) {
+          std::error_code ec;
+          if (std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);
+          if (ec) engine::Log::Warning("could not delete " + path + ": " + ec.message());
+        }
       });
 }
 

@@ -1,8 +1,12 @@
 #include "data/db/data_files.h"
 
-#include <random>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "data/db/rows.h"
+#include "engine/core/exception.h"
 #include "engine/core/log.h"
 #include "framework/files/file_utils.h"
 
@@ -11,12 +15,17 @@ namespace Cartoons {
 using Vorlo::Core::FileUtils::SafePath;
 
 std::string NewGuid() {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  const std::uint64_t hi = rng(), lo = rng();
+  // From the system's random source: a GUID may be the only thing that
+  // guards what it names (a file, a pending answer), so it must not be
+  // guessable from earlier ones.
   unsigned char b[16];
-  for (int i = 0; i < 8; ++i) {
-    b[i] = static_cast<unsigned char>(hi >> (56 - 8 * i));
-    b[8 + i] = static_cast<unsigned char>(lo >> (56 - 8 * i));
+  for (std::size_t got = 0; got < sizeof b;) {
+    const ssize_t n = ::getrandom(b + got, sizeof b - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw engine::IOException(std::string("no random bytes for a GUID: ") + std::strerror(errno));
+    }
+    got += static_cast<std::size_t>(n);
   }
   b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);  // version 4
   b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant

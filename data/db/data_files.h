@@ -11,7 +11,8 @@
 
 namespace Cartoons {
 
-// A new random GUID, 36 characters, hyphenated, lower case.
+// A new random GUID from the system's random source, 36 characters,
+// hyphenated, lower case.
 std::string NewGuid();
 // `folder` + "/" + a new GUID + `extension` (".bin", ".png"...).
 std::string NewRelPath(std::string_view folder, std::string_view extension);

@@ -37,6 +37,12 @@ class InvalidOperationException : public Exception {
   using Exception::Exception;
 };
 
+// Raised by an operation that is declared but has no implementation.
+class NotImplementedException : public Exception {
+ public:
+  NotImplementedException() : Exception("The method or operation is not implemented.") {}
+};
+
 // A file or stream that cannot be opened, created, read or written, or
 // whose bytes are not the format they should be.
 class IOException : public Exception {

@@ -11,6 +11,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/character_methods.h"
 #include "data/db/db.h"
+#include "data/share/character_serializer.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -497,9 +498,20 @@ void MainMenuController::OnVorlo() {
   if (_galleryOpen) return;
   _galleryOpen = true;
   FadeAmbientMusic(false);
-  Sharing::ITotNest& gallery = Sharing::TotNest::Instance();
-  gallery.Initialize("Skitmaster", "", GallerySettings::ApiClientKey(), "Skitmaster");
-  gallery.PresentGallery(Sharing::GalleryHandlerHandle(this));
+  if (ScrollerController* scroller = _layout.CartoonScroller.Get()) {
+    for (MainMenuCell* cell : scroller->sceneObject()->GetComponentsInChildren<MainMenuCell>(true)) cell->DisableBreadCrumbs();
+  }
+  try {
+    Sharing::ITotNest& gallery = Sharing::TotNest::Instance();
+    gallery.Initialize("Skitmaster", "", GallerySettings::ApiClientKey(), "Skitmaster");
+    gallery.PresentGallery(Sharing::GalleryHandlerHandle(this));
+  } catch (const std::exception& e) {
+    // No gallery came up: the menu carries on as before the tap.
+    engine::Log::Exception(e);
+    _galleryOpen = false;
+    FadeAmbientMusic(true);
+    return;
+  }
   LogMenuEvent(QanalyticsEvents::MainMenu::GALLERY_STARTED);
 }
 
@@ -514,6 +526,11 @@ void MainMenuController::OnAddAsset(Sharing::IGallery* /*gallery*/, const quorva
     engine::Log::Warning("OnAddAsset called with a null Asset!");
     return;
   }
+  // An item without its name would match a row that has no gallery name.
+  if (asset->resource_name().empty()) {
+    engine::Log::Warning("OnAddAsset called with an Asset without a resource name");
+    return;
+  }
   std::shared_ptr<Assets::AssetImporter::IImportMethod> method = CalcImportMethod(asset->content_type());
   if (!method) {
     engine::Log::Warning("Unrecognized asset type!");
@@ -524,15 +541,15 @@ void MainMenuController::OnAddAsset(Sharing::IGallery* /*gallery*/, const quorva
 
 std::shared_ptr<Assets::AssetImporter::IImportMethod> MainMenuController::CalcImportMethod(const std::string& contentType) {
   using Import = Assets::AssetImporter::MosaiqImporter;
-  // The imports of shared-item zips: not part of this build yet, so a
-  // downloaded item ends its task as failed (logged) and changes nothing.
-  auto notYet = [](const char* kind) -> Import::ImportFunc {
-    return [kind](const std::string&, SQLite::SQLiteConnection&, const std::string&) -> int {
-      throw std::runtime_error(std::string("importing a shared ") + kind + " is not part of this build");
-    };
+  // The shared-item zip imports, made once; a new import method per item.
+  static const Import::ImportFunc settingImport = [](const std::string& zipPath, SQLite::SQLiteConnection& dstConn,
+                                                      const std::string& remoteIdent) {
+    return Cartoons::BackgroundSerializer::VorloImport(zipPath, dstConn, remoteIdent, nullptr);
   };
-  static const Import::ImportFunc settingImport = notYet("setting");
-  static const Import::ImportFunc characterImport = notYet("character");
+  static const Import::ImportFunc characterImport = [](const std::string& zipPath, SQLite::SQLiteConnection& dstConn,
+                                                        const std::string& remoteIdent) {
+    return Cartoons::CharacterSerializer::VorloImport(zipPath, dstConn, remoteIdent, nullptr);
+  };
   if (contentType == Sharing::RealTotNest::SettingAssetType) return std::make_shared<Import>(settingImport);
   if (contentType == Sharing::RealTotNest::CharacterAssetType) return std::make_shared<Import>(characterImport);
   return nullptr;
