@@ -21,6 +21,7 @@
 #include "screens/devtools/mock_gallery.h"
 #include "bridge/gallery/asset_importer.h"
 #include "bridge/gallery/tot_nest.h"
+#include "framework/objects/scene_object_extensions.h"
 #include "stage/characters/character.h"
 #include "stage/loading/character_methods.h"
 #include "engine/core/application.h"
@@ -325,43 +326,6 @@ TEST_F(DevToolsTest, OutsideADevelopmentBuildTheDeveloperScenesCannotBeOpened) {
 
 // --- The mock gallery ----------------------------------------------------------------
 
-// Downloads as the development gallery does: the item's zip from the
-// read-only assets folder, made by the build.
-class AssetsFolderGallery : public Sharing::ITotNest {
- public:
-  void Initialize(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  void PresentGallery(Sharing::GalleryHandlerHandle) override {}
-  void Download(const std::string& resourceName, const std::string& filePath, ProgressAction,
-                CompletionAction completion) override {
-    std::error_code ec;
-    fs::copy_file(fs::path(engine::Application::streamingAssetsPath()) / (resourceName + ".zip"), filePath, ec);
-    completion(ec ? Sharing::DownloadResult::ERROR : Sharing::DownloadResult::SUCCESS);
-  }
-};
-
-// Takes what the gallery adds into the library, as a screen does.
-class ImportingHandler : public engine::Component, public Sharing::IGalleryHandler {
- public:
-  void OnDismissGallery(Sharing::IGallery*) override { ++dismissed; }
-  void OnAddAsset(Sharing::IGallery*, const quorva::mosaiq::v1::Asset* asset) override {
-    added.push_back(asset->resource_name() + " " + asset->content_type());
-    using Import = Assets::AssetImporter::MosaiqImporter;
-    Assets::AssetImporter::Instance().Import(
-        asset->resource_name(),
-        std::make_shared<Import>(asset->content_type() == Sharing::RealTotNest::CharacterAssetType
-                                     ? Import::ImportFunc([](const std::string& zip, SQLite::SQLiteConnection& db,
-                                                             const std::string& id) {
-                                         return Cartoons::CharacterSerializer::VorloImport(zip, db, id);
-                                       })
-                                     : Import::ImportFunc([](const std::string& zip, SQLite::SQLiteConnection& db,
-                                                             const std::string& id) {
-                                         return Cartoons::BackgroundSerializer::VorloImport(zip, db, id);
-                                       })));
-  }
-  int dismissed = 0;
-  std::vector<std::string> added;
-};
-
 class MockGalleryTest : public DevToolsTest {
  protected:
   MockGalleryTest() { Assets::AssetImporter::Instance().ResetForTesting(); }
@@ -375,39 +339,49 @@ class MockGalleryTest : public DevToolsTest {
     Tap(CentreOf(button->sceneObject()));
     RunFrames(2);
   }
+  // The open mock gallery (a copy of its template), or null.
+  static SceneObject* OpenView() {
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+      for (SceneObject* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+        if (!root->IsDestroyed() && root->GetComponent<MockGalleryController>()) return root;
+      }
+    }
+    return nullptr;
+  }
   static std::optional<Cartoons::Character> Named(const std::string& name) {
     return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::HumanReadableName_en, name).FirstOrDefault();
   }
 };
 
-TEST_F(MockGalleryTest, AddingTheTestCharacterImportsItAfterItsDownloadAndTheViewStaysOpen) {
+TEST_F(MockGalleryTest, TheMenusGalleryButtonOpensTheMockGalleryWhoseCharacterIsAddedAfterItsDownload) {
   DebugBuild::ScopedOverride development(true);
   ASSERT_TRUE(BootToEnteredMainMenu());
-  Sharing::TotNest::SetInstanceForTesting(std::make_shared<AssetsFolderGallery>());
-  auto* handler = SceneObject::Create("Screen")->AddComponent<ImportingHandler>();
-  SceneObject* view = MockGalleryController::Create();
-  view->GetComponent<MockGalleryController>()->SetHandler(Sharing::GalleryHandlerHandle(handler));
+  Sharing::TotNest::SetInstanceForTesting(std::make_shared<Sharing::MockTotNest>());
+  RunFrames(40);  // the corner buttons slide in
+  SceneObject* button =
+      Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(MainMenu()->sceneObject(), "VorloButton");
+  ASSERT_TRUE(button);
+  Tap(CentreOf(button));
+  ASSERT_TRUE(RunUntil([] { return OpenView() != nullptr; }, 60)) << "the template opens";
+  SceneObject* view = OpenView();
   RunFrames(2);
   EXPECT_TRUE(Shows(MockGalleryController::STATUS_TEXT));
+  EXPECT_EQ(view->GetComponent<MockGalleryController>()->Handler(), static_cast<Sharing::IGalleryHandler*>(MainMenu()));
   EXPECT_FALSE(Named("Mr. Quillow"));
 
   TapButton(view, "AddCharacter");
-  ASSERT_TRUE(RunUntil([&] { return Named("Mr. Quillow").has_value(); }, 120)) << "imported after its download";
+  EXPECT_FALSE(Named("Mr. Quillow")) << "not before its download";
+  ASSERT_TRUE(RunUntil([&] { return Named("Mr. Quillow").has_value(); }, 900)) << "imported after its download";
   EXPECT_EQ(Named("Mr. Quillow")->BundleName, Cartoons::Character::TEMPLATE_BUNDLENAME);
-  TapButton(view, "AddCharacter");
+  EXPECT_TRUE(OpenView()) << "the view stays open while items are added";
   TapButton(view, "AddBackground");
-  EXPECT_EQ(handler->added, (std::vector<std::string>{
-                                "MrQuillow application/x-quorva-skitmaster-character-v1",
-                                "MrQuillow application/x-quorva-skitmaster-character-v1",
-                                "QuillowDen application/x-quorva-skitmaster-setting-v1"}));
   ASSERT_TRUE(RunUntil([] {
     return Cartoons::DB::Connection().Table<Cartoons::Background>().Where(&Cartoons::Background::HumanReadableName_en,
                                                                          std::string("Quillow Den")).Count() == 1;
-  }, 120));
-  EXPECT_TRUE(SceneObject::Find("MockGallery")) << "the view stays open while items are added";
+  }, 900));
   TapButton(view, "Dismiss");
-  EXPECT_EQ(handler->dismissed, 1);
-  EXPECT_EQ(SceneObject::Find("MockGallery"), nullptr);
+  EXPECT_EQ(OpenView(), nullptr);
+  EXPECT_TRUE(RunUntil([] { return MainMenu() && !MainMenu()->IsGalleryOpen(); }, 10)) << "the menu heard the close";
 
   // Without a handler: adding logs and does nothing, and the close still closes.
   engine::testing::LogCapture log;
@@ -417,7 +391,6 @@ TEST_F(MockGalleryTest, AddingTheTestCharacterImportsItAfterItsDownloadAndTheVie
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "no handler"));
   TapButton(lonely, "Dismiss");
   EXPECT_EQ(SceneObject::Find("MockGallery"), nullptr);
-  EXPECT_EQ(handler->added.size(), 3u);
 }
 
 }  // namespace

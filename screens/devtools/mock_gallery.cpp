@@ -11,12 +11,15 @@ using engine::SceneObject;
 using engine::Vector2;
 
 SceneObject* MockGalleryController::Create() {
-  // The view is a root of the active scene, as a template's copy is; its
-  // card is laid out like the developer scenes'.
-  SceneObject* card = DeveloperScenes::MakeRoot(nullptr, "MockGallery", "Mock gallery");
-  auto* view = card->parent()->AddComponent<MockGalleryController>();
-  view->_addStatus = DeveloperScenes::PlainText(card, "Status", "", Vector2(0.0f, 150.0f), Vector2(1000.0f, 60.0f), 32);
-  engine::Ref<MockGalleryController> self(view);
+  auto* view = SceneObject::Create(Sharing::MockTotNest::TEMPLATE_NAME);
+  view->AddComponent<MockGalleryController>();
+  return view;
+}
+
+void MockGalleryController::Start() {
+  SceneObject* card = DeveloperScenes::MakeCard(sceneObject(), "Mock gallery");
+  _addStatus = DeveloperScenes::PlainText(card, "Status", STATUS_TEXT, Vector2(0.0f, 150.0f), Vector2(1000.0f, 60.0f), 32);
+  engine::Ref<MockGalleryController> self(this);
   auto call = [self](void (MockGalleryController::*action)()) {
     return [self, action] {
       if (self) (self.Get()->*action)();
@@ -27,11 +30,6 @@ SceneObject* MockGalleryController::Create() {
   DeveloperScenes::PlainButton(card, "AddBackground", "ADD QUILLOW DEN", Vector2(200.0f, 0.0f),
                                call(&MockGalleryController::OnAddBackground));
   DeveloperScenes::PlainButton(card, "Dismiss", "CLOSE", Vector2(0.0f, -180.0f), call(&MockGalleryController::OnDismiss));
-  return card->parent();
-}
-
-void MockGalleryController::Start() {
-  if (auto* status = _addStatus.Get()) status->SetText(STATUS_TEXT);
 }
 
 void MockGalleryController::Add(const char* resourceName, const char* contentType) {

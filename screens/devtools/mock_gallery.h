@@ -10,19 +10,20 @@
 
 namespace Skitmaster {
 
-class MockGalleryController : public engine::Component, public Sharing::IGallery {
+class MockGalleryController : public engine::Component, public Sharing::IGallery, public Sharing::MockTotNest::IView {
  public:
   static constexpr const char* CHARACTER_RESOURCE = "MrQuillow";
   static constexpr const char* SETTING_RESOURCE = "QuillowDen";
   static constexpr const char* STATUS_TEXT = "Mr. Quillow isn't added";
 
-  // The view: a canvas over everything with its status line and the three
-  // buttons bound to the operations below.
+  // A new view. The built-in template "MockGallery" that the mock gallery
+  // facade opens is the same: an object with this component, which lays out
+  // its canvas, status line and three buttons when it starts.
   static engine::SceneObject* Create();
 
   // Who hears the added items and the close; reads as absent once its
   // owner is gone.
-  void SetHandler(Sharing::GalleryHandlerHandle handler) { _handler = std::move(handler); }
+  void SetHandler(Sharing::GalleryHandlerHandle handler) override { _handler = std::move(handler); }
   Sharing::IGalleryHandler* Handler() const { return _handler.Get(); }
 
   engine::Ref<engine::ui::Text> _addStatus;
