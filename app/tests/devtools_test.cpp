@@ -60,7 +60,7 @@ class DevToolsTest : public BootTest {
     RunFrames(3);
   }
   void Shot(const std::string& name) {
-    const char* dir = std::getenv("SKIT_SHOTS_DIR");
+    const char* dir = std::getenv("SKIT_SCREENSHOTS");
     Screenshot((dir ? fs::path(dir) : root()) / (name + ".png"));
   }
 };
