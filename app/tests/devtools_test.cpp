@@ -18,6 +18,10 @@
 #include "engine/tasks/frame_task.h"
 #include "screens/devtools/developer_scenes.h"
 #include "screens/devtools/exporter_scenes.h"
+#include "screens/devtools/mock_gallery.h"
+#include "bridge/gallery/asset_importer.h"
+#include "bridge/gallery/tot_nest.h"
+#include "framework/objects/scene_object_extensions.h"
 #include "stage/characters/character.h"
 #include "stage/loading/character_methods.h"
 #include "engine/core/application.h"
@@ -56,7 +60,7 @@ class DevToolsTest : public BootTest {
     RunFrames(3);
   }
   void Shot(const std::string& name) {
-    const char* dir = std::getenv("SKIT_SHOTS_DIR");
+    const char* dir = std::getenv("SKIT_SCREENSHOTS");
     Screenshot((dir ? fs::path(dir) : root()) / (name + ".png"));
   }
 };
@@ -66,8 +70,15 @@ TEST_F(DevToolsTest, InADevelopmentBuildTurningTheDeviceOpensAConsoleThatAnswers
   drawn = true;
   ASSERT_TRUE(BootToEnteredMainMenu());
   ASSERT_TRUE(SceneObject::Find(DebugConsole::LAUNCHER_NAME));
-  ASSERT_TRUE(SceneObject::Find(DebugLinesOverlay::OBJECT_NAME)) << "the overlay is open";
+  SceneObject* overlay = SceneObject::Find(DebugLinesOverlay::OBJECT_NAME);
+  ASSERT_TRUE(overlay) << "the overlay is open";
   EXPECT_EQ(Console(), nullptr);
+  // A frame's debug shapes reach the overlay, which draws them that frame.
+  DebugUtils::DrawStar(engine::Vector3(0.0f), 1.0f, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+  RunFrames(1);
+  EXPECT_EQ(overlay->GetComponent<DebugLinesOverlay>()->LinesDrawn(), 3u);
+  RunFrames(1);
+  EXPECT_EQ(overlay->GetComponent<DebugLinesOverlay>()->LinesDrawn(), 0u) << "one frame only";
 
   Play(
       "0    orientation landscape-right\n"
@@ -311,6 +322,75 @@ TEST_F(DevToolsTest, OutsideADevelopmentBuildTheDeveloperScenesCannotBeOpened) {
   EXPECT_EQ(SceneObject::Find(BackgroundExporterController::SCENE_NAME), nullptr);
   DebugBuild::ScopedOverride development(true);
   EXPECT_EQ(AppScenes::CheckSceneName(BackgroundExporterController::SCENE_NAME), "");
+}
+
+// --- The mock gallery ----------------------------------------------------------------
+
+class MockGalleryTest : public DevToolsTest {
+ protected:
+  MockGalleryTest() { Assets::AssetImporter::Instance().ResetForTesting(); }
+  ~MockGalleryTest() override {
+    Sharing::TotNest::SetInstanceForTesting(nullptr);
+    Assets::AssetImporter::Instance().ResetForTesting();
+  }
+  void TapButton(SceneObject* view, const std::string& name) {
+    engine::Transform* button = view->transform()->Find("Card/" + name);
+    ASSERT_TRUE(button) << name;
+    Tap(CentreOf(button->sceneObject()));
+    RunFrames(2);
+  }
+  // The open mock gallery (a copy of its template), or null.
+  static SceneObject* OpenView() {
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+      for (SceneObject* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+        if (!root->IsDestroyed() && root->GetComponent<MockGalleryController>()) return root;
+      }
+    }
+    return nullptr;
+  }
+  static std::optional<Cartoons::Character> Named(const std::string& name) {
+    return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::HumanReadableName_en, name).FirstOrDefault();
+  }
+};
+
+TEST_F(MockGalleryTest, TheMenusGalleryButtonOpensTheMockGalleryWhoseCharacterIsAddedAfterItsDownload) {
+  DebugBuild::ScopedOverride development(true);
+  ASSERT_TRUE(BootToEnteredMainMenu());
+  Sharing::TotNest::SetInstanceForTesting(std::make_shared<Sharing::MockTotNest>());
+  RunFrames(40);  // the corner buttons slide in
+  SceneObject* button =
+      Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(MainMenu()->sceneObject(), "VorloButton");
+  ASSERT_TRUE(button);
+  Tap(CentreOf(button));
+  ASSERT_TRUE(RunUntil([] { return OpenView() != nullptr; }, 60)) << "the template opens";
+  SceneObject* view = OpenView();
+  RunFrames(2);
+  EXPECT_TRUE(Shows(MockGalleryController::STATUS_TEXT));
+  EXPECT_EQ(view->GetComponent<MockGalleryController>()->Handler(), static_cast<Sharing::IGalleryHandler*>(MainMenu()));
+  EXPECT_FALSE(Named("Mr. Quillow"));
+
+  TapButton(view, "AddCharacter");
+  EXPECT_FALSE(Named("Mr. Quillow")) << "not before its download";
+  ASSERT_TRUE(RunUntil([&] { return Named("Mr. Quillow").has_value(); }, 900)) << "imported after its download";
+  EXPECT_EQ(Named("Mr. Quillow")->BundleName, Cartoons::Character::TEMPLATE_BUNDLENAME);
+  EXPECT_TRUE(OpenView()) << "the view stays open while items are added";
+  TapButton(view, "AddBackground");
+  ASSERT_TRUE(RunUntil([] {
+    return Cartoons::DB::Connection().Table<Cartoons::Background>().Where(&Cartoons::Background::HumanReadableName_en,
+                                                                         std::string("Quillow Den")).Count() == 1;
+  }, 900));
+  TapButton(view, "Dismiss");
+  EXPECT_EQ(OpenView(), nullptr);
+  EXPECT_TRUE(RunUntil([] { return MainMenu() && !MainMenu()->IsGalleryOpen(); }, 10)) << "the menu heard the close";
+
+  // Without a handler: adding logs and does nothing, and the close still closes.
+  engine::testing::LogCapture log;
+  SceneObject* lonely = MockGalleryController::Create();
+  RunFrames(2);
+  TapButton(lonely, "AddCharacter");
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "no handler"));
+  TapButton(lonely, "Dismiss");
+  EXPECT_EQ(SceneObject::Find("MockGallery"), nullptr);
 }
 
 }  // namespace

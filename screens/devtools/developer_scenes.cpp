@@ -11,7 +11,9 @@
 #include "engine/ui/widgets.h"
 #include "framework/build_settings/dev_options.h"
 #include "framework/flow/screens_base.h"
+#include "engine/assets/prefab.h"
 #include "screens/devtools/exporter_scenes.h"
+#include "screens/devtools/mock_gallery.h"
 #include "screens/devtools/test_scenes.h"
 #include "screens/devtools/thumbnail_lab.h"
 
@@ -76,6 +78,9 @@ bool IsDeveloperScene(const std::string& name) {
 
 void RegisterAll() {
   if (!DebugBuild::isDebugBuild()) return;
+  // The mock gallery's template names its view by type.
+  engine::ComponentRegistry::Register<MockGalleryController>(
+      "MockGalleryController", [](MockGalleryController&, const YAML::Node&, engine::PrefabContext&) {});
   for (const auto& e : Entries()) {
     if (!engine::SceneManager::IsRegistered(e.name)) engine::SceneManager::RegisterScene(e.name, e.build);
   }
@@ -95,8 +100,11 @@ void InstallBundleProviders() {
   Cartoons::ApplicationData::CharacterAssetProvider = provider;
 }
 
-SceneObject* MakeRoot(engine::Scene& scene, const std::string& name, const std::string& title) {
-  auto* root = SceneObject::Create(name, &scene);
+SceneObject* MakeRoot(engine::Scene* scene, const std::string& name, const std::string& title) {
+  return MakeCard(SceneObject::Create(name, scene), title);
+}
+
+SceneObject* MakeCard(SceneObject* root, const std::string& title) {
   root->AddComponent<RectTransform>()->StretchToParent();
   root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(30000);
   SceneObject::Create("EventSystem", root)->AddComponent<engine::ui::EventSystem>();

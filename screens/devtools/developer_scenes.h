@@ -44,7 +44,10 @@ std::vector<engine::ui::Dropdown::OptionData> NamesOf(const std::vector<Row>& ro
 
 // The pieces the scenes are laid out with: a canvas over everything with
 // its own event system and a titled card; a plain label; a list; a button.
-engine::SceneObject* MakeRoot(engine::Scene& scene, const std::string& name, const std::string& title);
+// In `scene`, or the active scene when none; the card is returned.
+engine::SceneObject* MakeRoot(engine::Scene* scene, const std::string& name, const std::string& title);
+// The same laid out on an existing object.
+engine::SceneObject* MakeCard(engine::SceneObject* root, const std::string& title);
 engine::ui::Text* PlainText(engine::SceneObject* parent, const std::string& name, const std::string& text,
                             const engine::Vector2& center, const engine::Vector2& size, int fontSize = 28);
 engine::ui::Dropdown* List(engine::SceneObject* parent, const std::string& name, const engine::Vector2& center,

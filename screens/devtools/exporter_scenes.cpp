@@ -31,7 +31,7 @@ std::pair<std::string, std::string> NewZip() {
 
 void CharacterExporterController::BuildScene(engine::Scene& scene) {
   using namespace Skitmaster::DeveloperScenes;
-  SceneObject* card = MakeRoot(scene, SCENE_NAME, "Character exporter");
+  SceneObject* card = MakeRoot(&scene, SCENE_NAME, "Character exporter");
   auto* controller = card->AddComponent<CharacterExporterController>();
   controller->_characterSelector = List(card, "Characters", Vector2(0.0f, 170.0f), Vector2(560.0f, 64.0f));
   controller->_filename = PlainText(card, "FileName", "", Vector2(0.0f, -200.0f), Vector2(1100.0f, 50.0f));
@@ -101,7 +101,7 @@ namespace Skitmaster {
 
 void BackgroundExporterController::BuildScene(engine::Scene& scene) {
   using namespace DeveloperScenes;
-  SceneObject* card = MakeRoot(scene, SCENE_NAME, "Setting exporter");
+  SceneObject* card = MakeRoot(&scene, SCENE_NAME, "Setting exporter");
   auto* controller = card->AddComponent<BackgroundExporterController>();
   controller->_selector = List(card, "Settings", Vector2(-300.0f, 170.0f), Vector2(480.0f, 64.0f));
   controller->_label = PlainText(card, "FileName", "", Vector2(0.0f, -250.0f), Vector2(1100.0f, 50.0f));

@@ -14,7 +14,7 @@ using engine::Vector2;
 // --- The camera test --------------------------------------------------------------
 
 void WebCamTest::BuildScene(engine::Scene& scene) {
-  SceneObject* card = Skitmaster::DeveloperScenes::MakeRoot(scene, SCENE_NAME, "Camera test");
+  SceneObject* card = Skitmaster::DeveloperScenes::MakeRoot(&scene, SCENE_NAME, "Camera test");
   auto* view = SceneObject::Create("Picture", card);
   view->AddComponent<engine::ui::RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f, -30.0f), Vector2(16.0f));
   auto* test = card->AddComponent<WebCamTest>();
@@ -61,7 +61,7 @@ void WebCamTest::LogSize() const {
 // --- The palette test ---------------------------------------------------------------
 
 void TestPaletteController::BuildScene(engine::Scene& scene) {
-  SceneObject* card = Skitmaster::DeveloperScenes::MakeRoot(scene, SCENE_NAME, "Palette test");
+  SceneObject* card = Skitmaster::DeveloperScenes::MakeRoot(&scene, SCENE_NAME, "Palette test");
   auto* box = SceneObject::Create("Palette", card);
   box->AddComponent<engine::ui::RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f, -20.0f), Vector2(1100.0f, 220.0f));
   box->AddComponent<engine::ui::Image>()->SetColor(engine::Color::Clear());

@@ -31,7 +31,7 @@ std::string WithoutClone(std::string name) {
 
 void ThumbnailerController::BuildScene(engine::Scene& scene) {
   using namespace DeveloperScenes;
-  SceneObject* card = MakeRoot(scene, SCENE_NAME, "Thumbnail lab");
+  SceneObject* card = MakeRoot(&scene, SCENE_NAME, "Thumbnail lab");
   auto* lab = card->AddComponent<ThumbnailerController>();
   lab->_characterSelector = List(card, "Characters", Vector2(-380.0f, 200.0f), Vector2(420.0f, 60.0f));
   lab->_copySelector = List(card, "CopyFrom", Vector2(-380.0f, 110.0f), Vector2(420.0f, 60.0f));
