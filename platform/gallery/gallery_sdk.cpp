@@ -33,6 +33,18 @@ std::shared_ptr<IGallerySdk> SetCurrentSdk(std::shared_ptr<IGallerySdk> sdk) {
   return sdk;
 }
 
+kids::mosaiq::adapter::AnalyticsMessageResponse AnalyticsMessage(
+    const std::string& key, const std::vector<std::pair<std::string, std::string>>& params) {
+  kids::mosaiq::adapter::AnalyticsMessageResponse r;
+  r.set_key(key);
+  for (const auto& [k, v] : params) {
+    auto* p = r.add_params();
+    p->set_key(k);
+    p->set_value(v);
+  }
+  return r;
+}
+
 void SendAnswer(const kids::mosaiq::adapter::AppAdapterCallback& to) {
   engine::MessageDispatch::Send(to.object_name(), to.method_name(), to.result_key());
 }

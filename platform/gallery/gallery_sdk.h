@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gallery/messages/messages.h"
 
@@ -41,6 +43,10 @@ class IGallerySdk {
 std::shared_ptr<IGallerySdk> CurrentSdk();
 // Replaces it (null: none). Returns the one it replaced.
 std::shared_ptr<IGallerySdk> SetCurrentSdk(std::shared_ptr<IGallerySdk> sdk);
+
+// An analytics answer: the event's key and its parameters, in order.
+kids::mosaiq::adapter::AnalyticsMessageResponse AnalyticsMessage(
+    const std::string& key, const std::vector<std::pair<std::string, std::string>>& params);
 
 // Sends `to`'s result key to its object and method (any thread).
 void SendAnswer(const kids::mosaiq::adapter::AppAdapterCallback& to);

@@ -21,6 +21,10 @@
 #include "platform/gallery/gallery_index.h"
 #include "platform/gallery/gallery_sdk.h"
 
+namespace engine {
+class SceneObject;
+}
+
 namespace platform::gallery {
 
 class StandInGallery : public IGallerySdk {
@@ -42,6 +46,8 @@ class StandInGallery : public IGallerySdk {
   // The overlay is up; it takes the back key while it is (and in the frame
   // it closed by the back key).
   static bool OverlayIsUp();
+  // The overlay's root object while it is up (null otherwise).
+  static engine::SceneObject* OverlayRoot();
   static bool BackKeyTakenThisFrame();
 
   // Waits until no download is running (tests, shutdown); false on time-out.

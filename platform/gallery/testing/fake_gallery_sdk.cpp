@@ -67,14 +67,7 @@ void FakeGallerySdk::AnswerAssetResponse(const AddAssetResponse& response, int s
 
 void FakeGallerySdk::AnswerAnalytics(const std::string& key,
                                      const std::vector<std::pair<std::string, std::string>>& params, int showing) {
-  AnalyticsMessageResponse r;
-  r.set_key(key);
-  for (const auto& [k, v] : params) {
-    auto* p = r.add_params();
-    p->set_key(k);
-    p->set_value(v);
-  }
-  Answer(Showing(showing).analytics_callback(), Serialize(r));
+  Answer(Showing(showing).analytics_callback(), Serialize(AnalyticsMessage(key, params)));
 }
 
 void FakeGallerySdk::AnswerExit(int showing) { Answer(Showing(showing).exit_callback(), std::nullopt); }
