@@ -79,6 +79,10 @@ SceneObject* SceneObject::Find(std::string_view name) {
       if (SceneObject* hit = Walk{name}.Visit(*root)) return hit;
     }
   }
+  // Then the objects kept across scene loads.
+  for (SceneObject* root : Engine::Get().DontDestroyScene()->GetRootGameObjects()) {
+    if (SceneObject* hit = Walk{name}.Visit(*root)) return hit;
+  }
   return nullptr;
 }
 
