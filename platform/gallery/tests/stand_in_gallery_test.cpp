@@ -308,6 +308,32 @@ TEST_F(GalleryTest, TheBackKeyClosesTheOverlayAndASecondShowingClosesTheFirst) {
   }
 }
 
+TEST_F(GalleryTest, ManyItemsTurnPages) {
+  GalleryFolder folder;
+  std::string index = std::string(kIndexHeader) + "\n";
+  for (int i = 0; i < 10; ++i) {
+    index += "item-" + std::to_string(i) + "\t" + kSettingType + "\tbeach.zip\t-\tPlace " + std::to_string(i) + "\n";
+  }
+  folder.WriteIndex(index);
+  Start(folder.dir);
+  Show();
+  EXPECT_NE(Find("Item item-7"), nullptr);
+  EXPECT_EQ(Find("Item item-8"), nullptr);
+  EXPECT_EQ(Find("Previous"), nullptr);
+  TapObject("Next");
+  EXPECT_EQ(Find("Item item-0"), nullptr);
+  EXPECT_EQ(Find("Next"), nullptr);
+  TapObject("Item item-9");
+  ASSERT_EQ(Count("add"), 1);
+  for (const auto& a : answers) {
+    if (a.key == "add") {
+      EXPECT_EQ(Parse<AddAssetResponse>(a.payload).asset().resource_name(), "item-9");
+    }
+  }
+  TapObject("Previous");
+  EXPECT_NE(Find("Item item-0"), nullptr);
+}
+
 TEST_F(GalleryTest, ADownloadCopiesInChunksWithProgressRenamesAndCompletes) {
   GalleryFolder folder;
   Start(folder.dir);
