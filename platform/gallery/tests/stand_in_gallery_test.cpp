@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
+#include "platform/gallery/result_store.h"
 #include "platform/gallery/stand_in_gallery.h"
 
 namespace platform::gallery {
@@ -157,6 +158,25 @@ class GalleryTest : public engine::testing::EngineTest {
   std::unique_ptr<StandInGallery> gallery;
   std::vector<Answer> answers;
 };
+
+TEST(ResultStoreTest, EachSendingIsReadWithItsOwnPayloadAndTheLastStays) {
+  ResultStore store;
+  EXPECT_EQ(store.Take("k"), std::nullopt);
+  store.Keep("k", Bytes{1});
+  store.Keep("k", Bytes{2});
+  store.Keep("k", std::nullopt);
+  store.Keep("k", Bytes{});
+  EXPECT_EQ(store.Take("k"), Bytes{1});
+  EXPECT_EQ(store.Take("k"), Bytes{2});
+  EXPECT_EQ(store.Take("k"), std::nullopt);
+  EXPECT_EQ(store.Take("k"), Bytes{});
+  EXPECT_EQ(store.Take("k"), Bytes{});  // read again
+  store.Keep("k", Bytes{3});
+  EXPECT_EQ(store.Take("k"), Bytes{3});
+  store.Forget("k");
+  EXPECT_EQ(store.Take("k"), std::nullopt);
+  EXPECT_EQ(store.KeyCount(), 0u);
+}
 
 TEST(GalleryIndexTest, ReadsTheItemsOfTheFolder) {
   GalleryFolder folder;
