@@ -3,7 +3,9 @@
 #include "characters/background_select_controller.h"
 #include "characters/character_select_controller.h"
 #include "characters/customize/customize_character_controller.h"
-#include "characters/stand_ins.h"
+#include "drawing/character/draw_character_controller.h"
+#include "drawing/setting/draw_background_controller.h"
+#include "drawing/character/extrude_drawn_character_controller.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene_object.h"
 #include "export/export_clips.h"
@@ -97,7 +99,8 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
     case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;
     case EScreens::DrawBackground: Skitmaster::DrawBackgroundController::BuildScene(scene); return;
-    case EScreens::DrawCharacter: Skitmaster::StandInScreenController::BuildScene(scene, screen); return;
+    case EScreens::DrawCharacter: Skitmaster::DrawCharacterController::BuildScene(scene); return;
+    case EScreens::ExtrudeDrawnCharacter: Skitmaster::ExtrudeDrawnCharacterController::BuildScene(scene); return;
     case EScreens::CustomizeCharacter: Skitmaster::CustomizeCharacterController::BuildScene(scene); return;
     case EScreens::StoryArcInterstitial:
     case EScreens::GenreInterstitial: Skitmaster::InterstitialController::BuildScene(scene, screen); return;
