@@ -3,11 +3,9 @@
 // playbacks of those takes end on the same picture, byte for byte; a run
 // killed at any moment of a take leaves, after the next start, a scene that
 // is either unrecorded or holds one whole take.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/testing/program_run.h"
 #include "data/db/rows.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/test_files.h"
@@ -32,45 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::testing::ReadBytes;
-
-// Starts the program headless on the folders under `root`, its output into
-// run.log there; its process id.
-pid_t StartProgram(const fs::path& root, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {SKITMASTER_PROGRAM, "--headless", "--data-dir", (root / "data").string(),
-                                   "--cache-dir", (root / "cache").string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const std::string log = (root / "run.log").string();
-  // Everything the child needs is made before the fork: between fork and
-  // exec it calls only what is safe in a child of a threaded process.
-  std::vector<char*> cargs;
-  for (auto& a : argv) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) env.push_back(*e);
-  }
-  env.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    ::execve(cargs[0], cargs.data(), env.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// Runs the program headless on the folders under `root`; its exit code.
-int RunProgram(const fs::path& root, const std::vector<std::string>& args) {
-  const pid_t pid = StartProgram(root, args);
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using Skitmaster::testing::RunProgram;
+using Skitmaster::testing::StartProgram;
 
 std::string ReadLog(const fs::path& root) {
   const auto bytes = ReadBytes((root / "run.log").string());

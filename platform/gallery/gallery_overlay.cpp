@@ -111,11 +111,14 @@ class OverlayView : public engine::Component {
     std::string resourceName;
     engine::Ref<SceneObject> root;
     engine::Ref<SceneObject> added;
+    engine::Ref<SceneObject> plus;
     engine::Ref<engine::ui::RawImage> picture;
     float aspect = 1.0f;
   };
   std::vector<Card> cards;
   engine::Ref<engine::ui::Text> pageLabel;
+  // The page arrows show only where there is a page to turn to.
+  std::vector<engine::Ref<SceneObject>> previous, next;
   int page = 0;
   bool closing = false;
 
@@ -130,6 +133,12 @@ class OverlayView : public engine::Component {
       if (auto* o = cards[i].root.Get()) o->SetActive(static_cast<int>(i) / perPage == page);
     }
     if (auto* t = pageLabel.Get()) t->SetText(std::to_string(page + 1) + " / " + std::to_string(PageCount()));
+    for (auto& o : previous) {
+      if (o) o->SetActive(page > 0);
+    }
+    for (auto& o : next) {
+      if (o) o->SetActive(page < PageCount() - 1);
+    }
   }
   void AddText(engine::ui::Text* t) { texts.push_back({engine::Ref<engine::ui::Text>(t), t->fontSize(), Vector2(-1.0f)}); }
   void Fit() {
@@ -189,10 +198,14 @@ engine::ui::Text* Label(OverlayView* view, SceneObject* parent, const std::strin
 
 engine::ui::Button* MakeButton(OverlayView* view, SceneObject* parent, const std::string& name, const std::string& label,
                                const Color& color, Vector2 min, Vector2 max, const engine::ui::Insets& insets,
-                               int fontSize) {
-  Fill(parent, name + "Shadow", kShadow, min, max,
-       {.left = insets.left + 4, .right = insets.right - 4, .top = insets.top + 6, .bottom = insets.bottom - 6});
+                               int fontSize, std::vector<engine::Ref<SceneObject>>* parts = nullptr) {
+  auto* shadow = Fill(parent, name + "Shadow", kShadow, min, max,
+                      {.left = insets.left + 4, .right = insets.right - 4, .top = insets.top + 6, .bottom = insets.bottom - 6});
   auto* img = Fill(parent, name, color, min, max, insets);
+  if (parts) {
+    parts->emplace_back(shadow->sceneObject());
+    parts->emplace_back(img->sceneObject());
+  }
   auto* button = img->sceneObject()->AddComponent<engine::ui::Button>();
   button->SetTargetGraphic(img);
   Label(view, img->sceneObject(), "Label", label, fontSize, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f),
@@ -288,6 +301,7 @@ SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions acti
     plus->rectTransform()->PlaceAt(Vector2(1.0f), Vector2(-6.0f), Vector2(54.0f));
     plus->SetSprite(Disc());
     plus->SetRaycastTarget(false);
+    c.plus = engine::Ref<SceneObject>(plus->sceneObject());
     Label(view, plus->sceneObject(), "Label", "+", 44, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f),
           {.bottom = 4}, true);
     auto* added = Fill(card->sceneObject(), "Added", kGreen, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.30f));
@@ -299,10 +313,10 @@ SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions acti
   }
   if (paged) {
     auto* prev = MakeButton(view, panel, "Previous", "<", kOrange, Vector2(0.0f, 0.35f), Vector2(0.08f, 0.55f),
-                            {.left = 14, .right = 10}, 48);
+                            {.left = 14, .right = 10}, 48, &view->previous);
     prev->onClick().Add([view] { view->ShowPage(view->page - 1); });
     auto* next = MakeButton(view, panel, "Next", ">", kOrange, Vector2(0.92f, 0.35f), Vector2(1.0f, 0.55f),
-                            {.left = 10, .right = 14}, 48);
+                            {.left = 10, .right = 14}, 48, &view->next);
     next->onClick().Add([view] { view->ShowPage(view->page + 1); });
     view->pageLabel = engine::Ref<engine::ui::Text>(Label(view, panel, "Page", "", 24, kInk, Vector2(0.4f, 0.0f),
                                                           Vector2(0.6f, 0.08f), {}, true));
@@ -320,6 +334,7 @@ void GalleryOverlay::MarkAdded(SceneObject* overlay, const std::string& resource
   for (auto& c : view->cards) {
     if (c.resourceName != resourceName) continue;
     if (auto* a = c.added.Get()) a->SetActive(true);
+    if (auto* p = c.plus.Get()) p->SetActive(false);
   }
 }
 

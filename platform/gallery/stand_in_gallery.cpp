@@ -178,7 +178,10 @@ StandInGallery::StandInGallery(const fs::path& folder) : _state(std::make_shared
 StandInGallery::~StandInGallery() {
   for (auto& d : _state->downloads) d.thread.request_stop();
   _state->downloads.clear();  // joins
-  if (auto* o = _state->overlay.Get()) GalleryOverlay::Close(o);
+  if (auto* o = engine::Engine::Exists() ? _state->overlay.Get() : nullptr) {
+    GalleryOverlay::Close(o);
+    if (Status().root.Get() == o) Status().root.Reset();
+  }
 }
 
 const GalleryIndex& StandInGallery::index() const { return _state->index; }

@@ -14,6 +14,7 @@
 #include "bridge/gallery/mosaiq.h"
 #include "bridge/gallery/tot_nest.h"
 #include "engine/core/exception.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/engine_fixture.h"
 #include "platform/gallery/testing/fake_gallery_sdk.h"
@@ -229,6 +230,22 @@ class GalleryHandlerDouble : public engine::Component, public Sharing::IGalleryH
   int dismissed = 0;
   std::vector<std::string> added;
 };
+
+TEST_F(MosaiqBridge, TheFacadeMakesOneBridgeThatOutlivesSceneLoads) {
+  engine::SceneManager::RegisterScene("Menu", [](engine::Scene&) {});
+  Sharing::RealTotNest nest;
+  nest.Initialize("Skitmaster", "", kApiKey, "Skitmaster");
+  engine::SceneManager::LoadScene("Menu");
+  RunFrames(2);
+  // The bridge initialised before the load shows the gallery and downloads.
+  nest.PresentGallery(Sharing::GalleryHandlerHandle());
+  nest.Download("castle", "/cache/castle.zip", nullptr, nullptr);
+  EXPECT_EQ(fake->shown.size(), 1u);
+  EXPECT_EQ(fake->downloads.size(), 1u);
+  engine::SceneObject* bridge = engine::SceneObject::Find(Sharing::RealTotNest::OBJECT_NAME);
+  ASSERT_NE(bridge, nullptr);
+  EXPECT_EQ(bridge->scene()->name(), "DontDestroyOnLoad");
+}
 
 TEST_F(MosaiqBridge, TheFacadeDropsAnswersForAHandlerThatHasGone) {
   // An object of the bridge's name without the component: the facade adds it.

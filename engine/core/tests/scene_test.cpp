@@ -41,10 +41,12 @@ TEST_F(SceneTest, FindTakesTheFirstActiveObjectOfTheName) {
   nested->parent()->SetActive(false);
   EXPECT_EQ(SceneObject::Find("canvas"), nullptr);
   EXPECT_EQ(SceneObject::Find("nothing"), nullptr);
-  // An object kept over scene loads is found as well.
-  auto* kept = SceneObject::Create("kept");
+  // An object kept across scene loads is found too, after the loaded scenes.
+  auto* kept = SceneObject::Create("canvas");
   SceneManager::DontDestroyOnLoad(kept);
-  EXPECT_EQ(SceneObject::Find("kept"), kept);
+  EXPECT_EQ(SceneObject::Find("canvas"), kept);
+  auto* loaded = SceneObject::Create("canvas");
+  EXPECT_EQ(SceneObject::Find("canvas"), loaded);
 }
 
 TEST_F(SceneTest, RegistrationOrderIsTheBuildIndex) {

@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
+#include "platform/gallery/result_store.h"
 #include "platform/gallery/stand_in_gallery.h"
 
 namespace platform::gallery {
@@ -157,6 +158,25 @@ class GalleryTest : public engine::testing::EngineTest {
   std::unique_ptr<StandInGallery> gallery;
   std::vector<Answer> answers;
 };
+
+TEST(ResultStoreTest, EachSendingIsReadWithItsOwnPayloadAndTheLastStays) {
+  ResultStore store;
+  EXPECT_EQ(store.Take("k"), std::nullopt);
+  store.Keep("k", Bytes{1});
+  store.Keep("k", Bytes{2});
+  store.Keep("k", std::nullopt);
+  store.Keep("k", Bytes{});
+  EXPECT_EQ(store.Take("k"), Bytes{1});
+  EXPECT_EQ(store.Take("k"), Bytes{2});
+  EXPECT_EQ(store.Take("k"), std::nullopt);
+  EXPECT_EQ(store.Take("k"), Bytes{});
+  EXPECT_EQ(store.Take("k"), Bytes{});  // read again
+  store.Keep("k", Bytes{3});
+  EXPECT_EQ(store.Take("k"), Bytes{3});
+  store.Forget("k");
+  EXPECT_EQ(store.Take("k"), std::nullopt);
+  EXPECT_EQ(store.KeyCount(), 0u);
+}
 
 TEST(GalleryIndexTest, ReadsTheItemsOfTheFolder) {
   GalleryFolder folder;
@@ -306,6 +326,32 @@ TEST_F(GalleryTest, TheBackKeyClosesTheOverlayAndASecondShowingClosesTheFirst) {
       EXPECT_FALSE(a.payload.has_value());
     }
   }
+}
+
+TEST_F(GalleryTest, ManyItemsTurnPages) {
+  GalleryFolder folder;
+  std::string index = std::string(kIndexHeader) + "\n";
+  for (int i = 0; i < 10; ++i) {
+    index += "item-" + std::to_string(i) + "\t" + kSettingType + "\tbeach.zip\t-\tPlace " + std::to_string(i) + "\n";
+  }
+  folder.WriteIndex(index);
+  Start(folder.dir);
+  Show();
+  EXPECT_NE(Find("Item item-7"), nullptr);
+  EXPECT_EQ(Find("Item item-8"), nullptr);
+  EXPECT_EQ(Find("Previous"), nullptr);
+  TapObject("Next");
+  EXPECT_EQ(Find("Item item-0"), nullptr);
+  EXPECT_EQ(Find("Next"), nullptr);
+  TapObject("Item item-9");
+  ASSERT_EQ(Count("add"), 1);
+  for (const auto& a : answers) {
+    if (a.key == "add") {
+      EXPECT_EQ(Parse<AddAssetResponse>(a.payload).asset().resource_name(), "item-9");
+    }
+  }
+  TapObject("Previous");
+  EXPECT_NE(Find("Item item-0"), nullptr);
 }
 
 TEST_F(GalleryTest, ADownloadCopiesInChunksWithProgressRenamesAndCompletes) {

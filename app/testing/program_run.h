@@ -1,0 +1,56 @@
+#pragma once
+// The program run as a child process for tests: headless, on the folders
+// "data" and "cache" under a root folder, its output into a log file there.
+// The including test target defines SKITMASTER_PROGRAM, the program's path.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Skitmaster::testing {
+
+// Starts the program with `args` after the folder options; its process id.
+inline pid_t StartProgram(const std::filesystem::path& root, const std::vector<std::string>& args,
+                          const std::string& logName = "run.log") {
+  std::vector<std::string> argv = {SKITMASTER_PROGRAM, "--headless", "--data-dir", (root / "data").string(),
+                                   "--cache-dir", (root / "cache").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::string log = (root / logName).string();
+  // Everything the child needs is made before the fork: between fork and
+  // exec it calls only what is safe in a child of a threaded process.
+  std::vector<char*> cargs;
+  for (auto& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    ::execve(cargs[0], cargs.data(), env.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Runs the program to its end; its exit code (-1 when it did not exit).
+inline int RunProgram(const std::filesystem::path& root, const std::vector<std::string>& args,
+                      const std::string& logName = "run.log") {
+  const pid_t pid = StartProgram(root, args, logName);
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace Skitmaster::testing
