@@ -165,10 +165,10 @@ TEST_F(GalleryButtonTest, WithoutAGalleryInTheRunTheButtonLogsWhyAndTheMenuCarri
     engine::testing::LogCapture log;
     TapGallery();
     EXPECT_FALSE(MainMenu()->IsGalleryOpen());
-    EXPECT_EQ(log.CountContaining(engine::LogType::Exception, "no gallery in this run"), 1);
+    EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "no gallery in this run"), 1);
     // Tapped again, it tries again.
     TapGallery();
-    EXPECT_EQ(log.CountContaining(engine::LogType::Exception, "no gallery in this run"), 2);
+    EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "no gallery in this run"), 2);
   }
   EXPECT_EQ(Count(AnalyticsHits(), "GalleryStarted"), 0);
   // The menu still answers its buttons.

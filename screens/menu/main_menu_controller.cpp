@@ -506,8 +506,9 @@ void MainMenuController::OnVorlo() {
     gallery.Initialize("Skitmaster", "", GallerySettings::ApiClientKey(), "Skitmaster");
     gallery.PresentGallery(Sharing::GalleryHandlerHandle(this));
   } catch (const std::exception& e) {
-    // No gallery came up: the menu carries on as before the tap.
-    engine::Log::Exception(e);
+    // No gallery came up (a run without one): the menu carries on as before
+    // the tap.
+    engine::Log::Warning(std::string("The gallery could not be opened: ") + e.what());
     _galleryOpen = false;
     FadeAmbientMusic(true);
     return;
