@@ -1,20 +1,43 @@
 #include "app/app.h"
 
 #include "app/app_scenes.h"
+#include "drawing/character/draw_character_controller.h"
+#include "drawing/character/drawn_character_files.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "platform/gallery/stand_in_gallery.h"
+#include "screens/devtools/developer_scenes.h"
 
 namespace Skitmaster {
 
-std::string CheckOptions(const engine::host::HostOptions& options) { return AppScenes::CheckSceneName(options.scene); }
+std::string CheckOptions(const engine::host::HostOptions& options) {
+  if (!options.galleryDir.empty()) {
+    try {
+      platform::gallery::GalleryIndex::Read(options.galleryDir);
+    } catch (const std::exception& e) {
+      return std::string("--gallery: ") + e.what();
+    }
+  }
+  return AppScenes::CheckSceneName(options.scene);
+}
 
 void StartApp(const engine::host::HostOptions& options) {
   AppScenes::RegisterAll();
+  // Drawn characters on the stage are built by the drawing screens' builder;
+  // drawings taken back for more work in an earlier run are gone.
+  DrawCharacterController::RegisterDrawnCharacterBuilder();
+  DrawnCharacterFiles::EmptyReturnedDrawings();
+  // The gallery of this run: the shared items of a folder, when one is given.
+  if (!options.galleryDir.empty()) {
+    platform::gallery::SetCurrentSdk(std::make_shared<platform::gallery::StandInGallery>(options.galleryDir));
+  }
   // A screen opened on its own starts the app first and is shown after.
   engine::SceneManager::LoadScene(AppScenes::FirstScene(options.scene));
+  // A developer scene (development builds) opens once start-up has finished.
+  DeveloperScenes::OpenAfterStartUp(options.scene);
   engine::Log::Info("Skitmaster is running");
 }
 
-void StopApp() {}
+void StopApp() { platform::gallery::SetCurrentSdk(nullptr); }
 
 }  // namespace Skitmaster

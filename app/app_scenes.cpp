@@ -3,15 +3,21 @@
 #include "characters/background_select_controller.h"
 #include "characters/character_select_controller.h"
 #include "characters/customize/customize_character_controller.h"
-#include "characters/stand_ins.h"
+#include "drawing/character/draw_character_controller.h"
+#include "drawing/setting/draw_background_controller.h"
+#include "drawing/character/extrude_drawn_character_controller.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene_object.h"
 #include "export/export_clips.h"
 #include "framework/anim/generic_tweener.h"
+#include "framework/build_settings/dev_options.h"
 #include "platform/analytics/analytics_tracker.h"
 #include "screens/app_start/app_start_controller.h"
 #include "screens/app_start/global_controller.h"
 #include "screens/clapboard/clapboard_controller.h"
+#include "screens/devtools/debug_console.h"
+#include "screens/devtools/debug_lines_overlay.h"
+#include "screens/devtools/developer_scenes.h"
 #include "screens/export/export_video_controller.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/genre/genre_select_controller.h"
@@ -44,6 +50,8 @@ void AppScenes::RegisterAll() {
   ShareController::RegisterScene();
   // The credits card, which no screen opens.
   CreditsController::RegisterScene();
+  // The developer scenes (development builds only).
+  DeveloperScenes::RegisterAll();
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
     if (state.backingScene.empty() || engine::SceneManager::IsRegistered(state.backingScene)) continue;
     const EScreens screen = AppScreensEnum::ParseScreenEnum(state.name);
@@ -77,6 +85,11 @@ void AppScenes::BuildGlobal(engine::Scene& scene) {
 
   auto* analytics = SceneObject::Create("Analytics", &scene)->AddComponent<platform::analytics::AnalyticsTracker>();
   SceneObject::Create("GlobalController", &scene)->AddComponent<GlobalController>()->SetAnalytics(analytics);
+
+  // The developer aids of development builds: the debug lines overlay and
+  // the console's launcher (neither exists in any other build).
+  DebugLinesOverlay::Create(&scene);
+  DebugConsole::Launch();
 }
 
 void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
@@ -97,7 +110,8 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
     case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;
     case EScreens::DrawBackground: Skitmaster::DrawBackgroundController::BuildScene(scene); return;
-    case EScreens::DrawCharacter: Skitmaster::StandInScreenController::BuildScene(scene, screen); return;
+    case EScreens::DrawCharacter: Skitmaster::DrawCharacterController::BuildScene(scene); return;
+    case EScreens::ExtrudeDrawnCharacter: Skitmaster::ExtrudeDrawnCharacterController::BuildScene(scene); return;
     case EScreens::CustomizeCharacter: Skitmaster::CustomizeCharacterController::BuildScene(scene); return;
     case EScreens::StoryArcInterstitial:
     case EScreens::GenreInterstitial: Skitmaster::InterstitialController::BuildScene(scene, screen); return;
@@ -108,14 +122,20 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
 std::string AppScenes::CheckSceneName(const std::string& name) {
   if (name.empty() || name == GLOBAL) return {};
   if (AppScreensEnum::IsScreenDefined(name) && name != "Invalid") return {};
+  if (DebugBuild::isDebugBuild() && DeveloperScenes::IsDeveloperScene(name)) return {};
   std::string list;
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) list += (list.empty() ? "" : ", ") + state.name;
+  if (DebugBuild::isDebugBuild()) {
+    for (const auto& developer : DeveloperScenes::Names()) list += ", " + developer;
+  }
   return "--scene: there is no screen '" + name + "'; the screens are " + list;
 }
 
 std::string AppScenes::FirstScene(const std::string& name) {
   // The start screen opened on its own is the normal start.
   if (name.empty() || name == GLOBAL || name == Skitmaster::AppStartController::SCREEN_NAME) return GLOBAL;
+  // A developer scene opens over the app once it has started.
+  if (DeveloperScenes::IsDeveloperScene(name)) return GLOBAL;
   return Skitmaster::AppScreenFlow::BackingSceneName(AppScreensEnum::ParseScreenEnum(name));
 }
 

@@ -7,7 +7,7 @@
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
 #include "characters/character_select_controller.h"
-#include "characters/stand_ins.h"
+#include "drawing/setting/draw_background_controller.h"
 #include "data/db/background_methods.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"

@@ -9,7 +9,7 @@
 #include "characters/character_select_cells.h"
 #include "characters/customize/customize_character_controller.h"
 #include "characters/selected_character.h"
-#include "characters/stand_ins.h"
+#include "drawing/character/draw_character_controller.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/character_methods.h"

@@ -2,7 +2,9 @@
 // Steps along the road of a cartoon for tests and benchmarks on the booted
 // app: the controller of a screen, the global forward button, typing, and a
 // short take on the record screen that ends on the music screen.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/testing/boot_fixture.h"
 #include "engine/core/scene.h"
@@ -10,6 +12,8 @@
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/record/animation_controller.h"
 #include "ui/globalui/global_ui.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
 #include "ui/motion/ui_utils.h"
 
 namespace Skitmaster::testing {
@@ -43,6 +47,49 @@ inline void Type(BootTest& boot, const std::string& text) {
     boot.input->Push(engine::InputEvent::Text(std::string(1, ch)));
     engine::testing::RunFrames(1);
   }
+}
+
+// One finger along `points` (screen pixels, y up), a frame for each.
+inline void StrokeAlong(BootTest& boot, const std::vector<engine::Vector2>& points) {
+  boot.input->Push(engine::InputEvent::TouchDown(1, points.front()));
+  engine::testing::RunFrames(1);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    boot.input->Push(engine::InputEvent::TouchMove(1, points[i]));
+    engine::testing::RunFrames(1);
+  }
+  boot.input->Push(engine::InputEvent::TouchUp(1, points.back()));
+  engine::testing::RunFrames(2);
+}
+// A closed ring of 49 points, and a straight line of 13.
+inline std::vector<engine::Vector2> RingPoints(engine::Vector2 centre, float radius) {
+  std::vector<engine::Vector2> p;
+  for (int i = 0; i <= 48; ++i) {
+    const float t = static_cast<float>(i) / 48.0f * 6.2832f;
+    p.push_back(centre + engine::Vector2(std::cos(t), std::sin(t)) * radius);
+  }
+  return p;
+}
+inline std::vector<engine::Vector2> LinePoints(engine::Vector2 from, engine::Vector2 to) {
+  std::vector<engine::Vector2> p;
+  for (int i = 0; i <= 12; ++i) p.push_back(from + (to - from) * (static_cast<float>(i) / 12.0f));
+  return p;
+}
+
+// Taps the button whose word reads `text` (an alert's word sits beside its
+// round button); false when no loaded scene shows the word.
+inline bool TapButtonLabelled(BootTest& boot, const std::string& text) {
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+    for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+      for (auto* t : root->GetComponentsInChildren<engine::ui::Text>()) {
+        if (t->text() != text) continue;
+        auto* parent = t->sceneObject()->transform()->parent();
+        auto* button = parent ? parent->sceneObject()->GetComponentInChildren<engine::ui::Button>() : nullptr;
+        boot.Tap(BootTest::CentreOf(button ? button->sceneObject() : t->sceneObject()));
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 inline void PressKey(BootTest& boot, engine::KeyCode key) {

@@ -50,30 +50,6 @@ class DrawSettingScreen : public testing::BootTest {
     engine::testing::RunFrames(40);
   }
 
-  // One finger along `points`, a frame for each.
-  void Stroke(const std::vector<Vector2>& points) {
-    input->Push(InputEvent::TouchDown(1, points.front()));
-    engine::testing::RunFrames(1);
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      input->Push(InputEvent::TouchMove(1, points[i]));
-      engine::testing::RunFrames(1);
-    }
-    input->Push(InputEvent::TouchUp(1, points.back()));
-    engine::testing::RunFrames(2);
-  }
-  static std::vector<Vector2> Ring(Vector2 centre, float radius) {
-    std::vector<Vector2> p;
-    for (int i = 0; i <= 48; ++i) {
-      const float t = static_cast<float>(i) / 48.0f * 6.2832f;
-      p.push_back(centre + Vector2(std::cos(t), std::sin(t)) * radius);
-    }
-    return p;
-  }
-  static std::vector<Vector2> Line(Vector2 from, Vector2 to) {
-    std::vector<Vector2> p;
-    for (int i = 0; i <= 12; ++i) p.push_back(from + (to - from) * (static_cast<float>(i) / 12.0f));
-    return p;
-  }
   void TapTool(const char* name) { Tap(CentreOf(PartOf(Screen()->sceneObject(), name))); }
 
   // Forward, the name typed into the dialog, forward again.
@@ -104,10 +80,10 @@ TEST_F(DrawSettingScreen, AScriptedDrawingIsSavedAsANewSetting) {
 
   // A closed ring and five lines; the last two lines are undone.
   const Vector2 centre(960.0f, 560.0f);
-  Stroke(Ring(centre, 170.0f));
+  testing::StrokeAlong(*this, testing::RingPoints(centre, 170.0f));
   for (int i = 0; i < 5; ++i) {
     const float y = 980.0f - 70.0f * static_cast<float>(i);
-    Stroke(Line(Vector2(1300.0f, y), Vector2(1750.0f, y)));
+    testing::StrokeAlong(*this, testing::LinePoints(Vector2(1300.0f, y), Vector2(1750.0f, y)));
   }
   auto* canvas = Screen()->Canvas();
   ASSERT_EQ(canvas->undoStack()->OpCount(), 6);

@@ -82,3 +82,12 @@ run(NAME "input with a huge token" CODE 2 EXPECT "token.txt:1: unknown event 'xx
 # A camera file that is not there is refused before the run.
 run(NAME "missing camera file" CODE 2 EXPECT "--camera: there is no file" ARGS ${folders} --data-dir ${WORK}/folder
   --camera ${WORK}/no-such-face.png)
+
+# A gallery folder without an index, or whose index names a file outside it,
+# is refused before the run, with the line that is wrong.
+run(NAME "gallery without an index" CODE 2 EXPECT "--gallery: " ARGS ${folders} --data-dir ${WORK}/folder
+  --gallery ${WORK}/folder)
+file(MAKE_DIRECTORY ${WORK}/gallery)
+file(WRITE ${WORK}/gallery/index.tsv "skitmaster-gallery 1\nrobo\tapplication/x-quorva-skitmaster-character-v1\t../secret.zip\t-\tRobo\n")
+run(NAME "gallery item outside its folder" CODE 2 EXPECT "index.tsv:2: the file \"../secret.zip\" is not a plain file name"
+  ARGS ${folders} --data-dir ${WORK}/folder --gallery ${WORK}/gallery)

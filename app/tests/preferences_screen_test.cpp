@@ -154,7 +154,7 @@ TEST_F(PreferencesScreenTest, TheEasyModeSwitchWritesTheRowAndTheNextVisitShowsI
   ASSERT_FALSE(buildInfo.empty());
   ASSERT_TRUE(Cartoons::ApplicationData::BuildSettings.has_value());
   EXPECT_EQ(layout.VersionText->TextString(), "Version " + Cartoons::ApplicationData::BuildSettings->Version + " - " + buildInfo);
-  if constexpr (!DevOptions::IsDevelopmentBuild()) {
+  if (!DevOptions::IsDevelopmentBuild()) {
     EXPECT_EQ(Part(screen, "DebugButton"), nullptr) << "the debug panel is for development builds";
   }
 

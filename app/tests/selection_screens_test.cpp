@@ -369,28 +369,12 @@ TEST_F(SelectionScreens, BackFromTheDrawingScreenCancelsAtOnceOrAsksFirstWhenSom
   }
   input->Push(engine::InputEvent::TouchUp(1, engine::Vector2(820.0f, 400.0f)));
   engine::testing::RunFrames(2);
-  auto tapText = [&](const std::string& text) {
-    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-      for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
-        for (auto* t : root->GetComponentsInChildren<engine::ui::Text>()) {
-          if (t->text() == text) {
-            // The alert's word sits under its round button.
-            auto* parent = t->sceneObject()->transform()->parent();
-            auto* button = parent ? parent->sceneObject()->GetComponentInChildren<engine::ui::Button>() : nullptr;
-            Tap(CentreOf(button ? button->sceneObject() : t->sceneObject()));
-            return true;
-          }
-        }
-      }
-    }
-    return false;
-  };
   ASSERT_TRUE(drive.TapBack());
   ASSERT_TRUE(engine::testing::RunUntil([&] { return Shows("Delete your setting?"); }, 300));
   EXPECT_TRUE(Shows("You'll lose your work"));
   engine::testing::RunFrames(40);
   Snapshot("draw-setting-delete-alert");
-  ASSERT_TRUE(tapText("CANCEL"));
+  ASSERT_TRUE(testing::TapButtonLabelled(*this, "CANCEL"));
   ASSERT_TRUE(engine::testing::RunUntil([&] { return !Shows("Delete your setting?"); }, 300));
   engine::testing::RunFrames(20);
   EXPECT_TRUE(InScreen(EScreens::DrawBackground));
@@ -400,7 +384,7 @@ TEST_F(SelectionScreens, BackFromTheDrawingScreenCancelsAtOnceOrAsksFirstWhenSom
   ASSERT_TRUE(drive.TapBack());
   ASSERT_TRUE(engine::testing::RunUntil([&] { return Shows("Delete your setting?"); }, 300));
   engine::testing::RunFrames(40);
-  ASSERT_TRUE(tapText("DELETE"));
+  ASSERT_TRUE(testing::TapButtonLabelled(*this, "DELETE"));
   ASSERT_TRUE(RunUntilInScreen(EScreens::BackgroundSelect, 900));
   ASSERT_TRUE(drive.WaitForLiveCard());
   EXPECT_EQ(SelectionDriver::SettingSelect()->Backgrounds().size(), offered);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "data/catalog/catalog_prefabs.h"
+#include "framework/build_settings/dev_options.h"
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -17,8 +18,6 @@ namespace Cartoons {
 using engine::FrameTask;
 using engine::Log;
 
-bool AssetCatalog::s_isDebugBuild = false;
-bool AssetCatalog::s_isEmptyBackgroundEnabled = false;
 std::function<void(std::string_view, std::string_view)> AssetCatalog::s_trace;
 
 namespace {
@@ -46,7 +45,8 @@ std::optional<Background> FindStockBackground(SQLite::SQLiteConnection& c, const
   return std::nullopt;
 }
 
-bool ShouldMerge(bool isDevelopment) { return AssetCatalog::s_isDebugBuild || !isDevelopment; }
+// Development builds merge the development-only entries too.
+bool ShouldMerge(bool isDevelopment) { return Skitmaster::DebugBuild::isDebugBuild() || !isDevelopment; }
 
 // Commits the merge's transaction however the merge ends.
 struct CommitOnExit {
@@ -130,7 +130,7 @@ void AssetCatalog::CopyBackgroundInfoToCartoonBackground(const BackgroundInfo& i
   row.ThumbnailName = info.thumbnailBundleName;
   row.HumanReadableName_en = info.title;
   row.IsHidden = info.isHidden;
-  if (info.bundleName == "background/empty") row.IsHidden = !s_isEmptyBackgroundEnabled;
+  if (info.bundleName == "background/empty") row.IsHidden = !Skitmaster::DevOptions::IsEmptyBackgroundEnabled;
   row.PlaysetName = info.playsetName;
   row.UISortKey = info.uiSortKey;
 }

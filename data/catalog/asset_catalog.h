@@ -54,11 +54,6 @@ class AssetCatalog : public engine::Component {
   const std::vector<PlaysetInfo>& Playsets() const { return _playsets; }
   const std::vector<std::string>& GenreBundleNames() const { return _genreBundleNames; }
 
-  // Build flags the merge reads: development builds merge development-only
-  // entries; the empty setting shows only when its developer option is on.
-  // Both false in the shipped configuration.
-  static bool s_isDebugBuild;
-  static bool s_isEmptyBackgroundEnabled;
   // Receives the start-up trace events ("startup", event); may be empty.
   static std::function<void(std::string_view trace, std::string_view event)> s_trace;
 

@@ -14,6 +14,7 @@ int g_width = 1280;
 int g_height = 800;
 float g_dpi = 160.0f;
 int g_sleepTimeout = 300;
+ScreenOrientation g_orientation = ScreenOrientation::LandscapeLeft;
 }  // namespace
 
 const std::string& Application::persistentDataPath() { return Settings().dataPath; }
@@ -40,5 +41,7 @@ void Screen::SetSize(int width, int height) {
   g_height = height;
 }
 void Screen::SetDpi(float dpi) { g_dpi = dpi; }
+ScreenOrientation Screen::orientation() { return g_orientation; }
+void Screen::SetOrientation(ScreenOrientation orientation) { g_orientation = orientation; }
 
 }  // namespace engine

@@ -43,6 +43,10 @@ class Application {
   static void Configure(Config config);
 };
 
+// How the device is turned. The app is used in landscape; a phone turned
+// the other way round reports the other landscape orientation.
+enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+
 class Screen {
  public:
   static int width();
@@ -52,6 +56,10 @@ class Screen {
   static int sleepTimeout();
   static void SetSleepTimeout(int seconds);
   static constexpr int NeverSleep = -1;
+
+  // LandscapeLeft until the device is turned (an input event sets it).
+  static ScreenOrientation orientation();
+  static void SetOrientation(ScreenOrientation orientation);
 
   static void SetSize(int width, int height);  // host side
   static void SetDpi(float dpi);               // host side

@@ -117,6 +117,8 @@ Scene* SceneManager::GetSceneAt(int index) {
   return s[index].get();
 }
 
+Scene* SceneManager::DontDestroyOnLoadScene() { return Engine::Get().DontDestroyScene(); }
+
 void SceneManager::DontDestroyOnLoad(SceneObject* object) {
   if (!object) return;
   SceneObject* root = object;

@@ -68,6 +68,9 @@ class SceneManager {
   // Moves a root object (or the root of its hierarchy) into the scene that
   // is never unloaded.
   static void DontDestroyOnLoad(SceneObject* object);
+  // The scene that holds the objects kept over scene loads (not counted by
+  // sceneCount); made on first use.
+  static Scene* DontDestroyOnLoadScene();
 
   // Drops cached assets that nothing else holds, at the start of the next frame.
   static AsyncOperation UnloadUnusedAssets();

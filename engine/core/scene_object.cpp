@@ -79,6 +79,10 @@ SceneObject* SceneObject::Find(std::string_view name) {
       if (SceneObject* hit = Walk{name}.Visit(*root)) return hit;
     }
   }
+  // Objects kept over scene loads are found too.
+  for (SceneObject* root : SceneManager::DontDestroyOnLoadScene()->GetRootGameObjects()) {
+    if (SceneObject* hit = Walk{name}.Visit(*root)) return hit;
+  }
   return nullptr;
 }
 

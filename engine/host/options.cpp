@@ -92,6 +92,12 @@ const std::vector<Flag>& Flags() {
          o.scene = v;
          return std::string();
        }},
+      {"--gallery", "DIR", "serve the shared items listed in DIR/index.tsv as the gallery",
+       [](HostOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--gallery takes the path of a gallery folder");
+         o.galleryDir = v;
+         return std::string();
+       }},
       {"--help", nullptr, "show this list",
        [](HostOptions& o, const std::string&) {
          o.help = true;

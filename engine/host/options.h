@@ -19,6 +19,7 @@ struct HostOptions {
   std::string cameraFile;      // a picture or video shown as the camera, or "none"
   std::string inputFile;       // an input script played as touches, mouse and keys
   std::string scene;           // a screen scene to open on its own (empty: the normal boot)
+  std::string galleryDir;      // a folder of shared items served as the gallery (empty: no gallery)
   bool help = false;
 };
 

@@ -170,6 +170,9 @@ bool Apply(InputState& s, const InputEvent& e) {
     case K::Text:
       if (!e.text.empty()) s.text.push_back({KeyCode::None, e.text});
       return true;
+    case K::Orientation:
+      Screen::SetOrientation(e.orientation);
+      return true;
   }
   return true;
 }

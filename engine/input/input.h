@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ enum class KeyCode { None, Escape, Return, Backspace, Delete, Tab, LeftArrow, Ri
 // One raw event, as a source reports it. Touch ids are the platform's own;
 // Input maps them to small finger ids.
 struct InputEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, Wheel, KeyDown, KeyUp, Text };
+  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, Wheel, KeyDown, KeyUp, Text, Orientation };
   Kind kind = Kind::TouchMove;
   std::int64_t id = 0;         // platform finger id, or mouse button (0 left, 1 right, 2 middle)
   Vector2 position{0.0f};      // pixels, y up (touch and mouse events)
@@ -40,6 +41,7 @@ struct InputEvent {
   KeyCode key = KeyCode::None; // KeyDown, KeyUp
   bool repeat = false;         // KeyDown from a held key
   std::string text;            // Text: UTF-8
+  ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;  // Orientation: the device was turned
 
   static InputEvent Make(Kind kind, std::int64_t id = 0, Vector2 p = Vector2(0.0f)) {
     InputEvent e;
@@ -69,6 +71,11 @@ struct InputEvent {
   static InputEvent KeyUp(KeyCode k) {
     InputEvent e = Make(Kind::KeyUp);
     e.key = k;
+    return e;
+  }
+  static InputEvent Turned(ScreenOrientation o) {
+    InputEvent e = Make(Kind::Orientation);
+    e.orientation = o;
     return e;
   }
   static InputEvent Text(std::string utf8) {

@@ -162,6 +162,21 @@ std::shared_ptr<ScriptedInputSource> ScriptedInputSource::Parse(const std::strin
       rest.erase(0, rest.find_first_not_of(" \t"));
       rest.erase(rest.find_last_not_of(" \t") + 1);
       step.event = InputEvent::Text(rest);
+    } else if (kind == "orientation") {
+      need(1, "landscape-left, landscape-right, portrait or portrait-upside-down");
+      static const std::pair<const char*, ScreenOrientation> kTurns[] = {
+          {"landscape-left", ScreenOrientation::LandscapeLeft},
+          {"landscape-right", ScreenOrientation::LandscapeRight},
+          {"portrait", ScreenOrientation::Portrait},
+          {"portrait-upside-down", ScreenOrientation::PortraitUpsideDown}};
+      bool known = false;
+      for (const auto& [word, o] : kTurns) {
+        if (w[2] == word) {
+          step.event = InputEvent::Turned(o);
+          known = true;
+        }
+      }
+      if (!known) fail("unknown orientation '" + Shown(w[2]) + "'");
     } else {
       fail("unknown event '" + Shown(kind) + "'");
     }

@@ -18,6 +18,8 @@
 //                                     left, right, home, end
 //   T key KEY                         a press and a release
 //   T text WORDS...                   typed text (the rest of the line)
+//   T orientation landscape-left|landscape-right|portrait|portrait-upside-down
+//                                     the device is turned
 // FINGER is any whole number naming the finger within the script; Input
 // gives each its small finger id. At most kMaxFingers fingers are down at
 // once, and a script file holds at most kMaxFileBytes bytes.

@@ -94,6 +94,16 @@ void SdlInputSource::Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (e.key.keysym.sym == SDLK_F12) {
+        // A window has no device to turn: F12 turns it to the other landscape
+        // orientation and back.
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+          queue_.push_back(InputEvent::Turned(Screen::orientation() == ScreenOrientation::LandscapeLeft
+                                                  ? ScreenOrientation::LandscapeRight
+                                                  : ScreenOrientation::LandscapeLeft));
+        }
+        break;
+      }
       KeyCode k = FromSdl(e.key.keysym.sym);
       if (k == KeyCode::None) break;
       queue_.push_back(e.type == SDL_KEYDOWN ? InputEvent::KeyDown(k, e.key.repeat != 0) : InputEvent::KeyUp(k));

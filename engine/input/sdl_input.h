@@ -1,7 +1,8 @@
 #pragma once
 // SdlInputSource: the window's finger, mouse, key and text events. Whoever
 // polls SDL (the host's window loop) hands each event to Handle; the source
-// keeps them until the next frame's input phase.
+// keeps them until the next frame's input phase. F12 stands for turning the
+// device to the other landscape orientation.
 #include <vector>
 
 #include "engine/input/input.h"

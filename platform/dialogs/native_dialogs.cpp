@@ -1,14 +1,13 @@
 #include "platform/dialogs/native_dialogs.h"
 
-#include <filesystem>
 #include <vector>
 
-#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/ui/bold_font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -147,27 +146,12 @@ class ModalDialogView : public engine::Component {
   std::vector<Fitted> _texts;
 };
 
-std::shared_ptr<engine::ui::Font> BoldFont() {
-  static std::weak_ptr<engine::ui::Font> cached;
-  if (auto f = cached.lock()) return f;
-  for (std::string c : {engine::Application::resourcesPath() + "/Fonts/Andika-Bold.ttf",
-                        std::string("/usr/share/fonts/truetype/andika/Andika-Bold.ttf")}) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(c, ec)) {
-      auto f = engine::ui::Font::Load(c);
-      cached = f;
-      return f;
-    }
-  }
-  return engine::ui::Font::Default();
-}
-
 engine::ui::Text* Label(SceneObject* parent, const char* name, const std::string& s, int size, const Color& c,
                         Vector2 anchorMin, Vector2 anchorMax, const engine::ui::Insets& insets, bool bold) {
   auto* o = SceneObject::Create(name, parent);
   o->AddComponent<RectTransform>()->StretchBetween(anchorMin, anchorMax, insets);
   auto* t = o->AddComponent<engine::ui::Text>();
-  t->SetFont(bold ? BoldFont() : engine::ui::Font::Default());
+  t->SetFont(bold ? engine::ui::BoldFont() : engine::ui::Font::Default());
   t->SetFontSize(size);
   t->SetColor(c);
   t->SetAlignment(engine::ui::TextAnchor::MiddleCenter);

@@ -1,5 +1,7 @@
 #include "stage/characters/character.h"
 
+#include "framework/devtools/debug_draw.h"
+
 #include <random>
 
 #include "data/db/character_methods.h"
@@ -195,6 +197,7 @@ void Character::SnapPositionToZ(const engine::Ray& pickRay) {
   const engine::Vector3 p = pin->PinPointPosition();
   const engine::Vector3 d = pickRay.direction;
   const auto capsule = Capsule::CreateOver(p - 10.0f * d, transform()->up(), 0.4f, 1.5f);
+  DebugUtils::DrawCapsule(capsule, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
   engine::RaycastHit hit;
   if (!engine::Physics::CapsuleCast(capsule.point1, capsule.point2, capsule.radius, d, hit, 20.0f, pin->PinToLayer())) return;
   const engine::Vector3 snapped = p + (hit.distance - 10.0f) * d;

@@ -10,6 +10,7 @@
 #include "framework/anim/generic_tweener.h"
 #include "framework/flow/screens_base.h"
 #include "platform/dialogs/native_dialogs.h"
+#include "platform/gallery/stand_in_gallery.h"
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/graphics/ui_icons.h"
 
@@ -42,8 +43,9 @@ void GlobalUI::Update() {
   RunPendingAdd(_backButtonData);
   RunPendingAdd(_forwardButtonData);
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
-  // A native dialog takes the key while it shows.
+  // A native dialog, and the gallery's overlay, take the key while they show.
   if (platform::dialogs::NativeDialogs::IsShowing() || platform::dialogs::NativeDialogs::BackKeyTakenThisFrame()) return;
+  if (platform::gallery::StandInGallery::OverlayIsUp() || platform::gallery::StandInGallery::BackKeyTakenThisFrame()) return;
   if (_hardwareBackButtonHandlers.empty()) return;
   auto action = _hardwareBackButtonHandlers.back().action;
   if (action) engine::Guarded(action);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/catalog/asset_catalog.h"
+#include "framework/build_settings/dev_options.h"
 #include "data/catalog/tests/catalog_fixture.h"
 
 namespace Cartoons::testing {
@@ -92,6 +93,7 @@ const std::vector<CharacterExpectation> kCharacters = {
 };
 
 TEST_F(CatalogMerge, FreshDatabaseGetsEveryReleaseEntry) {
+  Skitmaster::DebugBuild::ScopedOverride release(false);
   engine::testing::LogCapture log;
   Merge();
   for (const auto& e : kCharacters) {
@@ -207,15 +209,15 @@ TEST_F(CatalogMerge, OldDatabaseIsUpdatedInPlaceAndUserRowsAreLeftAlone) {
   EXPECT_EQ(conn().Table<SceneType>().Count(), 7);
 }
 
-TEST_F(CatalogMerge, DevelopmentBuildMergesDevelopmentEntriesAndCanShowTheEmptySetting) {
-  AssetCatalog::s_isDebugBuild = true;
-  AssetCatalog::s_isEmptyBackgroundEnabled = true;
-  Merge();
-  AssetCatalog::s_isDebugBuild = false;
-  AssetCatalog::s_isEmptyBackgroundEnabled = false;
+TEST_F(CatalogMerge, DevelopmentBuildMergesDevelopmentEntriesAndKeepsTheEmptySettingHidden) {
+  {
+    Skitmaster::DebugBuild::ScopedOverride development(true);
+    Merge();
+  }
   ASSERT_TRUE(StockCharacter("character/dummy"));
   EXPECT_EQ(PlaysetsOf(*StockCharacter("character/dummy")), std::vector<std::string>{"Heroes"});
-  EXPECT_FALSE(conn().Table<Background>().Where(&Background::BundleName, std::string("background/empty")).FirstOrDefault()->IsHidden);
+  // The empty setting's switch is off in every build.
+  EXPECT_TRUE(conn().Table<Background>().Where(&Background::BundleName, std::string("background/empty")).FirstOrDefault()->IsHidden);
   EXPECT_TRUE(conn().Table<Background>().Where(&Background::BundleName, std::string("background/debug")).FirstOrDefault());
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 TEST(OptionsTest, ReadsEveryFlag) {
   auto r = ParseOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/d", "--cache-dir=/tmp/c", "--size",
-                         "800x480", "--dpi", "320", "--mic", "voice.wav", "--camera", "face.png", "--scene", "StoryArc"});
+                         "800x480", "--dpi", "320", "--mic", "voice.wav", "--camera", "face.png", "--scene", "StoryArc",
+                         "--gallery", "shared"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 600);
@@ -19,6 +20,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(r.options.micFile, "voice.wav");
   EXPECT_EQ(r.options.cameraFile, "face.png");
   EXPECT_EQ(r.options.scene, "StoryArc");
+  EXPECT_EQ(r.options.galleryDir, "shared");
 }
 
 TEST(OptionsTest, DefaultsAreALandscapeTablet) {
@@ -44,6 +46,7 @@ TEST(OptionsTest, BadCommandLinesAreClearErrors) {
       {{"--dpi", "1.5"}, "whole number"},
       {{"--headless=yes"}, "takes no value"},
       {{"--scene="}, "name of a screen"},
+      {{"--gallery="}, "gallery folder"},
   };
   for (auto& c : cases) {
     auto r = ParseOptions(c.args);

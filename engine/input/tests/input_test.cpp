@@ -137,7 +137,8 @@ TEST_F(InputTest, ScriptFilePlaysAtItsTimes) {
       "0      down 5 100 200\n"
       "0.05   up   5 100 200   # three frames later\n"
       "0.05   key  escape\n"
-      "0.05   text Hello  world \n");
+      "0.05   text Hello  world \n"
+      "0.1    orientation landscape-right\n");
   EXPECT_FALSE(script->touchSupported());
   Input::SetSource(script);
   RunFrames(1);
@@ -152,6 +153,9 @@ TEST_F(InputTest, ScriptFilePlaysAtItsTimes) {
   EXPECT_EQ(Input::textInput()[1].text, "Hello  world");
   RunFrames(1);
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+  RunFrames(3);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeRight) << "the device was turned";
   EXPECT_TRUE(script->finished());
 }
 
@@ -166,6 +170,8 @@ TEST(ScriptedInputParse, MistakesNameTheirLine) {
       {"1 down 1 2 3\n0.5 up 1 2 3\n", "input:2: times must not decrease"},
       {"0 jump 1\n", "input:1: unknown event 'jump'"},
       {"0 key space\n", "input:1: unknown key 'space'"},
+      {"0 orientation upside-down\n", "input:1: unknown orientation 'upside-down'"},
+      {"0 orientation\n", "input:1: 'orientation' takes landscape-left"},
       {"0 mouse-down top 1 2\n", "a mouse button is left, right or middle"},
       {"0 down x 1 2\n", "a finger is a whole number"},
       {"0 move 1 2 nan\n", "'nan' is not a number"},
@@ -271,6 +277,16 @@ TEST_F(InputTest, SdlEventsBecomePixelsWithYUp) {
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_FALSE(Input::GetMouseButtonDown(1));
   EXPECT_EQ(Input::mousePosition(), Vector3(10, 500, 0));
+  // F12 turns a window to the other landscape orientation and back.
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_F12;
+  sdl->Handle(k);
+  RunFrames(1);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeRight);
+  sdl->Handle(k);
+  RunFrames(1);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
 }
 
 }  // namespace

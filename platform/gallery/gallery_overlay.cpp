@@ -1,0 +1,330 @@
+#include "platform/gallery/gallery_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/unicode.h"
+#include "engine/input/input.h"
+#include "engine/render/png.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/bold_font.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_fit.h"
+#include "engine/ui/widgets.h"
+
+namespace platform::gallery {
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::ui::RectTransform;
+
+// The app's colours (its style table's Dark, BackgroundDark, Highlight,
+// HighlightAffirmative, BackgroundGrey, BackgroundVignette and DropShadow).
+const Color kInk(0.180f, 0.165f, 0.310f);
+const Color kNight(0.169f, 0.129f, 0.349f);
+const Color kOrange(1.0f, 0.541f, 0.239f);
+const Color kGreen(0.184f, 0.761f, 0.478f);
+const Color kPanel(0.925f, 0.918f, 0.965f);
+const Color kDim(0.106f, 0.078f, 0.251f, 0.70f);
+const Color kShadow(0.118f, 0.071f, 0.290f, 0.28f);
+// The cards take turns in four soft colours.
+const Color kCardColors[] = {Color(1.0f, 0.890f, 0.780f), Color(0.847f, 0.953f, 0.898f), Color(0.863f, 0.922f, 1.0f),
+                             Color(0.957f, 0.882f, 1.0f)};
+
+constexpr int kMinFontSize = 14;
+constexpr int kSortingOrder = 29000;  // above the app, below the native dialogs
+
+SceneObject* Child(SceneObject* parent, const std::string& name) {
+  auto* o = SceneObject::Create(name, parent);
+  o->AddComponent<RectTransform>();
+  return o;
+}
+
+engine::ui::Image* Fill(SceneObject* parent, const std::string& name, const Color& color, Vector2 min, Vector2 max,
+                        const engine::ui::Insets& insets = {}) {
+  auto* o = Child(parent, name);
+  o->GetComponent<RectTransform>()->StretchBetween(min, max, insets);
+  auto* img = o->AddComponent<engine::ui::Image>();
+  img->SetColor(color);
+  return img;
+}
+
+std::string KindOf(const std::string& contentType) {
+  if (contentType.find("character") != std::string::npos) return "Character";
+  if (contentType.find("setting") != std::string::npos) return "Setting";
+  return "Item";
+}
+
+std::shared_ptr<engine::render::Texture2D> LoadThumbnail(const GalleryItem& item) {
+  if (item.thumbnail.empty()) return nullptr;
+  try {
+    auto image = engine::render::png::ReadFile(item.thumbnail.string(), {2048, 2048});
+    auto texture = engine::render::Texture2D::Create(image.width, image.height);
+    texture->LoadImage(std::move(image));
+    return texture;
+  } catch (const std::exception& e) {
+    engine::Log::Warning("Gallery: the picture of " + item.resourceName + " cannot be shown: " + e.what());
+    return nullptr;
+  }
+}
+
+// A white disc, for round badges.
+std::shared_ptr<engine::render::Sprite> Disc() {
+  static std::weak_ptr<engine::render::Sprite> cached;
+  if (auto s = cached.lock()) return s;
+  constexpr int kSize = 64;
+  auto texture = engine::render::Texture2D::Create(kSize, kSize);
+  std::vector<engine::Color32> pixels(kSize * kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - kSize / 2.0f, dy = static_cast<float>(y) + 0.5f - kSize / 2.0f;
+      const float edge = std::clamp(kSize / 2.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      pixels[static_cast<std::size_t>(y * kSize + x)] = engine::Color32(255, 255, 255, static_cast<std::uint8_t>(edge * 255.0f));
+    }
+  }
+  texture->SetPixels32(pixels);
+  texture->Apply();
+  auto sprite = engine::render::Sprite::Create(texture, engine::Rect(0, 0, kSize, kSize), engine::Vector2(0.5f));
+  cached = sprite;
+  return sprite;
+}
+
+// The overlay's own behaviour: the back key, the page arrows, fitting texts
+// and pictures to their rectangles.
+class OverlayView : public engine::Component {
+ public:
+  OverlayActions actions;
+  std::vector<GalleryItem> items;
+  struct Card {
+    std::string resourceName;
+    engine::Ref<SceneObject> root;
+    engine::Ref<SceneObject> added;
+    engine::Ref<engine::ui::RawImage> picture;
+    float aspect = 1.0f;
+  };
+  std::vector<Card> cards;
+  engine::Ref<engine::ui::Text> pageLabel;
+  int page = 0;
+  bool closing = false;
+
+  int PageCount() const {
+    constexpr int perPage = GalleryOverlay::kColumns * GalleryOverlay::kRows;
+    return std::max(1, (static_cast<int>(items.size()) + perPage - 1) / perPage);
+  }
+  void ShowPage(int p) {
+    constexpr int perPage = GalleryOverlay::kColumns * GalleryOverlay::kRows;
+    page = std::clamp(p, 0, PageCount() - 1);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      if (auto* o = cards[i].root.Get()) o->SetActive(static_cast<int>(i) / perPage == page);
+    }
+    if (auto* t = pageLabel.Get()) t->SetText(std::to_string(page + 1) + " / " + std::to_string(PageCount()));
+  }
+  void AddText(engine::ui::Text* t) { texts.push_back({engine::Ref<engine::ui::Text>(t), t->fontSize(), Vector2(-1.0f)}); }
+  void Fit() {
+    for (auto& t : texts) {
+      auto* text = t.text.Get();
+      auto* rt = text ? text->rectTransform() : nullptr;
+      if (!rt || rt->size() == t.fittedTo) continue;
+      engine::ui::FitTextToRect(*text, t.designSize, kMinFontSize);
+      t.fittedTo = rt->size();
+    }
+    // A picture keeps its shape inside its frame.
+    for (auto& c : cards) {
+      auto* pic = c.picture.Get();
+      auto* rt = pic ? pic->rectTransform() : nullptr;
+      auto* frame = rt ? rt->parentRect() : nullptr;
+      if (!frame) continue;
+      const Vector2 room = frame->size() - Vector2(16.0f);
+      Vector2 size(room.x, room.x / c.aspect);
+      if (size.y > room.y) size = Vector2(room.y * c.aspect, room.y);
+      if (rt->size() != size) rt->PlaceAt(Vector2(0.5f), Vector2(0.0f), size);
+    }
+  }
+
+ protected:
+  void Update() override {
+    if (!closing && engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+      closing = true;
+      if (actions.close) actions.close(true);
+    }
+  }
+  void LateUpdate() override { Fit(); }
+
+ private:
+  struct Fitted {
+    engine::Ref<engine::ui::Text> text;
+    int designSize;
+    Vector2 fittedTo;
+  };
+  std::vector<Fitted> texts;
+};
+
+engine::ui::Text* Label(OverlayView* view, SceneObject* parent, const std::string& name, const std::string& s,
+                        int size, const Color& color, Vector2 min, Vector2 max, const engine::ui::Insets& insets,
+                        bool bold, engine::ui::TextAnchor anchor = engine::ui::TextAnchor::MiddleCenter) {
+  auto* o = Child(parent, name);
+  o->GetComponent<RectTransform>()->StretchBetween(min, max, insets);
+  auto* t = o->AddComponent<engine::ui::Text>();
+  t->SetFont(bold ? engine::ui::BoldFont() : engine::ui::Font::Default());
+  t->SetFontSize(size);
+  t->SetColor(color);
+  t->SetAlignment(anchor);
+  t->SetRaycastTarget(false);
+  t->SetText(s);
+  view->AddText(t);
+  return t;
+}
+
+engine::ui::Button* MakeButton(OverlayView* view, SceneObject* parent, const std::string& name, const std::string& label,
+                               const Color& color, Vector2 min, Vector2 max, const engine::ui::Insets& insets,
+                               int fontSize) {
+  Fill(parent, name + "Shadow", kShadow, min, max,
+       {.left = insets.left + 4, .right = insets.right - 4, .top = insets.top + 6, .bottom = insets.bottom - 6});
+  auto* img = Fill(parent, name, color, min, max, insets);
+  auto* button = img->sceneObject()->AddComponent<engine::ui::Button>();
+  button->SetTargetGraphic(img);
+  Label(view, img->sceneObject(), "Label", label, fontSize, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f),
+        {.left = 8, .right = 8}, true);
+  return button;
+}
+
+}  // namespace
+
+SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions actions) {
+  auto* root = SceneObject::Create("StandInGallery");
+  root->AddComponent<RectTransform>();
+  root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(kSortingOrder);
+  // The gallery takes every touch while it is up.
+  root->AddComponent<engine::ui::EventSystem>();
+  auto* view = root->AddComponent<OverlayView>();
+  view->actions = std::move(actions);
+  view->items = index.items;
+  engine::SceneManager::DontDestroyOnLoad(root);
+
+  // The dim layer under the panel takes the touches outside it.
+  Fill(root, "Dim", kDim, Vector2(0.0f), Vector2(1.0f));
+  Fill(root, "PanelShadow", kShadow, Vector2(0.05f, 0.05f), Vector2(0.95f, 0.95f), {.left = 6, .right = -6, .top = 10, .bottom = -10});
+  auto* panel = Fill(root, "Panel", kPanel, Vector2(0.05f, 0.05f), Vector2(0.95f, 0.95f))->sceneObject();
+
+  auto* header = Fill(panel, "Header", kNight, Vector2(0.0f, 0.80f), Vector2(1.0f, 1.0f))->sceneObject();
+  Label(view, header, "Title", "Gallery", 52, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f, 0.42f), Vector2(0.75f, 1.0f),
+        {.left = 40, .top = 8}, true, engine::ui::TextAnchor::MiddleLeft);
+  Label(view, header, "Hint", "Tap a character or a setting to add it!", 26, Color(0.561f, 0.827f, 1.0f),
+        Vector2(0.0f, 0.0f), Vector2(0.75f, 0.45f), {.left = 42, .bottom = 12}, false, engine::ui::TextAnchor::MiddleLeft);
+  auto* done = MakeButton(view, header, "Done", "Done", kOrange, Vector2(0.78f, 0.0f), Vector2(1.0f, 1.0f),
+                          {.left = 16, .right = 28, .top = 26, .bottom = 26}, 34);
+  done->onClick().Add([view] {
+    if (view->closing) return;
+    view->closing = true;
+    if (view->actions.close) view->actions.close(false);
+  });
+
+  const bool paged = static_cast<int>(index.items.size()) > kColumns * kRows;
+  // A few items stand in one row of larger cards in the middle.
+  const bool oneRow = static_cast<int>(index.items.size()) <= kColumns;
+  const int rows = oneRow ? 1 : kRows;
+  const float gridLeft = paged ? 0.08f : 0.02f, gridRight = paged ? 0.92f : 0.98f;
+  auto* grid = Child(panel, "Items");
+  grid->GetComponent<RectTransform>()->StretchBetween(Vector2(gridLeft, oneRow ? 0.14f : paged ? 0.08f : 0.02f),
+                                                      Vector2(gridRight, oneRow ? 0.70f : 0.79f));
+  if (index.items.empty()) {
+    Label(view, grid, "Empty", "Nothing has been shared yet. Come back soon!", 34, kInk, Vector2(0.0f), Vector2(1.0f),
+          {.left = 40, .right = 40}, true);
+  }
+  for (std::size_t i = 0; i < index.items.size(); ++i) {
+    const GalleryItem& item = index.items[i];
+    const int slot = static_cast<int>(i) % (kColumns * kRows);
+    const int col = slot % kColumns, row = slot / kColumns;
+    const Vector2 min(static_cast<float>(col) / kColumns, 1.0f - static_cast<float>(row + 1) / static_cast<float>(rows));
+    const Vector2 max(static_cast<float>(col + 1) / kColumns, 1.0f - static_cast<float>(row) / static_cast<float>(rows));
+    auto* cell = Child(grid, "Item " + item.resourceName);
+    cell->GetComponent<RectTransform>()->StretchBetween(min, max, engine::ui::Insets::All(14));
+    Fill(cell, "Shadow", kShadow, Vector2(0.0f), Vector2(1.0f), {.left = 5, .right = -5, .top = 8, .bottom = -8});
+    auto* card = Fill(cell, "Card", kCardColors[i % 4], Vector2(0.0f), Vector2(1.0f));
+    auto* button = card->sceneObject()->AddComponent<engine::ui::Button>();
+    button->SetTargetGraphic(card);
+    const std::size_t itemIndex = i;
+    button->onClick().Add([view, itemIndex] {
+      if (!view->closing && view->actions.pick) view->actions.pick(view->items[itemIndex]);
+    });
+    auto* frame = Fill(card->sceneObject(), "Frame", Color(1.0f, 1.0f, 1.0f), Vector2(0.0f, 0.30f), Vector2(1.0f, 1.0f),
+                       {.left = 14, .right = 14, .top = 14});
+    frame->SetRaycastTarget(false);
+    OverlayView::Card c;
+    c.resourceName = item.resourceName;
+    c.root = engine::Ref<SceneObject>(cell);
+    if (auto texture = LoadThumbnail(item)) {
+      auto* pic = Child(frame->sceneObject(), "Picture");
+      auto* raw = pic->AddComponent<engine::ui::RawImage>();
+      raw->SetTexture(texture);
+      raw->SetRaycastTarget(false);
+      c.picture = engine::Ref<engine::ui::RawImage>(raw);
+      c.aspect = static_cast<float>(texture->width()) / static_cast<float>(std::max(1, texture->height()));
+    } else {
+      // No picture: the title's first letter, large.
+      Color letter = kCardColors[(i + 2) % 4] * 0.7f;
+      letter.a = 1.0f;
+      Label(view, frame->sceneObject(), "Initial", engine::unicode::TruncateCodePoints(item.title, 1), 96, letter,
+            Vector2(0.0f), Vector2(1.0f), {}, true);
+    }
+    Label(view, card->sceneObject(), "Kind", KindOf(item.contentType), 20, Color(0.604f, 0.592f, 0.690f),
+          Vector2(0.0f, 0.19f), Vector2(1.0f, 0.30f), {.left = 10, .right = 10}, false);
+    Label(view, card->sceneObject(), "Title", item.title, 28, kInk, Vector2(0.0f, 0.02f), Vector2(1.0f, 0.20f),
+          {.left = 10, .right = 10}, true);
+    // A round "+" in the corner says the card adds something.
+    auto* plus = Fill(card->sceneObject(), "Plus", kOrange, Vector2(1.0f), Vector2(1.0f));
+    plus->rectTransform()->PlaceAt(Vector2(1.0f), Vector2(-6.0f), Vector2(54.0f));
+    plus->SetSprite(Disc());
+    plus->SetRaycastTarget(false);
+    Label(view, plus->sceneObject(), "Label", "+", 44, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f),
+          {.bottom = 4}, true);
+    auto* added = Fill(card->sceneObject(), "Added", kGreen, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.30f));
+    added->SetRaycastTarget(false);
+    Label(view, added->sceneObject(), "Label", "Added!", 32, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f), {}, true);
+    added->sceneObject()->SetActive(false);
+    c.added = engine::Ref<SceneObject>(added->sceneObject());
+    view->cards.push_back(std::move(c));
+  }
+  if (paged) {
+    auto* prev = MakeButton(view, panel, "Previous", "<", kOrange, Vector2(0.0f, 0.35f), Vector2(0.08f, 0.55f),
+                            {.left = 14, .right = 10}, 48);
+    prev->onClick().Add([view] { view->ShowPage(view->page - 1); });
+    auto* next = MakeButton(view, panel, "Next", ">", kOrange, Vector2(0.92f, 0.35f), Vector2(1.0f, 0.55f),
+                            {.left = 10, .right = 14}, 48);
+    next->onClick().Add([view] { view->ShowPage(view->page + 1); });
+    view->pageLabel = engine::Ref<engine::ui::Text>(Label(view, panel, "Page", "", 24, kInk, Vector2(0.4f, 0.0f),
+                                                          Vector2(0.6f, 0.08f), {}, true));
+  }
+  view->ShowPage(0);
+  // Laid out at once, so that it is right in the frame it first shows.
+  engine::ui::Canvas::ForceUpdateCanvases();
+  view->Fit();
+  return root;
+}
+
+void GalleryOverlay::MarkAdded(SceneObject* overlay, const std::string& resourceName) {
+  auto* view = overlay ? overlay->GetComponent<OverlayView>() : nullptr;
+  if (!view) return;
+  for (auto& c : view->cards) {
+    if (c.resourceName != resourceName) continue;
+    if (auto* a = c.added.Get()) a->SetActive(true);
+  }
+}
+
+void GalleryOverlay::Close(SceneObject* overlay) {
+  if (overlay) engine::Object::Destroy(overlay);
+}
+
+}  // namespace platform::gallery

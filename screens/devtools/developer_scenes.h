@@ -1,0 +1,55 @@
+#pragma once
+// The developer scenes of development builds, opened with --scene NAME: the
+// app starts as usual and the scene opens over the main menu once start-up
+// has finished. Outside a development build none of them is registered or
+// opened.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/text.h"
+
+namespace Skitmaster::DeveloperScenes {
+
+// The scene names, in the order --scene lists them.
+const std::vector<std::string>& Names();
+bool IsDeveloperScene(const std::string& name);
+// Registers every developer scene (development builds only).
+void RegisterAll();
+// Opens `name` over the app once start-up has finished (development builds
+// only; nothing for another name).
+void OpenAfterStartUp(const std::string& name);
+
+// Installs one provider over the app package's bundles as the asset and the
+// character provider, as a scene opened on its own needs.
+void InstallBundleProviders();
+// Rows in the order of their English names, and those names for a list.
+template <typename Row>
+void SortByName(std::vector<Row>& rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return a.HumanReadableName_en.value_or("") < b.HumanReadableName_en.value_or("");
+  });
+}
+template <typename Row>
+std::vector<engine::ui::Dropdown::OptionData> NamesOf(const std::vector<Row>& rows) {
+  std::vector<engine::ui::Dropdown::OptionData> names;
+  for (const auto& row : rows) names.emplace_back(row.HumanReadableName_en.value_or(""));
+  return names;
+}
+
+// The pieces the scenes are laid out with: a canvas over everything with
+// its own event system and a titled card; a plain label; a list; a button.
+engine::SceneObject* MakeRoot(engine::Scene& scene, const std::string& name, const std::string& title);
+engine::ui::Text* PlainText(engine::SceneObject* parent, const std::string& name, const std::string& text,
+                            const engine::Vector2& center, const engine::Vector2& size, int fontSize = 28);
+engine::ui::Dropdown* List(engine::SceneObject* parent, const std::string& name, const engine::Vector2& center,
+                           const engine::Vector2& size);
+engine::SceneObject* PlainButton(engine::SceneObject* parent, const std::string& name, const std::string& label,
+                                 const engine::Vector2& center, std::function<void()> onClick);
+
+}  // namespace Skitmaster::DeveloperScenes
