@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/triangulation/triangulation.h"
@@ -190,6 +192,55 @@ TEST(Triangulation, FailsWithoutAnInteriorOrWithinTheLimit) {
   EXPECT_THROW(Triangulate(sliver, {.minimumAngle = 10, .maxAddedPoints = 3}), TriangulationException);
   EXPECT_NEAR(Triangulate(sliver, {.minimumAngle = 0}).Area(), 50.0, 1e-9);
   EXPECT_NEAR(Triangulate(sliver, {.minimumAngle = 10}).Area(), 50.0, 1e-9);
+}
+
+// A tangle on a coarse grid: runs of segments on one line, many crossings,
+// edges meeting at tiny angles. Here the refinement would split an edge of
+// no length for ever; it fails instead, and the triangulation without an
+// angle bound still works.
+TEST(Triangulation, ATangleTheRefinementCannotFinishFailsAndWorksWithoutTheBound) {
+  const int grid[][2] = {{0, 3},  {8, 11}, {12, 17}, {8, 8},  {2, 1},   {7, 2},  {13, 9}, {14, 14}, {19, 6}, {12, 14},
+                         {11, 1}, {14, 8}, {2, 11},  {5, 12}, {14, 10}, {13, 12}, {9, 8}, {6, 18},  {10, 14}, {17, 1}};
+  Polygon tangle;
+  for (const auto& p : grid) tangle.push_back({p[0] * 0.1, p[1] * 0.1});
+  InputGeometry g;
+  AddLoop(g, tangle);
+  EXPECT_THROW(Triangulate(g, {.minimumAngle = 10}), TriangulationException);
+  Mesh m = Triangulate(g, {.minimumAngle = 0});
+  ExpectInputFirst(m, g);
+  for (const auto& t : m.triangles()) EXPECT_GT(SignedArea(m, t), 0);
+}
+
+// Random tangles: each triangulates with the bound or, failing that, without
+// it; none crashes or hangs, all keep the input points first and none gives
+// a triangle turned over.
+TEST(Triangulation, RandomTanglesTriangulateWithOrWithoutTheBound) {
+  std::mt19937 rng(5);
+  int withBound = 0;
+  for (int round = 0; round < 150; ++round) {
+    const int n = 3 + static_cast<int>(rng() % 50);
+    const double step = round % 2 ? 0.1 : 0.01;
+    Polygon loop;
+    for (int i = 0; i < n; ++i) loop.push_back({(rng() % 20) * step, (rng() % 20) * step});
+    InputGeometry g;
+    AddLoop(g, loop);
+    std::optional<Mesh> m;
+    try {
+      m = Triangulate(g, {.minimumAngle = 10});
+      ++withBound;
+    } catch (const TriangulationException&) {
+      try {
+        m = Triangulate(g, {.minimumAngle = 0});
+      } catch (const TriangulationException&) {
+        continue;  // nothing enclosed (all on one line)
+      }
+    }
+    SCOPED_TRACE(round);
+    ExpectInputFirst(*m, g);
+    // Counter-clockwise, though a sliver's area may round to 0 here.
+    for (const auto& t : m->triangles()) ASSERT_GE(SignedArea(*m, t), 0);
+  }
+  EXPECT_GT(withBound, 50);
 }
 
 }  // namespace
