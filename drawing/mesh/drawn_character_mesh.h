@@ -108,7 +108,7 @@ class DrawnCharacterMesh {
 
   // Runs `action` on the thread pool and ends once it has finished (a throw
   // is logged). The frame task checks a done flag, set with release ordering
-  // after the action's writes, at once and then once per frame.
+  // after the action's writes, once per frame from the next frame on.
   static engine::FrameTask PerformOnBackgroundThread(std::function<void()> action);
 
   // The engine mesh of one MeshInfo (normals as given).

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <limits>
 
 #include "engine/render/gl_context.h"
 
@@ -188,6 +189,37 @@ void Mesh::Clear() {
   for (auto& s : subMeshes_) s.indices.clear();
   bounds_ = Bounds();
   Changed();
+}
+
+void Mesh::CombineMeshes(const std::vector<const Mesh*>& meshes) {
+  bool normals = true, uvs = true, colors = true, tangents = true;
+  std::size_t vertexCount = 0;
+  for (const Mesh* m : meshes) {
+    if (m == this) throw ArgumentException("mesh '" + name() + "' cannot take itself in");
+    if (m->vertices_.empty()) continue;
+    vertexCount += m->vertices_.size();
+    normals = normals && !m->normals_.empty();
+    uvs = uvs && !m->uv_.empty();
+    colors = colors && !m->colors_.empty();
+    tangents = tangents && !m->tangents_.empty();
+  }
+  if (vertexCount > std::numeric_limits<std::uint32_t>::max()) {
+    throw ArgumentException("mesh '" + name() + "': " + std::to_string(vertexCount) + " vertices are too many");
+  }
+  Clear();
+  SetSubMeshCount(1);
+  std::vector<std::uint32_t> indices;
+  for (const Mesh* m : meshes) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    for (std::uint32_t i : m->triangles()) indices.push_back(base + i);
+    vertices_.insert(vertices_.end(), m->vertices_.begin(), m->vertices_.end());
+    if (normals) normals_.insert(normals_.end(), m->normals_.begin(), m->normals_.end());
+    if (uvs) uv_.insert(uv_.end(), m->uv_.begin(), m->uv_.end());
+    if (colors) colors_.insert(colors_.end(), m->colors_.begin(), m->colors_.end());
+    if (tangents) tangents_.insert(tangents_.end(), m->tangents_.begin(), m->tangents_.end());
+  }
+  Changed();
+  SetTriangles(std::move(indices));
 }
 
 void Mesh::BindForDraw() {

@@ -62,6 +62,12 @@ class Mesh : public Object {
   // Empties every stream and sub-mesh (keeps the GPU buffers for reuse).
   void Clear();
 
+  // Replaces this mesh's contents by all of `meshes` one after another, in
+  // one sub-mesh of their triangles (their transforms play no part). A
+  // stream (normals, UVs, colours, tangents) is kept when every mesh with
+  // vertices has it. `meshes` must not hold this mesh.
+  void CombineMeshes(const std::vector<const Mesh*>& meshes);
+
   // Binds the vertex array for drawing, uploading what changed (needs a context).
   void BindForDraw();
   // Draws one sub-mesh of the bound vertex array.

@@ -34,6 +34,44 @@ TEST(MeshTest, NormalsBoundsAndIndexChecks) {
   EXPECT_EQ(copy.subMeshCount(), 2);
 }
 
+TEST(MeshTest, CombinesMeshesIntoOneSubMesh) {
+  auto a = Mesh::Create("a");
+  a->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  a->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+  a->SetUVs({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+  a->SetSubMeshCount(2);
+  a->SetTriangles({0, 2, 1}, 0);
+  a->SetTriangles({1, 2, 3}, 1);
+  auto b = Mesh::Create("b");
+  b->SetVertices({{5, 5, 5}, {6, 5, 5}, {5, 6, 7}});
+  b->SetNormals({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
+  b->SetUVs({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  b->SetTriangles({2, 1, 0});
+  auto empty = Mesh::Create("empty");
+
+  auto combined = Mesh::Create("combined");
+  combined->SetVertices({{9, 9, 9}, {9, 9, 9}, {9, 9, 9}});  // replaced
+  combined->SetTriangles({0, 1, 2});
+  combined->CombineMeshes({a.get(), empty.get(), b.get()});
+  EXPECT_EQ(combined->subMeshCount(), 1);
+  EXPECT_EQ(combined->vertexCount(), 7);
+  EXPECT_EQ(combined->vertices()[4], Vector3(5, 5, 5));
+  EXPECT_EQ(combined->normals()[6], Vector3(0, 1, 0));
+  EXPECT_EQ(combined->uv()[3], Vector2(1, 1));
+  EXPECT_EQ(combined->GetIndices(0), (std::vector<std::uint32_t>{0, 2, 1, 1, 2, 3, 6, 5, 4}));
+  EXPECT_EQ(combined->bounds().center, Vector3(3, 3, 3.5f));
+
+  // A stream that one mesh lacks is dropped rather than misaligned.
+  b->SetUVs({});
+  combined->CombineMeshes({a.get(), b.get()});
+  EXPECT_TRUE(combined->uv().empty());
+  EXPECT_EQ(combined->normals().size(), 7u);
+  combined->CombineMeshes({});
+  EXPECT_EQ(combined->vertexCount(), 0);
+  EXPECT_TRUE(combined->triangles().empty());
+  EXPECT_THROW(combined->CombineMeshes({combined.get()}), ArgumentException);
+}
+
 TEST(MaterialTest, PropertiesDefaultsAndCopies) {
   EXPECT_EQ(Shader::Find("No/Such/Shader"), nullptr);
   EXPECT_THROW(Material::Create("No/Such/Shader"), MissingException);
