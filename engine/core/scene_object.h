@@ -25,7 +25,8 @@ class SceneObject : public Object {
   // Instantiate (prefabs). Its components are not woken.
   static std::shared_ptr<SceneObject> CreateDetached(std::string name = "New Object");
   // The first active object named `name` in the loaded scenes, in scene
-  // order and depth first from each scene's roots; null when none is.
+  // order and depth first from each scene's roots, then among the objects
+  // kept across loads; null when none is.
   static SceneObject* Find(std::string_view name);
 
   // Copies `original` with its children and components into the active scene

@@ -41,6 +41,10 @@ TEST_F(SceneTest, FindTakesTheFirstActiveObjectOfTheName) {
   nested->parent()->SetActive(false);
   EXPECT_EQ(SceneObject::Find("canvas"), nullptr);
   EXPECT_EQ(SceneObject::Find("nothing"), nullptr);
+  // An object kept across scene loads is found too.
+  auto* kept = SceneObject::Create("kept");
+  SceneManager::DontDestroyOnLoad(kept);
+  EXPECT_EQ(SceneObject::Find("kept"), kept);
 }
 
 TEST_F(SceneTest, RegistrationOrderIsTheBuildIndex) {
