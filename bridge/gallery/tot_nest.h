@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "bridge/gallery/asset.h"
 #include "engine/core/object.h"
+#include "platform/gallery/messages/messages.h"
 
 namespace Sharing {
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/message_dispatch.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 
@@ -18,6 +19,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   if (g_engine) throw InvalidOperationException("only one engine can run at a time");
   g_engine = this;
   Log::MarkMainThread();
+  MessageDispatch::Reset();
   // A headless run makes the same random choices every time it runs.
   Random::SetSeed(config_.headless ? Random::kHeadlessSeed : std::random_device{}());
 }
@@ -37,6 +39,7 @@ Engine::~Engine() {
   tasks_.StopAll();
   graveyard_.clear();
   shutdownHooks_.Invoke();
+  MessageDispatch::Reset();
   g_engine = nullptr;
 }
 
@@ -58,6 +61,7 @@ void Engine::Tick(double realDelta) {
 
 void Engine::RunFrame() {
   RunHooks(FramePhase::Input);
+  MessageDispatch::DeliverQueued();
   ProcessSceneOps();
   FlushStarts();
 

@@ -1,6 +1,7 @@
 #pragma once
 // Engine: the frame loop. One Tick is one frame, in this order:
-//   input hooks -> scene loads and unloads -> Start of new components ->
+//   input hooks -> messages sent by name (MessageDispatch) ->
+//   scene loads and unloads -> Start of new components ->
 //   Update -> frame-task resumption -> animation hooks -> LateUpdate ->
 //   render hooks -> end-of-frame tasks -> deferred destruction -> audio hooks.
 // Start also runs for components created during the frame before the

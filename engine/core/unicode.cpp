@@ -75,6 +75,17 @@ std::string Encode(std::u32string_view s) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t n = 1;
+    const char32_t c = DecodeAt(s, i, n);
+    if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    i += n;
+  }
+  return true;
+}
+
 int CodePointCount(std::string_view s) {
   int n = 0;
   for (std::size_t i = 0; i < s.size(); ++n) {

@@ -11,6 +11,10 @@ std::u32string Decode(std::string_view utf8);
 std::string Encode(std::u32string_view codePoints);
 void Append(std::string& utf8, char32_t codePoint);
 
+// Whether the bytes are well-formed UTF-8: no stray, overlong or cut-short
+// sequences, no surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+
 // Code points of UTF-8 text (a malformed byte counts as one).
 int CodePointCount(std::string_view utf8);
 // The first `limit` code points; the whole text for a limit of 0 or less.

@@ -25,6 +25,15 @@ TEST(Unicode, MalformedBytesBecomeOneReplacementEach) {
   EXPECT_EQ(CodePointCount("\x80" "a"), 2);
 }
 
+TEST(Unicode, ValidUtf8IsWellFormedThroughout) {
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(IsValidUtf8("h\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80!"));
+  EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD"));  // U+FFFD itself
+  for (const char* bad : {"\x80", "a\xE2\x82", "\xC0\xAF", "\xF0\x9F", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"}) {
+    EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+  }
+}
+
 TEST(Unicode, UpperCaseIsOneCharacterForOne) {
   EXPECT_EQ(ToUpper(U'a'), U'A');
   EXPECT_EQ(ToUpper(U'\u00E9'), U'\u00C9');  // é
