@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/exception.h"
+#include "engine/media/write_faults.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_binary.h"
 
@@ -141,8 +142,15 @@ void Bobj::Write(const engine::render::Mesh& mesh, const std::string& path) {
   const auto bytes = Encode(mesh);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw engine::IOException(SystemError("cannot create", path, errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
+  bool written;
+  int writeError;
+  if (engine::media::WriteFaults::ShouldFail(path)) {
+    written = false;
+    writeError = ENOSPC;
+  } else {
+    written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    writeError = errno;
+  }
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) throw engine::IOException(SystemError("cannot write", path, written ? errno : writeError));
 }

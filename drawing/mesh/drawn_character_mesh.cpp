@@ -88,22 +88,13 @@ engine::FrameTask DrawnCharacterMesh::MakeOutlineMesh(std::shared_ptr<engine::re
   for (const auto& pixels : Outliner::CalcOutlines(sprite->texture(), OUTLINE_RESOLUTION)) {
     outlines.push_back(Outliner::ScaleToSprite(pixels, *sprite));
   }
-  // An outline inside another (a hole's, or a shape's in a hole) is covered
-  // by the outer one's front face.
-  std::vector<const std::vector<Vector2>*> outer;
-  for (std::size_t i = 0; i < outlines.size(); ++i) {
-    bool nested = false;
-    for (std::size_t j = 0; j < outlines.size() && !nested; ++j) {
-      nested = j != i && Vorlo::Core::MathUtils::MathUtils::PolygonContainsPoint(outlines[j], outlines[i].front());
-    }
-    if (!nested) outer.push_back(&outlines[i]);
-  }
+  const auto outer = DropNestedOutlines(std::move(outlines));
 
   std::vector<OutlineMesh> list;
-  for (const auto* outline : outer) {
+  for (const auto& outline : outer) {
     std::shared_ptr<MeshInfo> flat;
     try {
-      auto subdivide = CreateSubdividedMesh(*outline, sprite, zPos, [&flat](std::shared_ptr<MeshInfo> mesh) {
+      auto subdivide = CreateSubdividedMesh(outline, sprite, zPos, [&flat](std::shared_ptr<MeshInfo> mesh) {
         flat = std::move(mesh);
       });
       co_await std::move(subdivide);
@@ -111,9 +102,26 @@ engine::FrameTask DrawnCharacterMesh::MakeOutlineMesh(std::shared_ptr<engine::re
       engine::Log::Exception(e);
     }
     // One that failed was logged by its work item and is left out.
-    if (flat) list.push_back({*outline, std::move(*flat)});
+    if (flat) list.push_back({outline, std::move(*flat)});
   }
   if (callback) callback(std::move(list));
+}
+
+std::vector<std::vector<Vector2>> DrawnCharacterMesh::DropNestedOutlines(std::vector<std::vector<Vector2>> outlines) {
+  // Each is compared with every other traced outline, also with ones that
+  // are dropped themselves.
+  std::vector<bool> nested(outlines.size(), false);
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
+    for (std::size_t j = 0; j < outlines.size() && !nested[i]; ++j) {
+      nested[i] = j != i && !outlines[i].empty() &&
+                  Vorlo::Core::MathUtils::MathUtils::PolygonContainsPoint(outlines[j], outlines[i].front());
+    }
+  }
+  std::vector<std::vector<Vector2>> outer;
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
+    if (!nested[i]) outer.push_back(std::move(outlines[i]));
+  }
+  return outer;
 }
 
 engine::FrameTask DrawnCharacterMesh::CreateSubdividedMesh(std::vector<Vector2> outline,

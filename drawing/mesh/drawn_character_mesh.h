@@ -79,6 +79,10 @@ class DrawnCharacterMesh {
   static engine::FrameTask MakeOutlineMesh(std::shared_ptr<engine::render::Sprite> sprite, float zPos,
                                            OutlineMeshesCallback callback);
 
+  // The outlines whose first point lies inside no other outline of the list
+  // (those of holes, and of shapes in holes, are dropped), in order.
+  static std::vector<std::vector<engine::Vector2>> DropNestedOutlines(std::vector<std::vector<engine::Vector2>> outlines);
+
   // One flat mesh, triangulated on the thread pool; null when that failed.
   static engine::FrameTask CreateSubdividedMesh(std::vector<engine::Vector2> outline,
                                                 std::shared_ptr<engine::render::Sprite> sprite, float zPos,

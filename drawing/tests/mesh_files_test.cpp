@@ -15,6 +15,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_binary.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/small_disk.h"
 #include "engine/testing/test_files.h"
 #include "framework/files/file_utils.h"
 
@@ -242,6 +243,22 @@ TEST_F(MeshCacheTest, ABadFileGivesNullUntilItIsStoredAgain) {
   }
   MeshCache::Put("drawncharacter1", *Strip(2));
   ASSERT_NE(MeshCache::Get("drawncharacter1"), nullptr);
+}
+
+// A full disk fails the store, the file is not read back, and a store with
+// room again works.
+TEST_F(MeshCacheTest, AFullDiskFailsTheStoreUntilThereIsRoom) {
+  fs::create_directories(folder_);
+  {
+    engine::testing::SmallDisk disk(folder_, 64, 1);
+    EXPECT_THROW(MeshCache::Put("drawncharacter3", *Strip(700)), engine::IOException);  // 2800 vertices: 90 kB
+    LogCapture log;
+    EXPECT_EQ(MeshCache::Get("drawncharacter3"), nullptr);
+  }
+  MeshCache::Put("drawncharacter3", *Strip(700));
+  auto mesh = MeshCache::Get("drawncharacter3");
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->vertexCount(), 2800);
 }
 
 TEST_F(MeshCacheTest, AStoreKeepsTheNewestFilesWhateverTheirNames) {

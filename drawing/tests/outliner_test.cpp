@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
+#include "data/images/image_files.h"
 #include "drawing/mesh/outliner.h"
+#include "drawing/testing/drawings.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
-#include "drawing/testing/drawings.h"
+#include "engine/testing/test_files.h"
+#include "framework/files/file_utils.h"
 
 namespace Skitmaster {
 namespace {
@@ -216,6 +221,34 @@ TEST(Outliner, ScalesToTheSpriteAndDrawsItsWalks) {
   EXPECT_EQ(black, static_cast<int>(before.size()));
   EXPECT_EQ(drawn->GetPixel32(10, 10), engine::Color32(0, 0, 0, 255));
   EXPECT_EQ(drawn->GetPixel32(20, 20).a, 0);
+}
+
+TEST(Outliner, WritesItsWalksAsAPictureForDevelopers) {
+  engine::testing::TempDir tmp;
+  engine::Application::Config config;
+  config.dataPath = tmp.File("data");
+  config.cachePath = tmp.File("cache");
+  engine::Application::Configure(config);
+  Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
+  const auto png = std::filesystem::path(tmp.File("cache")) / "edges.png";
+  std::filesystem::create_directories(png.parent_path());
+  engine::testing::WriteBytes(png.string(), {1, 2, 3});  // an older file is replaced
+
+  Canvas canvas(64, 32);
+  canvas.Disk(20, 16, 10);
+  auto edges = Outliner::CalcEdges(*canvas.Texture());
+  const auto count = edges.Points.Count();
+  engine::testing::LogCapture log;
+  Outliner::DebugWriteCrawl(edges, 64, 32);
+  EXPECT_TRUE(log.Contains(engine::LogType::Info, "saved edges: " + png.string()));
+  auto picture = TexturePNG::Load(png.string());
+  EXPECT_EQ(picture->width(), 64);
+  int black = 0;
+  for (const auto& c : picture->GetPixels32()) black += c.a == 255;
+  EXPECT_EQ(black, static_cast<int>(count));
+
+  engine::Application::Configure({});
+  Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
 }
 
 }  // namespace
