@@ -1,8 +1,6 @@
 #include "app/app.h"
 
 #include "app/app_scenes.h"
-#include "drawing/character/draw_character_controller.h"
-#include "drawing/character/drawn_character_files.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -12,10 +10,6 @@ std::string CheckOptions(const engine::host::HostOptions& options) { return AppS
 
 void StartApp(const engine::host::HostOptions& options) {
   AppScenes::RegisterAll();
-  // Drawn characters on the stage are built by the drawing screens' builder;
-  // drawings taken back for more work in an earlier run are gone.
-  DrawCharacterController::RegisterDrawnCharacterBuilder();
-  DrawnCharacterFiles::EmptyReturnedDrawings();
   // A screen opened on its own starts the app first and is shown after.
   engine::SceneManager::LoadScene(AppScenes::FirstScene(options.scene));
   engine::Log::Info("Skitmaster is running");

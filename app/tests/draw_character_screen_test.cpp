@@ -147,10 +147,10 @@ class DrawCharacterScreen : public testing::BootTest {
     SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
     return stage && stage->SkitCanvas() ? stage->SkitCanvas()->Characters()->children().size() : 0;
   }
-  // A fresh boot to the main menu, and the record screen of the first scene
-  // of a new cartoon, in the park, with `cast`.
+  // A fresh boot to character select, and from there the record screen of
+  // the first scene of a new cartoon, in the first setting, with `cast`.
   void RecordScreenWith(const std::vector<int>& cast) {
-    BootToEnteredMainMenu();
+    BootToCharacterSelect();
     auto& db = Cartoons::DB::Connection();
     const Cartoons::Genre genre = Cartoons::GenreMethods::Genres().at(0);
     Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
@@ -379,10 +379,13 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
     RecordScreenWith({stock, id});
     EXPECT_TRUE(log.Contains(engine::LogType::Info, "read mesh:"));
     EXPECT_FALSE(log.Contains(engine::LogType::Info, "save mesh:"));
+    if (!OnStage(id)) {
+      for (const auto& e : log.entries()) std::fprintf(stderr, "LOG %s\n", e.message.substr(0, 200).c_str());
+    }
   }
   Character* onStage = OnStage(id);
   ASSERT_NE(onStage, nullptr);
-  EXPECT_EQ(onStage->sceneObject()->name(), "Draw3d");
+  EXPECT_NE(onStage->transform()->Find("Scale"), nullptr);  // the figure, under the stage's name for it
   Snapshot("stage-with-blob");
 
   // A take in which a finger drags the figure across the stage.

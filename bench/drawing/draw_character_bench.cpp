@@ -1,5 +1,5 @@
 // The draw-character screen and drawn characters on the booted app
-// (headless, 1920 x 1080: a 3640 x 2048 drawing).
+// (headless and drawn, 1920 x 1080: a 3640 x 2048 drawing).
 //
 // BM_ForwardToSpinningFigure: a filled blob drawn, then from the moment the
 // progress indicator is fully shown (the save's start) until the figure
@@ -35,6 +35,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 class DrawBoot : public Skitmaster::testing::BootTest {
  public:
   DrawBoot() {
+    drawn = true;  // the canvas rasterises what it shows
     screenWidth = 1920;
     screenHeight = 1080;
   }
