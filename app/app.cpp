@@ -1,8 +1,6 @@
 #include "app/app.h"
 
 #include "app/app_scenes.h"
-#include "drawing/character/draw_character_controller.h"
-#include "drawing/character/drawn_character_files.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "platform/gallery/stand_in_gallery.h"
@@ -23,10 +21,6 @@ std::string CheckOptions(const engine::host::HostOptions& options) {
 
 void StartApp(const engine::host::HostOptions& options) {
   AppScenes::RegisterAll();
-  // Drawn characters on the stage are built by the drawing screens' builder;
-  // drawings taken back for more work in an earlier run are gone.
-  DrawCharacterController::RegisterDrawnCharacterBuilder();
-  DrawnCharacterFiles::EmptyReturnedDrawings();
   // The gallery of this run: the shared items of a folder, when one is given.
   if (!options.galleryDir.empty()) {
     platform::gallery::SetCurrentSdk(std::make_shared<platform::gallery::StandInGallery>(options.galleryDir));

@@ -4,6 +4,7 @@
 #include "characters/character_select_controller.h"
 #include "characters/customize/customize_character_controller.h"
 #include "drawing/character/draw_character_controller.h"
+#include "drawing/character/drawn_character_files.h"
 #include "drawing/setting/draw_background_controller.h"
 #include "drawing/character/extrude_drawn_character_controller.h"
 #include "engine/animation/animator.h"
@@ -52,6 +53,10 @@ void AppScenes::RegisterAll() {
   CreditsController::RegisterScene();
   // The developer scenes (development builds only).
   DeveloperScenes::RegisterAll();
+  // Drawn characters on the stage are built by the drawing screens' builder;
+  // drawings taken back for more work in an earlier run are gone.
+  DrawCharacterController::RegisterDrawnCharacterBuilder();
+  DrawnCharacterFiles::EmptyReturnedDrawings();
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
     if (state.backingScene.empty() || engine::SceneManager::IsRegistered(state.backingScene)) continue;
     const EScreens screen = AppScreensEnum::ParseScreenEnum(state.name);

@@ -1,8 +1,13 @@
-// The draw-character screen on the booted app, opened from character select
-// and driven by scripted fingers: a blob drawn and saved on forward as a new
-// drawn character (its pictures, picker and rows) that goes on to the
-// extrude screen; back asks before it throws a drawing away; a save that
-// fails leaves nothing behind, keeps the drawing, and forward saves it then.
+// The draw-character and extrude screens on the booted app, opened from
+// character select and driven by scripted fingers: a blob drawn and saved on
+// forward as a new drawn character (its pictures, picker and rows) becomes a
+// figure that spins, is made deeper and named, and comes back to character
+// select in the cast with its photographs and its cached mesh; the next run
+// puts it on the stage from the cache, it is dragged in a take that plays
+// back, and a deleted mesh file is built again. Back asks before it throws a
+// drawing away; a save that fails leaves nothing behind; back from the figure
+// reopens the drawing; back while naming leaves nothing half done; an empty
+// drawing builds no figure.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,8 +22,22 @@
 #include "data/db/rows.h"
 #include "drawing/character/draw_character_controller.h"
 #include "drawing/character/extrude_drawn_character_controller.h"
+#include "data/db/cartoon_methods.h"
+#include "data/db/cartoon_tool.h"
+#include "data/db/genre_methods.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/render/graphics.h"
 #include "engine/render/png.h"
+#include "engine/render/renderer.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+#include "screens/record/animation_controller.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
+#include "stage/characters/character.h"
+#include "ui/textinput/vorlo_input_field.h"
 
 namespace Skitmaster {
 namespace {
@@ -82,6 +101,68 @@ class DrawCharacterScreen : public testing::BootTest {
       if (it->is_regular_file()) ++n;
     }
     return n;
+  }
+
+  static ExtrudeDrawnCharacterController* Extrude() {
+    return ScreenOf<ExtrudeDrawnCharacterController>(EScreens::ExtrudeDrawnCharacter);
+  }
+  // Forward from the drawing, and the figure on its turntable.
+  void ForwardToFigure() {
+    ASSERT_TRUE(testing::TapForward(*this));
+    ASSERT_TRUE(RunUntilInScreen(EScreens::ExtrudeDrawnCharacter, 900));
+    ASSERT_TRUE(engine::testing::RunUntilWorkersDone([] { return Extrude() && Extrude()->FinishedCharacter(); }, 1800));
+  }
+  // FINISH, and the question of the name once the photographs are taken.
+  void FinishToNaming() {
+    ASSERT_TRUE(testing::TapForward(*this));
+    ASSERT_TRUE(engine::testing::RunUntil([] { return Extrude()->IsNaming(); }, 300));
+    engine::testing::RunFrames(30);
+  }
+  void TypeName(const std::string& name) {
+    auto* field = Extrude()->sceneObject()->GetComponentInChildren<VorloInputField>();
+    ASSERT_NE(field, nullptr);
+    Tap(CentreOf(field->sceneObject()));
+    testing::Type(*this, name);
+  }
+  // A tap on the depth slider where it reads `value`.
+  void SetDepth(float value) {
+    engine::ui::Slider* slider = Extrude()->ExtrudeSlider();
+    const auto corners = dynamic_cast<engine::ui::RectTransform*>(slider->transform())->GetWorldCorners();
+    const float t = (value - slider->minValue()) / (slider->maxValue() - slider->minValue());
+    Tap(Vector2(corners[0].x + (corners[2].x - corners[0].x) * t, (corners[0].y + corners[2].y) * 0.5f));
+    engine::testing::RunFrames(2);
+  }
+  fs::path MeshFile(int id) const { return cache() / "mesh-cache" / ("drawncharacter" + std::to_string(id) + ".bobj"); }
+  // The stage's character of the id, or null.
+  static Character* OnStage(int id) {
+    SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
+    if (!stage || !stage->SkitCanvas()) return nullptr;
+    for (const auto& child : stage->SkitCanvas()->Characters()->children()) {
+      auto* c = child->GetComponent<Character>();
+      if (c && c->CharacterId() == id) return c;
+    }
+    return nullptr;
+  }
+  static std::size_t CastOnStage() {
+    SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
+    return stage && stage->SkitCanvas() ? stage->SkitCanvas()->Characters()->children().size() : 0;
+  }
+  // A fresh boot to character select, and from there the record screen of
+  // the first scene of a new cartoon, in the first setting, with `cast`.
+  void RecordScreenWith(const std::vector<int>& cast) {
+    BootToCharacterSelect();
+    auto& db = Cartoons::DB::Connection();
+    const Cartoons::Genre genre = Cartoons::GenreMethods::Genres().at(0);
+    Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
+    db.Insert(cartoon);
+    Cartoons::CartoonScene scene =
+        Cartoons::CartoonTool::MakeNewScene(cartoon.Id, Cartoons::GenreMethods::GetSceneTypes(genre).at(0), 0);
+    scene.BackgroundId = db.Table<Cartoons::Background>().ToList().at(0).Id;
+    db.Insert(scene);
+    ASSERT_TRUE(AnimationController::ProceedToScreen(cartoon, scene, cast, false));
+    ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 900));
+    ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return OnStage(cast.back()) && CastOnStage() == cast.size(); }, 3000));
+    engine::testing::RunFrames(90);
   }
 
   static constexpr Vector2 kCentre{960.0f, 560.0f};
@@ -207,6 +288,253 @@ TEST_F(DrawCharacterScreen, AFailedSaveLeavesNothingAndTheNextOneWorks) {
   EXPECT_EQ(DrawnCharacters().size(), before + 1);
   // The picture, its two small copies and the picker.
   EXPECT_EQ(FilesIn(data() / "drawn-characters"), 4u);
+}
+
+TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStage) {
+  BootToCharacterSelect();
+  OpenDrawing();
+  DrawBlob();
+  ASSERT_TRUE(testing::TapForward(*this));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::ExtrudeDrawnCharacter, 900));
+  // The figure turns 300 degrees one way (not 60 the other), then stands:
+  // its turn summed frame by frame from its first pose.
+  float turned = 0.0f;
+  engine::Quaternion last = engine::quat::Identity();
+  int still = 0;
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+      [&] {
+        engine::SceneObject* f = Extrude() ? Extrude()->FinishedCharacter() : nullptr;
+        if (!f) return false;
+        const engine::Quaternion now = f->transform()->localRotation();
+        const engine::Quaternion step = glm::inverse(last) * now;
+        const float degrees = glm::degrees(2.0f * std::atan2(step.y, step.w));
+        turned += degrees;
+        last = now;
+        still = std::abs(degrees) < 1e-4f ? still + 1 : 0;
+        return still > 30;
+      },
+      3000));
+  const int id = Extrude()->Record()->CharacterId;
+  engine::SceneObject* figure = Extrude()->FinishedCharacter();
+  EXPECT_EQ(figure->name(), "Draw3d");
+  EXPECT_EQ(figure->transform()->localScale(), engine::Vector3(2.0f, 2.0f, 2.0f));
+  // The mesh is cached at once, as a checked file of its exact length.
+  auto* filter = figure->GetComponentInChildren<engine::render::MeshFilter>();
+  ASSERT_TRUE(filter && filter->sharedMesh());
+  const std::uintmax_t vertices = filter->sharedMesh()->vertexCount();
+  const std::uintmax_t indices = filter->sharedMesh()->triangles().size();
+  ASSERT_GT(vertices, 0u);
+  ASSERT_TRUE(fs::exists(MeshFile(id)));
+  EXPECT_EQ(fs::file_size(MeshFile(id)), 12 + 32 * vertices + 4 * indices);
+  EXPECT_NEAR(turned, 300.0f, 0.5f);
+  EXPECT_EQ(engine::SceneObject::Find(DrawCharacterController::PROGRESS_INDICATOR_NAME), nullptr);
+  // Deeper: the slider stretches only z.
+  SetDepth(1.5f);
+  const float depth = Extrude()->ExtrudeSlider()->value();
+  EXPECT_NEAR(depth, 1.5f, 0.05f);
+  EXPECT_FLOAT_EQ(figure->transform()->localScale().z, 2.0f * depth);
+  EXPECT_FLOAT_EQ(figure->transform()->localScale().x, 2.0f);
+  engine::testing::RunFrames(30);
+  Snapshot("extrude-figure");
+
+  const Cartoons::Character placeholder = *Cartoons::CharacterMethods::CharacterWithId(id);
+  FinishToNaming();
+  TypeName("Blob");
+  Snapshot("extrude-naming");
+  ASSERT_TRUE(testing::TapForward(*this));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 900));
+  ASSERT_TRUE(drive.WaitForCharacterSelect());
+  Snapshot("character-select-with-blob");
+  const std::vector<int> cast = SelectionDriver::CharacterSelect()->SelectionIds();
+  EXPECT_NE(std::find(cast.begin(), cast.end(), id), cast.end());
+  const Cartoons::Character row = *Cartoons::CharacterMethods::CharacterWithId(id);
+  EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Blob"));
+  EXPECT_FLOAT_EQ(DrawingOf(id)->ExtrudeAmount, depth);
+  // The photographs replace the placeholders.
+  ASSERT_TRUE(row.ThumbnailName && row.MedallionName);
+  EXPECT_NE(row.ThumbnailName, placeholder.ThumbnailName);
+  EXPECT_NE(row.MedallionName, placeholder.MedallionName);
+  EXPECT_FALSE(fs::exists(data() / *placeholder.ThumbnailName));
+  const engine::render::Image thumbnail = engine::render::png::ReadFile((data() / *row.ThumbnailName).string());
+  const engine::render::Image medallion = engine::render::png::ReadFile((data() / *row.MedallionName).string());
+  EXPECT_EQ(thumbnail.width, 330);
+  EXPECT_EQ(thumbnail.height, 440);
+  EXPECT_EQ(medallion.width, 512);
+  EXPECT_EQ(medallion.height, 512);
+  EXPECT_EQ(Cartoons::DB::Connection()
+                .Table<Cartoons::CharacterPlaysetMembership>()
+                .Where(&Cartoons::CharacterPlaysetMembership::CharacterId, id)
+                .Count(),
+            1);
+
+  // The next run: the figure stands on the stage beside a stock character,
+  // read from the cache.
+  int stock = 0;
+  for (const auto& c : Cartoons::DB::Connection().Table<Cartoons::Character>().ToList()) {
+    if (!c.IsCustom) stock = c.Id;
+  }
+  Shutdown();
+  {
+    engine::testing::LogCapture log;
+    RecordScreenWith({stock, id});
+    EXPECT_TRUE(log.Contains(engine::LogType::Info, "read mesh:"));
+    EXPECT_FALSE(log.Contains(engine::LogType::Info, "save mesh:"));
+    if (!OnStage(id)) {
+      for (const auto& e : log.entries()) std::fprintf(stderr, "LOG %s\n", e.message.substr(0, 200).c_str());
+    }
+  }
+  Character* onStage = OnStage(id);
+  ASSERT_NE(onStage, nullptr);
+  EXPECT_NE(onStage->transform()->Find("Scale"), nullptr);  // the figure, under the stage's name for it
+  Snapshot("stage-with-blob");
+
+  // A take in which a finger drags the figure across the stage.
+  auto* record = ScreenOf<AnimationController>(EScreens::Animation);
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return UIUtils::IsAnimatedOn(record->Controls().StartRecording.Get()); }, 600));
+  Tap(CentreOf(testing::PartOf(record->sceneObject(), "RecordButton")));
+  ASSERT_TRUE(engine::testing::RunUntil(
+      [&] { return record->Mode() && record->Mode()->Id() == AnimationController::ModeId::Record; }, 900));
+  engine::testing::RunFrames(30);
+  SkitCanvas* stage = SkitCanvasSceneController::Instance()->SkitCanvas();
+  engine::Collider* body = onStage->sceneObject()->GetComponentInChildren<engine::Collider>();
+  ASSERT_NE(body, nullptr);
+  const Vector2 from = stage->WorldToScreenPoint(body->bounds().center), to = from + Vector2(-300.0f, 0.0f);
+  const engine::Vector3 start = onStage->transform()->position();
+  input->Push(engine::InputEvent::TouchDown(4, from));
+  for (int i = 1; i <= 60; ++i) {
+    engine::testing::RunFrames(1);
+    input->Push(engine::InputEvent::TouchMove(4, from + (to - from) * (static_cast<float>(i) / 60.0f)));
+  }
+  engine::testing::RunFrames(1);
+  Snapshot("take-dragging-blob");
+  input->Push(engine::InputEvent::TouchUp(4, to));
+  engine::testing::RunFrames(30);
+  const engine::Vector3 dragged = onStage->transform()->position();
+  EXPECT_LT(dragged.x - start.x, -0.5f) << "the finger did not move the figure";
+  Tap(CentreOf(testing::PartOf(record->sceneObject(), "StopButton")));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 900));
+  Shutdown();
+
+  // Played back in the next run: the figure goes the same way.
+  {
+    Boot("Player");
+    ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return OnStage(id) != nullptr; }, 1800));
+    float leftmost = OnStage(id)->transform()->position().x;
+    bool snapped = false;
+    ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+        [&] {
+          if (Character* c = OnStage(id)) {
+            leftmost = std::min(leftmost, c->transform()->position().x);
+            if (!snapped && leftmost < start.x - 0.5f) {
+              Snapshot("playback-blob");
+              snapped = true;
+            }
+          }
+          return !InScreen(EScreens::Player);
+        },
+        3600));
+    EXPECT_NEAR(leftmost, dragged.x, 0.1f);
+  }
+  Shutdown();
+
+  // Without its mesh file the figure is built again from the drawing.
+  fs::remove(MeshFile(id));
+  {
+    engine::testing::LogCapture log;
+    RecordScreenWith({stock, id});
+    EXPECT_TRUE(log.Contains(engine::LogType::Info, "save mesh:"));
+  }
+  ASSERT_NE(OnStage(id), nullptr);
+  ASSERT_TRUE(fs::exists(MeshFile(id)));
+  EXPECT_EQ(fs::file_size(MeshFile(id)), 12 + 32 * vertices + 4 * indices);
+}
+
+TEST_F(DrawCharacterScreen, BackFromTheFigureRemovesItsRowsAndReopensTheDrawing) {
+  BootToCharacterSelect();
+  const std::size_t before = DrawnCharacters().size();
+  OpenDrawing();
+  DrawBlob();
+  ForwardToFigure();
+  const int first = Extrude()->Record()->CharacterId;
+  ASSERT_TRUE(drive.TapBack());
+  ASSERT_TRUE(RunUntilInScreen(EScreens::DrawCharacter, 900));
+  ASSERT_TRUE(engine::testing::RunUntil([] { return GlobalUI::Instance()->ForwardButtonData()._isAdded; }, 900));
+  engine::testing::RunFrames(40);
+  Snapshot("draw-character-again");
+  // The rows are gone; the drawing (and its picker) wait in the cache.
+  EXPECT_EQ(DrawnCharacters().size(), before);
+  EXPECT_FALSE(DrawingOf(first));
+  EXPECT_EQ(FilesIn(data() / "drawn-characters"), 0u);
+  const auto* record = Screen()->Record();
+  ASSERT_TRUE(record->AbsCompositeImagePath && record->AbsMaterialImagePath);
+  EXPECT_EQ(fs::path(*record->AbsCompositeImagePath).parent_path().parent_path(), cache() / "returned-drawings");
+  EXPECT_TRUE(fs::exists(*record->AbsMaterialImagePath));
+  EXPECT_TRUE(Screen()->Canvas()->DrawingExists());
+  // The canvas starts from the drawing.
+  const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+  const std::size_t i = (static_cast<std::size_t>(kCentre.y) * screen.width + static_cast<std::size_t>(kCentre.x)) * screen.channels;
+  EXPECT_NE(engine::Color32(screen.pixels[i], screen.pixels[i + 1], screen.pixels[i + 2], 255),
+            engine::Color32(255, 255, 255, 255));
+
+  // Forward again: a new character; the first one's mesh file stays; the
+  // drawing taken back is gone from the cache once the drawing is left.
+  ForwardToFigure();
+  const int second = Extrude()->Record()->CharacterId;
+  EXPECT_NE(second, first);
+  EXPECT_EQ(DrawnCharacters().size(), before + 1);
+  EXPECT_TRUE(fs::exists(MeshFile(first)));
+  EXPECT_EQ(FilesIn(cache() / "returned-drawings"), 0u);
+}
+
+TEST_F(DrawCharacterScreen, BackWhileNamingLeavesNothingHalfDone) {
+  BootToCharacterSelect();
+  OpenDrawing();
+  DrawBlob();
+  ForwardToFigure();
+  const int id = Extrude()->Record()->CharacterId;
+  FinishToNaming();
+  TypeName("Half");
+  // Back closes the question; the character and its figure stay.
+  ASSERT_TRUE(drive.TapBack());
+  ASSERT_TRUE(engine::testing::RunUntil([] { return !Extrude()->IsNaming(); }, 120));
+  engine::testing::RunFrames(40);
+  EXPECT_TRUE(InScreen(EScreens::ExtrudeDrawnCharacter));
+  ASSERT_TRUE(Cartoons::CharacterMethods::CharacterWithId(id));
+  EXPECT_EQ(Cartoons::CharacterMethods::CharacterWithId(id)->HumanReadableName_en,
+            std::optional<std::string>("Drawn Character"));
+  ASSERT_TRUE(DrawingOf(id));
+  // FINISH again, an empty name: "Drawn Character", reported to the opener.
+  FinishToNaming();
+  ASSERT_TRUE(testing::TapForward(*this));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 900));
+  ASSERT_TRUE(drive.WaitForCharacterSelect());
+  const std::vector<int> cast = SelectionDriver::CharacterSelect()->SelectionIds();
+  EXPECT_NE(std::find(cast.begin(), cast.end(), id), cast.end());
+  EXPECT_EQ(Cartoons::CharacterMethods::CharacterWithId(id)->HumanReadableName_en,
+            std::optional<std::string>("Drawn Character"));
+}
+
+TEST_F(DrawCharacterScreen, AnEmptyDrawingBuildsNoFigureAndBackReopensTheDrawing) {
+  BootToCharacterSelect();
+  OpenDrawing();
+  ASSERT_TRUE(testing::TapForward(*this));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::ExtrudeDrawnCharacter, 900));
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([] { return Extrude() && Extrude()->BuildFailed(); }, 1800));
+  const int id = Extrude()->Record()->CharacterId;
+  EXPECT_TRUE(Shows("We couldn't make your character"));
+  EXPECT_EQ(Extrude()->FinishedCharacter(), nullptr);
+  EXPECT_FALSE(fs::exists(MeshFile(id)));
+  engine::testing::RunFrames(40);
+  Snapshot("extrude-failed");
+  // FINISH does nothing; back leads to the drawing.
+  Tap(CentreOf(GlobalUI::Instance()->ForwardButtonData()._button->sceneObject()));
+  engine::testing::RunFrames(10);
+  EXPECT_FALSE(Extrude()->IsNaming());
+  ASSERT_TRUE(testing::TapButtonLabelled(*this, "OK"));
+  engine::testing::RunFrames(30);
+  ASSERT_TRUE(drive.TapBack());
+  ASSERT_TRUE(RunUntilInScreen(EScreens::DrawCharacter, 900));
+  EXPECT_FALSE(Cartoons::CharacterMethods::CharacterWithId(id));
 }
 
 }  // namespace

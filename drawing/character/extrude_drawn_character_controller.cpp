@@ -268,13 +268,15 @@ void ExtrudeDrawnCharacterController::OnExtrudeSliderValueChanged(float value) {
 }
 
 void ExtrudeDrawnCharacterController::DestroyProgressIndicator() {
+  if (_fadingIndicator) return;  // on its way out
   SceneObject* indicator = SceneObject::Find(DrawCharacterController::PROGRESS_INDICATOR_NAME);
   if (!indicator) return;
+  _fadingIndicator = indicator;
   CanvasGroup* group = indicator->GetComponentInChildren<CanvasGroup>();
-  if (!group || indicator->name() == "gone") {
+  if (!group) {
+    engine::Object::Destroy(indicator);
     return;
   }
-  indicator->SetName("gone");  // found once
   engine::Ref<SceneObject> object(indicator);
   engine::Ref<CanvasGroup> g(group);
   ComponentExtensions::Animate(
@@ -285,8 +287,6 @@ void ExtrudeDrawnCharacterController::DestroyProgressIndicator() {
       [object] {
         if (auto* o = object.Get()) engine::Object::Destroy(o);
       });
-  // Should this screen go first, the indicator still goes.
-  if (!isActiveAndEnabled()) engine::Object::Destroy(indicator);
 }
 
 void ExtrudeDrawnCharacterController::OnDoneExtruding() {
@@ -343,7 +343,8 @@ void ExtrudeDrawnCharacterController::OnThumbnailingDone() {
 }
 
 void ExtrudeDrawnCharacterController::OnNamed(const std::string& text) {
-  if (_backing || !_finishedAction) return;
+  if (_backing || _named || !_finishedAction || !_finishing) return;
+  _named = true;
   const int id = _requiredData->CharacterId;
   try {
     if (auto row = Cartoons::CharacterMethods::CharacterWithId(id)) {
@@ -364,9 +365,20 @@ void ExtrudeDrawnCharacterController::OnNamed(const std::string& text) {
 }
 
 void ExtrudeDrawnCharacterController::OnBack() {
-  if (_backing || _finishing) return;
+  if (_backing) return;
+  if (_finishing) {
+    // Back while the name is asked for closes the question; the figure
+    // stays and FINISH can be pressed again. While the photographs are
+    // taken it does nothing.
+    if (auto* dialog = _dialog.Get(); dialog && !_named) {
+      dialog->Dismiss();
+      _dialog = nullptr;
+      _finishing = false;
+      SetGlobalUIButtons();
+    }
+    return;
+  }
   _backing = true;
-  if (auto* dialog = _dialog.Get()) dialog->Dismiss();
   const DrawCharacterController::Callback callback = _requiredData ? _requiredData->Callback : nullptr;
   const int id = _requiredData ? _requiredData->CharacterId : -1;
   try {
@@ -423,6 +435,8 @@ engine::FrameTask ExtrudeDrawnCharacterController::OnStateFlowEnterState(std::st
 engine::FrameTask ExtrudeDrawnCharacterController::OnStateFlowExitState(std::string, std::string nextState) {
   AppScreensManager::PreScreenExit(_eventSystem.Get());
   DestroyProgressIndicator();
+  // The fade dies with this screen: the indicator goes now.
+  if (SceneObject* indicator = _fadingIndicator.Get()) engine::Object::Destroy(indicator);
   if (auto* group = _parts.extrudeSliderGroup.Get()) {
     StartTask(UIUtils::AnimateOff(group, D::Down, false));
   }

@@ -89,10 +89,12 @@ class ExtrudeDrawnCharacterController : public ScreenController {
   std::function<void()> _finishedAction;
   engine::Ref<engine::SceneObject> _finishedCharacter;
   engine::Ref<TitlingDialog> _dialog;
+  engine::Ref<engine::SceneObject> _fadingIndicator;
   // FINISH and back each run once, and whichever starts first excludes the
-  // other.
+  // other (back while the name is asked only closes the question).
   bool _finishing = false;
   bool _backing = false;
+  bool _named = false;
   bool _buildFailed = false;
 };
 

@@ -79,9 +79,11 @@ SceneObject* SceneObject::Find(std::string_view name) {
       if (SceneObject* hit = Walk{name}.Visit(*root)) return hit;
     }
   }
-  // Objects kept over scene loads are found too.
-  for (SceneObject* root : SceneManager::DontDestroyOnLoadScene()->GetRootGameObjects()) {
-    if (SceneObject* hit = Walk{name}.Visit(*root)) return hit;
+  // Then the objects kept across scene loads.
+  if (Scene* kept = Engine::Get().DontDestroyScene()) {
+    for (SceneObject* root : kept->GetRootGameObjects()) {
+      if (SceneObject* hit = Walk{name}.Visit(*root)) return hit;
+    }
   }
   return nullptr;
 }

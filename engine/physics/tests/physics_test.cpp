@@ -26,6 +26,7 @@ class PhysicsTest : public EngineTest {
     o->transform()->SetLocalScale(scale);
     return o;
   }
+  static MeshCollider* mc(SceneObject* o) { return o->GetComponent<MeshCollider>(); }
   std::shared_ptr<render::Mesh> Quad() {
     auto mesh = render::Mesh::Create("quad");
     mesh->SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
@@ -106,6 +107,40 @@ TEST_F(PhysicsTest, MeshColliderReportsTheTriangleAndFollowsItsTransform) {
   mc->SetConvex(true);
   ASSERT_TRUE(Physics::Raycast(Ray({22.5f, 2.5f, 0}, {0, 0, 1}), hit));
   EXPECT_EQ(hit.triangleIndex, -1);
+}
+
+// A slab 1 deep (z from -0.5 to 0.5) stretched along z by its object and by
+// a parent scaled unevenly, as a figure's depth is: hits follow the stretch,
+// also when it changes after the first query.
+TEST_F(PhysicsTest, MeshColliderFollowsAnUnevenDepthScale) {
+  auto mesh = render::Mesh::Create("slab");
+  mesh->SetVertices({{-1, -1, -0.5f}, {1, -1, -0.5f}, {1, 1, -0.5f}, {-1, 1, -0.5f},
+                     {-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}, {-1, 1, 0.5f}});
+  mesh->SetTriangles({0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3,
+                      3, 7, 6, 3, 6, 2, 0, 1, 5, 0, 5, 4});
+  auto* figure = At("figure", {0, 0, 0}, {0, 0, 0}, {2, 2, 2});
+  auto* part = At("part", {0, 0, 0}, {0, 0, 0}, {1, 1, 2});
+  part->transform()->SetParent(figure->transform(), false);
+  part->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+  // Depth 2 x 2 = 4: the front face at z = -2, the sides reach z = +-2.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray({0.5f, 0.5f, -10}, {0, 0, 1}), hit));
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
+  ExpectNear(hit.normal, {0, 0, -1});
+  ASSERT_TRUE(Physics::Raycast(Ray({10, 0, 1.8f}, {-1, 0, 0}), hit));
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
+  ExpectNear(hit.normal, {1, 0, 0});
+  EXPECT_FALSE(Physics::Raycast(Ray({10, 0, 2.2f}, {-1, 0, 0}), hit));
+  // The figure made deeper (a slider): 2 x 2 x 1.5 = 6, so z reaches +-3.
+  figure->transform()->SetLocalScale({2, 2, 3});
+  ASSERT_TRUE(Physics::Raycast(Ray({10, 0, 2.8f}, {-1, 0, 0}), hit));
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast(Ray({0.5f, 0.5f, -10}, {0, 0, 1}), hit));
+  EXPECT_NEAR(hit.distance, 7.0f, 1e-4f);
+  ExpectNear(mc(part)->bounds().min(), {-2, -2, -3});
+  // A sphere cast grazes the stretched side, not the unstretched one.
+  ASSERT_TRUE(Physics::SphereCast(Ray({10, 0, 3.2f}, {-1, 0, 0}), 0.5f, hit));
+  EXPECT_FALSE(Physics::SphereCast(Ray({10, 0, 3.6f}, {-1, 0, 0}), 0.5f, hit));
 }
 
 TEST_F(PhysicsTest, LayerMasksAllHitsAndDisabledColliders) {
