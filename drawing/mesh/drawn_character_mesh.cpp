@@ -8,10 +8,12 @@
 #include "drawing/mesh/outliner.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/tasks/thread_pool.h"
+#include "framework/devtools/debug_draw.h"
 #include "framework/math/math_utils.h"
 #include "platform/triangulation/triangulation.h"
 
@@ -291,6 +293,16 @@ std::shared_ptr<engine::render::Mesh> DrawnCharacterMesh::ToMesh(const MeshInfo&
   }
   mesh->SetTriangles(std::move(indices));
   return mesh;
+}
+
+void DrawnCharacterMesh::DebugOutline(const std::vector<OutlineMesh>& outlineMeshes) {
+  engine::SceneObject* holder = engine::SceneObject::Find("DebugOutline");
+  if (!holder) holder = engine::SceneObject::Create("DebugOutline");
+  if (auto* old = holder->GetComponent<Skitmaster::DebugOutline>()) engine::Object::DestroyImmediate(old);
+  std::vector<std::vector<engine::Vector2>> outlines;
+  outlines.reserve(outlineMeshes.size());
+  for (const OutlineMesh& outline : outlineMeshes) outlines.push_back(outline.Outline);
+  holder->AddComponent<Skitmaster::DebugOutline>()->SetOutlineMeshes(std::move(outlines));
 }
 
 }  // namespace Skitmaster

@@ -117,6 +117,11 @@ class DrawnCharacterMesh {
 
   // The engine mesh of one MeshInfo (normals as given).
   static std::shared_ptr<engine::render::Mesh> ToMesh(const MeshInfo& info);
+
+  // For development: shows the outlines as closed lines in the debug lines
+  // overlay, on the object "DebugOutline" (made when missing), whose outline
+  // drawer each call replaces by a new one.
+  static void DebugOutline(const std::vector<OutlineMesh>& outlineMeshes);
 };
 
 }  // namespace Skitmaster

@@ -5,6 +5,9 @@
 #include "drawing/mesh/drawn_character_mesh.h"
 #include "drawing/testing/drawings.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "framework/build_settings/dev_options.h"
+#include "framework/devtools/debug_draw.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
 #include "engine/testing/engine_fixture.h"
@@ -225,6 +228,26 @@ TEST_F(DrawnMeshTest, NestedOutlinesAreDropped) {
   EXPECT_NEAR(FrontOf(*result.mesh).area, M_PI * 1.5 * 1.5, 0.05 * M_PI * 1.5 * 1.5);
   const auto& b = result.mesh->bounds();
   EXPECT_NEAR(b.extents.x, 1.5f, 0.05f);
+}
+
+// The outlines shown for development: each call replaces the drawer on the
+// one "DebugOutline" object, which draws its closed lines while the debug
+// lines overlay is up.
+TEST_F(DrawnMeshTest, TheDebugOutlinesReplaceTheLastOnesOnTheirObject) {
+  DebugBuild::ScopedOverride development{true};
+  DebugLines::OverlayOpened();
+  DrawnCharacterMesh::OutlineMesh square{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}};
+  DrawnCharacterMesh::OutlineMesh triangle{{{2, 0}, {3, 0}, {2, 1}}, {}};
+  DrawnCharacterMesh::DebugOutline({square, triangle});
+  DrawnCharacterMesh::DebugOutline({triangle});
+  engine::SceneObject* holder = engine::SceneObject::Find("DebugOutline");
+  ASSERT_NE(holder, nullptr);
+  ASSERT_EQ(holder->GetComponents<DebugOutline>().size(), 1u);
+  DebugLines::Clear();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(DebugLines::Lines().size(), 3u) << "only the triangle, closed";
+  DebugLines::Clear();
+  DebugLines::OverlayClosed();
 }
 
 // Two blobs and a stroke that cannot be triangulated: the stroke is left
