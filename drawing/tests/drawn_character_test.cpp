@@ -52,8 +52,8 @@ TEST_F(DrawnCharacterTest, TheFigureStandsInItsHierarchyWithFourRecordableObject
   row.ExtrudeAmount = 2.0f;
   auto sprite = Drawing();
   auto mesh = Slab(12.0f);
-  SQLite::SQLiteConnection* none = nullptr;
-  engine::SceneObject* root = DrawCharacterController::LoadCustomCharacter(*none, 42, mesh, sprite, row);
+  SQLite::SQLiteConnection unused(":memory:");  // the built figure reads no row
+  engine::SceneObject* root = DrawCharacterController::LoadCustomCharacter(unused, 42, mesh, sprite, row);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->name(), "Draw3d");
   auto* character = root->GetComponent<Character>();
@@ -116,8 +116,8 @@ TEST_F(DrawnCharacterTest, TheScaleRuleAndAnEmptyMesh) {
   // A mesh without vertices builds nothing and leaves nothing behind.
   Cartoons::DrawnCharacter row;
   row.ExtrudeAmount = 1.0f;
-  SQLite::SQLiteConnection* none = nullptr;
-  EXPECT_THROW(DrawCharacterController::LoadCustomCharacter(*none, 1, engine::render::Mesh::Create("empty"), Drawing(), row),
+  SQLite::SQLiteConnection unused(":memory:");  // the built figure reads no row
+  EXPECT_THROW(DrawCharacterController::LoadCustomCharacter(unused, 1, engine::render::Mesh::Create("empty"), Drawing(), row),
                std::exception);
   EXPECT_EQ(engine::SceneObject::Find("Draw3d"), nullptr);
 }
