@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
 #include "data/db/character_methods.h"
 #include "data/db/db.h"
@@ -39,8 +40,9 @@ using D = UIUtils::EDirection;
 
 namespace {
 
-constexpr const char* kCategory = "CHARACTER";
-constexpr const char* kAction = "Custom";
+// The timed event of drawing a character, from the drawing to its name.
+constexpr std::string_view kCategory = QanalyticsEvents::Characters::CATEGORY;
+constexpr std::string_view kAction = QanalyticsEvents::Characters::CUSTOM;
 
 // Turns its object steadily, so that the progress indicator shows life.
 class Spinner : public engine::Component {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
 #include "data/db/character_methods.h"
 #include "data/db/db.h"
@@ -48,8 +49,9 @@ using D = UIUtils::EDirection;
 
 namespace {
 
-constexpr const char* kCategory = "CHARACTER";
-constexpr const char* kAction = "Custom";
+// The timed event of drawing a character, from the drawing to its name.
+constexpr std::string_view kCategory = QanalyticsEvents::Characters::CATEGORY;
+constexpr std::string_view kAction = QanalyticsEvents::Characters::CUSTOM;
 constexpr const char* kNamePrompt = "Name this character";
 constexpr float kSliderMin = 0.0f;
 constexpr float kSliderMax = 2.0f;
