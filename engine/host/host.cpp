@@ -25,6 +25,7 @@
 #include "engine/input/sdl_input.h"
 #include "engine/render/graphics.h"
 #include "engine/tasks/thread_pool.h"
+#include "engine/tasks/worker_jobs.h"
 
 namespace engine::host {
 
@@ -238,14 +239,31 @@ void PumpWindowEvents(Engine& engine, render::GlSurface& surface) {
   }
 }
 
+// Waits for the worker jobs (a video being joined, voices being
+// compressed) however long they take, saying so now and then; gives up
+// only on a job that seems stuck for good.
+void AwaitWorkerJobs() {
+  constexpr auto kSlice = std::chrono::seconds(30);
+  constexpr int kSlices = 20;
+  for (int i = 0; i < kSlices; ++i) {
+    if (WorkerJobs::WaitIdle(kSlice)) return;
+    std::string names;
+    for (const std::string& name : WorkerJobs::Names()) names += (names.empty() ? "" : ", ") + name;
+    Log::Warning("a headless frame is still waiting for " + names);
+  }
+  Log::Error("a headless frame stopped waiting for its worker jobs after 10 minutes");
+}
+
 // The end of a frame that began at `frameStart`. Headless frames take no
 // real time: the work the frame handed to the thread pool (a setting or a
-// picture being read) finishes before the next, as it would between the
-// frames of a screen, so that a scripted run sees the same frames every
-// time. A window keeps the app's frame rate where vsync does not.
+// picture being read) and the worker jobs (an export's joining) finish
+// before the next, as they would between the frames of a screen, so that a
+// scripted run sees the same frames every time. A window keeps the app's
+// frame rate where vsync does not.
 void PaceFrame(const HostOptions& options, Clock::time_point frameStart) {
   if (options.headless) {
     ThreadPool::Shared().WaitIdle(std::chrono::seconds(5));
+    AwaitWorkerJobs();
     return;
   }
   int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;

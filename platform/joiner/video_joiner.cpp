@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/media/av.h"
 #include "engine/media/mp4_writer.h"
+#include "engine/tasks/worker_jobs.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -410,7 +411,9 @@ bool AsyncVideoJoiner::generateConcatenatedVideo(const std::string& outputPath) 
   if (inputs_.empty()) return refuse("no clips to join");
   if (outputPath.empty()) return refuse("no path to join the clips into");
   status_.store(kRunning, std::memory_order_release);
-  worker_ = std::thread([this, outputPath] {
+  // A headless frame lets the join finish before the next one.
+  auto job = engine::WorkerJobs::Begin("joining '" + outputPath + "'");
+  worker_ = std::thread([this, outputPath, job = std::move(job)]() mutable {
     try {
       JoinResult r = JoinClips(inputs_, outputPath, settings_, [this](float p) {
         progress_.store(p, std::memory_order_relaxed);
@@ -426,6 +429,7 @@ bool AsyncVideoJoiner::generateConcatenatedVideo(const std::string& outputPath) 
       }
       status_.store(kError, std::memory_order_release);
     }
+    job.End();
   });
   return true;
 }

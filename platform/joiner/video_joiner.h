@@ -73,8 +73,9 @@ JoinResult JoinClips(const std::vector<JoinInput>& inputs, const std::string& ou
                      const std::function<bool(float progress)>& keepGoing = nullptr);
 
 // The joiner's calls, as the phone's joiner has them; the join runs on a
-// thread of its own. Every call is made from one thread (the main thread);
-// status and progress are safe to read while the join runs.
+// thread of its own, as a worker job that a headless frame lets finish.
+// Every call is made from one thread (the main thread); status and progress
+// are safe to read while the join runs.
 class AsyncVideoJoiner {
  public:
   static constexpr int kRunning = 0;
