@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/tasks/thread_pool.h"
+#include "engine/tasks/worker_jobs.h"
 #include "engine/ui/rect_transform.h"
 #include "export/compressor.h"
 #include "export/credits/end_credits.h"
@@ -41,6 +42,7 @@ struct Run {
   CartoonExporter::Finished finished;
   std::shared_ptr<Reelcatch::IVideoMerge> merge;
   fs::path folder;
+  std::string outputPath;  // the joined film
   std::shared_ptr<ReelSceneExporter::Options> titleOptions, creditsOptions;
   // The compression worker appends while it runs; the main thread reads it
   // only after the worker's done flag.
@@ -48,6 +50,27 @@ struct Run {
   float estimate = 0.0f;
   std::shared_ptr<CartoonExporter::ExportJob> job;
   std::optional<std::string> lastError;
+  bool reported = false;
+
+  Run() = default;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  // A run that goes before its final report (the app ended while it was
+  // exporting) says so and takes its files with it: its clips, voices and
+  // the joined film (the joiner removes its own partial file).
+  ~Run() {
+    if (reported || !job || job->DidAbandon()) return;
+    try {
+      engine::Log::Warning("the export of '" + outputPath + "' did not finish: the run ended first");
+      merge.reset();
+      toDelete.push_back(outputPath);
+      DeleteFiles();
+      std::error_code ec;
+      if (!folder.empty()) fs::remove(folder, ec);  // only when nothing else is left in it
+    } catch (const std::exception& e) {
+      engine::Log::Exception(e);
+    }
+  }
 
   void Announce(int phase) {
     if (!update) return;
@@ -76,9 +99,12 @@ std::string NewFile(const fs::path& folder, const char* extension) {
 // runner that goes away meanwhile (its screen left) does not keep the run
 // from its final report, which removes its files. A runner gone before the
 // step starts ends the run.
+void RequireRunner(const Run& run) {
+  if (!run.runner.Get()) throw engine::InvalidOperationException("the export's runner is gone");
+}
+
 void Watch(const std::shared_ptr<Run>& run, engine::FrameTask task) {
-  engine::Component* runner = run->runner.Get();
-  if (!runner) throw engine::InvalidOperationException("the export's runner is gone");
+  RequireRunner(*run);
   engine::Engine::Get().tasks().Start(std::move(task));
 }
 
@@ -234,6 +260,7 @@ std::shared_ptr<CartoonExporter::ExportJob> CartoonExporter::ExportVideo(engine:
   auto run = std::make_shared<Run>();
   run->merge = MergeFactory() ? MergeFactory()() : Reelcatch::VideoMerge::Make();
   run->merge->SetOutputPath(path);
+  run->outputPath = path;
   run->folder = fs::path(path).parent_path();
   std::error_code ec;
   if (run->folder.empty() || !fs::is_directory(run->folder, ec)) {
@@ -266,20 +293,32 @@ std::shared_ptr<CartoonExporter::ExportJob> CartoonExporter::ExportVideo(engine:
   steps.Add(ClipStep(run, 1, CREDITS_SCENE, CREDITS_REQUIREDDATA_NAME, run->creditsOptions));
   steps.Add([run](SequentialAsync<void>::ContinueFunc cont) {
     run->Announce(2);
+    // Before the worker is queued: a run that ends here has no worker
+    // writing into its list of files.
+    RequireRunner(*run);
     auto job = std::make_shared<CompressJob>();
-    engine::ThreadPool::Shared().Enqueue([run, job] {
+    // A headless frame lets the whole compression finish before the next.
+    auto token = std::make_shared<engine::WorkerJobs::Token>(engine::WorkerJobs::Begin("compressing the voices"));
+    engine::ThreadPool::Shared().Enqueue([run, job, token] {
       try {
         for (SceneMedia& media : run->media) {
           if (run->job->DidCancel() || !media.MicPath) continue;
           const std::string destination = NewFile(run->folder, ".wav");
           run->toDelete.push_back(destination);
-          CompressedVideoMerge::CompressWav(*media.MicPath, destination);
-          media.MicPath = destination;
+          try {
+            CompressedVideoMerge::CompressWav(*media.MicPath, destination);
+            media.MicPath = destination;
+          } catch (const CompressedVideoMerge::UnreadableVoice& e) {
+            // Only the voice is lost: the scene goes into the film in silence.
+            engine::Log::Error(std::string(e.what()) + "; its scene is exported without it");
+            media.MicPath.reset();
+          }
         }
       } catch (const std::exception& e) {
         job->Error = e.what();
       }
       job->DidFinish.store(true, std::memory_order_release);
+      token->End();
     });
     Watch(run, WatchCompress(job, [run, job, cont] {
       run->lastError = job->Error;
@@ -300,6 +339,7 @@ std::shared_ptr<CartoonExporter::ExportJob> CartoonExporter::ExportVideo(engine:
     }));
   });
   steps.Run([run](bool didComplete) {
+    run->reported = true;
     run->DeleteFiles();
     // The joiner (and its thread) goes with the run.
     run->merge.reset();
