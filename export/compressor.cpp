@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
@@ -68,15 +69,30 @@ void CompressedVideoMerge::CompressWav(const std::string& src, const std::string
   // A take's voice may still be being written: its file is whole only once
   // its save has ended.
   SavWav::WaitForSave(src);
-  WavReader reader(src);
+  std::optional<WavReader> opened;
+  try {
+    opened.emplace(src);
+  } catch (const std::exception& e) {
+    throw UnreadableVoice(std::string("the voice '") + src + "' cannot be read: " + e.what());
+  }
+  WavReader& reader = *opened;
   const int channels = reader.Channels();
   WavWriter writer(dst, static_cast<short>(channels), reader.SampleRate());
   Compressor compressor(static_cast<float>(reader.SampleRate()));
   CompressorSettings().Apply(compressor);
   // Whole frames per chunk, so that no frame is split across two chunks.
   std::vector<float> buffer(static_cast<std::size_t>(kChunkValues - kChunkValues % channels));
-  for (;;) {
-    int n = reader.Read(buffer);
+  for (bool cut = false; !cut;) {
+    int n = 0;
+    const std::uint32_t before = reader.Consumed();
+    try {
+      n = reader.Read(buffer);
+    } catch (const engine::EndOfStreamException&) {
+      // Cut short (logged by the reader): what it held, whole frames of it.
+      cut = true;
+      n = static_cast<int>((reader.Consumed() - before) / 2);
+      n -= n % channels;
+    }
     if (n <= 0) break;
     compressor.ProcessBuffer(buffer.data(), n, channels);
     writer.Write(n, buffer);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/exception.h"
+
 namespace Skitmaster {
 
 class Compressor {
@@ -97,9 +99,18 @@ class CompressorSettings {
 
 class CompressedVideoMerge {
  public:
+  // A voice that cannot be read at all (missing, or a header that
+  // describes no sound): the scene goes without it.
+  class UnreadableVoice : public engine::IOException {
+   public:
+    using engine::IOException::IOException;
+  };
+
   // Compresses the WAV at `src` with the export preset into a new WAV at
   // `dst` (which must not exist), once a save of `src` in progress has
-  // ended. Raises what reading or writing raises.
+  // ended. A voice cut short gives what it holds (the rest is silence, as
+  // after any voice). Raises UnreadableVoice when `src` cannot be opened as
+  // a WAV, else what writing raises.
   static void CompressWav(const std::string& src, const std::string& dst);
 };
 

@@ -102,7 +102,7 @@ std::map<std::string, std::string> ExportTest::FfProbe(const std::string& path, 
   return out;
 }
 
-void ExportTest::ExpectTheWholeCartoon(const std::string& file, float credits) {
+void ExportTest::ExpectTheWholeCartoon(const std::string& file, float credits, bool voicelessSecondScene) {
   using engine::testing::Rms;
   auto video = FfProbe(file, "v"), audio = FfProbe(file, "a");
   EXPECT_EQ(video["codec_name"], "h264");
@@ -126,7 +126,11 @@ void ExportTest::ExpectTheWholeCartoon(const std::string& file, float credits) {
   EXPECT_LT(Rms(sound, 0.1, t0 - 0.1), 0.002) << "the title is silent";
   EXPECT_GT(Rms(sound, t0 + 0.1, t0 + kMoodScene / 2 - 0.1), 0.05) << "the first scene's voice";
   EXPECT_GT(Rms(sound, t0 + kMoodScene / 2 + 0.1, t1 - 0.1), 0.005) << "its mood's music after the voice";
-  EXPECT_GT(Rms(sound, t1 + 0.1, t1 + kPlainScene / 2 - 0.1), 0.05) << "the second scene's voice";
+  if (voicelessSecondScene) {
+    EXPECT_LT(Rms(sound, t1 + 0.1, t1 + kPlainScene / 2 - 0.1), 0.002) << "the second scene in silence";
+  } else {
+    EXPECT_GT(Rms(sound, t1 + 0.1, t1 + kPlainScene / 2 - 0.1), 0.05) << "the second scene's voice";
+  }
   EXPECT_LT(Rms(sound, t1 + kPlainScene / 2 + 0.1, t2 - 0.1), 0.002) << "no music under the scene without a mood";
   EXPECT_LT(Rms(sound, t2 + 0.1, t2 + credits - 0.2), 0.002) << "the credits are silent";
 }

@@ -36,7 +36,9 @@ class ExportTest : public BootTest {
   // frame per clip); sound as long as the picture (within an AAC frame);
   // silence under the title and the credits, each scene's voice, and music
   // only under the scene with a mood.
-  static void ExpectTheWholeCartoon(const std::string& file, float credits);
+  // With `voicelessSecondScene`, the second scene is silent (its voice could
+  // not be read) but still there in full.
+  static void ExpectTheWholeCartoon(const std::string& file, float credits, bool voicelessSecondScene = false);
   // Frames as a window gives them, with time between them for the joiner's
   // thread (back-to-back headless frames on a busy machine starve it), until
   // `done`; false once `seconds` of app time (frames) and of wall time have

@@ -107,6 +107,14 @@ bool CartoonTool::HoldsWholeTake(const CartoonScene& scene) {
 
 bool CartoonTool::SweepInterruptedTake(SQLiteConnection& c, CartoonScene& scene) {
   if (HoldsWholeTake(scene)) return false;
+  if (scene.AudioRecordingPath) {
+    // Naming the voice is a take's last write: the take was whole, and its
+    // voice was damaged since. Its video and performance stay; it plays and
+    // exports in silence where the voice cannot be read.
+    engine::Log::Warning("the voice '" + *scene.AudioRecordingPath + "' of scene " + std::to_string(scene.Id) +
+                         " is missing or damaged; its take is kept and plays without it");
+    return false;
+  }
   const bool leftovers = scene.AudioRecordingPath || scene.BackgroundScriptPath || scene.CameraScriptPath ||
                          !CartoonSceneMethods::Videos(scene).empty();
   if (!leftovers) return false;

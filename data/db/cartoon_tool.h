@@ -32,10 +32,12 @@ class CartoonTool {
   // A take is whole once the scene row names its voice and that WAV is
   // complete on disk: naming the voice is a take's last write.
   static bool HoldsWholeTake(const CartoonScene& scene);
-  // What an interrupted take left on a scene that holds no whole take (a
-  // voice path naming a missing or partial file, a video row, event-file
-  // paths) is cleared as ClearRecording does; a whole take, or a scene that
-  // only keeps its cast and thumbnails, is left alone. True when it swept.
+  // What an interrupted take left on a scene whose row names no voice yet (a
+  // video row, event-file paths) is cleared as ClearRecording does. A scene
+  // that names its voice holds a take that was whole: it is left alone even
+  // when that voice is missing or damaged now (one line in the log names
+  // it), as is a scene that only keeps its cast and thumbnails. True when it
+  // swept.
   static bool SweepInterruptedTake(SQLite::SQLiteConnection& connection, CartoonScene& scene);
   // SweepInterruptedTake for every scene, then the files in the folders of
   // takes that no row names (written before their row, or half written).

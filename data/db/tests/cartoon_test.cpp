@@ -265,13 +265,20 @@ TEST_F(CartoonData, TheSweepLeavesAnInterruptedTakeUnrecordedAndAWholeOneAlone) 
     CartoonTool::SweepInterruptedTakes(conn());
     CartoonScene after = *conn().Find<CartoonScene>(s.Id);
     const bool whole = killed == Killed::AfterTheTake;
-    const bool untouched = whole || killed == Killed::ScenesCastKeptWithoutATake;
+    // A row that names its voice held a whole take: a voice damaged or lost
+    // since keeps the take, which plays without it.
+    const bool damagedVoice = killed == Killed::OldRowNamesAMissingVoice || killed == Killed::OldRowNamesAHalfVoice;
+    const bool untouched = whole || damagedVoice || killed == Killed::ScenesCastKeptWithoutATake;
     EXPECT_EQ(CartoonTool::HoldsWholeTake(after), whole);
     if (untouched) {
       EXPECT_EQ(after.ToString(), before);
       EXPECT_EQ(FilesOf(after), files);
-      if (killed == Killed::AfterTheTake) {
-        for (const auto& f : files) EXPECT_TRUE(folder_.Exists(f)) << f;
+      if (whole || damagedVoice) {
+        for (const auto& f : files) {
+          if (f != voice) {
+            EXPECT_TRUE(folder_.Exists(f)) << f;
+          }
+        }
       }
     } else {
       EXPECT_FALSE(after.AudioRecordingPath || after.BackgroundScriptPath || after.CameraScriptPath);
