@@ -92,15 +92,15 @@ void UICircle::PopulateOvalArc(VertexHelper& vh, int& centerVert, int& startVert
   for (int i = 0; i < slices; ++i) vh.AddTriangle(centerVert, startVert + i, startVert + i + 1);
 }
 
-void UICircle::PopulateOval(VertexHelper& vh, float width, float height) {
+void UICircle::PopulateOval(VertexHelper& vh, float width, float height, const Vector2& middle) {
   int c, s, e;
-  PopulateOvalArc(vh, c, s, e, width / 2.0f, height / 2.0f, Vector2(0.0f), 0.0f, 6.2831855f, _subdivisions,
+  PopulateOvalArc(vh, c, s, e, width / 2.0f, height / 2.0f, middle, 0.0f, 6.2831855f, _subdivisions,
                   Color32(color()));
   _meshWidth = width;
   _meshHeight = height;
 }
 
-void UICircle::PopulatePill(VertexHelper& vh, float width, float height) {
+void UICircle::PopulatePill(VertexHelper& vh, float width, float height, const Vector2& middle) {
   const float d = std::abs(width - height) / 2.0f;
   const float pi = 3.14159265f;
   Vector2 center(0.0f);
@@ -117,8 +117,8 @@ void UICircle::PopulatePill(VertexHelper& vh, float width, float height) {
   const Color32 col(color());
   const int slices = _subdivisions / 2;
   int c1, s1, e1, c2, s2, e2;
-  PopulateOvalArc(vh, c1, s1, e1, r, r, center, a0, a1, slices, col);
-  PopulateOvalArc(vh, c2, s2, e2, r, r, -center, b0, b1, slices, col);
+  PopulateOvalArc(vh, c1, s1, e1, r, r, middle + center, a0, a1, slices, col);
+  PopulateOvalArc(vh, c2, s2, e2, r, r, middle - center, b0, b1, slices, col);
   vh.AddTriangle(c1, s1, c2);
   vh.AddTriangle(e2, s1, c2);
   vh.AddTriangle(c1, c2, e1);
@@ -131,10 +131,11 @@ void UICircle::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   const engine::Rect r = rectTransform() ? rectTransform()->rect() : engine::Rect();
   const float w = r.width, h = r.height;
+  // Around the rect's middle, wherever the pivot puts the rect.
   if (w == h || _pillWhenNonSquare == PillTypes::None) {
-    PopulateOval(vh, w, h);
+    PopulateOval(vh, w, h, r.center());
   } else {
-    PopulatePill(vh, w, h);
+    PopulatePill(vh, w, h, r.center());
   }
 }
 

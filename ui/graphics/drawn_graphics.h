@@ -73,8 +73,10 @@ class UICircle : public engine::ui::Graphic {
   void SetMeshWidth(float w) { _meshWidth = w; }
   void SetMeshHeight(float h) { _meshHeight = h; }
 
-  void PopulateOval(engine::ui::VertexHelper& vh, float width, float height);
-  void PopulatePill(engine::ui::VertexHelper& vh, float width, float height);
+  // Both centred on `middle`, the middle of the rect in the graphic's own
+  // space (the pivot is its origin).
+  void PopulateOval(engine::ui::VertexHelper& vh, float width, float height, const engine::Vector2& middle);
+  void PopulatePill(engine::ui::VertexHelper& vh, float width, float height, const engine::Vector2& middle);
   static void PopulateOvalArc(engine::ui::VertexHelper& vh, int& centerVert, int& startVert, int& endVert,
                               float horzRadius, float vertRadius, const engine::Vector2& center, float startRad,
                               float endRad, int slices, const engine::Color32& color);
