@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "platform/gallery/stand_in_gallery.h"
+#include "screens/export/export_video_controller.h"
 #include "screens/devtools/developer_scenes.h"
 
 namespace Skitmaster {
@@ -21,6 +22,8 @@ std::string CheckOptions(const engine::host::HostOptions& options) {
 
 void StartApp(const engine::host::HostOptions& options) {
   AppScenes::RegisterAll();
+  // What an export cut short by the app's end (a kill) left behind goes.
+  ExportVideoController::SweepLeftovers();
   // The gallery of this run: the shared items of a folder, when one is given.
   if (!options.galleryDir.empty()) {
     platform::gallery::SetCurrentSdk(std::make_shared<platform::gallery::StandInGallery>(options.galleryDir));

@@ -14,8 +14,9 @@
 namespace Skitmaster::testing {
 
 // Starts the program with `args` after the folder options; its process id.
+// `env` holds "NAME=value" entries that replace or add to the environment.
 inline pid_t StartProgram(const std::filesystem::path& root, const std::vector<std::string>& args,
-                          const std::string& logName = "run.log") {
+                          const std::string& logName = "run.log", const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv = {SKITMASTER_PROGRAM, "--headless", "--data-dir", (root / "data").string(),
                                    "--cache-dir", (root / "cache").string()};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -25,12 +26,19 @@ inline pid_t StartProgram(const std::filesystem::path& root, const std::vector<s
   std::vector<char*> cargs;
   for (auto& a : argv) cargs.push_back(a.data());
   cargs.push_back(nullptr);
-  std::vector<char*> env;
+  std::vector<std::string> given = env;
+  std::vector<char*> cenv;
   for (char** e = environ; *e; ++e) {
     const std::string_view entry(*e);
-    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) env.push_back(*e);
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")) continue;
+    bool replaced = false;
+    for (const std::string& g : given) {
+      replaced = replaced || entry.substr(0, entry.find('=') + 1) == std::string_view(g).substr(0, g.find('=') + 1);
+    }
+    if (!replaced) cenv.push_back(*e);
   }
-  env.push_back(nullptr);
+  for (std::string& g : given) cenv.push_back(g.data());
+  cenv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -38,7 +46,7 @@ inline pid_t StartProgram(const std::filesystem::path& root, const std::vector<s
       ::dup2(fd, 1);
       ::dup2(fd, 2);
     }
-    ::execve(cargs[0], cargs.data(), env.data());
+    ::execve(cargs[0], cargs.data(), cenv.data());
     ::_exit(127);
   }
   return pid;
@@ -46,8 +54,8 @@ inline pid_t StartProgram(const std::filesystem::path& root, const std::vector<s
 
 // Runs the program to its end; its exit code (-1 when it did not exit).
 inline int RunProgram(const std::filesystem::path& root, const std::vector<std::string>& args,
-                      const std::string& logName = "run.log") {
-  const pid_t pid = StartProgram(root, args, logName);
+                      const std::string& logName = "run.log", const std::vector<std::string>& env = {}) {
+  const pid_t pid = StartProgram(root, args, logName, env);
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

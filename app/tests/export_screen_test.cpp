@@ -18,8 +18,10 @@
 #include "app/testing/screen_steps.h"
 #include "data/db/cartoon_methods.h"
 #include "engine/core/scene.h"
+#include "engine/render/graphics.h"
 #include "engine/tasks/thread_pool.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/small_disk.h"
 #include "engine/testing/test_files.h"
 #include "engine/ui/canvas.h"
 #include "export/cartoon_exporter.h"
@@ -90,8 +92,66 @@ TEST_F(ExportScreenTest, ACartoonOfTwoScenesGoesIntoTheVideosFolderAsOneWholeMp4
   EXPECT_EQ(saved[0].rfind("The Big Race - Ann - ", 0), 0u) << saved[0];
   ExpectTheWholeCartoon((Album() / saved[0]).string(), credits);
 
-  // The export's own folder keeps only the finished file.
-  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), std::vector<std::string>{saved[0]});
+  // The film is in the videos folder: the export's own copy has gone.
+  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), std::vector<std::string>{});
+}
+
+// The saving dialogue's bar as drawn: its orange fill starts at the track's
+// left end and reaches as far as the export has come, at the start, half
+// way and at the end.
+TEST_F(ExportScreenTest, TheProgressBarFillsTheTrackFromItsLeftEnd) {
+  BootToMenu();
+  const auto cartoon = MakeCartoon();
+  Export(cartoon);
+  ExportVideoController* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  ExportProgressIndicator* progress = screen->Progress();
+  auto* track = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
+      screen->SavingDialogue()->sceneObject(), "Track");
+  ASSERT_NE(track, nullptr);
+  ASSERT_TRUE(RunPacedUntil([&] { return screen->SavingDialogue()->alpha() > 0.99f; }));
+  const engine::Vector2 middle = CentreOf(track);
+  // The orange run of the row through the bar's middle.
+  auto orange = [&] {
+    RunFrames(2);
+    const engine::render::Image shot = engine::render::RenderSystem::ReadScreen();
+    const int y = static_cast<int>(middle.y);
+    int first = -1, last = -1;
+    // Within the track and a little room either side (confetti lies further out).
+    const int from = std::max(0, static_cast<int>(middle.x) - 330), to = std::min(shot.width, static_cast<int>(middle.x) + 330);
+    for (int x = from; x < to; ++x) {
+      const std::uint8_t* p = &shot.pixels[static_cast<std::size_t>((y * shot.width + x) * shot.channels)];
+      if (p[0] > 200 && p[1] > 110 && p[1] < 190 && p[2] < 90) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    return std::pair{first, last};
+  };
+  const float left = middle.x - 320.0f;
+  struct Moment {
+    const char* name;
+    std::function<bool()> reached;
+  };
+  const Moment moments[] = {
+      {"start", [&] { return true; }},
+      {"half way", [&] { return progress->Fill() >= 0.5f; }},
+      {"end", [&] { return progress->Fill() >= 1.0f; }},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    ASSERT_TRUE(RunPacedUntil(m.reached));
+    const float fill = progress->Fill();
+    const auto [first, last] = orange();
+    Look(std::string("export_progress_") + m.name);
+    if (fill * 640.0f <= 36.0f) {
+      // Nothing yet, or a round dot inside the track's left end.
+      EXPECT_TRUE(first < 0 || (first >= left - 2.0f && last <= left + 38.0f)) << first << " to " << last;
+      continue;
+    }
+    EXPECT_NEAR(first, left, 2.0f);
+    EXPECT_NEAR(last, left + fill * 640.0f, 3.0f) << "fill " << fill;
+  }
 }
 
 // From the main menu, as a child does it: a cartoon made by script, the
@@ -130,41 +190,73 @@ TEST_F(ExportScreenTest, SaveVideoOnTheMainMenuPutsTheWholeCartoonIntoTheVideosF
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].rfind("The Big Race - Ann - ", 0), 0u) << saved[0];
   ExpectTheWholeCartoon((Album() / saved[0]).string(), credits);
-  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), saved) << "the export folder keeps only the finished file";
+  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), std::vector<std::string>{}) << "the export folder keeps nothing";
 }
 
-TEST_F(ExportScreenTest, ADamagedVoiceShowsTheFailureDialogueLeavesNothingBehindAndRetryThenWorks) {
+// A voice damaged after its take (bytes written over it): the export says
+// so for that voice alone and puts the whole cartoon into the videos
+// folder, that scene in silence.
+TEST_F(ExportScreenTest, ADamagedVoiceExportsItsSceneInSilenceAndNamesOnlyThatVoice) {
   BootToMenu();
   const auto cartoon = MakeCartoon();
+  const float credits = CartoonExporter::CalcCreditsLength(cartoon);
   const auto scenes = Cartoons::CartoonMethods::Scenes(cartoon);
   const auto wav = data() / *scenes[1].AudioRecordingPath;
-  const auto voice = engine::testing::ReadBytes(wav.string());
-  std::vector<std::uint8_t> damaged(20, 7);
-  engine::testing::WriteBytes(wav.string(), damaged);
+  engine::testing::WriteBytes(wav.string(), std::vector<std::uint8_t>(20, 7));
+  engine::testing::LogCapture log;
+  Export(cartoon);
+  ASSERT_TRUE(RunPacedUntil([&] { return !completions.empty(); }));
+  EXPECT_EQ(completions, std::vector<bool>{true});
+  std::vector<std::string> errors;
+  for (const auto& e : log.entries()) {
+    if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) errors.push_back(e.message);
+  }
+  const bool namesTheVoice = std::any_of(errors.begin(), errors.end(), [&](const std::string& m) {
+    return m.find(wav.filename().string()) != std::string::npos && m.find("exported without it") != std::string::npos;
+  });
+  EXPECT_TRUE(namesTheVoice) << "the log names the voice that could not be read";
+  for (const auto& m : errors) {
+    EXPECT_NE(m.find(wav.filename().string()), std::string::npos) << "nothing is missing but the voice: " << m;
+  }
+  const auto saved = FilesUnder(Album());
+  ASSERT_EQ(saved.size(), 1u);
+  ExpectTheWholeCartoon((Album() / saved[0]).string(), credits, true);
+  EXPECT_TRUE(FilesUnder(ExportVideoController::ExportDir()).empty());
+}
+
+// The videos folder is full: the copy fails part-way and the child sees
+// "Oh no!" with RETRY, as for a full cache; nothing is left behind, and a
+// retry once there is room puts the film there.
+TEST_F(ExportScreenTest, AFullVideosFolderShowsTheFailureDialogueAndRetryThenWorks) {
+  BootToMenu();
+  const auto cartoon = MakeCartoon();
+  std::optional<engine::testing::SmallDisk> disk;
+  disk.emplace(Album(), 64, 1);
   Export(cartoon);
   ExportVideoController* screen = Screen();
   ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(RunPacedUntil([&] { return screen->FailureDialogue()->sceneObject()->activeSelf(); }));
-  RunFrames(30);
-  EXPECT_FALSE(screen->SavingDialogue()->sceneObject()->activeSelf());
-  EXPECT_TRUE(completions.empty()) << "the child decides: Retry or Cancel";
-  EXPECT_TRUE(FilesUnder(ExportVideoController::ExportDir()).empty()) << "no clip, WAV or video is left";
-  EXPECT_TRUE(FilesUnder(Album()).empty());
+  ASSERT_TRUE(RunPacedUntil([&] { return screen->FailureDialogue()->sceneObject()->activeSelf() || !completions.empty(); }));
+  RunFrames(90);
+  EXPECT_TRUE(InScreen(EScreens::ExportVideo)) << "the screen stays for the child to decide";
+  EXPECT_TRUE(completions.empty());
+  EXPECT_TRUE(screen->FailureDialogue()->sceneObject()->activeSelf());
+  EXPECT_TRUE(Shows("Oh no!"));
+  EXPECT_FALSE(screen->DidExport());
+  Look("export_videos_folder_full");
+  EXPECT_TRUE(FilesUnder(Album()).empty()) << "no partial film";
+  EXPECT_TRUE(FilesUnder(ExportVideoController::ExportDir()).empty());
 
-  // The voice mended, RETRY exports the cartoon after all.
-  engine::testing::WriteBytes(wav.string(), voice);
+  disk.reset();
   auto* retry = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
       screen->FailureDialogue()->sceneObject(), "Retry");
   ASSERT_NE(retry, nullptr);
   Tap(CentreOf(retry));
-  ASSERT_TRUE(RunUntil([&] { return screen->SavingDialogue()->sceneObject()->activeSelf(); }, 120));
-  EXPECT_TRUE(screen->IsExporting());
   ASSERT_TRUE(RunPacedUntil([&] { return !completions.empty(); }));
   EXPECT_EQ(completions, std::vector<bool>{true});
   const auto saved = FilesUnder(Album());
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_GT(fs::file_size(Album() / saved[0]), 0u);
-  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), saved) << "the failed attempt left nothing";
+  EXPECT_TRUE(FilesUnder(ExportVideoController::ExportDir()).empty());
 }
 
 // Keeps every worker of the shared pool busy until released, so that work
@@ -277,7 +369,7 @@ TEST_F(ExportScreenTest, CancelInEveryStepLeavesNothingBehindAndTheNextExportWor
   const auto saved = FilesUnder(Album());
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_GT(fs::file_size(Album() / saved[0]), 0u);
-  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), saved);
+  EXPECT_EQ(FilesUnder(ExportVideoController::ExportDir()), std::vector<std::string>{});
 }
 
 TEST(ExportFileNameTest, TheNameFollowsThePatternAndWhatWasTypedCannotLeaveTheFolder) {
@@ -289,16 +381,16 @@ TEST(ExportFileNameTest, TheNameFollowsThePatternAndWhatWasTypedCannotLeaveTheFo
   Cartoons::Cartoon cartoon;
   cartoon.Title = "Lunch";
   cartoon.Director = "Ann";
-  EXPECT_EQ(ExportVideoController::CalcExportFilename(cartoon, t), "Lunch - Ann - 02-03-21 9:05:07.mp4");
+  EXPECT_EQ(ExportVideoController::CalcExportFilename(cartoon, t), "Lunch - Ann - 02-03-21 9.05.07.mp4");
   cartoon.Title.reset();
   cartoon.Director.reset();
-  EXPECT_EQ(ExportVideoController::CalcExportFilename(cartoon, t), "Untitled - Anonymous - 02-03-21 9:05:07.mp4");
+  EXPECT_EQ(ExportVideoController::CalcExportFilename(cartoon, t), "Untitled - Anonymous - 02-03-21 9.05.07.mp4");
 
   struct Case {
     std::string title;
     std::string expectedStart;
   };
-  for (const Case& c : {Case{"../../x", "x - "}, Case{"a/b\\c", "abc - "}, Case{"..", " - "},
+  for (const Case& c : {Case{"../../x", "x - "}, Case{"a/b\\c", "abc - "}, Case{"Q: *why*?", "Q why - "}, Case{"..", " - "},
                         Case{std::string("tab\there\nnow"), "tabherenow - "}, Case{std::string(300, 'z'), ""}}) {
     cartoon.Title = c.title;
     cartoon.Director = "Ann";
@@ -308,6 +400,8 @@ TEST(ExportFileNameTest, TheNameFollowsThePatternAndWhatWasTypedCannotLeaveTheFo
     }
     EXPECT_LE(name.size(), 255u) << "a name the file system takes";
     EXPECT_EQ(name.find('/'), std::string::npos);
+    // Characters that FAT, NTFS and SMB shares refuse in a name.
+    EXPECT_EQ(name.find_first_of(":*?\"<>|"), std::string::npos) << name;
     const std::string path = ExportVideoController::GetExportPath(dir.File("export"), cartoon);
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir.File("export"))) << path;
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -15,6 +16,7 @@
 
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
+#include "engine/media/write_faults.h"
 
 namespace Reelcatch {
 
@@ -88,7 +90,12 @@ void CopyNew(const fs::path& from, const fs::path& to) {
     }
     if (n == 0) break;
     for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+      ssize_t w = -1;
+      if (engine::media::WriteFaults::ShouldFail(to.string())) {
+        errno = ENOSPC;
+      } else {
+        w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+      }
       if (w < 0) {
         if (errno == EINTR) continue;
         failure = "cannot write '" + to.string() + "': " + Reason(errno);
@@ -157,6 +164,32 @@ std::string CameraRoll::Destination(const std::string& path, MediaType mediaType
   return (folder / name).string();
 }
 
+namespace {
+constexpr std::string_view kPartialSuffix = ".saving";
+
+// The hidden name a save copies `name` under until it is complete.
+std::string PartialName(const std::string& name) { return "." + name + std::string(kPartialSuffix); }
+}  // namespace
+
+int CameraRoll::SweepPartialSaves(MediaType mediaType, const std::string& subDirectory) {
+  fs::path folder = LibraryFolder(mediaType);
+  if (!subDirectory.empty()) {
+    if (!PlainName(subDirectory)) throw engine::ArgumentException("'" + subDirectory + "' is not an album name");
+    folder /= subDirectory;
+  }
+  int swept = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= 1 + kPartialSuffix.size() || name.front() != '.' || !name.ends_with(kPartialSuffix)) continue;
+    std::error_code kind;
+    if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) continue;
+    engine::Log::Warning("removing '" + entry.path().string() + "', a copy into the photo library that was cut short");
+    if (::unlink(entry.path().c_str()) == 0) ++swept;
+  }
+  return swept;
+}
+
 void CameraRoll::Save(const std::string& path) {
   Save(path, MediaType::VIDEO, "Skitmaster", [](const std::optional<Error>& error) {
     if (error) engine::Log::Error(error->ToString());
@@ -170,7 +203,7 @@ void CameraRoll::Save(const std::string& path, MediaType mediaType, const std::s
   try {
     const fs::path destination = Destination(path, mediaType, subDirectory);
     fs::create_directories(destination.parent_path());
-    partial = destination.parent_path() / ("." + destination.filename().string() + ".saving");
+    partial = destination.parent_path() / PartialName(destination.filename().string());
     engine::Log::Info("copy:" + path + ":" + destination.string());
     ::unlink(partial.c_str());  // left by a save that was cut short
     CopyNew(path, partial);

@@ -49,6 +49,11 @@ class CameraRoll {
   // Every media type goes to `folder` from now on; nullopt goes back to the
   // desktop's folders.
   static void SetLibraryFolder(std::optional<std::string> folder);
+  // Removes what saves cut short (the app killed while copying) left in the
+  // library's folder for `mediaType` (inside `subDirectory`): the hidden
+  // partial copies (".NAME.saving") and nothing else. For start-up, before
+  // any save runs. Returns how many it removed.
+  static int SweepPartialSaves(MediaType mediaType, const std::string& subDirectory);
   // Where Save puts `path`.
   static std::string Destination(const std::string& path, MediaType mediaType, const std::string& subDirectory);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 
@@ -50,13 +51,19 @@ int& LastGeneration() {
   return generation;
 }
 
-// What the child typed, made fit for a file name: no path separators, no
-// "..", no control characters, no leading dots or blanks, at most `limit`
-// bytes (cut between characters).
+// Characters that some file systems and file shares (FAT, NTFS, SMB) refuse
+// in a name, besides the path separators.
+constexpr std::string_view kRefusedByShares = ":*?\"<>|";
+
+// What the child typed, made fit for a file name on any file system: no
+// path separators, no "..", no control characters, none of the characters
+// shares refuse, no leading dots or blanks, at most `limit` bytes (cut
+// between characters).
 std::string CleanNamePart(const std::string& typed, std::size_t limit = 80) {
   std::string out;
   for (unsigned char c : typed) {
     if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') continue;
+    if (kRefusedByShares.find(static_cast<char>(c)) != std::string_view::npos) continue;
     out.push_back(static_cast<char>(c));
   }
   for (std::size_t at; (at = out.find("..")) != std::string::npos;) out.erase(at, 2);
@@ -126,9 +133,12 @@ void ExportProgressIndicator::Update() {
 void ExportProgressIndicator::Show() {
   auto* bar = _bar.Get();
   if (!bar) return;
+  // Nothing yet: an empty track. Then at least a round dot in the track's
+  // left end (a pill no longer than it is high), growing to the right.
+  bar->sceneObject()->SetActive(_fill > 0.0f);
   // Whole pixels: the bar grows a fraction of one a frame, and a frame in
   // which nothing on the screen changes is not drawn again.
-  const float width = std::max(1.0f, std::round(_width * _fill));
+  const float width = std::max(bar->sizeDelta().y, std::round(_width * _fill));
   if (bar->sizeDelta().x != width) bar->SetSizeDelta(engine::Vector2(width, bar->sizeDelta().y));
 }
 
@@ -143,13 +153,34 @@ std::string ExportVideoController::ExportDir() {
   return (fs::path(Vorlo::Core::FileUtils::FileUtils::TemporaryCachePath()) / "SkitmasterExport").string();
 }
 
+void ExportVideoController::SweepLeftovers() {
+  try {
+    const fs::path dir = ExportDir();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(kAttemptPrefix, 0) != 0 || !entry.is_directory(ec) || entry.is_symlink(ec)) continue;
+      engine::Log::Warning("removing '" + entry.path().string() + "', left by an export that was cut short");
+      RemoveFolder(entry.path().string());
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("the export folder's leftovers stay: ") + e.what());
+  }
+  try {
+    Reelcatch::CameraRoll::SweepPartialSaves(Reelcatch::CameraRoll::MediaType::VIDEO, ALBUM);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("the photo library's partial copies stay: ") + e.what());
+  }
+}
+
 std::string ExportVideoController::CalcExportFilename(const Cartoons::Cartoon& cartoon, std::time_t when) {
   const std::string title = cartoon.Title ? CleanNamePart(*cartoon.Title) : "Untitled";
   const std::string director = cartoon.Director ? CleanNamePart(*cartoon.Director) : "Anonymous";
   std::tm local{};
   localtime_r(&when, &local);
   char date[32];
-  std::snprintf(date, sizeof date, "%02d-%02d-%02d %d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100,
+  // "MM-dd-yy H.mm.ss": dots, not colons, which shares and FAT refuse in a name.
+  std::snprintf(date, sizeof date, "%02d-%02d-%02d %d.%02d.%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100,
                 local.tm_hour, local.tm_min, local.tm_sec);
   return title + " - " + director + " - " + date + CartoonExporter::ExportFileExtension();
 }
@@ -289,16 +320,23 @@ void ExportVideoController::OnFinished(int generation, const std::string& path, 
     progress->SetSpeed(1.0f);
     progress->SetTrigger("ExportFinish");
   }
+  std::optional<std::string> saveError;
   Reelcatch::CameraRoll::Save(path, Reelcatch::CameraRoll::MediaType::VIDEO, ALBUM,
-                              [this](const std::optional<Reelcatch::CameraRoll::Error>& e) {
-                                if (e) {
-                                  engine::Log::Error("CameraRoll.Save error:" + e->ToString());
-                                  _didExport = false;
-                                } else {
-                                  engine::Log::Info("Done saving to camera roll.");
-                                }
+                              [&saveError](const std::optional<Reelcatch::CameraRoll::Error>& e) {
+                                if (e) saveError = e->ToString();
                               });
+  // The film is in the videos folder now (or could not get there): the
+  // attempt's copy goes either way.
+  RemoveFolder(AttemptFolder(generation));
   _exportJob.reset();
+  if (saveError) {
+    // A full videos folder fails the export as a full cache does: the
+    // child is told and may try again.
+    _didExport = false;
+    OnError(generation, "CameraRoll.Save error:" + *saveError);
+    return;
+  }
+  engine::Log::Info("Done saving to camera roll.");
   engine::Ref<ExportVideoController> self(this);
   ComponentExtensions::PerformAfter(this, 1.0f, [self] {
     if (self) self->ExitScene();

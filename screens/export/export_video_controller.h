@@ -85,7 +85,12 @@ class ExportVideoController : public ScreenController {
 
   // "<cache>/SkitmasterExport".
   static std::string ExportDir();
-  // "{title} - {director} - {MM-dd-yy H:mm:ss}.mp4" with the local time
+  // For start-up, before any export runs: removes what exports cut short
+  // (the app killed) left behind: every attempt's folder under ExportDir,
+  // with its clips, voices and partly joined film, and the partial copies
+  // in the photo library's album. Never a finished film.
+  static void SweepLeftovers();
+  // "{title} - {director} - {MM-dd-yy H.mm.ss}.mp4" with the local time
   // `when`; "Untitled" and "Anonymous" stand in for a missing title or
   // director. What the child typed is cleaned of path separators, "..",
   // control characters and what a file name cannot hold, and kept short.
