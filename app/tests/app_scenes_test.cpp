@@ -12,7 +12,17 @@
 #include "engine/ui/text.h"
 #include "framework/localisation/localized.h"
 #include "framework/objects/scene_object_extensions.h"
+#include "characters/background_select_controller.h"
+#include "characters/character_select_controller.h"
+#include "characters/customize/customize_character_controller.h"
 #include "screens/app_start/app_start_controller.h"
+#include "screens/clapboard/clapboard_controller.h"
+#include "screens/genre/genre_select_controller.h"
+#include "screens/music/music_select_controller.h"
+#include "screens/player/player_controller.h"
+#include "screens/preferences/preferences_controller.h"
+#include "screens/record/animation_controller.h"
+#include "screens/story_arc/story_arc_controller.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/menu/main_menu_controller.h"
 #include "screens/placeholder/placeholder_screen.h"
@@ -131,8 +141,14 @@ TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
 TEST_F(MainMenuTest, TheScreensTextsGoThroughTheLocaleTable) {
   // The shipped table has the context of every localised canvas.
   BootToMenu();
-  for (const char* context : {Skitmaster::AppStartController::LOCALE_CONTEXT, MainMenuController::LOCALE_CONTEXT,
-                              Skitmaster::PlaceholderScreenController::LOCALE_CONTEXT}) {
+  for (const char* context :
+       {Skitmaster::AppStartController::LOCALE_CONTEXT, MainMenuController::LOCALE_CONTEXT,
+        Skitmaster::PlaceholderScreenController::LOCALE_CONTEXT, Skitmaster::AnimationController::LOCALE_CONTEXT,
+        Skitmaster::StoryArcController::LOCALE_CONTEXT, Skitmaster::BackgroundSelectController::LOCALE_CONTEXT,
+        Skitmaster::CharacterSelectController::LOCALE_CONTEXT, Skitmaster::CustomizeCharacterController::LOCALE_CONTEXT,
+        Skitmaster::GenreSelectController::LOCALE_CONTEXT, Skitmaster::PreferencesController::LOCALE_CONTEXT,
+        Skitmaster::MusicSelectController::LOCALE_CONTEXT, Skitmaster::ClapboardController::LOCALE_CONTEXT,
+        Skitmaster::PlayerController::LOCALE_CONTEXT, "AppCredits"}) {
     EXPECT_TRUE(Skitmaster::Localized::LangHash().contains(context)) << context;
   }
 
