@@ -20,6 +20,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/device/device_services.h"
@@ -197,6 +198,26 @@ bool BootTest::Shows(const std::string& text) {
     }
   }
   return false;
+}
+
+bool BootTest::IsOnScreen(const engine::SceneObject* uiObject) {
+  if (!uiObject || !uiObject->activeInHierarchy()) return false;
+  if (engine::ui::CanvasGroup::Resolve(uiObject).alpha < 0.05f) return false;
+  const engine::Vector2 c = CentreOf(uiObject);
+  return c.x >= 0.0f && c.y >= 0.0f && c.x <= static_cast<float>(engine::Screen::width()) &&
+         c.y <= static_cast<float>(engine::Screen::height());
+}
+
+int BootTest::CountOnScreen(const std::string& text) {
+  int count = 0;
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+    for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+      for (auto* t : root->GetComponentsInChildren<engine::ui::Text>()) {
+        if (t->text() == text && IsOnScreen(t->sceneObject())) ++count;
+      }
+    }
+  }
+  return count;
 }
 
 std::vector<std::string> BootTest::TraceLines() const {

@@ -59,6 +59,11 @@ class BootTest : public ::testing::Test {
   static engine::Vector2 CentreOf(const engine::SceneObject* uiObject);
   // Whether a text of any loaded scene reads `text`.
   static bool Shows(const std::string& text);
+  // Whether a child sees `uiObject`: active, not faded out by its groups,
+  // and with its middle on the screen.
+  static bool IsOnScreen(const engine::SceneObject* uiObject);
+  // How many texts that read `text` a child sees.
+  static int CountOnScreen(const std::string& text);
   bool QuitRequested() const { return engine_ && engine_->quitRequested(); }
   int ExitCode() const { return engine_ ? engine_->exitCode() : 0; }
   // The next boot runs as in a window (true) or headless (false, the default).

@@ -177,6 +177,26 @@ TEST_F(WholeRoad, FromHomeToPlaybackAndHomeAgainOnTheNewCartoon) {
   menu = ScreenOf<MainMenuController>(EScreens::MainMenu);
   ASSERT_TRUE(menu && menu->Record() && menu->Record()->HighlightedCartoon);
   EXPECT_EQ(menu->Record()->HighlightedCartoon->Id, made.Id);
+  // Home shows one NEW CARTOON: the add cell beside the new cartoon's card
+  // is not repeated by the corner button.
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return menu->IsScreenEnterCompleted(); }, 900));
+  engine::testing::RunFrames(60);
+  Snapshot("road-home-again");
+  EXPECT_EQ(CountOnScreen("NEW CARTOON"), 1);
+  // SAVE VIDEO: on the way to the export screen no home button stays behind.
+  TapPart(menu->sceneObject(), "ExportButton");
+  // Once home's slides are over (half a second), nothing of it stays.
+  engine::testing::RunFrames(40);
+  int strays = 0;
+  for (int i = 0; i < 900 && !InScreen(EScreens::ExportVideo); ++i) {
+    strays = std::max(strays, CountOnScreen("NEW CARTOON"));
+    engine::testing::RunFrames(1);
+  }
+  ASSERT_TRUE(InScreen(EScreens::ExportVideo));
+  EXPECT_EQ(strays, 0) << "a NEW CARTOON button stayed on the way to the export screen";
+  engine::testing::RunFrames(30);
+  Snapshot("road-export");
+  EXPECT_EQ(CountOnScreen("NEW CARTOON"), 0);
 
   // What the road left.
   const auto cartoons = db.Table<Cartoons::Cartoon>().ToList();

@@ -342,6 +342,13 @@ engine::FrameTask MainMenuController::OnStateFlowExitState(std::string /*current
   if (auto* p = _layout.TopCanvasGroup.Get()) running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::Up)));
   if (auto* p = _layout.BottomCanvasGroup.Get()) running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::Down)));
   if (auto* p = _layout.ShadowsCanvasGroup.Get()) running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::None, 128.0f, true)));
+  // The corner buttons leave with the screen, whichever are showing.
+  for (auto* p : {_layout.SettingsButtonCanvasGroup.Get(), _layout.AddButtonCanvasGroup.Get()}) {
+    if (p && UIUtils::IsAnimatedOn(p)) running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::Down)));
+  }
+  if (auto* p = _layout.VorloButtonCanvasGroup.Get(); p && UIUtils::IsAnimatedOn(p)) {
+    running.push_back(StartTask(UIUtils::AnimateOff(p, Dir::Up)));
+  }
   if (nextState != "Preferences" && nextState != "GenreSelect") {
     if (GlobalUI* ui = GlobalUI::Instance()) ui->RemoveBackButton(Dir::Left);
     if (SkitCanvasSceneController* stage = Stage()) {
@@ -369,7 +376,10 @@ void MainMenuController::Update() {
 
 bool MainMenuController::IsAwayFromStart() const {
   const ScrollerController* scroller = _layout.CartoonScroller.Get();
-  return scroller && scroller->Offset() < -scroller->ItemWidth();
+  // Away once the add cell, with its own NEW CARTOON button, has scrolled
+  // out of sight: while it still shows beside the centred card, a second
+  // add button and a way back to it would only repeat it.
+  return scroller && scroller->Offset() < -(scroller->ContainerWidth() + scroller->ItemWidth()) / 2.0f;
 }
 
 void MainMenuController::UpdateCornerButtons(bool force) {
