@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -117,7 +118,10 @@ void DrawingController::Setup(const DrawingRequiredData* requiredData) {
                                                              "MaterialRenderTexture");
     _materialRenderTexture->SetFilterMode(engine::render::FilterMode::Point);
     materialCamera->SetTargetTexture(_materialRenderTexture);
-    if (auto* mc = materialCamera->GetComponent<MaterialCamera>()) mc->Setup(_lines.Get());
+    if (auto* mc = materialCamera->GetComponent<MaterialCamera>()) {
+      mc->Setup(_lines.Get());
+      mc->HideWhileDrawing(_compositePlane.Get());
+    }
   } else {
     _hasMaterial = false;
     if (materialCamera) materialCamera->SetEnabled(false);
@@ -373,6 +377,9 @@ void DrawingController::RasterizeSync(Camera& camera, Texture2D& texture) {
   RenderTexture::SetActive(camera.targetTexture().get());
   texture.ReadPixels(engine::Rect(0, 0, static_cast<float>(_width), static_cast<float>(_height)), 0, 0);
   RenderTexture::SetActive(nullptr);
+  // The drawing camera's target holds pre-multiplied colour; the picker's
+  // colour is straight.
+  if (&camera == _drawCamera.Get()) Unpremultiply(texture.rawData());
   texture.Apply(false);
   engine::Log::Info("captured");
 }
@@ -508,6 +515,8 @@ void DrawingController::Fill(const Pen& pen, const Mask& mask, const std::functi
 void DrawingController::Undo() {
   if (_done || !IsSetUp()) return;
   _undoStack->Undo([this] { ActivateMaterialCamera(); });
+  // The replaced textures and stroke meshes are let go at the next frame.
+  engine::SceneManager::UnloadUnusedAssets();
 }
 
 bool DrawingController::DrawingExists() const { return _undoStack && _undoStack->OpCount() > 0; }
