@@ -147,5 +147,48 @@ TEST_F(DrawSettingScreen, AScriptedDrawingIsSavedAsANewSetting) {
   EXPECT_TRUE(opaque);
 }
 
+// A lift and the next press in one frame (as a slow window gathers them)
+// end one stroke and start another, by finger and by mouse.
+TEST_F(DrawSettingScreen, ALiftAndAPressInOneFrameMakeTwoStrokes) {
+  Boot("DrawBackground");
+  WaitForDrawing();
+  auto* canvas = Screen()->Canvas();
+  using E = InputEvent;
+  auto twoStrokes = [&](float y0, float y1, bool mouse) {
+    const auto first = testing::LinePoints(Vector2(700.0f, y0), Vector2(1100.0f, y0));
+    const auto second = testing::LinePoints(Vector2(700.0f, y1), Vector2(1100.0f, y1));
+    input->Push(mouse ? E::MouseDown(0, first.front()) : E::TouchDown(1, first.front()));
+    engine::testing::RunFrames(1);
+    for (std::size_t i = 1; i < first.size(); ++i) {
+      input->Push(mouse ? E::MouseMove(first[i]) : E::TouchMove(1, first[i]));
+      engine::testing::RunFrames(1);
+    }
+    input->Push(mouse ? E::MouseUp(0, first.back()) : E::TouchUp(1, first.back()));
+    if (mouse) input->Push(E::MouseMove(second.front()));
+    input->Push(mouse ? E::MouseDown(0, second.front()) : E::TouchDown(2, second.front()));
+    engine::testing::RunFrames(1);
+    for (std::size_t i = 1; i < second.size(); ++i) {
+      input->Push(mouse ? E::MouseMove(second[i]) : E::TouchMove(2, second[i]));
+      engine::testing::RunFrames(1);
+    }
+    input->Push(mouse ? E::MouseUp(0, second.back()) : E::TouchUp(2, second.back()));
+    engine::testing::RunFrames(3);
+  };
+  twoStrokes(900.0f, 300.0f, false);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 2);
+  twoStrokes(700.0f, 500.0f, true);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 4);
+  engine::testing::RunFrames(3);
+  const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+  auto white = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * screen.width + x) * screen.channels;
+    return screen.pixels[i] == 255 && screen.pixels[i + 1] == 255 && screen.pixels[i + 2] == 255;
+  };
+  for (int y : {900, 300, 700, 500}) EXPECT_FALSE(white(900, y)) << y;  // every stroke is there
+  EXPECT_TRUE(white(900, 600));   // and none joins the end of one to the start of the next
+  EXPECT_TRUE(white(1000, 750));
+  EXPECT_TRUE(white(1000, 650));
+}
+
 }  // namespace
 }  // namespace Skitmaster
