@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "app/testing/boot_fixture.h"
 #include "app/testing/screen_steps.h"
@@ -19,7 +20,9 @@
 #include "engine/render/png.h"
 #include "engine/tasks/thread_pool.h"
 #include "engine/testing/engine_fixture.h"
+#include "ui/carousel/scroller_controller.h"
 #include "ui/textinput/vorlo_input_field.h"
+#include "ui/widgets/widgets.h"
 
 namespace Skitmaster {
 namespace {
@@ -188,6 +191,53 @@ TEST_F(DrawSettingScreen, ALiftAndAPressInOneFrameMakeTwoStrokes) {
   EXPECT_TRUE(white(900, 600));   // and none joins the end of one to the start of the next
   EXPECT_TRUE(white(1000, 750));
   EXPECT_TRUE(white(1000, 650));
+}
+
+// The paint box opens from the colour swatch; a tap on each of its pots
+// picks that colour for the pen, closes the colours and paints nothing.
+TEST_F(DrawSettingScreen, EveryPotOfThePaintBoxPicksItsColourAndPaintsNothing) {
+  Boot("DrawBackground");
+  WaitForDrawing();
+  auto* canvas = Screen()->Canvas();
+  engine::SceneObject* box = PartOf(Screen()->sceneObject(), "PaintBox");
+  engine::SceneObject* field = PartOf(Screen()->sceneObject(), "ColorField");
+  ASSERT_TRUE(box && field);
+  EXPECT_FALSE(box->activeSelf());  // closed once the starting colour is picked
+  auto open = [&] {
+    if (!box->activeSelf()) TapTool("Swatch");
+    engine::testing::RunFrames(10);
+  };
+  open();
+  ASSERT_TRUE(box->activeSelf());
+  EXPECT_TRUE(field->activeSelf());
+  Snapshot("draw-setting-colours");
+  auto* scroller = box->GetComponent<ScrollingMachine::ScrollerController>();
+  std::vector<int> shown;
+  for (const auto& record : scroller->Items()) {
+    const Vector2 at = CentreOf(PartOf(record.cell.Get(), "Swatch"));
+    if (record.index >= 0 && at.x > 250.0f && at.x < 1900.0f) shown.push_back(record.index);
+  }
+  ASSERT_GE(shown.size(), 8u);
+  std::set<std::uint32_t> picked;
+  for (int index : shown) {
+    SCOPED_TRACE(index);
+    open();
+    engine::SceneObject* cell = scroller->FindCell(index);
+    ASSERT_NE(cell, nullptr);
+    const engine::Color want = cell->GetComponent<PaletteCell>()->Color();
+    const engine::Color before = canvas->CurrentColor();
+    Tap(CentreOf(PartOf(cell, "Swatch")));
+    engine::testing::RunFrames(3);
+    EXPECT_EQ(canvas->CurrentColor(), want);
+    if (before != want) {
+      EXPECT_FALSE(box->activeSelf());
+      EXPECT_FALSE(field->activeSelf());
+    }
+    picked.insert(engine::Color32(want).r << 16 | engine::Color32(want).g << 8 | engine::Color32(want).b);
+  }
+  EXPECT_GE(picked.size(), 8u);  // different colours, not the first one again and again
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 0);
+  EXPECT_FALSE(canvas->DrawingExists());
 }
 
 }  // namespace
