@@ -240,5 +240,54 @@ TEST_F(DrawSettingScreen, EveryPotOfThePaintBoxPicksItsColourAndPaintsNothing) {
   EXPECT_FALSE(canvas->DrawingExists());
 }
 
+// Two fingers zoom the paper between its own size and twice that and pan
+// it, but never so far that the frame shows past its edges; the mouse
+// wheel keeps to the same zoom.
+TEST_F(DrawSettingScreen, PinchAndPanStopAtTheCanvasLimits) {
+  Boot("DrawBackground");
+  WaitForDrawing();
+  auto* canvas = Screen()->Canvas();
+  engine::ui::RectTransform* paper = canvas->_imageAndPaper.Get();
+  ASSERT_TRUE(paper && paper->parentRect());
+  auto covers = [&] {
+    const auto p = paper->GetWorldCorners(), f = paper->parentRect()->GetWorldCorners();
+    return p[0].x <= f[0].x + 0.5f && p[0].y <= f[0].y + 0.5f && p[2].x >= f[2].x - 0.5f && p[2].y >= f[2].y - 0.5f;
+  };
+  Vector2 a(900.0f, 500.0f), b(1000.0f, 500.0f);
+  input->Push(InputEvent::TouchDown(1, a));
+  input->Push(InputEvent::TouchDown(2, b));
+  engine::testing::RunFrames(1);
+  auto move = [&](Vector2 da, Vector2 db, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      a += da, b += db;
+      input->Push(InputEvent::TouchMove(1, a));
+      input->Push(InputEvent::TouchMove(2, b));
+      engine::testing::RunFrames(1);
+    }
+  };
+  move(Vector2(-20.0f, 0.0f), Vector2(20.0f, 0.0f), 30);  // spread far apart
+  EXPECT_FLOAT_EQ(paper->localScale().x, 2.0f);
+  EXPECT_TRUE(covers());
+  const float centred = paper->position().x;
+  move(Vector2(40.0f, 30.0f), Vector2(40.0f, 30.0f), 30);  // a long pan up and to the right
+  EXPECT_GT(paper->position().x, centred + 100.0f);
+  EXPECT_TRUE(covers());
+  move(Vector2(-40.0f, -30.0f), Vector2(-40.0f, -30.0f), 60);  // and back past the other corner
+  EXPECT_LT(paper->position().x, centred - 100.0f);
+  EXPECT_TRUE(covers());
+  move(Vector2(20.0f, 0.0f), Vector2(-20.0f, 0.0f), 25);  // pinched together
+  EXPECT_FLOAT_EQ(paper->localScale().x, 1.0f);
+  EXPECT_TRUE(covers());
+  input->Push(InputEvent::TouchUp(1, a));
+  input->Push(InputEvent::TouchUp(2, b));
+  engine::testing::RunFrames(2);
+  for (float wheel : {5.0f, -9.0f}) {
+    input->Push(InputEvent::Wheel(Vector2(0.0f, wheel)));
+    engine::testing::RunFrames(1);
+    EXPECT_FLOAT_EQ(paper->localScale().x, wheel > 0 ? 2.0f : 1.0f);
+  }
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 0);  // navigating paints nothing
+}
+
 }  // namespace
 }  // namespace Skitmaster
