@@ -253,13 +253,14 @@ void Register() {
 
 }  // namespace CanvasShaders
 
-void Unpremultiply(std::vector<std::uint8_t>& rgba) {
-  std::uint8_t* p = rgba.data();
-  const std::size_t n = rgba.size() / 4;
-  for (std::size_t i = 0; i < n; ++i, p += 4) {
-    const unsigned a = p[3];
-    if (a == 255 || a == 0) continue;
-    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+void Unpremultiply(std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x0) * 4;
+    for (int x = x0; x < x1; ++x, p += 4) {
+      const unsigned a = p[3];
+      if (a == 255 || a == 0) continue;
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+    }
   }
 }
 

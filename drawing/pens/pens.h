@@ -117,8 +117,9 @@ constexpr const char* Image = "DrawSystem/Image";
 void Register();
 }  // namespace CanvasShaders
 
-// Turns pre-multiplied RGBA bytes back into straight colour, in place.
-void Unpremultiply(std::vector<std::uint8_t>& rgba);
+// Turns the pre-multiplied RGBA bytes of the pixels [x0, x1) x [y0, y1) of
+// a picture `width` pixels wide back into straight colour, in place.
+void Unpremultiply(std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int x1, int y1);
 
 // The canvas's unit meshes: the composite plane (white vertex colours) and
 // the quad of fills and start pictures in one colour; both span -1..1.
