@@ -37,7 +37,9 @@
 #include "stage/canvas/skit_canvas.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/characters/character.h"
+#include "ui/carousel/scroller_controller.h"
 #include "ui/textinput/vorlo_input_field.h"
+#include "ui/widgets/widgets.h"
 
 namespace Skitmaster {
 namespace {
@@ -165,6 +167,71 @@ class DrawCharacterScreen : public testing::BootTest {
     engine::testing::RunFrames(90);
   }
 
+  // Opens the colours from the swatch and taps the pot of the paint box
+  // nearest to `near`; the pen's colour after it.
+  engine::Color PickPaint(const engine::Color& near) {
+    engine::SceneObject* box = testing::PartOf(Screen()->sceneObject(), "PaintBox");
+    if (!box) return Screen()->Canvas()->CurrentColor();
+    Tap(CentreOf(testing::PartOf(Screen()->sceneObject(), "Swatch")));
+    engine::testing::RunFrames(10);
+    engine::SceneObject* best = nullptr;
+    float bestDistance = 1e9f;
+    for (const auto& record : box->GetComponent<ScrollingMachine::ScrollerController>()->Items()) {
+      if (record.index < 0 || !record.cell) continue;
+      const Vector2 at = CentreOf(testing::PartOf(record.cell.Get(), "Swatch"));
+      if (at.x < 250.0f || at.x > 1900.0f) continue;
+      const engine::Color c = record.cell->GetComponent<PaletteCell>()->Color();
+      const float d = (c.r - near.r) * (c.r - near.r) + (c.g - near.g) * (c.g - near.g) + (c.b - near.b) * (c.b - near.b);
+      if (d < bestDistance) bestDistance = d, best = record.cell.Get();
+    }
+    if (best) Tap(CentreOf(testing::PartOf(best, "Swatch")));
+    engine::testing::RunFrames(3);
+    return Screen()->Canvas()->CurrentColor();
+  }
+  static engine::Color32 PixelOf(const engine::render::Image& image, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * image.channels;
+    return engine::Color32(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255);
+  }
+  static std::string Text(const engine::Color32& c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+  }
+  static bool Near(const engine::Color32& a, const engine::Color32& b, int levels = 4) {
+    return std::abs(a.r - b.r) <= levels && std::abs(a.g - b.g) <= levels && std::abs(a.b - b.b) <= levels;
+  }
+  // The figure's world bounds on the extrude screen.
+  static engine::Bounds FigureBounds() {
+    engine::Bounds box;
+    bool any = false;
+    for (auto* r : Extrude()->FinishedCharacter()->GetComponentsInChildren<engine::render::Renderer>()) {
+      if (!any) box = r->bounds(), any = true;
+      box.Encapsulate(r->bounds().min());
+      box.Encapsulate(r->bounds().max());
+    }
+    return box;
+  }
+  // Runs until the figure's spin has ended; the degrees it turned, summed
+  // frame by frame from its first pose.
+  float WaitForTheSpin() {
+    float turned = 0.0f;
+    engine::Quaternion last = engine::quat::Identity();
+    int still = 0;
+    const bool stopped = engine::testing::RunUntilWorkersDone(
+        [&] {
+          engine::SceneObject* f = Extrude() ? Extrude()->FinishedCharacter() : nullptr;
+          if (!f) return false;
+          const engine::Quaternion now = f->transform()->localRotation();
+          const engine::Quaternion step = glm::inverse(last) * now;
+          const float degrees = glm::degrees(2.0f * std::atan2(step.y, step.w));
+          turned += degrees;
+          last = now;
+          still = std::abs(degrees) < 1e-4f ? still + 1 : 0;
+          return still > 30;
+        },
+        3000);
+    EXPECT_TRUE(stopped);
+    return turned;
+  }
+
   static constexpr Vector2 kCentre{960.0f, 560.0f};
   SelectionDriver drive;
 };
@@ -239,6 +306,63 @@ TEST_F(DrawCharacterScreen, ABlobIsSavedOnForwardAsANewDrawnCharacter) {
   EXPECT_EQ(pixel(picker, 10, 10).a, 0);
 }
 
+// A figure drawn from the bottom of the canvas to its top stands wholly in
+// view at its greatest depth, ends its spin facing the child, and a finger
+// dragged across the view turns it.
+TEST_F(DrawCharacterScreen, ATallFigureStaysWhollyInViewAndAFingerTurnsIt) {
+  BootToCharacterSelect();
+  OpenDrawing();
+  const engine::Color32 paint = PickPaint(engine::Color(1, 0, 0, 1));
+  std::vector<Vector2> outline;
+  for (int i = 0; i <= 60; ++i) {
+    const float t = static_cast<float>(i) / 60.0f * 6.2832f;
+    outline.push_back(kCentre + Vector2(170.0f * std::cos(t), 440.0f * std::sin(t)));
+  }
+  testing::StrokeAlong(*this, outline);
+  Tap(CentreOf(testing::PartOf(Screen()->sceneObject(), "Fill")));
+  Tap(kCentre);
+  engine::testing::RunFrames(3);
+  ASSERT_TRUE(testing::TapForward(*this));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::ExtrudeDrawnCharacter, 900));
+  EXPECT_NEAR(WaitForTheSpin(), 360.0f, 0.5f);
+  SetDepth(2.0f);
+  engine::testing::RunFrames(30);
+  Snapshot("extrude-tall-figure");
+  const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+  // The figure's pixels, from its lowest row to its highest.
+  int top = -1, bottom = screen.height, left = screen.width, right = -1;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; x += 2) {
+      if (!Near(PixelOf(screen, x, y), paint, 12)) continue;
+      top = std::max(top, y), bottom = std::min(bottom, y);
+      left = std::min(left, x), right = std::max(right, x);
+    }
+  }
+  ASSERT_GE(top, 0) << "no figure in view";
+  EXPECT_GT(top - bottom, screen.height / 3);  // tall, not shrunk away
+  EXPECT_LT(top, screen.height - 40) << "the figure's top is cut off";
+  EXPECT_GT(bottom, 40);
+  EXPECT_GT(left, 40);
+  EXPECT_LT(right, screen.width - 40);
+  // Facing the child: its face fills the middle of the figure in the drawn colour.
+  EXPECT_TRUE(Near(PixelOf(screen, (left + right) / 2, (top + bottom) / 2), paint));
+
+  // A drag across the view turns the figure.
+  engine::SceneObject* figure = Extrude()->FinishedCharacter();
+  const engine::Quaternion before = figure->transform()->localRotation();
+  const Vector2 from(1400.0f, 800.0f);
+  input->Push(engine::InputEvent::TouchDown(3, from));
+  for (int i = 1; i <= 20; ++i) {
+    engine::testing::RunFrames(1);
+    input->Push(engine::InputEvent::TouchMove(3, from + Vector2(-10.0f * static_cast<float>(i), 0.0f)));
+  }
+  engine::testing::RunFrames(1);
+  input->Push(engine::InputEvent::TouchUp(3, from + Vector2(-200.0f, 0.0f)));
+  engine::testing::RunFrames(2);
+  const engine::Quaternion step = glm::inverse(before) * figure->transform()->localRotation();
+  EXPECT_GT(std::abs(glm::degrees(2.0f * std::atan2(step.y, step.w))), 30.0f);
+}
+
 TEST_F(DrawCharacterScreen, BackAsksBeforeADrawingIsThrownAway) {
   BootToCharacterSelect();
   const std::size_t before = DrawnCharacters().size();
@@ -293,28 +417,21 @@ TEST_F(DrawCharacterScreen, AFailedSaveLeavesNothingAndTheNextOneWorks) {
 TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStage) {
   BootToCharacterSelect();
   OpenDrawing();
+  const engine::Color32 paint = PickPaint(engine::Color(1, 0, 0, 1));  // red stands out from every backdrop
   DrawBlob();
   ASSERT_TRUE(testing::TapForward(*this));
   ASSERT_TRUE(RunUntilInScreen(EScreens::ExtrudeDrawnCharacter, 900));
-  // The figure turns 300 degrees one way (not 60 the other), then stands:
-  // its turn summed frame by frame from its first pose.
-  float turned = 0.0f;
-  engine::Quaternion last = engine::quat::Identity();
-  int still = 0;
-  ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
-      [&] {
-        engine::SceneObject* f = Extrude() ? Extrude()->FinishedCharacter() : nullptr;
-        if (!f) return false;
-        const engine::Quaternion now = f->transform()->localRotation();
-        const engine::Quaternion step = glm::inverse(last) * now;
-        const float degrees = glm::degrees(2.0f * std::atan2(step.y, step.w));
-        turned += degrees;
-        last = now;
-        still = std::abs(degrees) < 1e-4f ? still + 1 : 0;
-        return still > 30;
-      },
-      3000));
+  // The figure turns once round, then stands facing the child.
+  const float turned = WaitForTheSpin();
   const int id = Extrude()->Record()->CharacterId;
+  {
+    // Its face shows the drawing's own colour.
+    engine::testing::RunFrames(2);
+    const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+    const engine::Vector3 at = engine::render::Camera::main()->WorldToScreenPoint(FigureBounds().center);
+    const engine::Color32 shown = PixelOf(screen, static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_TRUE(Near(shown, paint)) << "turntable " << Text(shown) << " drawn " << Text(paint);
+  }
   engine::SceneObject* figure = Extrude()->FinishedCharacter();
   EXPECT_EQ(figure->name(), "Draw3d");
   EXPECT_EQ(figure->transform()->localScale(), engine::Vector3(2.0f, 2.0f, 2.0f));
@@ -326,7 +443,8 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
   ASSERT_GT(vertices, 0u);
   ASSERT_TRUE(fs::exists(MeshFile(id)));
   EXPECT_EQ(fs::file_size(MeshFile(id)), 12 + 32 * vertices + 4 * indices);
-  EXPECT_NEAR(turned, 300.0f, 0.5f);
+  EXPECT_NEAR(turned, 360.0f, 0.5f);
+  EXPECT_NEAR(std::abs(figure->transform()->localRotation().w), 1.0f, 1e-3f);
   EXPECT_EQ(engine::SceneObject::Find(DrawCharacterController::PROGRESS_INDICATOR_NAME), nullptr);
   // Deeper: the slider stretches only z.
   SetDepth(1.5f);
@@ -361,6 +479,10 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
   EXPECT_EQ(thumbnail.height, 440);
   EXPECT_EQ(medallion.width, 512);
   EXPECT_EQ(medallion.height, 512);
+  for (const auto* photo : {&thumbnail, &medallion}) {
+    const engine::Color32 shown = PixelOf(*photo, photo->width / 2, photo->height / 2);
+    EXPECT_TRUE(Near(shown, paint)) << "photograph " << photo->width << " " << Text(shown) << " drawn " << Text(paint);
+  }
   EXPECT_EQ(Cartoons::DB::Connection()
                 .Table<Cartoons::CharacterPlaysetMembership>()
                 .Where(&Cartoons::CharacterPlaysetMembership::CharacterId, id)
@@ -387,6 +509,21 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
   ASSERT_NE(onStage, nullptr);
   EXPECT_NE(onStage->transform()->Find("Scale"), nullptr);  // the figure, under the stage's name for it
   Snapshot("stage-with-blob");
+  {
+    // On the stage too, the figure shows the colour it was drawn in.
+    SkitCanvas* stage = SkitCanvasSceneController::Instance()->SkitCanvas();
+    engine::Bounds box;
+    bool any = false;
+    for (auto* r : onStage->sceneObject()->GetComponentsInChildren<engine::render::Renderer>()) {
+      if (!any) box = r->bounds(), any = true;
+      box.Encapsulate(r->bounds().min());
+      box.Encapsulate(r->bounds().max());
+    }
+    const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+    const Vector2 at = stage->WorldToScreenPoint(box.center);
+    const engine::Color32 shown = PixelOf(screen, static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_TRUE(Near(shown, paint)) << "stage " << Text(shown) << " drawn " << Text(paint);
+  }
 
   // A take in which a finger drags the figure across the stage.
   auto* record = ScreenOf<AnimationController>(EScreens::Animation);

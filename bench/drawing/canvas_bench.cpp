@@ -2,13 +2,16 @@
 // with a live stroke at 1920 x 1080 (target 16.7 ms), a flood-fill tap
 // until the fill shows at 1920 x 1080 (150 ms), a stroke end that takes a
 // snapshot (main thread, 50 ms), an undo at 3640 x 2048 (100 ms), and
-// done until the saved setting's id at 1920 x 1080 (500 ms).
+// done until the saved setting's id at 1920 x 1080 (500 ms); beside them
+// a plain memory copy of a 3640 x 2048 canvas.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 
 #include "data/db/db.h"
@@ -75,6 +78,18 @@ struct Canvas {
   DrawingController* controller = nullptr;
   int id = 0;
 };
+
+// The yardstick for the figures below: one plain copy in memory of a
+// 3640 x 2048 canvas's pixels.
+void BM_MemoryCopyOfTheCanvas3640(benchmark::State& state) {
+  std::vector<std::uint8_t> from(3640u * 2048u * 4u, 7), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemoryCopyOfTheCanvas3640)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithALiveStroke1920(benchmark::State& state) {
   if (!Surface()) return state.SkipWithError("no headless GL");

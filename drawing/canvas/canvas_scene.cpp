@@ -63,6 +63,7 @@ CanvasScene BuildCanvasScene(engine::Scene& scene, SceneObject* uiParent, bool h
   SceneObject* imageObject = SceneObject::Create("DrawingImage", paper);
   imageObject->AddComponent<engine::ui::RectTransform>()->StretchToParent();
   auto* image = imageObject->AddComponent<engine::ui::RawImage>();
+  image->SetMaterial(engine::render::Material::Create(CanvasShaders::Image));
 
   engine::render::Camera* drawCamera = MakeCamera(scene, "DrawingCamera", layer);
   drawCamera->SetEnabled(false);  // until Setup gives it its target

@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -117,7 +118,10 @@ void DrawingController::Setup(const DrawingRequiredData* requiredData) {
                                                              "MaterialRenderTexture");
     _materialRenderTexture->SetFilterMode(engine::render::FilterMode::Point);
     materialCamera->SetTargetTexture(_materialRenderTexture);
-    if (auto* mc = materialCamera->GetComponent<MaterialCamera>()) mc->Setup(_lines.Get());
+    if (auto* mc = materialCamera->GetComponent<MaterialCamera>()) {
+      mc->Setup(_lines.Get());
+      mc->HideWhileDrawing(_compositePlane.Get());
+    }
   } else {
     _hasMaterial = false;
     if (materialCamera) materialCamera->SetEnabled(false);
@@ -197,6 +201,7 @@ void DrawingController::LoadStartImage(const std::string& path) {
   start->AddComponent<TextureDestroyer>()->Texture = image;
   start->transform()->SetPosition(Vector3(0, 0, -0.001f));
   start->SetParent(_lines.Get(), true);
+  MarkAllDirty();
 }
 
 void DrawingController::SeedPickerFromComposite() {
@@ -327,6 +332,7 @@ void DrawingController::OnAddPosition(const Vector3& point) {
   _positions.emplace_back(point.x, point.y);
   ILineDrawer& drawer = *_lineDrawers.back();
   const PenSettings settings = CurrentPenSettings();
+  MarkDirty(_positions.back(), settings.Width);
   try {
     drawer.Draw(_shape, &_positions, settings);
   } catch (...) {
@@ -366,9 +372,50 @@ void DrawingController::ActivateMaterialCamera() {
 
 // --- Rasterising ----------------------------------------------------------------------
 
+void DrawingController::MarkDirty(const engine::Vector2& world, float width) {
+  Camera* camera = _drawCamera.Get();
+  if (!camera || _width <= 0 || _height <= 0) return MarkAllDirty();
+  const float h = camera->orthographicSize(), a = camera->aspect();
+  const float px = (world.x / (h * a) + 1.0f) * 0.5f * static_cast<float>(_width);
+  const float py = (world.y / h + 1.0f) * 0.5f * static_cast<float>(_height);
+  // The pen's reach (its square's diagonal, and the curve's swing between
+  // points) in pixels, and a pixel or two for the soft rim.
+  const float reach = std::abs(width) * 1.5f * static_cast<float>(_height) / (2.0f * h) + 4.0f;
+  const int x0 = std::clamp(static_cast<int>(std::floor(px - reach)), 0, _width);
+  const int y0 = std::clamp(static_cast<int>(std::floor(py - reach)), 0, _height);
+  const int x1 = std::clamp(static_cast<int>(std::ceil(px + reach)) + 1, 0, _width);
+  const int y1 = std::clamp(static_cast<int>(std::ceil(py + reach)) + 1, 0, _height);
+  if (x1 <= x0 || y1 <= y0) return;
+  if (_dirty.Empty()) {
+    _dirty = {x0, y0, x1, y1};
+  } else {
+    _dirty = {std::min(_dirty.x0, x0), std::min(_dirty.y0, y0), std::max(_dirty.x1, x1), std::max(_dirty.y1, y1)};
+  }
+}
+
+void DrawingController::MarkAllDirty() { _dirty = {0, 0, _width, _height}; }
+
 void DrawingController::RasterizeSync(Camera& camera, Texture2D& texture) {
   engine::Log::Info("rasterize");
   texture.SetFilterMode(engine::render::FilterMode::Point);
+  if (&camera == _drawCamera.Get()) {
+    // Only what the live strokes and fills changed is read back; the rest
+    // of the composite is what it was. The target holds pre-multiplied
+    // colour; the composite keeps it straight.
+    if (!_dirty.Empty()) {
+      const DirtyRect d = _dirty;
+      camera.Render();
+      RenderTexture::SetActive(camera.targetTexture().get());
+      texture.ReadPixels(engine::Rect(static_cast<float>(d.x0), static_cast<float>(d.y0), static_cast<float>(d.x1 - d.x0),
+                                      static_cast<float>(d.y1 - d.y0)),
+                         d.x0, d.y0);
+      RenderTexture::SetActive(nullptr);
+      Unpremultiply(texture.rawData(), _width, d.x0, d.y0, d.x1, d.y1);
+      texture.Apply(false);
+    }
+    engine::Log::Info("captured");
+    return;
+  }
   camera.Render();
   RenderTexture::SetActive(camera.targetTexture().get());
   texture.ReadPixels(engine::Rect(0, 0, static_cast<float>(_width), static_cast<float>(_height)), 0, 0);
@@ -419,6 +466,7 @@ void DrawingController::RasterizeAll(const std::function<void(Texture2D&, TrashT
 }
 
 void DrawingController::Reset() {
+  _dirty = {};
   _positions = {};
   for (auto& d : _lineDrawers) d->Clear();
   _lineDrawers.clear();
@@ -475,6 +523,7 @@ void DrawingController::Stroke(const Pen& pen, const std::vector<engine::Vector2
   const int index = PenIndexByName(pen.Material);
   settings.Material = _penMaterials[static_cast<std::size_t>(index)].material;
   PointLineDrawer& drawer = AddLineDrawer(_zorder++, index);
+  for (const auto& p : positions) MarkDirty(p, settings.Width);
   drawer.Draw(_shape, &positions, settings);
   ActivateMaterialCamera();
 }
@@ -502,12 +551,15 @@ void DrawingController::Fill(const Pen& pen, const Mask& mask, const std::functi
   fill->transform()->SetPosition(Vector3(0, 0, -0.01f * static_cast<float>(_zorder)));
   ++_zorder;
   fill->AddComponent<TextureDestroyer>()->Texture = maskTexture;
+  MarkAllDirty();
   if (onDone) onDone();
 }
 
 void DrawingController::Undo() {
   if (_done || !IsSetUp()) return;
   _undoStack->Undo([this] { ActivateMaterialCamera(); });
+  // The replaced textures and stroke meshes are let go at the next frame.
+  engine::SceneManager::UnloadUnusedAssets();
 }
 
 bool DrawingController::DrawingExists() const { return _undoStack && _undoStack->OpCount() > 0; }

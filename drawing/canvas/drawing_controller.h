@@ -186,6 +186,10 @@ class DrawingController : public engine::Component, public IDrawingTouchActionDe
 
  private:
   void RasterizeSync(engine::render::Camera& camera, engine::render::Texture2D& texture);
+  // The pixels that the live strokes and fills may have changed since the
+  // last bake: a stroke's points widened by its pen, or everything.
+  void MarkDirty(const engine::Vector2& world, float width);
+  void MarkAllDirty();
   void RenderMaterialInto(engine::render::Texture2D& picker);
   void RasterizeAll(const std::function<void(engine::render::Texture2D&, TrashTexture*)>& callback);
   void Reset();
@@ -227,6 +231,10 @@ class DrawingController : public engine::Component, public IDrawingTouchActionDe
   int _width = 0, _height = 0;
   int _screenW = 0, _screenH = 0;
   bool _done = false;
+  struct DirtyRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  } _dirty;
 };
 
 }  // namespace DrawSystem

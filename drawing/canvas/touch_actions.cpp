@@ -36,6 +36,15 @@ void DrawingTouchActionManager::Update(Tool currentTool, DrawingTouchActions& to
     }
     throw engine::ArgumentException("unrecognized tool");
   };
+  if (!touchUps.empty() && !touchDowns.empty()) {
+    // A lift and a press in the same frame: the lifted finger's action ends
+    // first, so that the new finger starts a gesture of its own instead of
+    // joining the one that just ended.
+    static const std::vector<MyTouch> none;
+    TouchActionManagerTool::Update(touchActions, none, touchUps, Transform, generator, updater);
+    TouchActionManagerTool::Update(touchActions, touchDowns, none, Transform, generator, updater);
+    return;
+  }
   TouchActionManagerTool::Update(touchActions, touchDowns, touchUps, Transform, generator, updater);
 }
 

@@ -27,7 +27,10 @@ using engine::Vector3;
 
 namespace {
 
-// Lit from both sides: the figure has no back face, and it turns.
+// Lit from both sides: the figure has no back face, and it turns. The
+// light is taken relative to what the figure's face receives, so that the
+// face shows the drawing's own colours under any light rig and only the
+// sides and the back are shaded darker.
 constexpr const char* kDrawnVertex = R"(#version 330 core
 in vec3 a_position;
 in vec3 a_normal;
@@ -41,20 +44,25 @@ uniform int u_LightCount;
 uniform vec3 u_LightDir[4];
 uniform vec3 u_LightColor[4];
 out vec2 v_uv;
-out vec3 v_lightFront;
-out vec3 v_lightBack;
+out float v_shadeFront;
+out float v_shadeBack;
 vec3 LightFor(vec3 n) {
   vec3 ambient = n.y >= 0.0 ? mix(u_AmbientEquator, u_AmbientSky, n.y) : mix(u_AmbientEquator, u_AmbientGround, -n.y);
   vec3 light = ambient;
   for (int i = 0; i < u_LightCount && i < 4; ++i) light += u_LightColor[i] * max(dot(n, -u_LightDir[i]), 0.0);
   return light;
 }
+float Brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 Unit(vec3 v, vec3 fallback) {
+  float len = length(v);
+  return len > 0.0 ? v / len : fallback;
+}
 void main() {
-  vec3 n = mat3(u_Model) * a_normal;
-  float len = length(n);
-  n = len > 0.0 ? n / len : vec3(0.0, 0.0, -1.0);
-  v_lightFront = LightFor(n);
-  v_lightBack = LightFor(-n);
+  vec3 n = Unit(mat3(u_Model) * a_normal, vec3(0.0, 0.0, -1.0));
+  vec3 face = Unit(mat3(u_Model) * vec3(0.0, 0.0, -1.0), vec3(0.0, 0.0, -1.0));
+  float faceLight = max(Brightness(LightFor(face)), 1e-4);
+  v_shadeFront = clamp(Brightness(LightFor(n)) / faceLight, 0.0, 1.0);
+  v_shadeBack = clamp(Brightness(LightFor(-n)) / faceLight, 0.0, 1.0);
   v_uv = a_uv;
   gl_Position = u_MVP * vec4(a_position, 1.0);
 }
@@ -63,16 +71,16 @@ void main() {
 // The drawing's unpainted pixels (fully transparent) leave no mark.
 constexpr const char* kDrawnFragment = R"(#version 330 core
 in vec2 v_uv;
-in vec3 v_lightFront;
-in vec3 v_lightBack;
+in float v_shadeFront;
+in float v_shadeBack;
 uniform sampler2D _TextureMap;
 uniform vec4 _Color;
 out vec4 o_color;
 void main() {
   vec4 base = texture(_TextureMap, v_uv) * _Color;
   if (base.a < 0.02) discard;
-  vec3 light = gl_FrontFacing ? v_lightFront : v_lightBack;
-  o_color = vec4(base.rgb * light, 1.0);
+  float shade = gl_FrontFacing ? v_shadeFront : v_shadeBack;
+  o_color = vec4(base.rgb * shade, 1.0);
 }
 )";
 

@@ -1,5 +1,7 @@
 #include "drawing/character/extrude_drawn_character_controller.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "bridge/analytics/events.h"
@@ -102,6 +104,15 @@ engine::ui::Slider* BuildSlider(SceneObject* parent, CanvasGroup*& group) {
   return slider;
 }
 
+// Hands a drag's horizontal movement over the view to `onTurn`.
+class TurnByDrag : public engine::Component, public engine::ui::IDragHandler {
+ public:
+  std::function<void(float)> onTurn;
+  void OnDrag(engine::ui::PointerEventData& e) override {
+    if (onTurn) onTurn(e.delta.x);
+  }
+};
+
 }  // namespace
 
 ExtrudeDrawnCharacterController::ExtrudeDrawnCharacterController(engine::Component* eventSystem, Parts parts)
@@ -158,6 +169,12 @@ void ExtrudeDrawnCharacterController::BuildScene(engine::Scene& scene) {
   auto* viewImage = view->AddComponent<engine::ui::RawImage>();
   viewImage->SetTexture(filmed);
   viewImage->SetRaycastTarget(false);
+  // The whole view takes a finger's drag, which turns the figure; the
+  // slider and the buttons lie over it.
+  auto* turnArea = SceneObject::Create("TurnArea", r.root);
+  turnArea->AddComponent<RectTransform>()->StretchToParent();
+  turnArea->AddComponent<engine::ui::Image>()->SetColor(Color::Clear());
+  auto* turn = turnArea->AddComponent<TurnByDrag>();
   CanvasGroup* sliderGroup = nullptr;
   engine::ui::Slider* slider = BuildSlider(r.root, sliderGroup);
   auto* sound = SceneObject::Create("RevealSound", r.root);
@@ -174,6 +191,9 @@ void ExtrudeDrawnCharacterController::BuildScene(engine::Scene& scene) {
   slider->onValueChanged().Add([self](float v) {
     if (auto* s = self.Get()) s->OnExtrudeSliderValueChanged(v);
   });
+  turn->onTurn = [self](float pixels) {
+    if (auto* s = self.Get()) s->OnTurnDrag(pixels);
+  };
 }
 
 void ExtrudeDrawnCharacterController::SetRelativeScreenPosition(engine::Transform* transform, float xval, float yval) {
@@ -240,6 +260,7 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   figure->transform()->SetParent(_parts.resultParent.Get(), false);
   figure->transform()->SetLocalScale(Vector3(ADD_SCALE, ADD_SCALE, ADD_SCALE));
   OnExtrudeSliderValueChanged(ExtrudeSlider() ? ExtrudeSlider()->value() : kSliderStart);
+  FitFigureInView();
   platform::tween::LocalRotateBy(figure->transform(), Vector3(0.0f, SPIN_DEGREES, 0.0f), SPIN_DURATION);
   if (auto* sound = _parts.revealSound.Get()) sound->Play();
   engine::Ref<ExtrudeDrawnCharacterController> self(this);
@@ -267,6 +288,53 @@ void ExtrudeDrawnCharacterController::OnExtrudeSliderValueChanged(float value) {
   SceneObject* figure = _finishedCharacter.Get();
   if (!figure) return;
   figure->transform()->SetLocalScale(Vector3(ADD_SCALE, ADD_SCALE, ADD_SCALE * value));
+}
+
+void ExtrudeDrawnCharacterController::OnTurnDrag(float pixels) {
+  if (_finishing || _backing) return;
+  if (SceneObject* figure = _finishedCharacter.Get()) {
+    engine::Transform* t = figure->transform();
+    t->SetLocalRotation(t->localRotation() * engine::quat::AngleAxis(-pixels * DRAG_DEGREES_PER_PIXEL, Vector3(0, 1, 0)));
+  }
+}
+
+void ExtrudeDrawnCharacterController::FitFigureInView() {
+  SceneObject* figure = _finishedCharacter.Get();
+  engine::Transform* anchor = _parts.resultParent.Get();
+  engine::render::Camera* camera = engine::render::Camera::main();
+  if (!figure || !anchor || !camera) return;
+  anchor->SetLocalScale(Vector3(1.0f));
+  bool any = false;
+  engine::Bounds box;
+  for (auto* renderer : figure->GetComponentsInChildren<engine::render::Renderer>()) {
+    const engine::Bounds b = renderer->bounds();
+    if (!any) {
+      box = b;
+      any = true;
+    } else {
+      box.Encapsulate(b.min());
+      box.Encapsulate(b.max());
+    }
+  }
+  if (!any) return;
+  const Vector3 foot = anchor->position();
+  const float distance = std::abs(foot.z - camera->transform()->position().z);
+  const float halfHeight = distance * std::tan(glm::radians(camera->fieldOfView() * 0.5f));
+  const float halfWidth = halfHeight * camera->aspect();
+  const float footY = foot.y - camera->transform()->position().y;
+  // Room from the feet up to below the top buttons, and across the screen
+  // for the figure turned any way at its greatest depth.
+  const float up = std::max(box.max().y - foot.y, 1e-4f);
+  const float roomUp = 0.8f * halfHeight - footY;
+  const float value = ExtrudeSlider() ? std::max(ExtrudeSlider()->value(), 1e-3f) : kSliderStart;
+  const Vector3 size = box.size();
+  const float deepest = size.z * kSliderMax / value;
+  const float across = std::sqrt(size.x * size.x + deepest * deepest);
+  const float roomAcross = 1.6f * halfWidth;
+  // The near face comes closer to the camera as the figure deepens.
+  const float nearer = distance / std::max(distance - deepest, distance * 0.5f);
+  const float fit = std::min({1.0f, roomUp / (up * nearer), roomAcross / std::max(across * nearer, 1e-4f)});
+  if (fit > 0.0f) anchor->SetLocalScale(Vector3(fit));
 }
 
 void ExtrudeDrawnCharacterController::DestroyProgressIndicator() {

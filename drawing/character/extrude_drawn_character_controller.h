@@ -29,7 +29,10 @@ class ExtrudeDrawnCharacterController : public ScreenController {
  public:
   static constexpr EScreens SCREEN_NAME = EScreens::ExtrudeDrawnCharacter;
   static constexpr float ADD_SCALE = 2.0f;
-  static constexpr float SPIN_DEGREES = 300.0f;
+  // One whole turn: the figure ends facing the child, as it was drawn.
+  static constexpr float SPIN_DEGREES = 360.0f;
+  // Degrees the figure turns for a screen pixel of a finger's drag.
+  static constexpr float DRAG_DEGREES_PER_PIXEL = 0.4f;
   static constexpr float SPIN_DURATION = 2.0f;
 
   class RequiredData : public IRequiredData {
@@ -63,6 +66,8 @@ class ExtrudeDrawnCharacterController : public ScreenController {
   engine::FrameTask OnStateFlowExitState(std::string currentState, std::string nextState) override;
 
   void OnExtrudeSliderValueChanged(float value);
+  // A finger dragged across the view by `pixels` turns the figure.
+  void OnTurnDrag(float pixels);
   void OnDoneExtruding();
   void OnBack();
   void DestroyProgressIndicator();
@@ -80,6 +85,9 @@ class ExtrudeDrawnCharacterController : public ScreenController {
 
  private:
   void OnMesh(std::shared_ptr<engine::render::Mesh> mesh);
+  // Scales the turntable so that the whole figure stays in view, however
+  // deep and whichever way it faces.
+  void FitFigureInView();
   void OnBuildFailed();
   void OnNamed(const std::string& text);
   void SetGlobalUIButtons();

@@ -15,6 +15,10 @@ void MaterialCamera::Setup(engine::SceneObject* lines, std::shared_ptr<engine::r
   _fillMaterial = fillMaterial ? std::move(fillMaterial) : MakeCanvasMaterial(CanvasShaders::MaterialOverride, "Picker Fill");
 }
 
+void MaterialCamera::HideWhileDrawing(engine::render::Renderer* renderer) {
+  if (renderer) _hidden.emplace_back(renderer);
+}
+
 void MaterialCamera::OnEnable() {
   auto* camera = GetComponent<engine::render::Camera>();
   _camera = camera;
@@ -37,7 +41,18 @@ void MaterialCamera::OnDisable() {
 }
 
 void MaterialCamera::BeforeRender() {
+  // Drawn on demand the camera also raises its own render calls: the outer
+  // pair does the work once.
+  if (_drawing) return;
+  _drawing = true;
   _oldMaterials.clear();
+  _hiddenNow.clear();
+  for (const auto& r : _hidden) {
+    if (r && r->enabled()) {
+      r->SetEnabled(false);
+      _hiddenNow.push_back(r);
+    }
+  }
   engine::SceneObject* lines = _lines.Get();
   if (!lines || !_lineMaterial) return;
   for (const auto& child : lines->children()) {
@@ -58,6 +73,12 @@ void MaterialCamera::BeforeRender() {
 }
 
 void MaterialCamera::AfterRender() {
+  if (!_drawing) return;
+  _drawing = false;
+  for (const auto& r : _hiddenNow) {
+    if (r) r->SetEnabled(true);
+  }
+  _hiddenNow.clear();
   if (engine::SceneObject* lines = _lines.Get()) {
     for (const auto& child : lines->children()) {
       auto it = _oldMaterials.find(child->GetInstanceID());

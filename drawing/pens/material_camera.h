@@ -6,9 +6,11 @@
 // material back and deactivates itself.
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "drawing/pens/pens.h"
 #include "engine/core/event.h"
+#include "engine/render/renderer.h"
 
 namespace DrawSystem {
 
@@ -18,6 +20,11 @@ class MaterialCamera : public engine::Component {
   // copies are made of (made of the override shader when not set).
   void Setup(engine::SceneObject* lines, std::shared_ptr<engine::render::Material> lineMaterial = nullptr,
              std::shared_ptr<engine::render::Material> fillMaterial = nullptr);
+
+  // An object of the drawing camera's layer that is not a stroke (the
+  // composite plane): hidden while this camera draws, so that the picker
+  // keeps the pens of what was baked into it.
+  void HideWhileDrawing(engine::render::Renderer* renderer);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -31,6 +38,9 @@ class MaterialCamera : public engine::Component {
   std::shared_ptr<engine::render::Material> _lineMaterial;
   std::shared_ptr<engine::render::Material> _fillMaterial;
   std::map<std::int64_t, std::shared_ptr<engine::render::Material>> _oldMaterials;
+  std::vector<engine::Ref<engine::render::Renderer>> _hidden;
+  std::vector<engine::Ref<engine::render::Renderer>> _hiddenNow;
+  bool _drawing = false;
   engine::Ref<engine::render::Camera> _camera;
   engine::Connection _pre = 0, _post = 0;
 };

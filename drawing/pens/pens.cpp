@@ -172,11 +172,29 @@ void main() {
 }
 )";
 
+// The canvas's target holds pre-multiplied colour, so that a soft edge
+// blended over transparent paper keeps its own colour; the composite keeps
+// straight colour and is multiplied on its way in.
 constexpr const char* kCompositeFragment = R"(#version 330 core
 in vec2 v_uv;
 uniform sampler2D _MainTex;
 out vec4 o_color;
-void main() { o_color = texture(_MainTex, v_uv); }
+void main() {
+  vec4 c = texture(_MainTex, v_uv);
+  o_color = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+// The canvas's target shown on the screen: pre-multiplied colour.
+constexpr const char* kImageFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D _MainTex;
+out vec4 o_color;
+void main() {
+  vec4 t = texture(_MainTex, v_uv);
+  o_color = vec4(t.rgb * v_color.rgb, t.a) * v_color.a;
+}
 )";
 
 constexpr const char* kTransparentFragment = R"(#version 330 core
@@ -223,6 +241,7 @@ void Register() {
     Shader::Register(Make(Eraser, kEraserFragment, BlendMode::Opaque, Q::Transparent));
     Shader::Register(Make(Composite, kCompositeFragment, BlendMode::Opaque, Q::Background));
     Shader::Register(Make(Transparent, kTransparentFragment, BlendMode::Alpha, Q::Transparent));
+    Shader::Register(Make(Image, kImageFragment, BlendMode::Premultiplied, Q::Transparent));
     ShaderSource over = Make(MaterialOverride, kOverrideFragment, BlendMode::Opaque, Q::Transparent);
     over.properties.push_back(
         ShaderProperty{"_AlphaOverride", ShaderPropertyType::Float, engine::Vector4(1.0f, 0, 0, 0), {}, {}});
@@ -233,6 +252,17 @@ void Register() {
 }
 
 }  // namespace CanvasShaders
+
+void Unpremultiply(std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x0) * 4;
+    for (int x = x0; x < x1; ++x, p += 4) {
+      const unsigned a = p[3];
+      if (a == 255 || a == 0) continue;
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+    }
+  }
+}
 
 std::shared_ptr<engine::render::Mesh> CreatePlaneMesh() {
   auto m = engine::render::Mesh::Create("Composite Plane");

@@ -3,6 +3,7 @@
 // drawers that turn pen positions into a stroke mesh, the tag that carries a
 // stroke's pen material, and the canvas's materials and shaders (pens,
 // eraser, composite plane, start image, and the picker's material override).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,15 +103,23 @@ namespace CanvasShaders {
 constexpr const char* Pen = "DrawSystem/Pen";
 // Clears the canvas to transparent wherever its main texture covers half or more.
 constexpr const char* Eraser = "DrawSystem/Eraser";
-// The composite texture copied as it is, alpha included.
+// The composite texture copied, alpha included, its colour multiplied by
+// its alpha: the canvas's target holds pre-multiplied colour (strokes
+// blend over it as straight colour, which gives exactly that).
 constexpr const char* Composite = "DrawSystem/Composite";
 // A start picture over the canvas.
 constexpr const char* Transparent = "DrawSystem/Transparent";
 // The picker: the vertex colour with "_AlphaOverride" as alpha, where the
 // main texture covers half or more.
 constexpr const char* MaterialOverride = "DrawSystem/MaterialOverride";
+// The canvas's target on the screen (a UI material for pre-multiplied colour).
+constexpr const char* Image = "DrawSystem/Image";
 void Register();
 }  // namespace CanvasShaders
+
+// Turns the pre-multiplied RGBA bytes of the pixels [x0, x1) x [y0, y1) of
+// a picture `width` pixels wide back into straight colour, in place.
+void Unpremultiply(std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int x1, int y1);
 
 // The canvas's unit meshes: the composite plane (white vertex colours) and
 // the quad of fills and start pictures in one colour; both span -1..1.

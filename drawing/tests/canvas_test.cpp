@@ -6,6 +6,7 @@
 #include "data/images/image_files.h"
 #include "data/testing/data_fixture.h"
 #include "drawing/canvas/canvas_scene.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/testing/render_fixture.h"
@@ -37,7 +38,7 @@ class CanvasTest : public engine::render::testing::RenderTest {
     ui->AddComponent<engine::ui::Canvas>();
     engine::SceneObject::Create("EventSystem", ui)->AddComponent<engine::ui::EventSystem>();
     scene = ui->scene();
-    built = BuildCanvasScene(*scene, ui, false);
+    built = BuildCanvasScene(*scene, ui, withMaterial);
     canvas = built.controller;
     engine::testing::RunFrames(1);  // the canvas starts: the paper takes the frame's size
   }
@@ -46,14 +47,15 @@ class CanvasTest : public engine::render::testing::RenderTest {
     RenderTest::TearDown();
   }
 
-  void Setup(std::optional<std::string> start = std::nullopt) {
+  void Setup(std::optional<std::string> start = std::nullopt, std::optional<std::string> picker = std::nullopt) {
     auto customization = std::make_shared<DrawingController::CallbackCustomization>(
         [this](std::shared_ptr<Texture2D> texture, TrashTexture* picker) {
           ++done;
           finished = std::move(texture);
           hadPicker = picker != nullptr;
+          if (picker && picker->Texture()) finishedPicker = picker->Take();
         });
-    DrawingRequiredData record(start, std::nullopt, W, H, customization);
+    DrawingRequiredData record(start, picker, W, H, customization);
     canvas->Setup(&record);
   }
 
@@ -83,6 +85,7 @@ class CanvasTest : public engine::render::testing::RenderTest {
     canvas->OnFinishShape(FinishShapeCondition::STOP);
   }
 
+  bool withMaterial = false;
   std::unique_ptr<Cartoons::testing::TempDataFolder> folder;
   engine::SceneObject* ui = nullptr;
   engine::Scene* scene = nullptr;
@@ -90,7 +93,27 @@ class CanvasTest : public engine::render::testing::RenderTest {
   DrawingController* canvas = nullptr;
   int done = 0;
   std::shared_ptr<Texture2D> finished;
+  std::shared_ptr<Texture2D> finishedPicker;
   bool hadPicker = false;
+};
+
+// The canvas of the draw-character screen: with a material camera keeping
+// the picker of pen materials.
+class PickerCanvasTest : public CanvasTest {
+ protected:
+  PickerCanvasTest() { withMaterial = true; }
+  // The pen index the picker holds under canvas pixel (x, y), once the frame is drawn.
+  int PenAt(int x, int y) { return 255 - ReadPixel(*canvas->materialRenderTexture(), x, y).a; }
+  // Throws the canvas away and makes a new one in its place.
+  void Rebuild() {
+    for (engine::SceneObject* o : {canvas->_compositePlane->sceneObject(), canvas->_lines.Get(),
+                                   canvas->_materialCamera->sceneObject(), built.frame, canvas->sceneObject()}) {
+      engine::Object::DestroyImmediate(o);
+    }
+    built = BuildCanvasScene(*scene, ui, true);
+    canvas = built.controller;
+    engine::testing::RunFrames(1);
+  }
 };
 
 TEST_F(CanvasTest, AStrokeAFillInsideItAndTheirUndos) {
@@ -152,22 +175,86 @@ TEST_F(CanvasTest, DoneHandsOverTheCompositeWhitenedOnce) {
   EXPECT_TRUE(canvas->IsDone());
 }
 
+TEST_F(CanvasTest, AStrokesSoftEdgeLiesBetweenItsColourAndThePaper) {
+  Setup();
+  const Color32 blue(143, 211, 255, 255);
+  Ring(80, 45, 6.0f, Color(143 / 255.0f, 211 / 255.0f, 1.0f, 1));
+  canvas->_lineWidth = 3.0f;
+  for (int i = 0; i < 4; ++i) Dot(30 + 4 * i, 45);  // baked by the snapshot, then painted over
+  canvas->SetCurrentColor(Color(1, 0, 0, 1));
+  Dot(36, 45);
+  canvas->OnDone();
+  ASSERT_TRUE(finished);
+  int edges = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const Color32 c = finished->GetPixel32(x, y);
+      if (c.a == 0 || c.a == 255) continue;
+      ++edges;
+      // Over white paper, as the screen and the saved picture show it.
+      const float a = c.a / 255.0f;
+      const float shown[3] = {c.r * a + 255 * (1 - a), c.g * a + 255 * (1 - a), c.b * a + 255 * (1 - a)};
+      const std::uint8_t stroke[3] = {blue.r, blue.g, blue.b};
+      const bool red = c.r > c.b;
+      for (int k = 0; k < 3 && !red; ++k) {
+        EXPECT_GE(shown[k], stroke[k] - 1.0f) << x << "," << y << " " << k;
+        EXPECT_LE(shown[k], 255.5f) << x << "," << y << " " << k;
+      }
+    }
+  }
+  EXPECT_GT(edges, 20);
+  // Where the red dot's edge lies over the baked blue dots, the paint stays opaque.
+  EXPECT_EQ(finished->GetPixel32(30, 45).a, 255);
+  EXPECT_EQ(finished->GetPixel32(42, 45).a, 255);
+}
+
 TEST_F(CanvasTest, UndoAfterSnapshotsAndWithTheirFilesGoneKeepsTheDrawing) {
   Setup();
   canvas->_lineWidth = 3.0f;
   for (int i = 0; i < 6; ++i) Dot(15 + 25 * i, 45);
   EXPECT_EQ(canvas->undoStack()->SnapShotCount(), 1);  // the fifth stroke
   engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(10));
-  for (const auto& f : fs::directory_iterator(DrawingController::SnapshotCachePath())) fs::remove(f.path());
+  const fs::path aside = fs::path(folder->data()) / "aside";
+  fs::create_directories(aside);
+  for (const auto& f : fs::directory_iterator(DrawingController::SnapshotCachePath())) {
+    fs::copy_file(f.path(), aside / f.path().filename());
+    fs::remove(f.path());
+  }
 
   canvas->Undo();  // back to the fifth: its snapshot file is gone
   engine::testing::RunFrames(1);
   EXPECT_EQ(canvas->undoStack()->OpCount(), 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(15 + 25 * i, 45).a, 255) << i;
 
-  // With the file there, undo steps back from the snapshot.
+  canvas->Undo();  // refused again
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 6);
+
+  // With the file back, undo steps back to the snapshot, then before it,
+  // where the strokes replay from the start.
+  for (const auto& f : fs::directory_iterator(aside)) {
+    fs::copy_file(f.path(), fs::path(DrawingController::SnapshotCachePath()) / f.path().filename());
+  }
   canvas->Undo();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 5);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(15 + 25 * i, 45).a, i < 5 ? 255 : 0) << i;
   canvas->Undo();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(canvas->undoStack()->OpCount(), 4);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(15 + 25 * i, 45).a, i < 4 ? 255 : 0) << i;
+  // Every undo lets go of what it replaced, also one with nothing to undo.
+  auto freed = std::make_shared<int>(0);
+  engine::Engine::Get().AddUnusedAssetFreer([freed] { ++*freed; });
+  canvas->Undo();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(*freed, 1);
+  while (canvas->CanUndo()) canvas->Undo();
+  engine::testing::RunFrames(1);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(15 + 25 * i, 45).a, 0) << i;
+  *freed = 0;
+  canvas->Undo();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(*freed, 1);
 }
 
 TEST_F(CanvasTest, UndoRestoresTheSnapshotAndReplaysTheStrokesAfterIt) {
@@ -185,6 +272,58 @@ TEST_F(CanvasTest, UndoRestoresTheSnapshotAndReplaysTheStrokesAfterIt) {
   engine::testing::RunFrames(1);
   EXPECT_EQ(Shown(10 + 20 * 4, 45).a, 0);
   EXPECT_EQ(Shown(10 + 20 * 3, 45).a, 255);
+}
+
+TEST_F(PickerCanvasTest, EveryPixelKeepsItsPenAcrossSnapshotsAFillUndoAndAReload) {
+  Setup();
+  canvas->_lineWidth = canvas->_eraserLineWidth = 3.0f;
+  canvas->SetCurrentColor(Color(0.2f, 0.4f, 1.0f, 1));
+  Dot(20, 20);  // paint
+  Dot(50, 20);
+  canvas->SetCurrentTool(DrawingController::Tool::ERASER);
+  Dot(50, 20);  // an eraser cut through paint
+  canvas->SetCurrentTool(DrawingController::Tool::PAINT);
+  auto expectPens = [&](const char* when) {
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(PenAt(20, 20), DrawingController::SOLID_INDEX) << when;
+    EXPECT_EQ(PenAt(50, 20), DrawingController::ERASER_INDEX) << when;
+    EXPECT_EQ(PenAt(140, 10), 255) << when;  // never touched
+  };
+  expectPens("strokes");
+  Dot(20, 75);
+  Dot(50, 75);  // the fifth: a snapshot bakes the strokes
+  EXPECT_EQ(canvas->undoStack()->SnapShotCount(), 1);
+  expectPens("snapshot");
+  Dot(80, 75);  // the material camera draws again after the bake
+  expectPens("a stroke after the snapshot");
+
+  Ring(115, 45, 5.0f, Color(1, 0.5f, 0, 1));
+  canvas->SetCurrentTool(DrawingController::Tool::FILL);
+  const engine::Vector2 inside = ScreenOver(115, 45);
+  canvas->OnFloodFill(Vector3(inside.x, inside.y, 0));
+  expectPens("fill");
+  EXPECT_EQ(PenAt(115, 45), DrawingController::SOLID_INDEX);
+  engine::testing::RunFrames(1);
+  ASSERT_EQ(canvas->undoStack()->OpCount(), 8);
+
+  canvas->Undo();  // the fill
+  expectPens("undo");
+  EXPECT_EQ(PenAt(115, 45), 255);
+  EXPECT_EQ(PenAt(115 + 22, 45), DrawingController::SOLID_INDEX);  // the ring
+
+  // Saved and opened again, the picker holds the same pens.
+  canvas->OnDone();
+  ASSERT_TRUE(finished && finishedPicker);
+  const std::string picture = (fs::path(folder->data()) / "drawing.png").string();
+  const std::string picker = (fs::path(folder->data()) / "drawing.picker").string();
+  Skitmaster::TexturePNG::SavePNG(*finished, picture);
+  Skitmaster::TexturePNG::SavePNG(*finishedPicker, picker);
+  Rebuild();
+  Setup(picture, picker);
+  expectPens("reload");
+  Dot(80, 20);
+  Dot(110, 20);
+  expectPens("strokes after the reload");
 }
 
 TEST_F(CanvasTest, AStartPictureBecomesTheCompositeOrCoversTheCanvas) {

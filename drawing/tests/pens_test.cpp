@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "drawing/pens/drawing_screenshot.h"
 #include "drawing/pens/material_camera.h"
 #include "drawing/pens/pens.h"
+#include "engine/core/exception.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/layers.h"
@@ -146,6 +148,30 @@ TEST_F(PensTest, TheRibbonDrawerKeepsOnePairOfTipsPerShapeAndClearsThem) {
   EXPECT_EQ(drawer.tipCount(), 0u);
   engine::testing::RunFrames(1);
   EXPECT_TRUE(tips->children().empty());
+}
+
+TEST_F(PensTest, AScreenshotCapturesTheCamerasNextPictureOnce) {
+  auto* shot = camera->sceneObject()->AddComponent<DrawingScreenshot>();
+  PointLineDrawer pen;
+  AddStroke(pen, 0, {{-8, 0}, {0, 0}, {8, 0}}, Pen(CanvasShaders::Pen, Color(0, 0, 1, 1)));
+  auto texture = Texture2D::Create(40, 40, TextureFormat::RGBA32);
+  int captured = 0;
+  shot->Capture(texture, [&] { ++captured; });
+  EXPECT_THROW(shot->Capture(texture, [] {}), engine::InvalidOperationException);
+  EXPECT_EQ(captured, 0);
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(captured, 1);
+  EXPECT_FALSE(shot->IsPending());
+  EXPECT_EQ(texture->GetPixel32(8, 20), Color32(0, 0, 255, 255));
+  EXPECT_EQ(texture->GetPixel32(20, 35).a, 0);
+  engine::testing::RunFrames(2);
+  EXPECT_EQ(captured, 1);
+  // Another capture once the first is done.
+  pen.Clear();
+  shot->Capture(texture, [&] { ++captured; });
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(captured, 2);
+  EXPECT_EQ(texture->GetPixel32(8, 20).a, 0);
 }
 
 TEST_F(PensTest, GrabAnyVisibleLayerSkipsUnnamedLayers) {

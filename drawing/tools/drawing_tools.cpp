@@ -227,7 +227,10 @@ void DrawingToolsController::Update() {
   if (!c) return;
   const Tool tool = c->CurrentTool();
   if (tool != Tool::ERASER) {
-    if (auto* smear = _smear.Get()) smear->SetColor(c->CurrentColor());
+    if (auto* smear = _smear.Get()) {
+      smear->SetColor(c->CurrentColor());
+      if (auto material = c->CurrentPenMaterial(); material && smear->material() != material) smear->SetMaterial(material);
+    }
   }
   engine::ui::ColorBlock grey;
   grey.normalColor = grey.highlightedColor = grey.pressedColor = grey.disabledColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
@@ -294,7 +297,7 @@ void SkitmasterDrawingTools::OnDestroy() {
 void SkitmasterDrawingTools::OnClickPalette() {
   auto* c = _drawingController.Get();
   if (c && c->CurrentTool() == Tool::ERASER) c->SetCurrentTool(Tool::PAINT);
-  if (_discreteColorPalette && _discreteColorPalette->activeSelf()) {
+  if (IsPaletteShown()) {
     HidePalette();
   } else {
     ShowPalette();
@@ -303,7 +306,10 @@ void SkitmasterDrawingTools::OnClickPalette() {
 
 void SkitmasterDrawingTools::OnSelectColor(const Color& color) {
   if (auto* c = _drawingController.Get()) c->SetCurrentColor(color);
+  HidePalette();
 }
+
+bool SkitmasterDrawingTools::IsPaletteShown() const { return _discreteColorPalette && _discreteColorPalette->activeSelf(); }
 
 void SkitmasterDrawingTools::ShowPalette() {
   if (auto* p = _discreteColorPalette.Get()) p->SetActive(true);

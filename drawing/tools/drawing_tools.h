@@ -26,15 +26,23 @@ class Palette;
 
 namespace DrawSystem {
 
-// Hands a pointer's down and drag on its object to `onPointer`.
-class PointerRelay : public engine::Component, public engine::ui::IPointerDownHandler, public engine::ui::IDragHandler {
+// Hands a pointer's down and drag on its object to `onPointer`, and its
+// release to `onRelease`.
+class PointerRelay : public engine::Component,
+                     public engine::ui::IPointerDownHandler,
+                     public engine::ui::IDragHandler,
+                     public engine::ui::IPointerUpHandler {
  public:
   std::function<void(engine::ui::PointerEventData&)> onPointer;
+  std::function<void()> onRelease;
   void OnPointerDown(engine::ui::PointerEventData& e) override {
     if (onPointer) onPointer(e);
   }
   void OnDrag(engine::ui::PointerEventData& e) override {
     if (onPointer) onPointer(e);
+  }
+  void OnPointerUp(engine::ui::PointerEventData&) override {
+    if (onRelease) onRelease();
   }
 };
 
@@ -112,6 +120,7 @@ class SkitmasterDrawingTools : public engine::Component {
   void OnSelectColor(const engine::Color& color);
   void ShowPalette();
   void HidePalette();
+  bool IsPaletteShown() const;
 
  protected:
   void Start() override;

@@ -131,10 +131,11 @@ ToolsPanel BuildToolsPanel(SceneObject* parent, DrawingController* canvas) {
   Circle(halo, Color(1.0f, 0.85f, 0.1f, 1.0f), false);
   tools->_indicator = halo->GetComponent<RectTransform>();
 
-  // The swatch: the current colour; it opens the rainbow field.
+  // The swatch: the current colour; it opens (and closes) the colours: the
+  // rainbow field beside it and the paint box along the bottom.
   SceneObject* swatch = Rect(left, "Swatch", V2(0.0f, 0.5f), V2(kColumnX, 300.0f), V2(kButton - 10.0f));
   tools->_smear = Circle(swatch, Color::Black(), true);
-  swatch->AddComponent<engine::ui::Button>()->onClick().Add(call(&DrawingToolsController::OnClickPalette));
+  auto* swatchButton = swatch->AddComponent<engine::ui::Button>();
 
   SceneObject* spot = nullptr;
   auto& b = tools->_toolButtons;
@@ -175,15 +176,18 @@ ToolsPanel BuildToolsPanel(SceneObject* parent, DrawingController* canvas) {
   SceneObject* field = Rect(left, "ColorField", V2(0.0f, 0.5f), V2(kColumnX + 290.0f, 300.0f), V2(400.0f, 200.0f));
   SceneObject* colors = Rect(field, "Colors", V2(0.5f), V2(0.0f), V2(400.0f, 200.0f));
   colors->AddComponent<engine::ui::RawImage>()->SetTexture(ColorField());
-  colors->AddComponent<PointerRelay>()->onPointer = [t](engine::ui::PointerEventData& e) {
+  auto* relay = colors->AddComponent<PointerRelay>();
+  relay->onPointer = [t](engine::ui::PointerEventData& e) {
     if (auto* c = t.Get()) c->OnPaletteSelectColor(e.position);
   };
   tools->_palette = field;
   tools->_paletteColors = colors;
   field->SetActive(false);
 
-  // The paint box along the bottom.
+  // The paint box along the bottom; its clear face takes the taps that the
+  // carousel hands to its swatches (and keeps them off the canvas).
   SceneObject* box = Rect(out.root, "PaintBox", V2(0.5f, 0.0f), V2(90.0f, 80.0f), V2(1500.0f, 130.0f));
+  box->AddComponent<engine::ui::Image>()->SetColor(Color::Clear());
   ScrollingMachine::ScrollerController::Settings swatches;
   swatches.cellTemplate = Skitmaster::Palette::BuildCellTemplate(84.0f);
   swatches.itemWidth = 88.0f;
@@ -195,6 +199,28 @@ ToolsPanel BuildToolsPanel(SceneObject* parent, DrawingController* canvas) {
   discrete->_discreteColorPalette = box;
   discrete->_drawingController = canvas;
   discrete->_palette = palette;
+  engine::Ref<SkitmasterDrawingTools> d(discrete);
+  // A colour picked in the rainbow field closes the colours once the finger lifts.
+  relay->onRelease = [t, d] {
+    if (auto* c = t.Get()) c->OnClickPalettePointerDown();
+    if (auto* p = d.Get()) p->HidePalette();
+  };
+  // A pot picked in the paint box closes the rainbow field with it.
+  palette->OnColorSelected().Add([t](const Color&) {
+    if (auto* c = t.Get()) c->OnClickPalettePointerDown();
+  });
+  swatchButton->onClick().Add([t, d] {
+    auto* c = t.Get();
+    auto* p = d.Get();
+    if (!c || !p) return;
+    if (p->IsPaletteShown()) {
+      p->OnClickPalette();  // hides it
+      c->OnClickPalettePointerDown();
+    } else {
+      c->OnClickPalette();
+      p->OnClickPalette();  // shows it
+    }
+  });
 
   out.tools = tools;
   out.colors = discrete;

@@ -118,9 +118,11 @@ bool Apply(InputState& s, const InputEvent& e) {
       return true;
     }
     case K::MouseDown: {
+      // The frame of a release ends where the button was released: a press
+      // (and a move) after it wait for the next frame.
+      if (e.id >= 0 && e.id < kButtons && s.up[e.id]) return false;
       s.mouse = e.position;
       if (e.id < 0 || e.id >= kButtons) return true;
-      if (s.up[e.id]) return false;
       if (!s.held[e.id]) {
         s.held[e.id] = true;
         s.down[e.id] = true;
@@ -141,6 +143,7 @@ bool Apply(InputState& s, const InputEvent& e) {
       return true;
     }
     case K::MouseMove:
+      if (std::find(s.up.begin(), s.up.end(), true) != s.up.end()) return false;
       s.mouse = e.position;
       return true;
     case K::Wheel:

@@ -153,6 +153,10 @@ std::vector<Color32> Texture2D::GetPixels32(int mip) const {
   int w = LevelWidth(mip), h = LevelHeight(mip);
   Level(mip);
   std::vector<Color32> out(static_cast<std::size_t>(w) * h);
+  if (format_ == TextureFormat::RGBA32) {
+    std::memcpy(out.data(), Level(mip).data(), out.size() * 4);
+    return out;
+  }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(y) * w + x] = GetPixel32(x, y, mip);
   return out;

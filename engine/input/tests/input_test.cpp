@@ -119,6 +119,18 @@ TEST_F(InputTest, MouseButtonsWheelAndBackKey) {
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(InputTest, TheFrameOfAReleaseEndsWhereTheButtonWasReleased) {
+  Frame({InputEvent::MouseDown(0, {100, 50}), InputEvent::MouseMove({120, 50})});
+  // The release, the way to the next press and the press, gathered in one frame.
+  Frame({InputEvent::MouseUp(0, {130, 50}), InputEvent::MouseMove({300, 200}), InputEvent::MouseDown(0, {310, 200})});
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), Vector3(130, 50, 0));
+  Frame({});
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), Vector3(310, 200, 0));
+}
+
 TEST_F(InputTest, ReplacingTheSourceCancelsHeldFingers) {
   Frame({InputEvent::TouchDown(1, {5, 5})});
   Input::SetSource(nullptr);
