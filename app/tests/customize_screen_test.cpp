@@ -137,6 +137,18 @@ class CustomizeScreen : public testing::BootTest {
     return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, true).ToList();
   }
 
+  // The camera shows a 96 x 72 picture: warm orange.
+  void UseOrangeCamera() const {
+    const fs::path face = root() / "face.png";
+    engine::render::Texture2D picture(96, 72);
+    for (int y = 0; y < 72; ++y) {
+      for (int x = 0; x < 96; ++x) picture.SetPixel(x, y, engine::Color32(250, 140, 40, 255));
+    }
+    const auto png = picture.EncodeToPNG();
+    std::ofstream(face, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    platform::camera::WebCam::UseSource(face.string());
+  }
+
   SelectionDriver drive;
   int sourceId = 0;
 };
@@ -308,17 +320,7 @@ TEST_F(CustomizeScreen, TheSavedPicturesHoldTheCharacterAloneAtTheStockPicturesS
 }
 
 TEST_F(CustomizeScreen, APhotoFromTheCameraLandsOnTheFaceAndIsSavedAtTheCameraPicturesHeight) {
-  // The camera shows a 96 x 72 picture: warm orange.
-  const fs::path face = root() / "face.png";
-  {
-    engine::render::Texture2D picture(96, 72);
-    for (int y = 0; y < 72; ++y) {
-      for (int x = 0; x < 96; ++x) picture.SetPixel(x, y, engine::Color32(250, 140, 40, 255));
-    }
-    const auto png = picture.EncodeToPNG();
-    std::ofstream(face, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
-  platform::camera::WebCam::UseSource(face.string());
+  UseOrangeCamera();
   OpenCustomise();
   Tap(CentreOf(PartOf(Screen()->sceneObject(), "PhotoFaceButton")));
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([] { return InInner(EStates::CaptureFace); }, 900));
@@ -363,26 +365,28 @@ TEST_F(CustomizeScreen, APhotoFromTheCameraLandsOnTheFaceAndIsSavedAtTheCameraPi
   EXPECT_TRUE(db.Table<Cartoons::CharacterTextureReplace>().Where(&Cartoons::CharacterTextureReplace::CharacterId, sourceId).ToList().empty());
 }
 
-TEST_F(CustomizeScreen, WithoutACameraTheAlertComesAfterFiveSecondsAndRecolouringIsBack) {
+TEST_F(CustomizeScreen, WithoutACameraTheAlertComesAtOnceAndRecolouringStays) {
   platform::camera::WebCam::UseSource(engine::Application::kNoCamera);
   OpenCustomise();
+  const Vector3 camera = Screen()->CharacterCamera()->transform()->localPosition();
   Tap(CentreOf(PartOf(Screen()->sceneObject(), "PhotoFaceButton")));
-  // Not before the time limit.
-  RunFrames(4 * 60);
-  EXPECT_FALSE(Shows(CustomizeCharacterPhotoFace::NO_CAMERA_TITLE));
-  ASSERT_TRUE(RunUntil([] { return Shows(CustomizeCharacterPhotoFace::NO_CAMERA_TITLE); }, 3 * 60));
+  // Within a frame or two of the tap, with no zoom to the face before it.
+  ASSERT_TRUE(RunUntil([] { return Shows(CustomizeCharacterPhotoFace::NO_CAMERA_TITLE); }, 3));
   Snapshot("customise-no-camera");
-  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([] { return Recolouring(); }, 900));
+  EXPECT_TRUE(InInner(EStates::Recolor));
+  RunFrames(60);
+  EXPECT_EQ(Screen()->CharacterCamera()->transform()->localPosition(), camera);
   EXPECT_EQ(Screen()->PhotoFace()->WebCamTexture(), nullptr);
   // The screen goes on working: a tap still paints.
   BackKey();
-  ASSERT_TRUE(RunUntil([] { return Recolouring(); }, 300));
+  ASSERT_TRUE(RunUntil([] { return Recolouring() && !Shows(CustomizeCharacterPhotoFace::NO_CAMERA_TITLE); }, 300));
   Tap(ScreenPointOf(Body()));
   RunFrames(30);
   EXPECT_TRUE(Screen()->HasModification());
 }
 
 TEST_F(CustomizeScreen, AWithdrawnCameraPermissionShowsItsAlertUntilItIsGranted) {
+  UseOrangeCamera();
   platform::camera::WebCam::SetUserAuthorization(false);
   OpenCustomise();
   Tap(CentreOf(PartOf(Screen()->sceneObject(), "PhotoFaceButton")));

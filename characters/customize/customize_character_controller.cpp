@@ -408,6 +408,12 @@ engine::FrameTask CustomizeCharacterController::ProceedToPhotoFaces() {
 }
 
 void CustomizeCharacterController::StartFaceCapture() {
+  // Without a camera there is nothing to turn to or zoom to: say so at once.
+  if (platform::camera::WebCamTexture::devices().empty()) {
+    Log::Error("PhotoFaces: there is no camera");
+    if (auto* face = _photoFace.Get()) face->ShowNoCameraAlert();
+    return;
+  }
   if (_characterTurntable) _characterTurntable->Recenter();
   RequestInner(CustomizeCharacterStateFlowEnum::Name(EStates::CaptureFace));
 }

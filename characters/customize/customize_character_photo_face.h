@@ -74,6 +74,10 @@ class CustomizeCharacterPhotoFace : public engine::Component {
   void UpdateCaptureQuadTransform();
   engine::FrameTask ResetCameraPosition(engine::render::Camera* camera);
 
+  // "No Camera Picture": the camera could not give a picture, or there is
+  // none.
+  void ShowNoCameraAlert();
+
   static void SaveRenderTexture(engine::render::RenderTexture& renderTexture, engine::Vector2Int size,
                                 const std::string& path);
   // Writes the face picture of a save under a new name that no row names
@@ -117,7 +121,6 @@ class CustomizeCharacterPhotoFace : public engine::Component {
  private:
   void StartCameraPan(engine::render::Camera* camera, const engine::Vector3& localTarget, float duration);
   void RequestState(const char* state);
-  void ShowNoCameraAlert();
   Character* CharacterScript() const;
 
   engine::Ref<PinchHandler> _pinchHandler;
