@@ -3,11 +3,14 @@
 // "data" and "cache" under a root folder, its output into a log file there.
 // The including test target defines SKITMASTER_PROGRAM, the program's path.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +62,37 @@ inline int RunProgram(const std::filesystem::path& root, const std::vector<std::
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Polls `seen` every few milliseconds until it holds or the process `pid`
+// has ended; whether it held.
+template <typename Seen>
+bool AwaitWhileRunning(pid_t pid, Seen seen) {
+  for (;;) {
+    if (seen()) return true;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Starts the program with `args`, and kills it (SIGKILL) `delayMs` after
+// `seen` first holds; whether the kill is what ended it. The run's log is
+// then under `killedLog`.
+template <typename Seen>
+bool RunAndKillWhen(const std::filesystem::path& root, const std::vector<std::string>& args, Seen seen, int delayMs,
+                    const std::string& killedLog = "killed.log") {
+  const pid_t pid = StartProgram(root, args);
+  bool killed = false;
+  if (AwaitWhileRunning(pid, seen)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    killed = ::kill(pid, SIGKILL) == 0;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::error_code ec;
+  std::filesystem::rename(root / "run.log", root / killedLog, ec);
+  return killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 }  // namespace Skitmaster::testing

@@ -8,6 +8,7 @@
 // in their alert with the screen still working; a drag turns the character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,18 @@ class CustomizeScreen : public testing::BootTest {
     return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, true).ToList();
   }
 
+  // The camera shows a 96 x 72 picture: warm orange.
+  void UseOrangeCamera() const {
+    const fs::path face = root() / "face.png";
+    engine::render::Texture2D picture(96, 72);
+    for (int y = 0; y < 72; ++y) {
+      for (int x = 0; x < 96; ++x) picture.SetPixel(x, y, engine::Color32(250, 140, 40, 255));
+    }
+    const auto png = picture.EncodeToPNG();
+    std::ofstream(face, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    platform::camera::WebCam::UseSource(face.string());
+  }
+
   SelectionDriver drive;
   int sourceId = 0;
 };
@@ -226,18 +239,88 @@ TEST_F(CustomizeScreen, ATapPaintsTheRegionEverywhereUndoRestoresAndTheCopyIsSav
   Snapshot("customise-saved-back-in-character-select");
 }
 
-TEST_F(CustomizeScreen, APhotoFromTheCameraLandsOnTheFaceAndIsSavedAtTheCameraPicturesHeight) {
-  // The camera shows a 96 x 72 picture: warm orange.
-  const fs::path face = root() / "face.png";
-  {
-    engine::render::Texture2D picture(96, 72);
-    for (int y = 0; y < 72; ++y) {
-      for (int x = 0; x < 96; ++x) picture.SetPixel(x, y, engine::Color32(250, 140, 40, 255));
+// Where a picture is opaque: the box of its pixels with any alpha.
+struct Opaque {
+  int left = 0, bottom = 0, right = -1, top = -1;  // inclusive; empty when right < left
+  int width() const { return right - left + 1; }
+  int height() const { return top - bottom + 1; }
+};
+Opaque OpaqueBox(const std::vector<engine::Color32>& pixels, int width, int height) {
+  Opaque box{width, height, -1, -1};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (pixels[static_cast<std::size_t>(y * width + x)].a == 0) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.bottom = std::min(box.bottom, y);
+      box.top = std::max(box.top, y);
     }
-    const auto png = picture.EncodeToPNG();
-    std::ofstream(face, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
-  platform::camera::WebCam::UseSource(face.string());
+  return box;
+}
+
+// The saved thumbnail and medallion show the character alone, transparent
+// around it (none of the turntable under its feet), as large as the stock
+// character's own pictures.
+TEST_F(CustomizeScreen, TheSavedPicturesHoldTheCharacterAloneAtTheStockPicturesScale) {
+  OpenCustomise();
+  const Cartoons::Character source = *Cartoons::CharacterMethods::CharacterWithId(sourceId);
+  struct Picture {
+    const char* what;
+    std::shared_ptr<engine::render::Texture2D> stock;
+  };
+  Picture pictures[] = {{"thumbnail", nullptr}, {"medallion", nullptr}};
+  for (int i = 0; i < 2; ++i) {
+    bool loaded = false;
+    auto keep = [&loaded, &pictures, i](std::shared_ptr<engine::render::Sprite> s) {
+      pictures[i].stock = s ? s->texture() : nullptr;
+      loaded = true;
+    };
+    Screen()->StartTask(i == 0 ? Cartoons::CharacterMethods::LoadThumbnailSprite(source, keep)
+                               : Cartoons::CharacterMethods::LoadMedallionSprite(source, keep));
+    ASSERT_TRUE(RunUntil([&loaded] { return loaded; }, 120));
+    ASSERT_NE(pictures[i].stock, nullptr) << pictures[i].what;
+  }
+  Tap(ScreenPointOf(Body()));
+  RunFrames(30);
+  ASSERT_TRUE(SaveAs("Zed"));
+  const Cartoons::Character zed = CustomRows().back();
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.what);
+    const std::string name = (p.what == std::string("thumbnail") ? zed.ThumbnailName : zed.MedallionName).value_or("");
+    const auto saved = Cartoons::CharacterMethods::LoadPicture(data() / name);
+    if (const char* dir = std::getenv("SKIT_SCREENSHOTS")) {
+      fs::copy_file(data() / name, fs::path(dir) / (std::string("customise-saved-") + p.what + ".png"),
+                    fs::copy_options::overwrite_existing);
+    }
+    ASSERT_EQ(saved->width(), p.stock->width());
+    ASSERT_EQ(saved->height(), p.stock->height());
+    const int w = saved->width(), h = saved->height();
+    const auto pixels = saved->GetPixels32();
+    const Opaque mine = OpaqueBox(pixels, w, h), stock = OpaqueBox(p.stock->GetPixels32(), w, h);
+    ASSERT_GT(mine.width(), 0) << "the picture is empty";
+    ASSERT_GT(stock.width(), 0);
+    // The same figure in the same place: each edge of it within a few
+    // percent of the stock picture's.
+    const double tx = std::max(4.0, 0.03 * w), ty = std::max(4.0, 0.03 * h);
+    EXPECT_NEAR(mine.height(), stock.height(), ty);
+    EXPECT_NEAR(mine.width(), stock.width(), tx);
+    EXPECT_NEAR(mine.left, stock.left, tx);
+    EXPECT_NEAR(mine.right, stock.right, tx);
+    EXPECT_NEAR(mine.bottom, stock.bottom, ty);
+    EXPECT_NEAR(mine.top, stock.top, ty);
+    // Transparent under the feet, where the disc would show.
+    int belowFeet = 0;
+    for (int y = 0; y < stock.bottom - static_cast<int>(ty); ++y) {
+      for (int x = 0; x < w; ++x) belowFeet += pixels[static_cast<std::size_t>(y * w + x)].a > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(belowFeet, 0) << "opaque pixels under the character's feet";
+  }
+  Snapshot("customise-character-select-beside-the-stock-cards");
+}
+
+TEST_F(CustomizeScreen, APhotoFromTheCameraLandsOnTheFaceAndIsSavedAtTheCameraPicturesHeight) {
+  UseOrangeCamera();
   OpenCustomise();
   Tap(CentreOf(PartOf(Screen()->sceneObject(), "PhotoFaceButton")));
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([] { return InInner(EStates::CaptureFace); }, 900));
@@ -282,26 +365,28 @@ TEST_F(CustomizeScreen, APhotoFromTheCameraLandsOnTheFaceAndIsSavedAtTheCameraPi
   EXPECT_TRUE(db.Table<Cartoons::CharacterTextureReplace>().Where(&Cartoons::CharacterTextureReplace::CharacterId, sourceId).ToList().empty());
 }
 
-TEST_F(CustomizeScreen, WithoutACameraTheAlertComesAfterFiveSecondsAndRecolouringIsBack) {
+TEST_F(CustomizeScreen, WithoutACameraTheAlertComesAtOnceAndRecolouringStays) {
   platform::camera::WebCam::UseSource(engine::Application::kNoCamera);
   OpenCustomise();
+  const Vector3 camera = Screen()->CharacterCamera()->transform()->localPosition();
   Tap(CentreOf(PartOf(Screen()->sceneObject(), "PhotoFaceButton")));
-  // Not before the time limit.
-  RunFrames(4 * 60);
-  EXPECT_FALSE(Shows(CustomizeCharacterPhotoFace::NO_CAMERA_TITLE));
-  ASSERT_TRUE(RunUntil([] { return Shows(CustomizeCharacterPhotoFace::NO_CAMERA_TITLE); }, 3 * 60));
+  // Within a frame or two of the tap, with no zoom to the face before it.
+  ASSERT_TRUE(RunUntil([] { return Shows(CustomizeCharacterPhotoFace::NO_CAMERA_TITLE); }, 3));
   Snapshot("customise-no-camera");
-  ASSERT_TRUE(engine::testing::RunUntilWorkersDone([] { return Recolouring(); }, 900));
+  EXPECT_TRUE(InInner(EStates::Recolor));
+  RunFrames(60);
+  EXPECT_EQ(Screen()->CharacterCamera()->transform()->localPosition(), camera);
   EXPECT_EQ(Screen()->PhotoFace()->WebCamTexture(), nullptr);
   // The screen goes on working: a tap still paints.
   BackKey();
-  ASSERT_TRUE(RunUntil([] { return Recolouring(); }, 300));
+  ASSERT_TRUE(RunUntil([] { return Recolouring() && !Shows(CustomizeCharacterPhotoFace::NO_CAMERA_TITLE); }, 300));
   Tap(ScreenPointOf(Body()));
   RunFrames(30);
   EXPECT_TRUE(Screen()->HasModification());
 }
 
 TEST_F(CustomizeScreen, AWithdrawnCameraPermissionShowsItsAlertUntilItIsGranted) {
+  UseOrangeCamera();
   platform::camera::WebCam::SetUserAuthorization(false);
   OpenCustomise();
   Tap(CentreOf(PartOf(Screen()->sceneObject(), "PhotoFaceButton")));

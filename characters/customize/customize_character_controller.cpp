@@ -1,13 +1,12 @@
 #include "characters/customize/customize_character_controller.h"
 
-#include <filesystem>
-
 #include "characters/customize/customize_character_photo_face.h"
 #include "characters/customize/customize_character_recolor.h"
 #include "characters/customize/customize_character_state_flow.h"
 #include "characters/customize/scene_object_turntable.h"
 #include "data/catalog/asset_catalog.h"
 #include "data/db/character_methods.h"
+#include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -28,7 +27,6 @@
 
 namespace Skitmaster {
 
-namespace fs = std::filesystem;
 using engine::Log;
 using EStates = CustomizeCharacterStateFlowEnum::EStates;
 using Vorlo::StateFlow::IStateFlowEnterExitStateHandler;
@@ -410,6 +408,12 @@ engine::FrameTask CustomizeCharacterController::ProceedToPhotoFaces() {
 }
 
 void CustomizeCharacterController::StartFaceCapture() {
+  // Without a camera there is nothing to turn to or zoom to: say so at once.
+  if (platform::camera::WebCamTexture::devices().empty()) {
+    Log::Error("PhotoFaces: there is no camera");
+    if (auto* face = _photoFace.Get()) face->ShowNoCameraAlert();
+    return;
+  }
   if (_characterTurntable) _characterTurntable->Recenter();
   RequestInner(CustomizeCharacterStateFlowEnum::Name(EStates::CaptureFace));
 }
@@ -455,37 +459,11 @@ void CustomizeCharacterController::OnDoneCustomizing() {
 
 engine::FrameTask CustomizeCharacterController::SaveModifications() {
   _saving = true;
+  Log::Info("CustomizeCharacterSave: saving " + _characterName);
   if (auto* animator = _characterCameraAnimator.Get()) animator->SetBool("Done", true);
   const double start = engine::Time::realtimeSinceStartup();
   SetImportPose(false);
   const Cartoons::Character source = *_characterData;
-  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
-  std::vector<std::string> files;
-  std::optional<int> committed;
-  try {
-    connection.RunInTransaction([&] {
-      Cartoons::Character row;
-      row.BundleName = source.BundleName;
-      row.ThumbnailName = source.ThumbnailName;
-      row.MedallionName = source.MedallionName;
-      row.HumanReadableName_en = std::string(Localized::Str(DEFAULT_NAME));
-      row.IsCustom = true;
-      row.IsHidden = false;
-      connection.Insert(row);
-      _characterData = row;
-      if (auto* recolor = _recolor.Get()) recolor->SaveToDatabase(row.Id, connection);
-      if (auto* face = _photoFace.Get()) {
-        std::string written = face->SaveToDatabase(row.Id, connection);
-        if (!written.empty()) files.push_back(std::move(written));
-      }
-      SavePlaysetMembershipToDatabase(row, connection);
-    });
-    committed = _characterData->Id;
-  } catch (const std::exception& e) {
-    _characterData = source;
-    OnSaveFailed(e.what(), std::nullopt, files);
-    co_return;
-  }
   auto settle = WaitWhile(
       "CustomizeCharacterSave.DelayForTPoseTransition",
       [start] { return engine::Time::realtimeSinceStartup() - start < TPOSE_TRANSITION_DURATION; }, 5.0f);
@@ -501,43 +479,47 @@ engine::FrameTask CustomizeCharacterController::SaveModifications() {
     medallion = std::move(t);
   });
   co_await std::move(takeMedallion);
+
+  // The character joins the library whole or not at all: its pictures are
+  // written first, under names no row gives yet, then every row of it, with
+  // its name, in one transaction. Stopped before the commit, it leaves only
+  // pictures that no row names, which the next start deletes.
+  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
+  std::vector<std::string> files;
   try {
     if (!thumbnail || !medallion) throw engine::IOException("the character's photographs could not be taken");
-    Cartoons::Character row = *_characterData;
-    Cartoons::CharacterMethods::UpdateThumbnail(row, *thumbnail);
-    Cartoons::CharacterMethods::UpdateMedallion(row, *medallion);
-    std::optional<Cartoons::Character> stored = Cartoons::CharacterMethods::CharacterWithId(row.Id);
-    if (!stored) throw engine::IOException("the new character's row has gone");
-    stored->HumanReadableName_en = _characterName;
-    connection.Update(*stored);
-    _characterData = *stored;
+    const std::string thumbnailName = Cartoons::CharacterMethods::WriteCustomCharacterPicture(*thumbnail);
+    files.push_back(thumbnailName);
+    const std::string medallionName = Cartoons::CharacterMethods::WriteCustomCharacterPicture(*medallion);
+    files.push_back(medallionName);
+    std::string faceName;
+    if (auto* face = _photoFace.Get()) faceName = face->WritePicture();
+    if (!faceName.empty()) files.push_back(faceName);
+    Log::Info("CustomizeCharacterSave: pictures written");
+    Cartoons::Character row =
+        Cartoons::CharacterMethods::NewCustomCharacter(source.BundleName, thumbnailName, medallionName, _characterName);
+    connection.RunInTransaction([&] {
+      connection.Insert(row);
+      if (auto* recolor = _recolor.Get()) recolor->SaveToDatabase(row.Id, connection);
+      if (auto* face = _photoFace.Get()) face->SaveToDatabase(row.Id, connection, faceName);
+      SavePlaysetMembershipToDatabase(row, connection);
+    });
+    _characterData = row;
+    Log::Info("CustomizeCharacterSave: saved as character " + std::to_string(row.Id));
   } catch (const std::exception& e) {
-    _characterData = source;
-    OnSaveFailed(e.what(), committed, files);
+    OnSaveFailed(e.what(), files);
     co_return;
   }
   _saving = false;
-  Finish(committed.value_or(0), EResult::SUCCEEDED);
+  Finish(_characterData->Id, EResult::SUCCEEDED);
 }
 
-void CustomizeCharacterController::OnSaveFailed(const std::string& why, std::optional<int> committedId,
-                                                const std::vector<std::string>& files) {
+void CustomizeCharacterController::OnSaveFailed(const std::string& why, const std::vector<std::string>& files) {
   Log::Error("CustomizeCharacterController: the character could not be saved: " + why);
-  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
-  // Nothing of this save stays: its row (with its edit rows, memberships and
-  // the pictures that only it names) and the files it wrote.
-  if (committedId) {
-    try {
-      if (auto row = Cartoons::CharacterMethods::CharacterWithId(*committedId)) {
-        Cartoons::CharacterMethods::ForceDelete(*row, connection);
-      }
-    } catch (const std::exception& e) {
-      Log::Error(std::string("CustomizeCharacterController: the unfinished character could not be removed: ") + e.what());
-    }
-  }
+  // Nothing of this save stays: its rows rolled back, and the pictures it
+  // wrote go.
   for (const auto& file : files) {
-    std::error_code ec;
-    fs::remove(file, ec);
+    if (auto path = Cartoons::DataFilePath(file)) Cartoons::DeleteFileQuietly(*path);
   }
   _saving = false;
   _confirmed = false;

@@ -132,7 +132,8 @@ class CustomizeCharacterController : public ScreenController {
   void StartFaceCapture();
   void RequestInner(const char* state);
   engine::FrameTask SaveModifications();
-  void OnSaveFailed(const std::string& why, std::optional<int> committedId, const std::vector<std::string>& files);
+  // `files`: the stored names of the pictures the save wrote.
+  void OnSaveFailed(const std::string& why, const std::vector<std::string>& files);
   void Finish(int characterId, EResult result);
   void SetImportPose(bool on);
 

@@ -412,28 +412,29 @@ void CustomizeCharacterPhotoFace::SaveRenderTexture(engine::render::RenderTextur
   TexturePNG::SavePNG(texture, path);
 }
 
-std::string CustomizeCharacterPhotoFace::SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection) {
+std::string CustomizeCharacterPhotoFace::WritePicture() {
   if (!RequiresSave() || _facePlateName.empty()) return {};
+  if (_appliedTexture) return Cartoons::CharacterMethods::WriteCustomCharacterPicture(*_appliedTexture);
+  if (_initialTexture) return Cartoons::CharacterMethods::WriteCustomCharacterPicture(*_initialTexture);
+  if (!_captureTexture) return {};
   const std::string path = Cartoons::CharacterMethods::GenCustomCharactersPNGRelPath();
-  const std::string absolute = (std::filesystem::path(engine::Application::persistentDataPath()) / path).string();
-  if (_appliedTexture) {
-    TexturePNG::SavePNG(*_appliedTexture, absolute);
-  } else if (_initialTexture) {
-    TexturePNG::SavePNG(*_initialTexture, absolute);
-  } else if (_captureTexture) {
-    SaveRenderTexture(*_captureTexture, {_captureTexture->width(), _captureTexture->height()}, absolute);
-  } else {
-    return {};
-  }
+  const auto absolute = Cartoons::DataFilePath(path);
+  if (!absolute) throw engine::IOException("no place for the picture " + path);
+  SaveRenderTexture(*_captureTexture, {_captureTexture->width(), _captureTexture->height()}, absolute->string());
+  return path;
+}
+
+void CustomizeCharacterPhotoFace::SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection,
+                                                 const std::string& picturePath) {
+  if (picturePath.empty()) return;
   if (auto row = Cartoons::CharacterMethods::CharacterWithId(characterId)) {
     Cartoons::CharacterMethods::ForceDeleteFacePlaceTextureOverrides(*row, _facePlateName, connection);
   }
   Cartoons::CharacterTextureReplace row;
   row.CharacterId = characterId;
   row.PieceName = _facePlateName;
-  row.ReplacementImagePath = path;
+  row.ReplacementImagePath = picturePath;
   connection.Insert(row);
-  return absolute;
 }
 
 void CustomizeCharacterPhotoFace::RemapReferences(const engine::ReferenceMap& map) {

@@ -74,11 +74,19 @@ class CustomizeCharacterPhotoFace : public engine::Component {
   void UpdateCaptureQuadTransform();
   engine::FrameTask ResetCameraPosition(engine::render::Camera* camera);
 
+  // "No Camera Picture": the camera could not give a picture, or there is
+  // none.
+  void ShowNoCameraAlert();
+
   static void SaveRenderTexture(engine::render::RenderTexture& renderTexture, engine::Vector2Int size,
                                 const std::string& path);
-  // Writes the face picture and its row; returns the picture's absolute path
-  // (empty when nothing was written), so that a failed save can remove it.
-  std::string SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection);
+  // Writes the face picture of a save under a new name that no row names
+  // yet; its stored (relative) name, empty when the copy has no face of its
+  // own (nothing applied now, none on the edited character).
+  std::string WritePicture();
+  // The face-plate row of the new character for the picture WritePicture
+  // wrote (nothing for an empty name).
+  void SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection, const std::string& picturePath);
 
   // What the screen shows, for tests and tools.
   platform::camera::WebCamTexture* WebCamTexture() const { return _webCamTexture.get(); }
@@ -113,7 +121,6 @@ class CustomizeCharacterPhotoFace : public engine::Component {
  private:
   void StartCameraPan(engine::render::Camera* camera, const engine::Vector3& localTarget, float duration);
   void RequestState(const char* state);
-  void ShowNoCameraAlert();
   Character* CharacterScript() const;
 
   engine::Ref<PinchHandler> _pinchHandler;

@@ -102,12 +102,15 @@ void CustomizeSceneBuilder::Build(engine::Scene& scene) {
   using namespace ScreenLayout;
   const int characterLayer = engine::render::LayerMask::NameToLayer("Character");
   const int captureLayer = engine::render::LayerMask::NameToLayer("Capture");
+  // The disc the character turns on is filmed with it, but never in its
+  // photographs, which see the layer "Character" alone.
+  const int turntableLayer = engine::render::LayerMask::NameToLayer("Turntable");
 
   // --- The world: the marker on its turntable, the camera rig, the light. ---
   auto* world = SceneObject::Create("CustomizeWorld", &scene);
   auto* marker = SceneObject::Create("CharacterMarker", world);
   auto* turntable = SceneObject::Create("Turntable", marker);
-  turntable->SetLayer(characterLayer);
+  turntable->SetLayer(turntableLayer);
   {
     engine::render::MeshBuilder b;
     b.SetColor(Color(1.0f, 0.83f, 0.35f, 1.0f));
@@ -129,7 +132,7 @@ void CustomizeSceneBuilder::Build(engine::Scene& scene) {
   camera->SetFieldOfView(26.0f);
   camera->SetNearClipPlane(0.1f);
   camera->SetFarClipPlane(40.0f);
-  camera->SetCullingMask(1 << characterLayer);
+  camera->SetCullingMask((1 << characterLayer) | (1 << turntableLayer));
   camera->SetClearFlags(engine::render::CameraClearFlags::SolidColor);
   camera->SetBackgroundColor(Color(0.0f, 0.0f, 0.0f, 0.0f));
   // It films into a picture on the screen's canvas, over the backdrop and

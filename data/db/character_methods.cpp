@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/db/db.h"
+#include "engine/core/exception.h"
 #include "engine/core/log.h"
 #include "engine/render/png.h"
 #include "framework/files/file_utils.h"
@@ -99,10 +100,38 @@ std::string CharacterMethods::GenCustomCharactersPNGRelPath() {
   return NewRelPath(CUSTOM_CHARACTERS_FOLDER, ".png");
 }
 
-void CharacterMethods::UpdatePicture(Character& ch, Text Character::*field, const Texture2D& texture) {
+std::string CharacterMethods::WriteCustomCharacterPicture(const Texture2D& texture) {
   const std::string rel = GenCustomCharactersPNGRelPath();
   const auto file = DataFilePath(rel);
-  engine::render::png::WriteFile(file->string(), texture.ToImage());  // throws before the row changes
+  if (!file) throw engine::IOException("no place for the picture " + rel);
+  engine::render::png::WriteFile(file->string(), texture.ToImage());
+  return rel;
+}
+
+int CharacterMethods::SweepUnnamedCustomCharacterPictures(SQLite::SQLiteConnection& connection) {
+  const fs::path folder = fs::path(Vorlo::Core::FileUtils::FileUtils::PersistentDataPath()) / CUSTOM_CHARACTERS_FOLDER;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;
+  int swept = 0;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    // Only the names this folder's pictures are given: "<GUID>.png", and
+    // "<GUID>.png.part" while one is being written.
+    std::string name = entry.path().filename().string();
+    if (name.ends_with(".part")) name.resize(name.size() - 5);
+    if (!name.ends_with(".png") || name.size() != 36 + 4) continue;
+    const std::string stored = std::string(CUSTOM_CHARACTERS_FOLDER) + "/" + name;
+    if (entry.path().filename().string() == name && IsFileNamedByAnyRow(connection, stored)) continue;
+    engine::Log::Warning("deleting " + std::string(CUSTOM_CHARACTERS_FOLDER) + "/" + entry.path().filename().string() +
+                         ", which no row names");
+    DeleteFileQuietly(entry.path());
+    ++swept;
+  }
+  return swept;
+}
+
+void CharacterMethods::UpdatePicture(Character& ch, Text Character::*field, const Texture2D& texture) {
+  const std::string rel = WriteCustomCharacterPicture(texture);  // throws before the row changes
   auto& c = DB::Connection();
   const Text old = ch.*field;
   ch.*field = rel;
@@ -120,6 +149,18 @@ void CharacterMethods::UpdateMedallion(Character& newChar, const Texture2D& text
   UpdatePicture(newChar, &Character::MedallionName, texture);
 }
 
+Character CharacterMethods::NewCustomCharacter(const Text& bundleName, const Text& thumbnailName,
+                                                const Text& medallionName, const Text& humanReadableName) {
+  Character ch;
+  ch.BundleName = bundleName;
+  ch.ThumbnailName = thumbnailName;
+  ch.MedallionName = medallionName;
+  ch.HumanReadableName_en = humanReadableName;
+  ch.IsCustom = true;
+  ch.IsHidden = false;
+  return ch;
+}
+
 int CharacterMethods::SaveCustomCharacter(const std::string& bundleName, const std::string& thumbnailName,
                                           const std::string& medallionName, const std::string& humanReadableName,
                                           const std::string& inReplacementPath) {
@@ -129,13 +170,7 @@ int CharacterMethods::SaveCustomCharacter(const std::string& bundleName, const s
   std::string copied;
   try {
     c.RunInTransaction([&] {
-      Character ch;
-      ch.BundleName = bundleName;
-      ch.ThumbnailName = thumbnailName;
-      ch.MedallionName = medallionName;
-      ch.HumanReadableName_en = humanReadableName;
-      ch.IsCustom = true;
-      ch.IsHidden = false;
+      Character ch = NewCustomCharacter(bundleName, thumbnailName, medallionName, humanReadableName);
       c.Insert(ch);
       id = ch.Id;
       const std::string rel = GenCustomCharactersPNGRelPath();

@@ -58,6 +58,14 @@ class CharacterMethods {
   static std::string GenCustomCharactersPNGRelPath();
   static OptionalPath AbsThumbnailPath(const Character& ch) { return DataFilePath(ch.ThumbnailName); }
   static OptionalPath AbsMedallionPath(const Character& ch) { return DataFilePath(ch.MedallionName); }
+  // Writes the picture to a new file in "custom-characters" that no row
+  // names yet; its stored (relative) name. Throws when it cannot be written.
+  static std::string WriteCustomCharacterPicture(const engine::render::Texture2D& texture);
+  // Deletes the pictures in "custom-characters", and the pictures cut off
+  // while being written, that no row names: what a save stopped before its
+  // rows committed (a kill, a crash) left. For the start, before anything
+  // can be saving. The number of files deleted.
+  static int SweepUnnamedCustomCharacterPictures(SQLite::SQLiteConnection& connection);
   // Write the picture to a new file and point the row at it; the old file
   // goes once no row names it. A failed write throws before the row changes.
   static void UpdateThumbnail(Character& newChar, const engine::render::Texture2D& texture);
@@ -81,6 +89,9 @@ class CharacterMethods {
   static std::shared_ptr<engine::render::Texture2D> LoadPicture(const std::filesystem::path& path,
                                                                 engine::render::png::MaxSize max = {});
 
+  // A visible custom character's row, not yet inserted.
+  static Character NewCustomCharacter(const Text& bundleName, const Text& thumbnailName, const Text& medallionName,
+                                      const Text& humanReadableName);
   // A custom character with one replacement image (copied into
   // "custom-characters"); its id.
   static int SaveCustomCharacter(const std::string& bundleName, const std::string& thumbnailName,

@@ -20,6 +20,7 @@ struct LayerTable {
     names[9] = "EnvironmentForeground";
     names[10] = "Capture";
     names[11] = "Ground";
+    names[12] = "Turntable";
   }
 };
 
