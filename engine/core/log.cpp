@@ -11,14 +11,16 @@ namespace engine {
 
 namespace {
 
+// Jobs on the thread pool log, and the pool finishes its work when the
+// program ends, after other statics are gone: the handler is never destroyed.
 std::mutex& HandlerMutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* const m = new std::mutex;
+  return *m;
 }
 
 LogHandler& CurrentHandler() {
-  static LogHandler handler = Log::DefaultHandler();
-  return handler;
+  static LogHandler* const handler = new LogHandler(Log::DefaultHandler());
+  return *handler;
 }
 
 // Set during static initialisation, which runs on the main thread.

@@ -17,6 +17,7 @@ Transform::Transform(const Transform& other)
 }
 
 void Transform::MarkChanged() {
+  ++s_poseChanges;
   if (!owner_) {
     hasChanged_ = true;
     worldDirty_ = true;

@@ -2,6 +2,8 @@
 // Transform: local position, rotation and scale, and the world matrices that
 // follow from the parent chain. Every scene object has exactly one, first in
 // its component list.
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -69,6 +71,11 @@ class Transform : public Component {
   bool hasChanged() const { return hasChanged_; }
   void SetHasChanged(bool value) { hasChanged_ = value; }
 
+  // Counts the pose changes of all transforms (main thread): while it stays
+  // the same, no world matrix has changed, so a cache of world shapes taken
+  // at one count holds for as long as the count does.
+  static std::uint64_t PoseChanges() { return s_poseChanges; }
+
  protected:
   // Called when the pose of this transform or an ancestor changed.
   virtual void OnTransformChanged() {}
@@ -84,6 +91,7 @@ class Transform : public Component {
   mutable Matrix4x4 localToWorld_{1.0f};
   mutable bool worldDirty_ = true;
   bool hasChanged_ = true;
+  static inline std::uint64_t s_poseChanges = 0;
 };
 
 }  // namespace engine

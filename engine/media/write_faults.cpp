@@ -14,9 +14,11 @@ struct Armed {
   int writes = 0;
 };
 
+// Asked by writers on the thread pool, which may still run while the
+// program's statics are destroyed: never destroyed itself.
 Armed& State() {
-  static Armed armed;
-  return armed;
+  static Armed* const armed = new Armed;
+  return *armed;
 }
 
 }  // namespace

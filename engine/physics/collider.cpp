@@ -59,7 +59,12 @@ void Collider::OnDisable() {
 }
 
 void Collider::Refresh() const {
+  // No transform has moved since the last look: only the shape's own data
+  // can have changed (casts run many times between two poses).
+  const std::uint64_t poses = Transform::PoseChanges();
+  if (cacheValid_ && checkedAt_ == poses && !ShapeStale()) return;
   const Matrix4x4& m = transform()->localToWorldMatrix();
+  checkedAt_ = poses;
   if (cacheValid_ && std::memcmp(&m, &matrix_, sizeof(Matrix4x4)) == 0 && !ShapeStale()) return;
   matrix_ = m;
   bounds_ = BuildWorldShape(m);
@@ -76,9 +81,13 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 }
 
 bool Collider::SweepSphere(const Vector3& o, const Vector3& d, float radius, float maxDistance, RaycastHit& hit) const {
+  return SweepSphere(o, d, 1.0f / d, radius, maxDistance, hit);
+}
+
+bool Collider::SweepSphere(const Vector3& o, const Vector3& d, const Vector3& inv, float radius, float maxDistance,
+                           RaycastHit& hit) const {
   Refresh();
   Vector3 pad(radius);
-  Vector3 inv = 1.0f / d;
   if (!RayHitsAabb(o, inv, bounds_.min() - pad, bounds_.max() + pad, maxDistance)) return false;
   RaycastHit h;
   if (!Sweep(o, d, radius, maxDistance, h)) return false;

@@ -3,6 +3,7 @@
 // shapes follow their object's transform; world bounds are kept up to date
 // as the transform moves. There is no simulation: colliders are only found
 // by the casts of Physics.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,10 @@ class Collider : public Component {
   // Query plumbing, world space. `direction` is a unit vector.
   bool SweepSphere(const Vector3& origin, const Vector3& direction, float radius, float maxDistance,
                    RaycastHit& hit) const;
+  // The same with 1 / direction, which a query over many colliders works
+  // out once.
+  bool SweepSphere(const Vector3& origin, const Vector3& direction, const Vector3& inverseDirection, float radius,
+                   float maxDistance, RaycastHit& hit) const;
   bool OverlapsSphere(const Vector3& center, float radius) const;
 
  protected:
@@ -70,6 +75,8 @@ class Collider : public Component {
   mutable Matrix4x4 matrix_{1.0f};
   mutable Bounds bounds_;
   mutable bool cacheValid_ = false;
+  // Transform::PoseChanges() when the cache was last checked.
+  mutable std::uint64_t checkedAt_ = 0;
   int slot_ = -1;
 };
 

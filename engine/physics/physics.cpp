@@ -26,15 +26,19 @@ bool ValidDirection(const Vector3& d) {
   return std::isfinite(len2) && len2 > 0.0f;
 }
 
-// Sweeps a sphere (r = 0: a ray); calls `f` with each collider's nearest hit.
+// Sweeps a sphere (r = 0: a ray); calls `f` with each collider's nearest hit
+// within the distance that `f` returns (`maxDistance` to begin with): a
+// query for the first hit only looks closer than the best so far.
 template <typename F>
 void SweepAll(const Vector3& origin, const Vector3& dir, float r, float maxDistance, int mask, F&& f) {
   if (!ValidDirection(dir) || !(maxDistance >= 0.0f)) return;
-  Vector3 d = glm::normalize(dir);
+  const Vector3 d = glm::normalize(dir);
+  const Vector3 inv = 1.0f / d;
+  float limit = maxDistance;
   for (Collider* c : physics::Registry()) {
     if (!InMask(c, mask)) continue;
     RaycastHit hit;
-    if (c->SweepSphere(origin, d, r, maxDistance, hit)) f(hit);
+    if (c->SweepSphere(origin, d, inv, r, limit, hit)) limit = f(hit);
   }
 }
 
@@ -93,13 +97,17 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
       limit = h.distance;
       found = true;
     }
+    return limit;
   });
   return found;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
   std::vector<RaycastHit> hits;
-  SweepAll(ray.origin, ray.direction, 0.0f, maxDistance, layerMask, [&](const RaycastHit& h) { hits.push_back(h); });
+  SweepAll(ray.origin, ray.direction, 0.0f, maxDistance, layerMask, [&](const RaycastHit& h) {
+    hits.push_back(h);
+    return maxDistance;
+  });
   SortByDistance(hits);
   return hits;
 }
@@ -112,6 +120,7 @@ bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float ma
       hit = h;
       found = true;
     }
+    return hit.distance;
   });
   return found;
 }
@@ -119,7 +128,10 @@ bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float ma
 std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, float maxDistance, int layerMask) {
   std::vector<RaycastHit> hits;
   if (!(radius >= 0.0f)) return hits;
-  SweepAll(ray.origin, ray.direction, radius, maxDistance, layerMask, [&](const RaycastHit& h) { hits.push_back(h); });
+  SweepAll(ray.origin, ray.direction, radius, maxDistance, layerMask, [&](const RaycastHit& h) {
+    hits.push_back(h);
+    return maxDistance;
+  });
   SortByDistance(hits);
   return hits;
 }

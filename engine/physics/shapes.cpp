@@ -216,16 +216,4 @@ bool SweepSphereTriangle(const Vector3& o, const Vector3& d, float r, const Vect
   return found;
 }
 
-bool RayHitsAabb(const Vector3& o, const Vector3& invD, const Vector3& mn, const Vector3& mx, float maxT) {
-  float tmin = 0.0f, tmax = maxT;
-  for (int i = 0; i < 3; ++i) {
-    float t1 = (mn[i] - o[i]) * invD[i];
-    float t2 = (mx[i] - o[i]) * invD[i];
-    // NaN from 0 * inf (a flat ray on a slab face) keeps the range as it is.
-    tmin = std::max(tmin, std::min(t1, t2));
-    tmax = std::min(tmax, std::max(t1, t2));
-  }
-  return tmin <= tmax;
-}
-
 }  // namespace engine::physics

@@ -3,6 +3,8 @@
 // `d` is a unit direction; each test reports the first entry at t in
 // [0, maxT], with the outward normal there. A ray starting inside a shape
 // does not enter it.
+#include <algorithm>
+
 #include "engine/core/math.h"
 
 namespace engine::physics {
@@ -26,6 +28,17 @@ Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3
 Vector3 ClosestPointOnBox(const Vector3& p, const Vector3& h);
 
 // Slab test of a ray (any direction length) against an axis-aligned box.
-bool RayHitsAabb(const Vector3& o, const Vector3& invD, const Vector3& mn, const Vector3& mx, float maxT);
+// Inline: every cast runs it once a collider.
+inline bool RayHitsAabb(const Vector3& o, const Vector3& invD, const Vector3& mn, const Vector3& mx, float maxT) {
+  float tmin = 0.0f, tmax = maxT;
+  for (int i = 0; i < 3; ++i) {
+    float t1 = (mn[i] - o[i]) * invD[i];
+    float t2 = (mx[i] - o[i]) * invD[i];
+    // NaN from 0 * inf (a flat ray on a slab face) keeps the range as it is.
+    tmin = std::max(tmin, std::min(t1, t2));
+    tmax = std::min(tmax, std::max(t1, t2));
+  }
+  return tmin <= tmax;
+}
 
 }  // namespace engine::physics

@@ -24,15 +24,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Absolute paths whose save is in progress.
+// Absolute paths whose save is in progress. A save runs on the thread pool,
+// which finishes its work when the program ends, after the statics made
+// since the pool started are gone; so the set is never destroyed.
 struct SavesInProgress {
   std::mutex mutex;
   std::condition_variable changed;
   std::multiset<std::string> paths;
 };
 SavesInProgress& Saves() {
-  static SavesInProgress saves;
-  return saves;
+  static SavesInProgress* const saves = new SavesInProgress;
+  return *saves;
 }
 
 std::string Key(const std::string& path) {

@@ -122,11 +122,21 @@ class BinaryReader {
   // Up to `count` bytes; the number read (fewer only at the end).
   std::size_t ReadBytes(std::uint8_t* out, std::size_t count);
 
+  // Whether the next `n` bytes are already in the buffer, so that reading
+  // them needs no system call and cannot fail.
+  bool Buffered(std::size_t n) const { return static_cast<std::size_t>(end_ - next_) >= n; }
+  // The next 32-bit integer, which must be buffered, without reading it.
+  std::int32_t PeekInt32() const {
+    std::uint32_t u = static_cast<std::uint32_t>(next_[0]) | (static_cast<std::uint32_t>(next_[1]) << 8) |
+                      (static_cast<std::uint32_t>(next_[2]) << 16) | (static_cast<std::uint32_t>(next_[3]) << 24);
+    return static_cast<std::int32_t>(u);
+  }
+
   std::uint64_t Position() const { return position_; }
   // The stream's length. For a file it is taken again when the position has
   // reached the length last seen, so a file that grows is read to its end.
   std::uint64_t Length();
-  bool AtEnd() { return position_ >= Length(); }
+  bool AtEnd() { return position_ < length_ ? false : position_ >= Length(); }
 
   void Close();
   bool IsOpen() const { return fd_ >= 0 || memoryOpen_; }

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "recording/events/binary_stream.h"
+#include "recording/events/event_angles.h"
 #include "recording/events/recordable_object.h"
 #include "stage/characters/character.h"
 #include "stage/settings/character_event_context.h"
@@ -145,10 +146,14 @@ void ActiveEvent::Write(BinaryWriter& writer) const {
 
 std::string ActiveEvent::ToString() const { return HeaderText("Piece:") + " active:" + Num(Active); }
 
-ActiveEvent ActiveEvent::Read(BinaryReader& reader) {
-  ActiveEvent e;
+void ActiveEvent::ReadInto(BinaryReader& reader, ActiveEvent& e) {
   e.ReadHeader(reader);
   e.Active = reader.ReadInt32();
+}
+
+ActiveEvent ActiveEvent::Read(BinaryReader& reader) {
+  ActiveEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -167,10 +172,14 @@ std::string SortingLayerEvent::ToString() const {
   return HeaderText("Piece:") + " sorting layer:" + Num(SortingLayer);
 }
 
-SortingLayerEvent SortingLayerEvent::Read(BinaryReader& reader) {
-  SortingLayerEvent e;
+void SortingLayerEvent::ReadInto(BinaryReader& reader, SortingLayerEvent& e) {
   e.ReadHeader(reader);
   e.SortingLayer = reader.ReadInt32();
+}
+
+SortingLayerEvent SortingLayerEvent::Read(BinaryReader& reader) {
+  SortingLayerEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -191,11 +200,15 @@ std::string Position2DEvent::ToString() const {
   return HeaderText("Type: position2D Piece:") + " X:" + Num(X) + " Y:" + Num(Y);
 }
 
-Position2DEvent Position2DEvent::Read(BinaryReader& reader) {
-  Position2DEvent e;
+void Position2DEvent::ReadInto(BinaryReader& reader, Position2DEvent& e) {
   e.ReadHeader(reader);
   e.X = reader.ReadFloat();
   e.Y = reader.ReadFloat();
+}
+
+Position2DEvent Position2DEvent::Read(BinaryReader& reader) {
+  Position2DEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -217,11 +230,15 @@ std::string Scale2DEvent::ToString() const {
   return HeaderText("Type: 2d scale Piece:") + " X:" + Num(X) + " Y:" + Num(Y);
 }
 
-Scale2DEvent Scale2DEvent::Read(BinaryReader& reader) {
-  Scale2DEvent e;
+void Scale2DEvent::ReadInto(BinaryReader& reader, Scale2DEvent& e) {
   e.ReadHeader(reader);
   e.X = reader.ReadFloat();
   e.Y = reader.ReadFloat();
+}
+
+Scale2DEvent Scale2DEvent::Read(BinaryReader& reader) {
+  Scale2DEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -243,11 +260,15 @@ std::string RotationEvent::ToString() const {
   return HeaderText("Type: rotation Piece:") + " Y:" + Num(Y) + " Z:" + Num(Z);
 }
 
-RotationEvent RotationEvent::Read(BinaryReader& reader) {
-  RotationEvent e;
+void RotationEvent::ReadInto(BinaryReader& reader, RotationEvent& e) {
   e.ReadHeader(reader);
   e.Y = reader.ReadInt32();
   e.Z = reader.ReadFloat();
+}
+
+RotationEvent RotationEvent::Read(BinaryReader& reader) {
+  RotationEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -276,10 +297,14 @@ std::string SpriteEvent::ToString() const {
   return HeaderText("Type: sprite Piece:") + " SpriteId:" + Num(SpriteId);
 }
 
-SpriteEvent SpriteEvent::Read(BinaryReader& reader) {
-  SpriteEvent e;
+void SpriteEvent::ReadInto(BinaryReader& reader, SpriteEvent& e) {
   e.ReadHeader(reader);
   e.SpriteId = reader.ReadInt32();
+}
+
+SpriteEvent SpriteEvent::Read(BinaryReader& reader) {
+  SpriteEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -299,19 +324,21 @@ void Rotation3DEvent::Apply(SceneObject& sceneObject, const CharacterEventContex
 
 void Rotation3DEvent::Write(BinaryWriter& writer) const {
   WriteHeader(writer);
-  // Adding +0 turns an angle of -0 into 0, so that a level rotation is
-  // stored as zero bytes.
-  WriteVector(writer, engine::quat::EulerAngles(Rotation) + Vector3(0.0f));
+  WriteVector(writer, EventAngles::FromRotation(Rotation));
 }
 
 std::string Rotation3DEvent::ToString() const {
   return HeaderText("Type: rotation Piece:") + " Rotation:" + Text(Rotation);
 }
 
+void Rotation3DEvent::ReadInto(BinaryReader& reader, Rotation3DEvent& e) {
+  e.ReadHeader(reader);
+  e.Rotation = EventAngles::ToRotation(ReadVector(reader));
+}
+
 Rotation3DEvent Rotation3DEvent::Read(BinaryReader& reader) {
   Rotation3DEvent e;
-  e.ReadHeader(reader);
-  e.Rotation = engine::quat::Euler(ReadVector(reader));
+  ReadInto(reader, e);
   return e;
 }
 
@@ -330,10 +357,14 @@ std::string Scale3DEvent::ToString() const {
   return HeaderText("Type: 3d scalePiece:") + " X:" + Num(Scale.x) + " Y:" + Num(Scale.y) + " Z:" + Num(Scale.z);
 }
 
-Scale3DEvent Scale3DEvent::Read(BinaryReader& reader) {
-  Scale3DEvent e;
+void Scale3DEvent::ReadInto(BinaryReader& reader, Scale3DEvent& e) {
   e.ReadHeader(reader);
   e.Scale = ReadVector(reader);
+}
+
+Scale3DEvent Scale3DEvent::Read(BinaryReader& reader) {
+  Scale3DEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -352,10 +383,14 @@ std::string Position3DEvent::ToString() const {
   return HeaderText("Type: position3D Piece:") + " Position:" + Text(Position);
 }
 
-Position3DEvent Position3DEvent::Read(BinaryReader& reader) {
-  Position3DEvent e;
+void Position3DEvent::ReadInto(BinaryReader& reader, Position3DEvent& e) {
   e.ReadHeader(reader);
   e.Position = ReadVector(reader);
+}
+
+Position3DEvent Position3DEvent::Read(BinaryReader& reader) {
+  Position3DEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -378,11 +413,15 @@ std::string LightEvent::ToString() const {
   return HeaderText("Piece:") + " Intensity:" + Num(Intensity) + "Color:" + Text(Color);
 }
 
-LightEvent LightEvent::Read(BinaryReader& reader) {
-  LightEvent e;
+void LightEvent::ReadInto(BinaryReader& reader, LightEvent& e) {
   e.ReadHeader(reader);
   e.Intensity = reader.ReadFloat();
   e.Color = ReadRgb(reader);
+}
+
+LightEvent LightEvent::Read(BinaryReader& reader) {
+  LightEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -401,10 +440,14 @@ void ParticleSystemEvent::Write(BinaryWriter& writer) const {
 
 std::string ParticleSystemEvent::ToString() const { return HeaderText("Piece:") + " Rate:" + Num(Rate); }
 
-ParticleSystemEvent ParticleSystemEvent::Read(BinaryReader& reader) {
-  ParticleSystemEvent e;
+void ParticleSystemEvent::ReadInto(BinaryReader& reader, ParticleSystemEvent& e) {
   e.ReadHeader(reader);
   e.Rate = reader.ReadFloat();
+}
+
+ParticleSystemEvent ParticleSystemEvent::Read(BinaryReader& reader) {
+  ParticleSystemEvent e;
+  ReadInto(reader, e);
   return e;
 }
 
@@ -432,13 +475,17 @@ std::string OverrideAmbientLightingEvent::ToString() const {
          " Intensity:" + Num(Intensity);
 }
 
-OverrideAmbientLightingEvent OverrideAmbientLightingEvent::Read(BinaryReader& reader) {
-  OverrideAmbientLightingEvent e;
+void OverrideAmbientLightingEvent::ReadInto(BinaryReader& reader, OverrideAmbientLightingEvent& e) {
   e.ReadHeader(reader);
   e.Sky = ReadRgb(reader);
   e.Equator = ReadRgb(reader);
   e.Ground = ReadRgb(reader);
   e.Intensity = reader.ReadFloat();
+}
+
+OverrideAmbientLightingEvent OverrideAmbientLightingEvent::Read(BinaryReader& reader) {
+  OverrideAmbientLightingEvent e;
+  ReadInto(reader, e);
   return e;
 }
 

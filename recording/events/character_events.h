@@ -103,6 +103,9 @@ class ActiveEvent final : public CharacterEvent {
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
   static ActiveEvent Read(BinaryReader& reader);
+  // Reads a record's piece, time and payload into `event` (each class has
+  // its own, which the file reader uses to refill its events in place).
+  static void ReadInto(BinaryReader& reader, ActiveEvent& event);
 
   std::int32_t Active = 0;  // 1 active, 0 inactive
 };
@@ -119,6 +122,7 @@ class SortingLayerEvent final : public CharacterEvent {
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
   static SortingLayerEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, SortingLayerEvent& event);
 
   std::int32_t SortingLayer = 0;
 };
@@ -135,6 +139,7 @@ class Position2DEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(X) && std::isfinite(Y); }
   static Position2DEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, Position2DEvent& event);
   // z is approximately 0.
   static bool Is2DPosition(const engine::Vector3& position);
 
@@ -154,6 +159,7 @@ class Scale2DEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(X) && std::isfinite(Y); }
   static Scale2DEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, Scale2DEvent& event);
   // z is approximately 1.
   static bool IsScale2D(const engine::Vector3& scale);
 
@@ -174,6 +180,7 @@ class RotationEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(Z); }
   static RotationEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, RotationEvent& event);
   static RotationEvent Make(std::int32_t piece, std::int32_t time, const engine::Quaternion& rotation);
   // Never true: recording always uses the full rotation.
   static bool IsRotation2D(const engine::Quaternion& rotation);
@@ -192,6 +199,7 @@ class SpriteEvent final : public CharacterEvent {
   void Write(BinaryWriter& writer) const override;
   std::string ToString() const override;
   static SpriteEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, SpriteEvent& event);
   static SpriteEvent Make(std::int32_t piece, std::int32_t time, std::int32_t spriteId);
 
   std::int32_t SpriteId = 0;
@@ -210,6 +218,7 @@ class Rotation3DEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(Rotation.x) && std::isfinite(Rotation.y) && std::isfinite(Rotation.z) && std::isfinite(Rotation.w); }
   static Rotation3DEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, Rotation3DEvent& event);
 
   engine::Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -226,6 +235,7 @@ class Scale3DEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(Scale.x) && std::isfinite(Scale.y) && std::isfinite(Scale.z); }
   static Scale3DEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, Scale3DEvent& event);
 
   engine::Vector3 Scale{1.0f};
 };
@@ -242,6 +252,7 @@ class Position3DEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(Position.x) && std::isfinite(Position.y) && std::isfinite(Position.z); }
   static Position3DEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, Position3DEvent& event);
 
   engine::Vector3 Position{0.0f};
 };
@@ -258,6 +269,7 @@ class LightEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(Intensity); }
   static LightEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, LightEvent& event);
 
   float Intensity = 0.0f;
   engine::Color32 Color{0, 0, 0, 255};
@@ -274,6 +286,7 @@ class ParticleSystemEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(Rate); }
   static ParticleSystemEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, ParticleSystemEvent& event);
 
   float Rate = 0.0f;
 };
@@ -289,6 +302,7 @@ class OverrideAmbientLightingEvent final : public CharacterEvent {
   std::string ToString() const override;
   bool IsFinite() const override { return std::isfinite(Intensity); }
   static OverrideAmbientLightingEvent Read(BinaryReader& reader);
+  static void ReadInto(BinaryReader& reader, OverrideAmbientLightingEvent& event);
 
   engine::Color32 Sky{0, 0, 0, 255};
   engine::Color32 Equator{0, 0, 0, 255};

@@ -1,6 +1,7 @@
 #include "recording/events/event_files.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 
@@ -54,15 +55,62 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
   writer_.Flush();
 }
 
+BinaryEventWriter::~BinaryEventWriter() {
+  if (!writer_.IsOpen()) return;
+  try {
+    WriteRotations();
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+}
+
 void BinaryEventWriter::Write(const ICharacterEvent& event) {
   if (!writer_.IsOpen()) throw engine::InvalidOperationException("the event writer has been stopped");
+  if (event.TypeTag() == Rotation3DEvent::STypeTag && typeid(event) == typeid(Rotation3DEvent)) {
+    const auto& rotation = static_cast<const Rotation3DEvent&>(event);
+    pending_[pendingCount_] = {rotation.Piece(), rotation.AbsoluteTime()};
+    pendingRotations_[pendingCount_] = rotation.Rotation;
+    if (++pendingCount_ == pending_.size()) WriteRotations();
+    return;
+  }
+  WriteRotations();
   writer_.WriteAtomically(kMaxRecordSize, [&] {
     writer_.WriteInt32(event.TypeTag());
     event.Write(writer_);
   });
 }
 
-void BinaryEventWriter::Stop() { writer_.Close(); }
+void BinaryEventWriter::WriteRotations() {
+  if (pendingCount_ == 0) return;
+  const std::size_t count = pendingCount_;
+  // Handed on once, whatever happens, like the bytes of the buffer.
+  pendingCount_ = 0;
+  std::array<engine::Vector3, EventAngles::kBatch> angles;
+  EventAngles::FromRotations(pendingRotations_.data(), angles.data(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    // The layout of Rotation3DEvent::Write.
+    writer_.WriteAtomically(kMaxRecordSize, [&] {
+      writer_.WriteInt32(Rotation3DEvent::STypeTag);
+      writer_.WriteInt32(pending_[i].piece);
+      writer_.WriteInt32(pending_[i].time);
+      writer_.WriteFloat(angles[i].x);
+      writer_.WriteFloat(angles[i].y);
+      writer_.WriteFloat(angles[i].z);
+    });
+  }
+}
+
+void BinaryEventWriter::Stop() {
+  if (!writer_.IsOpen()) return;
+  std::exception_ptr failure;
+  try {
+    WriteRotations();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  writer_.Close();
+  if (failure) std::rethrow_exception(failure);
+}
 
 // --- BinaryEventReader ---
 
@@ -80,14 +128,43 @@ BinaryEventReader::BinaryEventReader(const std::string& path) : reader_(path) {
 namespace {
 template <typename E, typename Slots>
 const ICharacterEvent* ReadSlot(BinaryReader& reader, Slots& slots) {
+  // Read in place: a copy from a returned event would cost more than the
+  // record's fields.
   E& slot = std::get<E>(slots);
-  slot = E::Read(reader);
+  E::ReadInto(reader, slot);
   return &slot;
 }
 }  // namespace
 
+void BinaryEventReader::ReadRotations() {
+  // The first record is read as any other; those after it only when they
+  // are wholly in the buffer already, so reading ahead never fails.
+  constexpr std::size_t kRecord = 12 + 12;
+  std::array<engine::Vector3, EventAngles::kBatch> angles;
+  std::size_t n = 0;
+  do {
+    if (n > 0) reader_.ReadInt32();  // the tag, seen already
+    Rotation3DEvent& e = rotations_[n];
+    e.SetPiece(reader_.ReadInt32());
+    e.SetAbsoluteTime(reader_.ReadInt32());
+    angles[n].x = reader_.ReadFloat();
+    angles[n].y = reader_.ReadFloat();
+    angles[n].z = reader_.ReadFloat();
+    ++n;
+  } while (n < rotations_.size() && reader_.Buffered(kRecord) && reader_.PeekInt32() == Rotation3DEvent::STypeTag);
+  std::array<engine::Quaternion, EventAngles::kBatch> quaternions;
+  EventAngles::ToRotations(angles.data(), quaternions.data(), n);
+  for (std::size_t i = 0; i < n; ++i) rotations_[i].Rotation = quaternions[i];
+  rotationsRead_ = n;
+  rotationsGiven_ = 0;
+}
+
 bool BinaryEventReader::Step(const ICharacterEvent*& event) {
   if (!reader_.IsOpen()) throw engine::InvalidOperationException("the event reader has been disposed");
+  if (rotationsGiven_ < rotationsRead_) {
+    event = &rotations_[rotationsGiven_++];
+    return true;
+  }
   if (reader_.AtEnd()) return false;
   std::int32_t tag = reader_.ReadInt32();
   switch (tag) {
@@ -103,7 +180,10 @@ bool BinaryEventReader::Step(const ICharacterEvent*& event) {
     case Scale2DEvent::STypeTag: event = ReadSlot<Scale2DEvent>(reader_, slots_); return true;
     case RotationEvent::STypeTag: event = ReadSlot<RotationEvent>(reader_, slots_); return true;
     case SpriteEvent::STypeTag: event = ReadSlot<SpriteEvent>(reader_, slots_); return true;
-    case Rotation3DEvent::STypeTag: event = ReadSlot<Rotation3DEvent>(reader_, slots_); return true;
+    case Rotation3DEvent::STypeTag:
+      ReadRotations();
+      event = &rotations_[rotationsGiven_++];
+      return true;
     case Scale3DEvent::STypeTag: event = ReadSlot<Scale3DEvent>(reader_, slots_); return true;
     case Position3DEvent::STypeTag: event = ReadSlot<Position3DEvent>(reader_, slots_); return true;
     case LightEvent::STypeTag: event = ReadSlot<LightEvent>(reader_, slots_); return true;

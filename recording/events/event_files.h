@@ -3,6 +3,7 @@
 // order they were sampled, behind the header "cevt" + version 1. Writers and
 // readers are made through a factory, so that recording and playback do not
 // depend on the file format.
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "recording/events/binary_stream.h"
 #include "recording/events/character_events.h"
+#include "recording/events/event_angles.h"
 
 namespace Skitmaster {
 
@@ -105,6 +107,8 @@ class ICharacterEventSerializerFactory {
 
 // Writes a "cevt" file: the header at once, then one record per event
 // (i32 tag, i32 piece, i32 time, payload), buffered, with no flush per event.
+// Rotations wait in a small batch, in order, so that their angles are worked
+// out together; any other event, Stop and the destructor write them first.
 class BinaryEventWriter final : public ICharacterEventWriter {
  public:
   static constexpr char HEADER[4] = {'c', 'e', 'v', 't'};
@@ -113,13 +117,24 @@ class BinaryEventWriter final : public ICharacterEventWriter {
   // Creates the file, or empties an existing one, and holds it exclusively.
   // Throws IOException when it cannot (a missing folder, another writer).
   explicit BinaryEventWriter(const std::string& path);
+  ~BinaryEventWriter() override;
   // Writes the whole record or, when the event cannot be written, nothing.
+  // A failure to hand earlier records to the file may surface here.
   void Write(const ICharacterEvent& event) override;
   void Stop() override;
   void Dispose() { Stop(); }
 
  private:
+  struct PendingRotation {
+    std::int32_t piece;
+    std::int32_t time;
+  };
+  void WriteRotations();
+
   BinaryWriter writer_;
+  std::array<PendingRotation, EventAngles::kBatch> pending_{};
+  std::array<engine::Quaternion, EventAngles::kBatch> pendingRotations_{};
+  std::size_t pendingCount_ = 0;
 };
 
 // Reads a "cevt" file, one record at a time, without seeking.
@@ -139,8 +154,16 @@ class BinaryEventReader final : public ICharacterEventReader {
   bool Step(const ICharacterEvent*& event) override;
 
  private:
+  // Reads a rotation record and those that follow it in the buffer, up to a
+  // batch, converting their angles together.
+  void ReadRotations();
+
   BinaryReader reader_;
   EventSlots slots_;
+  // Rotations read ahead and not yet handed out.
+  std::array<CharacterEvents::Rotation3DEvent, EventAngles::kBatch> rotations_;
+  std::size_t rotationsRead_ = 0;
+  std::size_t rotationsGiven_ = 0;
 };
 
 class BinaryEventFactory final : public ICharacterEventSerializerFactory {

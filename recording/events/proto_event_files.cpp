@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "recording/events/event_angles.h"
 #include "recording/events/event_stream.pb.h"
 
 namespace Skitmaster {
@@ -145,7 +146,7 @@ pb::Rotation3DEvent ToMessage(const Rotation3DEvent& e) {
   pb::Rotation3DEvent m;
   SetHeader(m, e);
   // As in a "cevt" file: adding +0 stores an angle of -0 as 0.
-  SetVector(m.mutable_euler_angles(), engine::quat::EulerAngles(e.Rotation) + engine::Vector3(0.0f));
+  SetVector(m.mutable_euler_angles(), EventAngles::FromRotation(e.Rotation));
   return m;
 }
 
@@ -253,7 +254,7 @@ void FromMessage(const pb::SpriteEvent& m, SpriteEvent& e) {
 
 void FromMessage(const pb::Rotation3DEvent& m, Rotation3DEvent& e) {
   GetHeader(m, e);
-  e.Rotation = engine::quat::Euler(GetVector(m.euler_angles()));
+  e.Rotation = EventAngles::ToRotation(GetVector(m.euler_angles()));
 }
 
 void FromMessage(const pb::Scale3DEvent& m, Scale3DEvent& e) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "engine/core/scene_object.h"
@@ -16,6 +17,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
+#include "recording/events/event_angles.h"
 #include "recording/events/recordable_object.h"
 #include "recording/tests/test_util.h"
 #include "stage/characters/character.h"
@@ -452,6 +454,68 @@ TEST(EulerConvention, EulerEqualsComposedAxisTurnsBitForBit) {
                                   engine::quat::AngleAxis(d.z, {0, 0, 1});
     engine::Quaternion q = engine::quat::Euler(d);
     ASSERT_EQ(std::memcmp(&q, &composed, sizeof q), 0) << d.x << " " << d.y << " " << d.z;
+  }
+}
+
+// The event files' own conversions give the engine's Euler angles and
+// rotations, to float rounding, for every kind of rotation.
+TEST(EulerConvention, EventAnglesAgreeWithTheEngine) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> angle(-720.0f, 720.0f), unit(-1.0f, 1.0f);
+  std::vector<engine::Vector3> angles = {{0, 0, 0},      {90, 0, 0},  {270, 0, 0},  {89.99f, 10, 20}, {0, 180, 0},
+                                         {0, 0, 180},    {180, 180, 180}, {359.9999f, 0, 0}, {-0.0f, -0.0f, -0.0f},
+                                         {45, 45, 45},   {135, 225, 315}, {1e-6f, -1e-6f, 3e-7f}};
+  for (int i = 0; i < 5000; ++i) angles.emplace_back(angle(rng), angle(rng), angle(rng));
+  for (const engine::Vector3& d : angles) {
+    SCOPED_TRACE(::testing::Message() << d.x << " " << d.y << " " << d.z);
+    const engine::Quaternion engine = engine::quat::Euler(d);
+    const engine::Quaternion ours = EventAngles::ToRotation(d);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(ours[k], engine[k], 2.5e-7f);
+
+    // From the rotation: angles in [0, 360), never -0, of the same rotation.
+    const engine::Vector3 back = EventAngles::FromRotation(engine);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(back[k], 0.0f);
+      EXPECT_LT(back[k], 360.0f);
+      EXPECT_FALSE(std::signbit(back[k]));
+    }
+    const engine::Quaternion again = engine::quat::Euler(back);
+    EXPECT_NEAR(std::fabs(glm::dot(again, engine)), 1.0f, 4e-6f);
+    const engine::Vector3 reference = engine::quat::EulerAngles(engine);
+    // Close to a quarter turn about x the angles are ill-conditioned (y and
+    // z trade places), so only the rotation is compared there.
+    if (std::fabs(reference.x - 90.0f) > 1.0f && std::fabs(reference.x - 270.0f) > 1.0f) {
+      for (int k = 0; k < 3; ++k) {
+        const float apart = std::fabs(back[k] - reference[k]);
+        EXPECT_LT(std::min(apart, 360.0f - apart), 1e-3f) << "angle " << k;
+      }
+    }
+  }
+  // A quaternion of any length stands for its unit rotation; zero for none.
+  for (int i = 0; i < 1000; ++i) {
+    engine::Quaternion q(unit(rng), unit(rng), unit(rng), unit(rng));
+    const engine::Vector3 reference = engine::quat::EulerAngles(q);
+    const engine::Quaternion ours = engine::quat::Euler(EventAngles::FromRotation(q * 3.5f));
+    EXPECT_NEAR(std::fabs(glm::dot(ours, engine::quat::Euler(reference))), 1.0f, 4e-6f);
+  }
+  EXPECT_EQ(EventAngles::FromRotation(engine::Quaternion(0, 0, 0, 0)), engine::Vector3(0.0f));
+
+  // A batch gives what one at a time does.
+  std::vector<engine::Quaternion> rotations;
+  for (const engine::Vector3& d : angles) rotations.push_back(engine::quat::Euler(d));
+  std::vector<engine::Vector3> batch(rotations.size());
+  EventAngles::FromRotations(rotations.data(), batch.data(), rotations.size());
+  std::vector<engine::Quaternion> batchBack(rotations.size());
+  EventAngles::ToRotations(angles.data(), batchBack.data(), angles.size());
+  for (std::size_t i = 0; i < rotations.size(); ++i) {
+    ASSERT_EQ(batch[i], EventAngles::FromRotation(rotations[i])) << i;
+    ASSERT_EQ(batchBack[i], EventAngles::ToRotation(angles[i])) << i;
+  }
+
+  // An angle that is not a number gives a rotation that is not finite.
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    const engine::Quaternion q = EventAngles::ToRotation({10.0f, bad, 30.0f});
+    EXPECT_FALSE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
   }
 }
 

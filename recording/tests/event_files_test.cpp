@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -136,6 +140,170 @@ TEST_F(EventFileTest, EveryTypeSurvivesTheFile) {
   EXPECT_FALSE(seq.MoveNext());
 }
 
+// The largest difference between two rotations' components, whatever
+// their signs (q and -q are the same rotation).
+float RotationError(const engine::Quaternion& a, const engine::Quaternion& b) {
+  const float sign = glm::dot(a, b) < 0.0f ? -1.0f : 1.0f;
+  return std::max({std::fabs(a.w - sign * b.w), std::fabs(a.x - sign * b.x), std::fabs(a.y - sign * b.y),
+                   std::fabs(a.z - sign * b.z)});
+}
+
+// The next event of `seq`, or null at its end marker or end.
+const ICharacterEvent* NextEvent(EventSequence& seq) { return seq.MoveNext() ? seq.Current() : nullptr; }
+
+// A take's worth of mixed events: runs of rotations of every length (one
+// longer than the buffer), broken by other events, ending on rotations.
+std::vector<std::unique_ptr<ICharacterEvent>> MixedTake() {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+  std::vector<std::unique_ptr<ICharacterEvent>> events;
+  int time = 0;
+  for (int run : {1, 2, 7, 8, 9, 17, 3000, 0, 5}) {
+    for (int i = 0; i < run; ++i) {
+      events.push_back(std::make_unique<Rotation3DEvent>(i % 20, time++,
+                                                         engine::quat::Euler(angle(rng), angle(rng), angle(rng))));
+    }
+    events.push_back(std::make_unique<Position3DEvent>(0, time++, engine::Vector3(angle(rng), -1.5f, 0.25f)));
+    events.push_back(std::make_unique<ActiveEvent>(run % 3, time++, run % 2));
+  }
+  // Gimbal lock, level and half-turn rotations among them.
+  for (engine::Vector3 d : {engine::Vector3(90, 30, 0), engine::Vector3(270, 0, 45), engine::Vector3(0, 0, 0),
+                            engine::Vector3(0, 180, 0), engine::Vector3(359.999f, 0.001f, 180)}) {
+    events.push_back(std::make_unique<Rotation3DEvent>(3, time++, engine::quat::Euler(d)));
+  }
+  return events;
+}
+
+TEST_F(EventFileTest, RotationsKeepTheirPlaceAndValueThroughTheFile) {
+  const auto events = MixedTake();
+  // Stopped, and left to the destructor: both write every rotation.
+  for (bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stopped" : "destroyed");
+    const std::string path = dir_.File(stop ? "stopped.bin" : "destroyed.bin");
+    {
+      auto writer = factory_.MakeWriter(path);
+      for (const auto& e : events) writer->Write(*e);
+      if (stop) writer->Stop();
+    }
+    auto reader = factory_.MakeReader(path);
+    EventSequence seq = reader->Read();
+    for (const auto& e : events) {
+      const ICharacterEvent* read = NextEvent(seq);
+      ASSERT_NE(read, nullptr);
+      ASSERT_EQ(read->TypeTag(), e->TypeTag());
+      EXPECT_EQ(read->Piece(), e->Piece());
+      ASSERT_EQ(read->AbsoluteTime(), e->AbsoluteTime());
+      if (auto* rotation = dynamic_cast<const Rotation3DEvent*>(e.get())) {
+        // As close as the engine's own conversions come, which lose more
+        // close to a quarter turn about x.
+        const engine::Quaternion engineBack = engine::quat::Euler(engine::quat::EulerAngles(rotation->Rotation));
+        const float bound = std::max(4e-6f, 2.0f * RotationError(engineBack, rotation->Rotation));
+        EXPECT_LT(RotationError(static_cast<const Rotation3DEvent*>(read)->Rotation, rotation->Rotation), bound)
+            << e->AbsoluteTime() << " engine " << RotationError(engineBack, rotation->Rotation);
+      } else {
+        EXPECT_EQ(Record(*read), Record(*e));
+      }
+    }
+    ASSERT_TRUE(seq.MoveNext());
+    EXPECT_EQ(seq.Current(), nullptr);
+  }
+}
+
+// What older takes hold: each rotation as the engine's Euler angles of it.
+std::vector<std::uint8_t> OlderFile(const std::vector<std::unique_ptr<ICharacterEvent>>& events) {
+  BinaryWriter w;
+  for (std::uint8_t b : kHeader) w.WriteByte(b);
+  for (const auto& e : events) {
+    w.WriteInt32(e->TypeTag());
+    if (auto* rotation = dynamic_cast<const Rotation3DEvent*>(e.get())) {
+      w.WriteInt32(rotation->Piece());
+      w.WriteInt32(rotation->AbsoluteTime());
+      const engine::Vector3 angles = engine::quat::EulerAngles(rotation->Rotation) + engine::Vector3(0.0f);
+      w.WriteFloat(angles.x);
+      w.WriteFloat(angles.y);
+      w.WriteFloat(angles.z);
+    } else {
+      e->Write(w);
+    }
+  }
+  return w.bytes();
+}
+
+TEST_F(EventFileTest, AnOlderFileReadsAsItAlwaysDid) {
+  const auto events = MixedTake();
+  const auto older = OlderFile(events);
+  const std::string path = dir_.File("older.bin");
+  WriteAll(path, older);
+
+  // Read: every event as the engine's own conversion reads it.
+  BinaryReader stored(older);
+  stored.ReadBytes(std::vector<std::uint8_t>(6).data(), 6);
+  auto reader = factory_.MakeReader(path);
+  EventSequence seq = reader->Read();
+  for (const auto& e : events) {
+    const ICharacterEvent* read = NextEvent(seq);
+    ASSERT_NE(read, nullptr);
+    const auto bytes = Record(*e);
+    std::vector<std::uint8_t> record(bytes.size());
+    stored.ReadBytes(record.data(), record.size());
+    if (read->TypeTag() == Rotation3DEvent::STypeTag) {
+      BinaryReader angles{std::span(record).subspan(12)};
+      engine::Vector3 d;
+      for (int k = 0; k < 3; ++k) d[k] = angles.ReadFloat();
+      EXPECT_LT(RotationError(static_cast<const Rotation3DEvent*>(read)->Rotation, engine::quat::Euler(d)), 2.5e-7f)
+          << d.x << " " << d.y << " " << d.z;
+      EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.begin() + 12),
+                std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12));
+    } else {
+      EXPECT_EQ(Record(*read), record);
+    }
+  }
+  ASSERT_TRUE(seq.MoveNext());
+  EXPECT_EQ(seq.Current(), nullptr);
+
+  // Written again: the same bytes, the angles within float rounding.
+  const std::string again = dir_.File("again.bin");
+  {
+    auto writer = factory_.MakeWriter(again);
+    for (const auto& e : events) writer->Write(*e);
+    writer->Stop();
+  }
+  const auto now = ReadAll(again);
+  ASSERT_EQ(now.size(), older.size());
+  std::size_t at = kHeader.size();
+  for (const auto& e : events) {
+    const std::size_t size = Record(*e).size();
+    if (e->TypeTag() == Rotation3DEvent::STypeTag) {
+      EXPECT_TRUE(std::equal(now.begin() + at, now.begin() + at + 12, older.begin() + at));
+      BinaryReader a{std::span(now).subspan(at + 12, 12)}, b{std::span(older).subspan(at + 12, 12)};
+      engine::Vector3 ours, theirs;
+      for (int k = 0; k < 3; ++k) {
+        ours[k] = a.ReadFloat();
+        theirs[k] = b.ReadFloat();
+        EXPECT_GE(ours[k], 0.0f);
+        EXPECT_LT(ours[k], 360.0f);
+        EXPECT_FALSE(std::signbit(ours[k]));
+      }
+      if (std::fabs(theirs.x - 90.0f) > 1.0f && std::fabs(theirs.x - 270.0f) > 1.0f) {
+        for (int k = 0; k < 3; ++k) {
+          // Angles near 0 and 360 are the same angle.
+          const float apart = std::fabs(ours[k] - theirs[k]);
+          EXPECT_LT(std::min(apart, 360.0f - apart), 1e-3f) << e->AbsoluteTime() << " angle " << k;
+        }
+      } else {
+        // Close to a quarter turn about x, y and z trade places: the same
+        // rotation, to what the angles can hold there.
+        const auto& q = static_cast<const Rotation3DEvent&>(*e).Rotation;
+        const float bound = std::max(4e-6f, 2.0f * RotationError(engine::quat::Euler(theirs), q));
+        EXPECT_LT(RotationError(engine::quat::Euler(ours), q), bound) << e->AbsoluteTime();
+      }
+    } else {
+      EXPECT_TRUE(std::equal(now.begin() + at, now.begin() + at + size, older.begin() + at)) << e->ToString();
+    }
+    at += size;
+  }
+}
+
 TEST_F(EventFileTest, ReadShaderValuesAreNotChangedUnderTheirHolder) {
   std::string path = dir_.File("values.bin");
   auto writer = factory_.MakeWriter(path);
@@ -224,7 +392,13 @@ std::vector<DamagedCase> DamagedCases() {
   auto bigKind = shader;
   bigKind[13] = 0xFF;
   std::vector<std::uint8_t> cut(active.begin(), active.end() - 1);
+  auto turn = Record(Rotation3DEvent(1, 16, engine::quat::Euler(10, 20, 30)));
+  std::vector<std::uint8_t> turnCut(turn.begin(), turn.end() - 3);
   return {
+      {"rotation cut after three whole ones", Concat({kHeader, turn, turn, turn, turnCut}), Failure::EndOfStream,
+       "Unable to read beyond", 3},
+      {"unknown tag after rotations", Concat({kHeader, turn, turn, Hex("0a000000")}), Failure::UnknownType,
+       "unknown type in BinaryEventReader::Read", 2},
       {"empty file", {}, Failure::Header, "not a valid BinaryEventReader file", 0},
       {"three bytes", Hex("636576"), Failure::Header, "not a valid BinaryEventReader file", 0},
       {"wrong magic", Hex("63657678 0100"), Failure::Header, "not a valid BinaryEventReader file", 0},

@@ -4,9 +4,17 @@
 // and scales (dragged and pinched); its other pieces turn (posed and
 // animated limbs). The poses are computed before timing, as the sampler
 // reads them from the transforms.
+//
+// Their peer, BM_PeerTake60s: the same bytes without events: copied in
+// memory once ("copy"), written to the same seven files with one call each
+// ("write"), or read from them in the readers' buffer size ("read"). The
+// take's own figures are the event work on top of these.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <string>
@@ -120,5 +128,53 @@ void BM_ReadTake60s(benchmark::State& state) {
   for (int c = 0; c < kCharacters; ++c) std::filesystem::remove(PathFor(c));
 }
 BENCHMARK(BM_ReadTake60s)->ArgName("turning_limbs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The take's files, as bytes.
+std::vector<std::vector<char>> TakeFiles() {
+  WriteTake(true);
+  std::vector<std::vector<char>> files;
+  for (int c = 0; c < kCharacters; ++c) {
+    std::vector<char> bytes(std::filesystem::file_size(PathFor(c)));
+    const int fd = ::open(PathFor(c).c_str(), O_RDONLY);
+    if (fd < 0 || ::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) bytes.clear();
+    if (fd >= 0) ::close(fd);
+    files.push_back(std::move(bytes));
+  }
+  return files;
+}
+
+void BM_PeerTake60s(benchmark::State& state) {
+  const auto files = TakeFiles();
+  std::size_t total = 0;
+  for (const auto& f : files) total += f.size();
+  std::vector<char> copy(total);
+  std::vector<char> buffer(64 * 1024);
+  for (auto _ : state) {
+    std::size_t at = 0;
+    for (int c = 0; c < kCharacters; ++c) {
+      const auto& bytes = files[static_cast<std::size_t>(c)];
+      if (state.range(0) == 0) {
+        std::memcpy(copy.data() + at, bytes.data(), bytes.size());
+        at += bytes.size();
+      } else if (state.range(0) == 1) {
+        const int fd = ::open(PathFor(c).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+          state.SkipWithError("cannot write the take's files");
+        }
+        if (fd >= 0) ::close(fd);
+      } else {
+        const int fd = ::open(PathFor(c).c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+      }
+    }
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["file_bytes"] = static_cast<double>(total);
+  for (int c = 0; c < kCharacters; ++c) std::filesystem::remove(PathFor(c));
+}
+BENCHMARK(BM_PeerTake60s)->ArgName("copy_write_read")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -169,6 +169,46 @@ TEST_F(PhysicsTest, LayerMasksAllHitsAndDisabledColliders) {
   EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 0}).origin, Vector3(0.0f), hit));  // no direction: no hit
 }
 
+// Casts between which nothing moves reuse the colliders' world shapes; any
+// change in between (a parent moved, an object put under another parent, a
+// resized shape) is seen by the next cast, and the first hit is the nearest
+// whatever order the colliders were made in.
+TEST_F(PhysicsTest, CastsSeeEveryChangeMadeBetweenThem) {
+  auto* parent = At("parent", {0, 0, 0});
+  auto* box = At("box", {10, 0, 0});
+  box->SetParent(parent);
+  box->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+  for (float x : {40.0f, 30.0f, 20.0f}) At("far", {x, 0, 0})->AddComponent<SphereCollider>();
+  const Ray ray({0, 0, 0}, {1, 0, 0});
+  RaycastHit hit;
+  auto firstHit = [&](float expected, SceneObject* expectedObject) {
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, expected, 1e-4f);
+    if (expectedObject) {
+      EXPECT_EQ(hit.collider->sceneObject(), expectedObject);
+    }
+    ASSERT_TRUE(Physics::SphereCast(ray, 0.25f, hit));
+    EXPECT_NEAR(hit.distance, expected - 0.25f, 1e-4f);
+  };
+  firstHit(9.0f, box);
+  firstHit(9.0f, box);
+  parent->transform()->SetLocalPosition({5, 0, 0});
+  firstHit(14.0f, box);
+  box->GetComponent<BoxCollider>()->SetSize({4, 4, 4});
+  firstHit(13.0f, box);
+  auto* other = At("other parent", {-4, 0, 0});
+  box->SetParent(other, false);
+  firstHit(4.0f, box);
+  EXPECT_EQ(Physics::RaycastAll(ray).size(), 4u);
+  other->transform()->SetLocalPosition({-30, 0, 0});
+  firstHit(19.5f, nullptr);  // the nearest sphere
+  // Two colliders at the same distance: the one made first.
+  auto* twin = At("twin", {20, 0, 0});
+  twin->AddComponent<SphereCollider>();
+  ASSERT_TRUE(Physics::Raycast(ray, hit));
+  EXPECT_NE(hit.collider->sceneObject(), twin);
+}
+
 TEST_F(PhysicsTest, SphereAndCapsuleCastsTouchTheSurface) {
   auto* box = At("box", {0, 0, 0});
   box->AddComponent<BoxCollider>();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -241,6 +244,90 @@ TEST_F(WavTest, TheEndOfARunWaitsForAVoiceSaveInFlight) {
   EXPECT_FALSE(SavWav::IsSaving(path));
   ASSERT_TRUE(fs::exists(path));
   EXPECT_EQ(fs::file_size(path), 44u + 120u * 44100u * 2u);
+}
+
+// Runs the program that starts saving a voice and ends at once; waits for
+// "saving" on its output, then for `kill` (SIGKILL after `killAfter`) or for
+// its own end. Gives the wait status.
+int RunSaveThenExit(const std::string& data, const std::string& name, const char* seconds, bool kill,
+                    std::chrono::microseconds killAfter = {}) {
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl(SAVE_THEN_EXIT_PROGRAM, SAVE_THEN_EXIT_PROGRAM, data.c_str(), name.c_str(), seconds,
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  char said[8] = {};
+  const ssize_t n = ::read(out[0], said, 6);
+  if (kill && n == 6) {
+    std::this_thread::sleep_for(killAfter);
+    ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(out[0]);
+  return n == 6 && std::string(said, 6) == "saving" ? status : -1;
+}
+
+// The voice under the take's name, if any, is whole: its header announces
+// the data that follows; and unless `killed`, the folder holds nothing but
+// voices (no unfinished file under another name).
+void ExpectNoPartialVoice(const std::string& folder, const std::string& name, std::size_t frames, bool killed) {
+  const fs::path take = fs::path(folder) / (name + ".wav");
+  if (fs::exists(take)) {
+    auto bytes = ReadBytes(take.string());
+    ASSERT_GE(bytes.size(), 44u) << take;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(U32(bytes, 40), 2 * frames);
+    EXPECT_EQ(bytes.size(), 44 + 2 * frames);
+  } else {
+    EXPECT_TRUE(killed) << "a program that ended normally lost its voice";
+  }
+  if (!killed && fs::exists(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder)) EXPECT_EQ(entry.path().extension(), ".wav") << entry.path();
+  }
+}
+
+TEST_F(WavTest, AProgramThatEndsWithASaveInFlightEndsCleanlyWithTheWholeVoice) {
+  // The save is still running while the program's statics are torn down.
+  const std::string data = dir_.File("exit-data");
+  for (int run = 0; run < 20; ++run) {
+    const std::string name = "take" + std::to_string(run);
+    const int status = RunSaveThenExit(data, name, "30", false);
+    ASSERT_TRUE(WIFEXITED(status)) << "run " << run << " ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectNoPartialVoice(data + "/audio-recordings", name, 30 * 44100, false);
+  }
+  // A later save of the same name reads as the take it holds.
+  auto clip = AudioClip::Create("take", std::vector<float>(44100, 0.1f), 1, 44100);
+  engine::Application::Config config;
+  config.dataPath = data;
+  engine::Application::Configure(config);
+  Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
+  EXPECT_EQ(SavWav::GetLength(SavWav::CalcAbsPath("audio-recordings/take0")), 30.0f);
+}
+
+TEST_F(WavTest, AProgramKilledWhileSavingLeavesNoPartialVoiceUnderTheTakesName) {
+  const std::string data = dir_.File("kill-data");
+  const int delays[] = {0, 500, 2000, 5000, 10000, 20000};
+  for (int delay : delays) {
+    const std::string name = "killed" + std::to_string(delay);
+    const int status = RunSaveThenExit(data, name, "30", true, std::chrono::microseconds(delay));
+    ASSERT_NE(status, -1);
+    ExpectNoPartialVoice(data + "/audio-recordings", name, 30 * 44100, true);
+  }
+  // The next save of a killed take's name works.
+  const int status = RunSaveThenExit(data, "killed0", "2", false);
+  ASSERT_TRUE(WIFEXITED(status));
+  ExpectNoPartialVoice(data + "/audio-recordings", "killed0", 2 * 44100, true);
+  EXPECT_TRUE(fs::exists(data + "/audio-recordings/killed0.wav"));
 }
 
 TEST_F(WavTest, GetLengthNamesWhatIsWrongWithAHeader) {

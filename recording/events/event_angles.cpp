@@ -1,0 +1,198 @@
+#include "recording/events/event_angles.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace Skitmaster::EventAngles {
+
+namespace {
+
+// Four floats (or their comparison masks) handled as one, lane by lane: the
+// three angles of a rotation share every instruction.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t Masks __attribute__((vector_size(16)));
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfPi = 1.57079632679490f;
+constexpr float kQuarterPi = 0.78539816339745f;
+constexpr float kTanEighthPi = 0.41421356237310f;
+
+Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+
+Lanes Abs(Lanes v) {
+  return std::bit_cast<Lanes>(std::bit_cast<Masks>(v) & Masks{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
+}
+
+// atan2(y, x) of each lane: the quotient of the smaller and the larger
+// magnitude is brought into [0, tan(pi/8)], where a short odd polynomial
+// gives the arc tangent to within a float's rounding.
+Lanes Atan2(Lanes y, Lanes x) {
+  const Lanes ax = Abs(x), ay = Abs(y);
+  const Masks steep = ay > ax;
+  const Lanes big = steep ? ay : ax;
+  const Lanes small = steep ? ax : ay;
+  // Above tan(pi/8), the quotient q is taken as pi/4 + atan((q - 1) / (q + 1)):
+  // one division either way.
+  const Masks upper = small > big * kTanEighthPi;
+  const Lanes num = upper ? small - big : small;
+  const Lanes den = upper ? small + big : big;
+  const Lanes t = big > Splat(0.0f) ? num / den : Splat(0.0f);
+  const Lanes base = upper ? Splat(kQuarterPi) : Splat(0.0f);
+  const Lanes z = t * t;
+  const Lanes poly = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f);
+  Lanes r = base + (poly * z * t + t);
+  r = steep ? kHalfPi - r : r;
+  r = x < Splat(0.0f) ? kPi - r : r;
+  // The sign of y, -0 included, as atan2 has it.
+  const Masks negative = (std::bit_cast<Masks>(y) & Masks{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}) != 0;
+  return negative ? -r : r;
+}
+
+typedef double Doubles __attribute__((vector_size(16)));
+typedef std::int64_t Longs __attribute__((vector_size(16)));
+
+// Sine and cosine of each lane, in double precision, so that each rounds to
+// the float nearest the true value: the maths library's single-precision
+// functions give the same float but for about one value in a hundred, which
+// they give one unit in the last place away. The angle is reduced by
+// whole quarter turns (pi/2 in two parts, so that the remainder is exact to
+// far below a float's precision), then the series on [-pi/4, pi/4].
+void SinCos(Doubles a, Doubles& sine, Doubles& cosine) {
+  constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+  constexpr double kHalfPiHi = 1.57079632673412561417e+00;  // the first 33 bits of pi/2
+  constexpr double kHalfPiLo = 6.07710050650619224932e-11;  // the rest
+  // Adding and taking away 1.5 x 2^52 rounds to the nearest whole number of
+  // quarter turns, whose low bits are then those of the sum's mantissa.
+  const Doubles shifted = a * kTwoOverPi + 6755399441055744.0;
+  const Doubles quarters = shifted - 6755399441055744.0;
+  const Longs quadrant = std::bit_cast<Longs>(shifted) & Longs{3, 3};
+  const Doubles x = (a - quarters * kHalfPiHi) - quarters * kHalfPiLo;
+  const Doubles z = x * x;
+  // The series to x^11 and x^10: a remainder below 1e-10, far under the
+  // half unit of a float that the rounding to float then takes.
+  const Doubles s =
+      x + x * z *
+              (-1.66666666666666666667e-01 +
+               z * (8.33333333333333333333e-03 +
+                    z * (-1.98412698412698412698e-04 + z * (2.75573192239858906526e-06 - z * 2.50521083854417187751e-08))));
+  const Doubles c =
+      1.0 - 0.5 * z +
+      z * z *
+          (4.16666666666666666667e-02 +
+           z * (-1.38888888888888888889e-03 + z * (2.48015873015873015873e-05 - z * 2.75573192239858906526e-07)));
+  const Longs swap = (quadrant & 1) != 0;
+  const Doubles sw = swap ? c : s;
+  const Doubles cw = swap ? s : c;
+  sine = (quadrant == 2 || quadrant == 3) ? -sw : sw;
+  cosine = (quadrant == 1 || quadrant == 2) ? -cw : cw;
+}
+
+// Calls `convert(first, n)` for each batch of at most kBatch of `count`.
+template <typename F>
+void InBatches(std::size_t count, F&& convert) {
+  for (std::size_t first = 0; first < count; first += kBatch) convert(first, std::min(kBatch, count - first));
+}
+
+}  // namespace
+
+void FromRotations(const engine::Quaternion* rotations, engine::Vector3* angles, std::size_t count) {
+  // Three arc tangents per rotation, laid out flat so that each step of the
+  // loop below takes four of them, and the steps do not wait on each other.
+  constexpr std::size_t kChunk = kBatch * 3;
+  float ys[kChunk + 3], xs[kChunk + 3], out[kChunk + 3];
+  InBatches(count, [&](std::size_t first, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      // The entries of the rotation matrix R = Ry Rx Rz that the angles
+      // need (row, column), times the squared norm of the quaternion,
+      // which leaves their arc tangents as they are.
+      const engine::Quaternion& q = rotations[first + i];
+      float norm = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+      const bool zero = !(norm > 0.0f);
+      const float w = zero ? 1.0f : q.w, x = zero ? 0.0f : q.x, y = zero ? 0.0f : q.y, z = zero ? 0.0f : q.z;
+      if (zero) norm = 1.0f;
+      const float xx = x * x, yy = y * y, zz = z * z;
+      const float xy = x * y, xz = x * z, yz = y * z;
+      const float wx = w * x, wy = w * y, wz = w * z;
+      // x from its sine (minus row 1, column 2) and its cosine, the length
+      // of row 0 and row 2 of column 2: well conditioned even close to a
+      // quarter turn, where an arc sine is not.
+      const float r02 = 2.0f * (xz + wy), r22 = norm - 2.0f * (xx + yy);
+      const float sx = -2.0f * (yz - wx);
+      ys[3 * i] = sx;
+      xs[3 * i] = std::sqrt(r02 * r02 + r22 * r22);
+      if (std::fabs(sx) < 0.9999999f * norm) {
+        ys[3 * i + 1] = r02;
+        xs[3 * i + 1] = r22;
+        ys[3 * i + 2] = 2.0f * (xy + wz);          // row 1, column 0
+        xs[3 * i + 2] = norm - 2.0f * (xx + zz);   // row 1, column 1
+      } else {
+        // Gimbal lock: the whole turn goes into y.
+        ys[3 * i + 1] = -2.0f * (xz - wy);         // minus row 2, column 0
+        xs[3 * i + 1] = norm - 2.0f * (yy + zz);   // row 0, column 0
+        ys[3 * i + 2] = 0.0f;
+        xs[3 * i + 2] = 1.0f;
+      }
+    }
+    for (std::size_t k = 3 * n; k < 3 * n + 3; ++k) ys[k] = 0.0f, xs[k] = 1.0f;
+    for (std::size_t k = 0; k < 3 * n; k += 4) {
+      Lanes y, x;
+      std::memcpy(&y, ys + k, sizeof y);
+      std::memcpy(&x, xs + k, sizeof x);
+      Lanes degrees = Atan2(y, x) * (180.0f / kPi);
+      degrees = degrees < Splat(0.0f) ? degrees + 360.0f : degrees;
+      degrees = degrees >= Splat(360.0f) ? degrees - 360.0f : degrees;
+      // Adding +0 turns -0 into 0, so that a level rotation is stored as
+      // zeros.
+      degrees += 0.0f;
+      std::memcpy(out + k, &degrees, sizeof degrees);
+    }
+    for (std::size_t i = 0; i < n; ++i) angles[first + i] = {out[3 * i], out[3 * i + 1], out[3 * i + 2]};
+  });
+}
+
+void ToRotations(const engine::Vector3* angles, engine::Quaternion* rotations, std::size_t count) {
+  constexpr std::size_t kChunk = kBatch * 3;
+  double half[kChunk + 3], s[kChunk + 3], c[kChunk + 3];
+  InBatches(count, [&](std::size_t first, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      // Half of each angle in radians, rounded as a float on the way as the
+      // engine's Euler does.
+      for (int k = 0; k < 3; ++k) half[3 * i + k] = angles[first + i][k] * engine::kDeg2Rad * 0.5f;
+    }
+    for (std::size_t k = 3 * n; k < 3 * n + 3; ++k) half[k] = 0.0;
+    for (std::size_t k = 0; k < 3 * n; k += 2) {
+      Doubles h, sine, cosine;
+      std::memcpy(&h, half + k, sizeof h);
+      SinCos(h, sine, cosine);
+      std::memcpy(s + k, &sine, sizeof sine);
+      std::memcpy(c + k, &cosine, sizeof cosine);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const float sx = static_cast<float>(s[3 * i]), sy = static_cast<float>(s[3 * i + 1]),
+                  sz = static_cast<float>(s[3 * i + 2]);
+      const float cx = static_cast<float>(c[3 * i]), cy = static_cast<float>(c[3 * i + 1]),
+                  cz = static_cast<float>(c[3 * i + 2]);
+      // The axis turns composed y * x * z, multiplied out: the products and
+      // sums of the engine's Euler, in its order, without its terms of zero.
+      rotations[first + i] = engine::Quaternion(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz,
+                                                sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz);
+    }
+  });
+}
+
+engine::Vector3 FromRotation(const engine::Quaternion& rotation) {
+  engine::Vector3 angles;
+  FromRotations(&rotation, &angles, 1);
+  return angles;
+}
+
+engine::Quaternion ToRotation(const engine::Vector3& degrees) {
+  engine::Quaternion rotation;
+  ToRotations(&degrees, &rotation, 1);
+  return rotation;
+}
+
+}  // namespace Skitmaster::EventAngles
