@@ -143,7 +143,8 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
   Cartoons::CartoonScene scene = park.NewScene();
   BinaryEventFactory factory;
   double start = 0;
-  auto clip = CartoonRecorder::StartRecording(db, *stage, scene, capture, factory, start);
+  std::string videoPath;
+  auto clip = CartoonRecorder::StartRecording(db, *stage, scene, capture, factory, start, videoPath);
   const std::vector<RecordableGroup*> groups = RecordableGroup::FindRecordableGroups();
   ASSERT_EQ(groups.size(), 4u);
 
@@ -174,7 +175,7 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
     h.RunFrames(1);
   }
   engine::Engine::Get().RemovePhaseHook(engine::FramePhase::Render, hook);
-  auto result = CartoonRecorder::StopRecording(db, start, scene, capture, clip);
+  auto result = CartoonRecorder::StopRecording(db, start, scene, capture, clip, videoPath);
   EXPECT_EQ(capture->Exception(), nullptr);
   EXPECT_NEAR(result.recordingDuration, 3.0, 1e-3);
 
