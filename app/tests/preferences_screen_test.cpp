@@ -391,6 +391,37 @@ TEST_F(PreferencesScreenTest, PagesOpenInTheBrowserInTheDevicesLanguageOrInEngli
   EXPECT_TRUE(InScreen(EScreens::Preferences)) << "the pages open beside the app";
 }
 
+// No browser can open here (a run without a desktop): each page's button
+// shows where the page is instead, and the alert closes back to the screen.
+TEST_F(PreferencesScreenTest, WithoutABrowserEachPageSaysWhereItIs) {
+  WebView::SetLauncher({});  // the real one, which finds no desktop
+  ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv lang("LANG", "de_DE.UTF-8"), all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr);
+  ASSERT_FALSE(WebView::HasDesktop());
+  OpenPreferences();
+  struct Page {
+    const char* button;
+    const char* title;
+    std::string address;
+  };
+  const Page pages[] = {
+      {"LicensesButton", "Licenses", (fs::path(engine::Application::streamingAssetsPath()) / "licenses.html").string()},
+      {"PrivacyButton", "Privacy Policy", PreferencesController::LocalizedAddress(BuildPages::PrivacyPolicyURL(), "de")},
+      {"TermsButton", "Terms of Service", PreferencesController::LocalizedAddress(BuildPages::TermsOfServiceURL(), "de")},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.button);
+    TapPart(Screen(), page.button);
+    ASSERT_TRUE(RunUntil([&] { return Shows(page.title); }, 60));
+    EXPECT_TRUE(Shows(std::string(PreferencesController::NO_BROWSER_MESSAGE) + "\n" + page.address));
+    RunFrames(30);
+    Shot(std::string("no_browser_") + page.button);
+    BackKey();
+    ASSERT_TRUE(RunUntil([&] { return !Shows(page.title); }, 120));
+    EXPECT_TRUE(InScreen(EScreens::Preferences));
+  }
+}
+
 TEST_F(PreferencesScreenTest, TheBuildWritesItsDescriptionAndTheLicencesOfEveryLinkedLibrary) {
   const std::string buildInfo = ReadText(fs::path(SKIT_SHARE_DIR) / "Resources" / "BuildInfo.txt");
   EXPECT_NE(buildInfo.find("build "), std::string::npos) << buildInfo;
