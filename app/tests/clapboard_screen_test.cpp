@@ -14,8 +14,10 @@
 #include "data/db/db.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/ui/text.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/clapboard/clapboard_controller.h"
+#include "screens/export/export_video_controller.h"
 #include "screens/record/animation_controller.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/motion/ui_utils.h"
@@ -43,6 +45,17 @@ class ClapboardScreen : public testing::BootTest {
     return RunUntilInScreen(EScreens::Clapboard, 900) &&
            engine::testing::RunUntilWorkersDone([&] { return Screen() && Screen()->IsEntered(); }, 900);
   }
+  // A take of `frames` of the record screen's own cartoon, through the
+  // music screen to the arc, whose FINISH opens the clapboard.
+  void OpenAfterATake(int frames) {
+    drawn = true;
+    Boot("Animation");
+    ASSERT_TRUE(testing::RecordShortTake(*this, frames));
+    TapForward();
+    ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 900));
+    TapForward();
+    ASSERT_TRUE(WaitForClapboard());
+  }
   void Snapshot(const std::string& name) const {
     if (const char* dir = std::getenv("SKIT_SCREENSHOTS")) Screenshot((std::filesystem::path(dir) / (name + ".png")).string());
   }
@@ -55,15 +68,7 @@ class ClapboardScreen : public testing::BootTest {
 };
 
 TEST_F(ClapboardScreen, TheTitleAndDirectorAreTypedAndOnlyTheFirstDoneCountsTheCreation) {
-  drawn = true;
-  // A take of the record screen's own cartoon, through the music screen to
-  // the arc, whose FINISH opens the clapboard.
-  Boot("Animation");
-  ASSERT_TRUE(testing::RecordShortTake(*this, 90));
-  TapForward();
-  ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 900));
-  TapForward();
-  ASSERT_TRUE(WaitForClapboard());
+  ASSERT_NO_FATAL_FAILURE(OpenAfterATake(90));
   ClapboardController* screen = Screen();
   auto& db = Cartoons::DB::Connection();
   const int cartoonId = screen->Cartoon()->Id;
@@ -119,6 +124,35 @@ TEST_F(ClapboardScreen, TheTitleAndDirectorAreTypedAndOnlyTheFirstDoneCountsTheC
   EXPECT_EQ(Cartoons::DB::Connection().Table<Cartoons::CartoonAnalytics>().ToList().size(), 1u);
   EXPECT_EQ(Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection()).NumberCreationsMade, 1);
   EXPECT_EQ(Count("\"Finished\""), 1);
+}
+
+// Done with only a director typed: the title card says "My Cartoon", and so
+// do the cartoon's row and the name of its film.
+TEST_F(ClapboardScreen, AnEmptyTitleIsStoredAsTheTitleTheCardShowsAndNamesTheFilm) {
+  ASSERT_NO_FATAL_FAILURE(OpenAfterATake(60));
+  ClapboardController* screen = Screen();
+  const int cartoonId = screen->Cartoon()->Id;
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return screen->TitleField()->IsFocused(); }, 120));
+  testing::PressKey(*this, engine::KeyCode::Return);
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return screen->DirectorField()->IsFocused(); }, 120));
+  testing::Type(*this, "robot");
+  engine::testing::RunFrames(40);
+  ASSERT_EQ(screen->TitleField()->Text(), "");
+  TapForward();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::Player, 900));
+  auto* player = engine::SceneManager::GetSceneByName("Player");
+  ASSERT_NE(player, nullptr);
+  engine::SceneObject* card = Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(
+      player->GetRootGameObjects()[0], "Title");
+  ASSERT_NE(card, nullptr);
+  const std::string shown = card->GetComponent<engine::ui::Text>()->text();
+  EXPECT_EQ(shown, "My Cartoon");
+
+  const Cartoons::Cartoon stored = *Cartoons::DB::Connection().Find<Cartoons::Cartoon>(cartoonId);
+  EXPECT_EQ(stored.Title, shown);
+  EXPECT_EQ(stored.Director, std::string("Robot"));
+  const std::string film = ExportVideoController::CalcExportFilename(stored);
+  EXPECT_EQ(film.rfind(shown + " - Robot - ", 0), 0u) << film;
 }
 
 }  // namespace

@@ -21,10 +21,13 @@
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "drawing/character/draw_character_controller.h"
+#include "drawing/canvas/drawing_controller.h"
 #include "drawing/character/extrude_drawn_character_controller.h"
+#include "drawing/tools/drawing_tools.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/genre_methods.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/render/graphics.h"
@@ -361,6 +364,38 @@ TEST_F(DrawCharacterScreen, ATallFigureStaysWhollyInViewAndAFingerTurnsIt) {
   engine::testing::RunFrames(2);
   const engine::Quaternion step = glm::inverse(before) * figure->transform()->localRotation();
   EXPECT_GT(std::abs(glm::degrees(2.0f * std::atan2(step.y, step.w))), 30.0f);
+}
+
+// The pen's thickness track is narrow to the eye; a fingertip beside it
+// (a finger is 9 mm across, 57 pixels here) still moves its knob.
+TEST_F(DrawCharacterScreen, AFingerBesideTheThicknessTrackStillSetsThePensThickness) {
+  BootToCharacterSelect();
+  OpenDrawing();
+  DrawSystem::DrawingToolsController* tools = nullptr;
+  for (auto* root : engine::SceneManager::GetSceneByName("DrawCharacter")->GetRootGameObjects()) {
+    if (!tools) tools = root->GetComponentInChildren<DrawSystem::DrawingToolsController>();
+  }
+  ASSERT_NE(tools, nullptr);
+  ASSERT_TRUE(tools->_penSizeContainer && tools->_penSizeContainer->activeInHierarchy());
+  engine::SceneObject* track = tools->_penSizeSelector.Get();
+  const auto corners = dynamic_cast<engine::ui::RectTransform*>(track->transform())->GetWorldCorners();
+  const float width = corners[2].x - corners[0].x, height = corners[2].y - corners[0].y;
+  ASSERT_LT(width, 57.0f) << "the track itself is narrow";
+  struct Touch {
+    const char* where;
+    float dx;    // from the track's middle, in pixels
+    float up;    // how far up the track, 0 to 1
+    float wide;  // the pen's thickness afterwards
+  };
+  const float aspect = tools->_drawingController->ImageAspectRatio() / (16.0f / 9.0f);
+  const float middle = (corners[0].x + corners[2].x) * 0.5f;
+  for (const Touch& t : {Touch{"right of the top", 27.0f, 0.98f, 2.0f}, Touch{"left of the bottom", -27.0f, 0.02f, 0.15f},
+                         Touch{"on the middle", 0.0f, 0.5f, 1.075f}}) {
+    SCOPED_TRACE(t.where);
+    Tap(Vector2(middle + t.dx, corners[0].y + height * t.up));
+    engine::testing::RunFrames(2);
+    EXPECT_NEAR(tools->_drawingController->_lineWidth, t.wide * aspect, 0.05f);
+  }
 }
 
 TEST_F(DrawCharacterScreen, BackAsksBeforeADrawingIsThrownAway) {

@@ -384,13 +384,17 @@ TEST(ExportFileNameTest, TheNameFollowsThePatternAndWhatWasTypedCannotLeaveTheFo
   EXPECT_EQ(ExportVideoController::CalcExportFilename(cartoon, t), "Lunch - Ann - 02-03-21 9.05.07.mp4");
   cartoon.Title.reset();
   cartoon.Director.reset();
-  EXPECT_EQ(ExportVideoController::CalcExportFilename(cartoon, t), "Untitled - Anonymous - 02-03-21 9.05.07.mp4");
+  // Without a title the film takes the one its title card shows.
+  EXPECT_EQ(ExportVideoController::CalcExportFilename(cartoon, t), "My Cartoon - Anonymous - 02-03-21 9.05.07.mp4");
+  cartoon.Title = "";
+  EXPECT_EQ(ExportVideoController::CalcExportFilename(cartoon, t), "My Cartoon - Anonymous - 02-03-21 9.05.07.mp4");
 
   struct Case {
     std::string title;
     std::string expectedStart;
   };
-  for (const Case& c : {Case{"../../x", "x - "}, Case{"a/b\\c", "abc - "}, Case{"Q: *why*?", "Q why - "}, Case{"..", " - "},
+  for (const Case& c : {Case{"../../x", "x - "}, Case{"a/b\\c", "abc - "}, Case{"Q: *why*?", "Q why - "},
+                        Case{"..", "Untitled - "},
                         Case{std::string("tab\there\nnow"), "tabherenow - "}, Case{std::string(300, 'z'), ""}}) {
     cartoon.Title = c.title;
     cartoon.Director = "Ann";

@@ -6,6 +6,7 @@
 // the tap logs why and the menu carries on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -159,16 +160,26 @@ TEST_F(GalleryButtonTest, TheCornerButtonShowsTheGalleryAndItsAnswersReachTheMen
   EXPECT_EQ(late.Get(), nullptr);
 }
 
-TEST_F(GalleryButtonTest, WithoutAGalleryInTheRunTheButtonLogsWhyAndTheMenuCarriesOn) {
+TEST_F(GalleryButtonTest, WithoutAGalleryInTheRunTheButtonSaysWhyAndTheMenuCarriesOn) {
+  drawn = std::getenv("SKIT_SCREENSHOTS") != nullptr;
   OpenMenu();
   {
     engine::testing::LogCapture log;
     TapGallery();
     EXPECT_FALSE(MainMenu()->IsGalleryOpen());
     EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "no gallery in this run"), 1);
+    // The child is told, in words.
+    ASSERT_TRUE(RunUntil([] { return Shows(MainMenuController::NO_GALLERY_TITLE); }, 60));
+    EXPECT_TRUE(Shows(MainMenuController::NO_GALLERY_MESSAGE));
+    if (const char* dir = std::getenv("SKIT_SCREENSHOTS")) Screenshot((fs::path(dir) / "menu_no_gallery.png").string());
+    BackKey();
+    ASSERT_TRUE(RunUntil([] { return !Shows(MainMenuController::NO_GALLERY_TITLE); }, 120));
     // Tapped again, it tries again.
     TapGallery();
     EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "no gallery in this run"), 2);
+    ASSERT_TRUE(RunUntil([] { return Shows(MainMenuController::NO_GALLERY_TITLE); }, 60));
+    BackKey();
+    ASSERT_TRUE(RunUntil([] { return !Shows(MainMenuController::NO_GALLERY_TITLE); }, 120));
   }
   EXPECT_EQ(Count(AnalyticsHits(), "GalleryStarted"), 0);
   // The menu still answers its buttons.

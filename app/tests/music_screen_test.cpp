@@ -15,8 +15,10 @@
 #include "app/testing/screen_steps.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
+#include "data/db/genre_methods.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/render/graphics.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/music/music_select_controller.h"
 #include "screens/record/animation_controller.h"
@@ -141,6 +143,42 @@ TEST_F(MusicScreen, AMoodSwitchesItsMusicInStepWithTheVoiceAndTheSliderOnlyAcros
   EXPECT_NE(hits.find("SelectedMood"), std::string::npos);
   EXPECT_NE(hits.find("MUSIC-Happy"), std::string::npos) << hits;
   EXPECT_NE(hits.find("\"" + TextUtils::FormatFixed(chosen, 2) + "\""), std::string::npos) << hits;
+}
+
+// The intensity knob is 30 pixels across: a fingertip (9 mm, 57 pixels)
+// that lands beside it still takes it. And the check mark, which works,
+// looks it: a solid button in the genre's colour, not a faded one.
+TEST_F(MusicScreen, AFingertipBesideTheKnobTakesItAndTheCheckMarkLooksEnabled) {
+  MusicSelectController* screen = Screen();
+  TapMood(1);
+  engine::testing::RunFrames(20);
+  const auto& happy = screen->CellDatas()[1];
+  for (float dy : {26.0f, -26.0f}) {
+    SCOPED_TRACE(dy);
+    const float from = happy->Intensity, to = from < 0.5f ? 0.85f : 0.15f;
+    input->Push(engine::InputEvent::TouchDown(7, SliderPoint(from) + Vector2(0.0f, dy)));
+    engine::testing::RunFrames(1);
+    for (int i = 1; i <= 4; ++i) {
+      input->Push(engine::InputEvent::TouchMove(7, SliderPoint(from + (to - from) * i / 4.0f) + Vector2(0.0f, dy)));
+      engine::testing::RunFrames(1);
+    }
+    input->Push(engine::InputEvent::TouchUp(7, SliderPoint(to) + Vector2(0.0f, dy)));
+    engine::testing::RunFrames(30);
+    EXPECT_NEAR(happy->Intensity, to, 0.03f);
+  }
+
+  // The check mark's face, beside its icon, is the genre's colour at full strength.
+  engine::SceneObject* check = GlobalUI::Instance()->ForwardButtonData()._button->sceneObject();
+  const auto corners = dynamic_cast<engine::ui::RectTransform*>(check->transform())->GetWorldCorners();
+  const Vector2 face(corners[0].x + 18.0f, (corners[0].y + corners[2].y) * 0.5f);
+  const engine::render::Image shot = engine::render::RenderSystem::ReadScreen();
+  const std::size_t at = (static_cast<std::size_t>(face.y) * shot.width + static_cast<std::size_t>(face.x)) * shot.channels;
+  const engine::Color seen(shot.pixels[at] / 255.0f, shot.pixels[at + 1] / 255.0f, shot.pixels[at + 2] / 255.0f, 1.0f);
+  const engine::Color genre = Cartoons::GenreMethods::GetButtonLightColor(Cartoons::GenreMethods::Genres().front());
+  Snapshot("music-check-mark");
+  EXPECT_NEAR(seen.r, genre.r, 0.06f);
+  EXPECT_NEAR(seen.g, genre.g, 0.06f);
+  EXPECT_NEAR(seen.b, genre.b, 0.06f);
 }
 
 TEST_F(MusicScreen, TheTakeLoopsOnThePreview) {

@@ -27,6 +27,8 @@
 #include "framework/build_settings/dev_options.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "framework/web_view/web_view.h"
+#include "export/credits/player_credits.h"
+#include "screens/player/player_controller.h"
 #include "screens/preferences/app_credits.h"
 #include "screens/preferences/preferences_controller.h"
 #include "screens/preferences/settings_controller.h"
@@ -258,6 +260,68 @@ TEST_F(PreferencesScreenTest, LeavingTheCreditsEarlyComesBackOnceAndTheRollDoesN
   EXPECT_EQ(log.Count(engine::LogType::Error), 0);
 }
 
+// The credits left at every moment of their life, by the X button and by
+// the back key: while they come in, while they roll, as the roll ends by
+// itself and after. Each time preferences comes back whole and a tap on
+// its easy-mode switch reaches it.
+TEST_F(PreferencesScreenTest, LeavingTheCreditsAtAnyMomentGivesBackAPreferencesScreenThatTakesTaps) {
+  OpenPreferences();
+  // The roll and its hang, in frames, from the credits' first frame.
+  TapPart(Screen(), "CreditsButton");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::AppCredits, 600));
+  const float height = Find<AppCredits>()->sceneObject()->GetComponent<engine::ui::RectTransform>()->sizeDelta().y;
+  const int roll = static_cast<int>((PlayerCredits::RollDuration(height) + PlayerController::END_CREDITS_HANG_TIME) * 60.0f);
+  EXPECT_GT(roll, 60 * 10) << "a roll of " << height << " units";
+  BackKey();
+  ASSERT_TRUE(RunUntilPreferencesEntered());
+  RunFrames(10);
+
+  struct Moment {
+    const char* what;
+    bool rolling;  // counted from the roll's start, else from the tap on CREDITS
+    int frames;
+  };
+  const Moment moments[] = {{"at the tap", false, 0},
+                            {"a frame after the tap", false, 1},
+                            {"while coming in", false, 5},
+                            {"as the roll starts", true, 0},
+                            {"as it has come in", true, 30},
+                            {"mid roll", true, roll / 2},
+                            {"two frames before the end", true, roll - 2},
+                            {"a frame before the end", true, roll - 1},
+                            {"at the end", true, roll},
+                            {"a frame after the end", true, roll + 1}};
+  for (const Moment& m : moments) {
+    for (bool backKey : {true, false}) {
+      SCOPED_TRACE(std::string(m.what) + (backKey ? ", back key" : ", X button"));
+      const bool easy = Momentos().EasyModeEnabled;
+      TapPart(Screen(), "CreditsButton");
+      if (m.rolling) {
+        ASSERT_TRUE(RunUntil([] {
+          auto* credits = Find<AppCreditsController>();
+          return credits && credits->IsRolling();
+        }, 600));
+      }
+      RunFrames(m.frames);
+      if (backKey) {
+        BackKey();
+      } else if (GlobalUI* ui = GlobalUI::Instance(); ui && ui->BackButtonData()._button) {
+        Tap(CentreOf(ui->BackButtonData()._button->sceneObject()));
+      }
+      // Whichever way it went, the credits end and preferences takes taps.
+      ASSERT_TRUE(RunUntil([&] { return InScreen(EScreens::AppCredits) || InScreen(EScreens::Preferences); }, 600));
+      if (InScreen(EScreens::AppCredits)) BackKey();
+      ASSERT_TRUE(RunUntilPreferencesEntered());
+      RunFrames(40);
+      engine::ui::Toggle* toggle = Screen()->GetLayout().EasyModeToggle.Get();
+      ASSERT_NE(toggle, nullptr);
+      Tap(CentreOf(toggle->sceneObject()));
+      EXPECT_NE(Momentos().EasyModeEnabled, easy) << "the tap did not reach the switch";
+      RunFrames(30);
+    }
+  }
+}
+
 TEST_F(PreferencesScreenTest, AStudioWithoutItsCameraStillOpensAndLeavesPreferences) {
   // The studio's bundle holds another setting, with no camera rig.
   const fs::path bundles = UseStreamingAssetsCopy() / "AssetBundles" / "backgrounds";
@@ -325,6 +389,37 @@ TEST_F(PreferencesScreenTest, PagesOpenInTheBrowserInTheDevicesLanguageOrInEngli
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", WebView::FileUrl(licences.string())}));
   EXPECT_TRUE(InScreen(EScreens::Preferences)) << "the pages open beside the app";
+}
+
+// No browser can open here (a run without a desktop): each page's button
+// shows where the page is instead, and the alert closes back to the screen.
+TEST_F(PreferencesScreenTest, WithoutABrowserEachPageSaysWhereItIs) {
+  WebView::SetLauncher({});  // the real one, which finds no desktop
+  ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv lang("LANG", "de_DE.UTF-8"), all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr);
+  ASSERT_FALSE(WebView::HasDesktop());
+  OpenPreferences();
+  struct Page {
+    const char* button;
+    const char* title;
+    std::string address;
+  };
+  const Page pages[] = {
+      {"LicensesButton", "Licenses", (fs::path(engine::Application::streamingAssetsPath()) / "licenses.html").string()},
+      {"PrivacyButton", "Privacy Policy", PreferencesController::LocalizedAddress(BuildPages::PrivacyPolicyURL(), "de")},
+      {"TermsButton", "Terms of Service", PreferencesController::LocalizedAddress(BuildPages::TermsOfServiceURL(), "de")},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.button);
+    TapPart(Screen(), page.button);
+    ASSERT_TRUE(RunUntil([&] { return Shows(page.title); }, 60));
+    EXPECT_TRUE(Shows(std::string(PreferencesController::NO_BROWSER_MESSAGE) + "\n" + page.address));
+    RunFrames(30);
+    Shot(std::string("no_browser_") + page.button);
+    BackKey();
+    ASSERT_TRUE(RunUntil([&] { return !Shows(page.title); }, 120));
+    EXPECT_TRUE(InScreen(EScreens::Preferences));
+  }
 }
 
 TEST_F(PreferencesScreenTest, TheBuildWritesItsDescriptionAndTheLicencesOfEveryLinkedLibrary) {

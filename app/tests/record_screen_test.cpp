@@ -581,6 +581,35 @@ TEST_F(RecordScreen, ACaptureThatFailsMidTakeShowsTheAlertAndLeavesNoHalfTake) {
   }
 }
 
+// The disk fills up everywhere during a take, database included, so that
+// the take's video is cut off before its index and the take's rows cannot
+// even be cleared: still no row names the broken video, at once; with room
+// again the scene opened anew records in full.
+TEST_F(RecordScreen, AFullDiskEverywhereLosesTheTakeWithNoRowNamingItsBrokenVideo) {
+  const std::vector<int> cast = Screen()->GetRequiredData()->Characters;
+  LogCapture log;
+  StartTake();
+  engine::testing::RunFrames(30);
+  {
+    engine::testing::FileSizeLimit full(4096);
+    ASSERT_TRUE(engine::testing::RunUntil([&] { return !Screen()->Mode(); }, 900));
+    engine::testing::RunFrames(2);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "File too large"));
+    EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
+    EXPECT_FALSE(Cartoons::CartoonSceneMethods::IsRecorded(StoredScene()));
+    EXPECT_TRUE(Cartoons::CartoonSceneMethods::Videos(StoredScene()).empty());
+    // Every video a row names opens, index and all.
+    for (const auto& v : Cartoons::DB::Connection().Table<Cartoons::Video>().ToList()) {
+      engine::media::InputFormat format;
+      EXPECT_GE(engine::media::OpenInput((data() / *v.Path).string(), format), 0) << *v.Path;
+    }
+  }
+  ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 600));
+  CloseFailureAlert();
+  ComeBack(cast);
+  RecordsInFull(2.0f);
+}
+
 // The disk under the voices fills up as the take ends: the child is told,
 // nothing of the take is kept, and the next take on the same screen is whole.
 TEST_F(RecordScreen, AVoiceThatCannotBeWrittenLosesTheTakeWithAWordAndTheNextTakeIsWhole) {

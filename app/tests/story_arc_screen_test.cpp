@@ -221,6 +221,22 @@ TEST_F(StoryArcScreen, EditsKeepTheRowsIndexesInScreenOrder) {
   EXPECT_GE(Hits("SceneDeleted"), 2);
 }
 
+// The delete button is 48 pixels across, on the card's corner: a fingertip
+// (9 mm, 57 pixels) landing beside it, off the card, still deletes.
+TEST_F(StoryArcScreen, AFingertipBesideTheDeleteButtonStillDeletesTheScene) {
+  EnterEditMode();
+  for (Vec2 offset : {Vec2(-26.0f, 0.0f), Vec2(0.0f, 26.0f)}) {
+    SCOPED_TRACE(offset.x);
+    const int before = CardCount();
+    ASSERT_GE(before, 2);
+    const int id = Screen()->Scenes()[0].Id;
+    Tap(CentreOf(Part(Card(0)->sceneObject(), "DeleteButton")) + offset);
+    Settle(30);
+    EXPECT_EQ(CardCount(), before - 1);
+    EXPECT_FALSE(Cartoons::DB::Connection().Find<Cartoons::CartoonScene>(id));
+  }
+}
+
 TEST_F(StoryArcScreen, TheSceneLimitAndTheLastSceneAreGuarded) {
   EnterEditMode();
   const int before = CardCount();

@@ -18,6 +18,7 @@
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/styles/styled_label.h"
 #include "ui/widgets/palette.h"
+#include "ui/widgets/widgets.h"
 
 namespace DrawSystem {
 
@@ -77,6 +78,10 @@ SceneObject* SizePopup(SceneObject* parent, const char* name, float y, SceneObje
   trackQuad->SetTopColor(Color(0.55f, 0.75f, 1.0f, 1.0f));
   trackQuad->SetBottomColor(Color(0.85f, 0.92f, 1.0f, 1.0f));
   track->AddComponent<PointerRelay>()->onPointer = [onPointer](engine::ui::PointerEventData& e) { onPointer(e.position); };
+  // Wider to the finger than to the eye: the panel is drawn for a screen
+  // 1080 high and scaled down to fit, so its touch area is kept a
+  // fingertip wide (9 mm) on screens down to 720 high.
+  Skitmaster::TouchTarget::Grow(track, Skitmaster::TouchTarget::MIN_SIZE * 1080.0f / 720.0f);
   SceneObject* k = Rect(card, "Knob", V2(0.5f), V2(-50.0f, 0.0f), V2(56.0f));
   Circle(k, Color(1.0f, 0.55f, 0.2f, 1.0f), false);
   SceneObject* p = Rect(card, "Preview", V2(0.5f), V2(45.0f, 0.0f), V2(48.0f));

@@ -1,6 +1,9 @@
 #include "engine/testing/small_disk.h"
 
 #include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <string>
 
@@ -22,6 +25,26 @@ void SmallDisk::Release() {
   if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
   if (armed_) engine::media::WriteFaults::Clear();
   mounted_ = armed_ = false;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  oldCurrent_ = limit.rlim_cur;
+  oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  armed_ = true;
+}
+
+void FileSizeLimit::Release() {
+  if (!armed_) return;
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = oldCurrent_;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, oldSignal_);
+  armed_ = false;
 }
 
 }  // namespace engine::testing

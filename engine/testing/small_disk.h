@@ -26,4 +26,21 @@ class SmallDisk {
   bool armed_ = false;
 };
 
+// The process may write files of at most `bytes` while this lives; a write
+// past that fails with "File too large" (the signal it raises is ignored).
+// Every file meets it, the database's too: a disk that is full everywhere.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit() { Release(); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  void Release();
+
+ private:
+  unsigned long oldCurrent_ = 0;
+  void (*oldSignal_)(int) = nullptr;
+  bool armed_ = false;
+};
+
 }  // namespace engine::testing

@@ -125,8 +125,22 @@ std::string WebView::FileUrl(const std::string& path) {
 
 void WebView::SetLauncher(Launcher launcher) { CustomLauncher() = std::move(launcher); }
 
+bool WebView::HasDesktop() {
+  if (engine::Application::isHeadless()) return false;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 bool WebView::Open(const std::string& url) {
   const std::vector<std::string> argv = {"xdg-open", url};
+  if (!CustomLauncher() && !HasDesktop()) {
+    // xdg-open would start and then fail out of sight.
+    engine::Log::Error("WebView: there is no desktop to show the page on");
+    return false;
+  }
   const bool started = CustomLauncher() ? CustomLauncher()(argv) : SpawnDetached(argv);
   if (!started) engine::Log::Error("WebView: the browser could not be started");
   return started;

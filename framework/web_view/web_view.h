@@ -31,6 +31,11 @@ class WebView {
   // A file path as a "file://" URL, with reserved characters escaped.
   static std::string FileUrl(const std::string& path);
 
+  // Whether a browser can show a page here: a window run on a desktop (an
+  // X11 or Wayland display). The real launcher starts nothing without one,
+  // and the Show calls return false.
+  static bool HasDesktop();
+
   // Tests: replaces the browser launcher (empty: the real one).
   static void SetLauncher(Launcher launcher);
 

@@ -72,6 +72,7 @@ void AsyncCapturing::startCapturing(const std::string& path) {
   encoder_ = std::make_unique<FrameEncoder>(path, options);
   path_ = path;
   framesCaptured_ = 0;
+  readBacks_ = 0;
   encoderWaits_ = 0;
   writerRunning_ = true;
 }
@@ -120,7 +121,7 @@ bool AsyncCapturing::TextureSize(unsigned textureId, int& width, int& height) {
   return true;
 }
 
-bool AsyncCapturing::captureFrame(unsigned textureId) {
+bool AsyncCapturing::captureFrame(unsigned textureId, int repeats) {
   if (!writerRunning_) {
     engine::Log::Error("captureFrame without a running capture");
     return false;
@@ -167,11 +168,13 @@ bool AsyncCapturing::captureFrame(unsigned textureId) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    slot.repeats = repeats < 1 ? 1 : repeats;
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   }
   nextSlot_ = (nextSlot_ + 1) % kReadBackSlots;
   ++pending_;
-  ++framesCaptured_;
+  framesCaptured_ += repeats < 1 ? 1 : repeats;
+  ++readBacks_;
   Collect(false);
   return true;
 }
@@ -210,7 +213,7 @@ void AsyncCapturing::Hand(Slot& slot) {
     std::memcpy(frame.data(), pixels, bytes);
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
   }
-  encoder_->Push(std::move(frame));
+  encoder_->Push(std::move(frame), slot.repeats);
   encoderWaits_ = encoder_->waits();
 }
 

@@ -6,7 +6,9 @@
 // A captured image is read back from the GPU into a pixel-buffer object and
 // collected a frame or two later, when the copy has finished; two worker
 // threads convert and encode it as a pipeline (FrameEncoder). Frames are
-// timed by their count: frame n shows at n / frame rate seconds.
+// timed by their count: frame n shows at n / frame rate seconds, so a frame
+// that stands for several (the camera rendered more slowly than the frame
+// rate) is handed over with its count of repeats.
 //
 //   AsyncCapturing capturer;
 //   capturer.init(1280, 720, 30, 2000000, 0);
@@ -48,11 +50,11 @@ class AsyncCapturing {
   // InvalidOperationException while a capture runs; nothing is left running
   // or written then.
   void startCapturing(const std::string& path);
-  // Takes the GL texture `textureId` (the init size, RGBA) as the next frame.
-  // Call on the thread of the GL context, with the texture complete. False,
-  // with the reason logged, when no capture runs, the texture is not usable,
-  // or the encoder has failed.
-  bool captureFrame(unsigned textureId);
+  // Takes the GL texture `textureId` (the init size, RGBA) as the next
+  // `repeats` frames (read back once). Call on the thread of the GL context,
+  // with the texture complete. False, with the reason logged, when no
+  // capture runs, the texture is not usable, or the encoder has failed.
+  bool captureFrame(unsigned textureId, int repeats = 1);
   // Waits for the read-backs in flight, encodes every frame taken and
   // finishes the file: the MP4 is complete when this returns. Does nothing
   // when no capture runs. Throws the first error of the encoder (the file
@@ -60,8 +62,10 @@ class AsyncCapturing {
   void stopCapturing();
 
   bool capturing() const { return writerRunning_; }
-  // Frames taken by captureFrame in the current or last capture.
+  // Frames of the video taken by captureFrame (repeats included) in the
+  // current or last capture, and the read-backs that gave them.
   int framesCaptured() const { return framesCaptured_; }
+  int readBacks() const { return readBacks_; }
   // Times captureFrame waited because the encoder was kMaxQueuedFrames behind.
   int encoderWaits() const { return encoderWaits_; }
 
@@ -70,6 +74,7 @@ class AsyncCapturing {
     unsigned buffer = 0;
     long long bytes = 0;    // storage of `buffer`
     void* fence = nullptr;  // GLsync of the read-back into `buffer`
+    int repeats = 1;        // frames of the video it stands for
   };
 
   void EnsureGl();
@@ -91,6 +96,7 @@ class AsyncCapturing {
   unsigned sizedTexture_ = 0;
   int sizedWidth_ = 0, sizedHeight_ = 0;
   int framesCaptured_ = 0;
+  int readBacks_ = 0;
   int encoderWaits_ = 0;
   bool writerRunning_ = false;
 

@@ -45,7 +45,7 @@ std::vector<std::uint8_t> FrameEncoder::Buffer(std::size_t bytes) {
   return frame;
 }
 
-bool FrameEncoder::Push(std::vector<std::uint8_t> frame) {
+bool FrameEncoder::Push(std::vector<std::uint8_t> frame, int repeats) {
   {
     std::unique_lock lock(mutex_);
     if (queue_.size() >= kMaxQueuedFrames && error_.empty()) {
@@ -53,7 +53,7 @@ bool FrameEncoder::Push(std::vector<std::uint8_t> frame) {
       drained_.wait(lock, [this] { return queue_.size() < kMaxQueuedFrames || !error_.empty(); });
     }
     if (!error_.empty()) return false;
-    queue_.push_back(std::move(frame));
+    queue_.push_back(Queued{std::move(frame), repeats < 1 ? 1 : repeats});
   }
   wake_.notify_one();
   return true;
@@ -88,11 +88,13 @@ void FrameEncoder::ConvertFrames() {
   for (;;) {
     std::vector<std::uint8_t> frame;
     engine::media::Frame picture;
+    int repeats = 1;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return !error_.empty() || (queue_.empty() ? finishing_ : !freePictures_.empty()); });
       if (!error_.empty() || queue_.empty()) break;
-      frame = std::move(queue_.front());
+      frame = std::move(queue_.front().pixels);
+      repeats = queue_.front().repeats;
       queue_.pop_front();
       picture = std::move(freePictures_.back());
       freePictures_.pop_back();
@@ -107,7 +109,7 @@ void FrameEncoder::ConvertFrames() {
     {
       std::lock_guard lock(mutex_);
       pool_.push_back(std::move(frame));
-      converted_.push_back(std::move(picture));
+      converted_.push_back(Converted{std::move(picture), repeats});
     }
     pictureReady_.notify_one();
   }
@@ -121,15 +123,18 @@ void FrameEncoder::ConvertFrames() {
 void FrameEncoder::EncodePictures() {
   for (;;) {
     engine::media::Frame picture;
+    int repeats = 1;
     {
       std::unique_lock lock(mutex_);
       pictureReady_.wait(lock, [this] { return !error_.empty() || !converted_.empty() || convertedAll_; });
       if (!error_.empty() || converted_.empty()) break;
-      picture = std::move(converted_.front());
+      picture = std::move(converted_.front().picture);
+      repeats = converted_.front().repeats;
       converted_.pop_front();
     }
     try {
-      writer_->Encode(*picture);
+      // A repeated frame is the same picture at each of its times.
+      for (int i = 0; i < repeats; ++i) writer_->Encode(*picture);
     } catch (const std::exception& e) {
       Stop(e.what(), std::string("capture stopped encoding: ") + e.what());
       break;

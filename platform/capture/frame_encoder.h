@@ -41,9 +41,10 @@ class FrameEncoder {
   // A buffer of `bytes` for the next frame, reused from frames encoded.
   std::vector<std::uint8_t> Buffer(std::size_t bytes);
   // Queues a frame of width x height RGBA pixels (rows as the options say),
-  // waiting while kMaxQueuedFrames wait. False, with the frame dropped, once
-  // the pipeline has failed.
-  bool Push(std::vector<std::uint8_t> frame);
+  // to show for `repeats` frames of the video (converted once, encoded that
+  // many times), waiting while kMaxQueuedFrames wait. False, with the frame
+  // dropped, once the pipeline has failed.
+  bool Push(std::vector<std::uint8_t> frame, int repeats = 1);
   // Stops the capture with `error`, which is logged as it stands (the first
   // error wins); frames not yet encoded are dropped.
   void Fail(const std::string& error);
@@ -67,9 +68,17 @@ class FrameEncoder {
   std::condition_variable wake_;          // the converter: a frame, a free picture or the end
   std::condition_variable drained_;       // Push: room in the queue
   std::condition_variable pictureReady_;  // the encoder: a picture or the end
-  std::deque<std::vector<std::uint8_t>> queue_;  // frames to convert, oldest first
+  struct Queued {
+    std::vector<std::uint8_t> pixels;
+    int repeats = 1;
+  };
+  struct Converted {
+    engine::media::Frame picture;
+    int repeats = 1;
+  };
+  std::deque<Queued> queue_;  // frames to convert, oldest first
   std::vector<std::vector<std::uint8_t>> pool_;
-  std::deque<engine::media::Frame> converted_;  // pictures to encode, oldest first
+  std::deque<Converted> converted_;  // pictures to encode, oldest first
   std::vector<engine::media::Frame> freePictures_;
   bool finishing_ = false;     // no frame follows those queued
   bool convertedAll_ = false;  // the converter has stopped

@@ -110,6 +110,7 @@ void ReelPlatformCapture::StartCapturing(const std::string& path, FramerateLock 
   _capturingObject->startCapturing(path);
   // Every start paces from now, also a repeated one.
   _nextCapture = engine::Time::time();
+  _offscreen = framerateLock == FramerateLock::Offscreen;
   _inProgress = true;
 }
 
@@ -127,27 +128,37 @@ void ReelPlatformCapture::StopCapturing() {
   engine::Log::Info("stopCapturing exit");
 }
 
-void ReelPlatformCapture::CaptureFrame(unsigned textureID) {
+void ReelPlatformCapture::CaptureFrame(unsigned textureID, int repeats) {
   if (!_capturingObject) return;
-  if (!_capturingObject->captureFrame(textureID)) throw engine::Exception("unable to capture frame");
+  if (!_capturingObject->captureFrame(textureID, repeats)) throw engine::Exception("unable to capture frame");
 }
 
 bool ReelPlatformCapture::WantsFrame() const { return _inProgress && engine::Time::time() > _nextCapture; }
 
 void ReelPlatformCapture::OnCameraRendered(engine::render::Camera* camera) {
   if (!WantsFrame()) return;
+  // Every frame time that has gone by since the last picture is due: when
+  // the camera renders more slowly than the frame rate (a busy machine),
+  // this picture stands for all of them, so the video keeps the take's time.
+  const double step = 1.0 / _captureOptions->videoFrameRate;
+  const double now = engine::Time::time();
+  // Offscreen renders do not keep real time: each picture is one frame.
+  int due = 0;
+  do {
+    ++due;
+    _nextCapture += step;
+  } while (!_offscreen && now > _nextCapture);
   try {
     const auto& target = camera->targetTexture();
     if (!target) {
       engine::Log::Error("the capture camera '" + sceneObject()->name() + "' renders to the screen, not a texture");
       throw engine::Exception("unable to capture frame");
     }
-    CaptureFrame(target->Bind());
+    CaptureFrame(target->Bind(), due);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     _exception = std::current_exception();
   }
-  _nextCapture += 1.0 / _captureOptions->videoFrameRate;
 }
 
 // ReelFakeCapture

@@ -93,8 +93,11 @@ class ReelCapture : public engine::Component, public ICapture {
 };
 
 // Encodes what the camera on its scene object renders into its target
-// texture: after each render, at most one frame per 1 / frame rate seconds
-// of frame time is handed to the capturer.
+// texture: after each render, one picture for each 1 / frame rate seconds
+// of frame time gone by since the last is handed to the capturer (none when
+// the camera renders faster, the same picture repeated when it renders more
+// slowly), so the video lasts as long as the frame time of the capture.
+// An Offscreen capture takes one picture per due render, never repeated.
 class ReelPlatformCapture : public engine::Component, public ICapture {
  public:
   ReelPlatformCapture();
@@ -117,8 +120,9 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
 
   // Makes the capturer if there is none.
   void Setup();
-  // Hands one frame over; throws "unable to capture frame" when it is refused.
-  void CaptureFrame(unsigned textureID);
+  // Hands one picture over as the next `repeats` frames; throws "unable to
+  // capture frame" when it is refused.
+  void CaptureFrame(unsigned textureID, int repeats = 1);
 
   bool inProgress() const { return _inProgress; }
   // Whether the camera's next picture is one to hand over: the capture
@@ -138,6 +142,7 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
   std::shared_ptr<Reelcatch::CaptureOptions> _captureOptions;
   std::exception_ptr _exception;
   bool _inProgress = false;
+  bool _offscreen = false;  // the lock of the running capture
   double _nextCapture = 0.0;
   std::unique_ptr<platform::capture::AsyncCapturing> _capturingObject;
   engine::render::Camera* _camera = nullptr;

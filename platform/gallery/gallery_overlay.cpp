@@ -45,6 +45,7 @@ const Color kCardColors[] = {Color(1.0f, 0.890f, 0.780f), Color(0.847f, 0.953f, 
 
 constexpr int kMinFontSize = 14;
 constexpr int kSortingOrder = 29000;  // above the app, below the native dialogs
+constexpr float kPlusSize = 64.0f;    // 10 mm at 160 dpi
 
 SceneObject* Child(SceneObject* parent, const std::string& name) {
   auto* o = SceneObject::Create(name, parent);
@@ -296,13 +297,14 @@ SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions acti
           Vector2(0.0f, 0.19f), Vector2(1.0f, 0.30f), {.left = 10, .right = 10}, false);
     Label(view, card->sceneObject(), "Title", item.title, 28, kInk, Vector2(0.0f, 0.02f), Vector2(1.0f, 0.20f),
           {.left = 10, .right = 10}, true);
-    // A round "+" in the corner says the card adds something.
+    // A round "+" in the corner says the card adds something; the whole
+    // card takes the tap, and the "+" is as big as a fingertip.
     auto* plus = Fill(card->sceneObject(), "Plus", kOrange, Vector2(1.0f), Vector2(1.0f));
-    plus->rectTransform()->PlaceAt(Vector2(1.0f), Vector2(-6.0f), Vector2(54.0f));
+    plus->rectTransform()->PlaceAt(Vector2(1.0f), Vector2(-6.0f), Vector2(kPlusSize));
     plus->SetSprite(Disc());
     plus->SetRaycastTarget(false);
     c.plus = engine::Ref<SceneObject>(plus->sceneObject());
-    Label(view, plus->sceneObject(), "Label", "+", 44, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f),
+    Label(view, plus->sceneObject(), "Label", "+", 50, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f),
           {.bottom = 4}, true);
     auto* added = Fill(card->sceneObject(), "Added", kGreen, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.30f));
     added->SetRaycastTarget(false);

@@ -87,7 +87,8 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
                                                                    Cartoons::CartoonScene& sceneScript,
                                                                    Reelcatch::ICapture* capture,
                                                                    ICharacterEventSerializerFactory& factory,
-                                                                   double& startRecordTime) {
+                                                                   double& startRecordTime,
+                                                                   std::string& videoRelPath) {
   StartedTake take(db);
   try {
     std::shared_ptr<engine::AudioClip> clip =
@@ -134,8 +135,8 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
     db.Update(sceneScript);
     if (Background* background = skitCanvas.Background()) background->ResetAmbientAnimators();
 
-    const std::string videoRelPath = Cartoons::NewRelPath("videos", ".mp4");
-    const fs::path videoPath = DataFile(videoRelPath);
+    const std::string relPath = Cartoons::NewRelPath("videos", ".mp4");
+    const fs::path videoPath = DataFile(relPath);
     fs::create_directories(videoPath.parent_path());
     if (!capture) {
       engine::Log::Warning("no capture specified");
@@ -145,12 +146,9 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
       take.runningCapture = capture;
     }
 
-    Cartoons::Video video;
-    video.SceneId = sceneScript.Id;
-    video.Path = videoRelPath;
-    db.Insert(video);
     db.Commit();
     take.inTransaction = false;
+    videoRelPath = relPath;
     return clip;
   } catch (const std::exception& e) {
     const std::string reason = e.what();
@@ -165,11 +163,15 @@ CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLi
                                                                     Cartoons::CartoonScene& sceneScript,
                                                                     Reelcatch::ICapture* capture,
                                                                     const std::shared_ptr<engine::AudioClip>& audioClip,
-                                                                    bool saveVoice) {
-  (void)db;  // the take names the voice in the row once it is on disk
+                                                                    const std::string& videoRelPath, bool saveVoice) {
+  // The take names the voice in the row once it is on disk.
   std::exception_ptr first;
   Guarded(first, [] { engine::Microphone::End(""); });
-  if (capture) Guarded(first, [&] { capture->StopCapturing(); });
+  bool videoWhole = true;
+  if (capture) {
+    Guarded(first, [&] { capture->StopCapturing(); });
+    videoWhole = !first && !capture->Exception();
+  }
   for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) Guarded(first, [&] { group->RemoveRecorders(); });
 
   const double now = engine::Time::realtimeSinceStartup();
@@ -179,6 +181,14 @@ CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLi
   line << "(" << now << ") record duration:" << result.recordingDuration;
   engine::Log::Info(line.str());
 
+  if (saveVoice && videoWhole && !videoRelPath.empty()) {
+    Guarded(first, [&] {
+      Cartoons::Video video;
+      video.SceneId = sceneScript.Id;
+      video.Path = videoRelPath;
+      db.Insert(video);
+    });
+  }
   Guarded(first, [&] {
     if (!audioClip) throw engine::ArgumentException("the take has no microphone clip");
     result.trimmedAudioClip = TrimAndNormalizeAudio(*audioClip, result.recordingDuration);

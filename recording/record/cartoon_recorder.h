@@ -72,20 +72,24 @@ class CartoonRecorder {
   };
 
   // Starts a take on the stage and returns the microphone clip; the take's
-  // start on the real-time clock goes to `startRecordTime`. `capture` may be
-  // null (a warning is logged, the video row is still made). Throws
-  // StartRecordingException when anything fails.
+  // start on the real-time clock goes to `startRecordTime`, and the path of
+  // its video (relative to the data folder) to `videoRelPath`. `capture` may
+  // be null (a warning is logged, the video row is still made at the stop).
+  // Throws StartRecordingException when anything fails.
   static std::shared_ptr<engine::AudioClip> StartRecording(SQLite::SQLiteConnection& db, SkitCanvas& skitCanvas,
                                                            Cartoons::CartoonScene& sceneScript,
                                                            Reelcatch::ICapture* capture,
                                                            ICharacterEventSerializerFactory& factory,
-                                                           double& startRecordTime);
+                                                           double& startRecordTime, std::string& videoRelPath);
   // Ends the take that StartRecording began (exactly once per take). With
-  // `saveVoice` false (a take being thrown away) no WAV is written.
+  // `saveVoice` false (a take being thrown away) no WAV is written. The
+  // `Video` row naming `videoRelPath` is made only here, once the capture has
+  // stopped with its file complete, and only for a take that is kept: a take
+  // lost on the way (a full disk) never leaves a row naming a broken video.
   static StopRecordingResult StopRecording(SQLite::SQLiteConnection& db, double startRecordTime,
                                            Cartoons::CartoonScene& sceneScript, Reelcatch::ICapture* capture,
                                            const std::shared_ptr<engine::AudioClip>& audioClip,
-                                           bool saveVoice = true);
+                                           const std::string& videoRelPath, bool saveVoice = true);
 
   // A writer on the data folder's `relPath`, its folder made first; the file
   // and its header exist when this returns.

@@ -59,7 +59,7 @@ std::shared_ptr<Take> Take::Start(SQLite::SQLiteConnection& db, SkitCanvas& stag
   if (withCapture) take->MakeCaptureCamera(stage);
   try {
     take->_voice = CartoonRecorder::StartRecording(db, stage, take->_scene, take->_capture.Get(), factory,
-                                                   take->_startTime);
+                                                   take->_startTime, take->_videoPath);
   } catch (...) {
     // The recorder has undone its own part; the camera goes with the take.
     take->_state = EState::Discarded;
@@ -112,7 +112,7 @@ void Take::Stop(engine::Component* runner, bool keep, EndCallback onEnd) {
   _state = EState::Saving;
   try {
     CartoonRecorder::StopRecordingResult result =
-        CartoonRecorder::StopRecording(_db, _startTime, _scene, _capture.Get(), _voice, keep);
+        CartoonRecorder::StopRecording(_db, _startTime, _scene, _capture.Get(), _voice, _videoPath, keep);
     _duration = result.recordingDuration;
     _voice = result.trimmedAudioClip;
     _saveJob = result.saveJob;
@@ -180,6 +180,19 @@ void Take::Discard(const std::string& reason, const EndCallback& onEnd) {
   } catch (const std::exception& e) {
     // What is left is swept when the scene is next opened or at start-up.
     Log::Error(std::string("the take's rows could not be cleared: ") + e.what());
+  }
+  // The video, whole or cut off, when no row names it (a take lost before
+  // its video was named).
+  if (!_videoPath.empty()) {
+    bool named = true;
+    try {
+      named = Cartoons::IsFileNamedByAnyRow(_db, _videoPath);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("the take's video is left for the sweep: ") + e.what());
+    }
+    if (!named) {
+      if (const auto file = Cartoons::DataFilePath(_videoPath)) Cartoons::DeleteFileQuietly(*file);
+    }
   }
   // A voice written after all, or being written: no row names it.
   if (!_voicePath.empty()) {

@@ -104,6 +104,7 @@ class Take : public std::enable_shared_from_this<Take> {
   float _duration = 0.0f;
   std::shared_ptr<engine::AudioClip> _voice;
   std::string _voicePath;  // relative; the save's target
+  std::string _videoPath;  // relative; the capture's file
   std::shared_ptr<SavWav::IJob> _saveJob;
   std::string _stopFailure;  // the first failure of the stop, if any
   engine::Ref<engine::SceneObject> _captureObject;

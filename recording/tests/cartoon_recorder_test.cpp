@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "engine/audio/audio_clip.h"
@@ -70,13 +71,18 @@ class ProbeCapture : public ICapture {
   explicit ProbeCapture(bool failStart) : _failStart(failStart) {}
   std::shared_ptr<Reelcatch::CaptureOptions> CaptureOptions() const override { return _options; }
   void SetCaptureOptions(std::shared_ptr<Reelcatch::CaptureOptions> o) override { _options = std::move(o); }
-  std::exception_ptr Exception() const override { return nullptr; }
+  std::exception_ptr Exception() const override { return error; }
   void StartCapturing(const std::string& path, FramerateLock) override {
     if (_failStart) throw engine::IOException("cannot create the video file " + path);
     running = true;
   }
-  void StopCapturing() override { running = false; }
+  void StopCapturing() override {
+    running = false;
+    if (!stopError.empty()) throw engine::IOException(stopError);
+  }
   bool running = false;
+  std::exception_ptr error;  // a frame that failed during the take
+  std::string stopError;     // the stop cannot finish the file
 
  private:
   bool _failStart;
@@ -171,14 +177,16 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
   auto& db = Cartoons::DB::Connection();
   auto* capture = canvas_->RenderCamera()->sceneObject()->AddComponent<Reelcatch::ReelFakeCapture>();
   double start = 0;
-  auto clip = CartoonRecorder::StartRecording(db, *canvas_, scene_, capture, factory_, start);
+  std::string video;
+  auto clip = CartoonRecorder::StartRecording(db, *canvas_, scene_, capture, factory_, start, video);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->samples(), 120 * 44100);
   EXPECT_TRUE(engine::Microphone::IsRecording(""));
   EXPECT_FALSE(db.IsInTransaction());
 
   // Committed together: the scene's new paths and cleared music, two script
-  // rows and the video row, and four event files with their snapshots.
+  // rows, and four event files with their snapshots; the video is being
+  // written, and no row names it yet.
   const CartoonScene stored = *db.Find<CartoonScene>(scene_.Id);
   ASSERT_TRUE(stored.CameraScriptPath && stored.BackgroundScriptPath);
   EXPECT_EQ(stored.CameraScriptPath->rfind("camera-scripts/", 0), 0u);
@@ -191,9 +199,9 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
   std::set<int> ids;
   for (const auto& s : scripts) ids.insert(s.CharacterId);
   EXPECT_EQ(ids, (std::set<int>{4, 9}));
-  const auto videos = db.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, scene_.Id).ToList();
-  ASSERT_EQ(videos.size(), 1u);
-  std::set<std::string> expected = {*stored.CameraScriptPath, *stored.BackgroundScriptPath, *videos[0].Path};
+  EXPECT_EQ(Rows("Video"), 0);
+  EXPECT_EQ(video.rfind("videos/", 0), 0u) << video;
+  std::set<std::string> expected = {*stored.CameraScriptPath, *stored.BackgroundScriptPath, video};
   for (const auto& s : scripts) expected.insert(*s.ScriptPath);
   EXPECT_EQ(DataFiles(), expected);
   for (RecordableGroup* g : Groups()) EXPECT_TRUE(g->IsRecording());
@@ -202,9 +210,13 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
     pieces_[0]->SetLocalPosition({frame * 0.01f, 0, 0});
     harness_->RunFrames(1);
   }
-  auto result = CartoonRecorder::StopRecording(db, start, scene_, capture, clip);
+  auto result = CartoonRecorder::StopRecording(db, start, scene_, capture, clip, video);
   EXPECT_FALSE(engine::Microphone::IsRecording(""));
   EXPECT_FALSE(AnyGroupRecording());
+  // The video is complete: its row names it now.
+  const auto videos = db.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, scene_.Id).ToList();
+  ASSERT_EQ(videos.size(), 1u);
+  EXPECT_EQ(videos[0].Path, video);
   EXPECT_NEAR(result.recordingDuration, 0.5, 1e-3);  // 30 frames at 60 a second
   ASSERT_NE(result.trimmedAudioClip, nullptr);
   EXPECT_EQ(result.trimmedAudioClip->samples(),
@@ -225,39 +237,68 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
 TEST_F(CartoonRecorderTest, ATakeWithoutACaptureSaysSoAndStillMakesTheVideoRow) {
   LogCapture log;
   double start = 0;
-  auto clip = CartoonRecorder::StartRecording(Cartoons::DB::Connection(), *canvas_, scene_, nullptr, factory_, start);
+  std::string video;
+  auto clip =
+      CartoonRecorder::StartRecording(Cartoons::DB::Connection(), *canvas_, scene_, nullptr, factory_, start, video);
   EXPECT_TRUE(Logged(log, "no capture specified"));
+  CartoonRecorder::StopRecording(Cartoons::DB::Connection(), start, scene_, nullptr, clip, video);
   EXPECT_EQ(Rows("Video"), 1);
-  CartoonRecorder::StopRecording(Cartoons::DB::Connection(), start, scene_, nullptr, clip);
+}
+
+// A capture that failed during the take or at its stop (a full disk cuts
+// the file off before its index): the take is lost, and no row names the
+// broken video.
+TEST_F(CartoonRecorderTest, AVideoThatIsNotCompleteAtTheStopIsNamedByNoRow) {
+  for (bool failsAtStop : {false, true}) {
+    SCOPED_TRACE(failsAtStop ? "the stop fails" : "a frame failed");
+    auto& db = Cartoons::DB::Connection();
+    ProbeCapture capture(false);
+    double start = 0;
+    std::string video;
+    auto clip = CartoonRecorder::StartRecording(db, *canvas_, scene_, &capture, factory_, start, video);
+    harness_->RunFrames(6);
+    if (failsAtStop) {
+      capture.stopError = "No space left on device";
+    } else {
+      capture.error = std::make_exception_ptr(engine::IOException("No space left on device"));
+    }
+    try {
+      CartoonRecorder::StopRecording(db, start, scene_, &capture, clip, video);
+      EXPECT_FALSE(failsAtStop) << "the stop went through";
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(failsAtStop) << e.what();
+    }
+    EXPECT_EQ(Rows("Video"), 0);
+    if (scene_.AudioRecordingPath) SavWav::WaitForSave(SavWav::CalcAbsPath(*scene_.AudioRecordingPath));
+    Cartoons::CartoonTool::ClearRecording(db, scene_);
+  }
 }
 
 // A start that fails at any step leaves nothing behind: no rows, no files,
 // no microphone, no running capture or open event file, and the scene object
 // as the database holds it.
 TEST_F(CartoonRecorderTest, AStartThatFailsHalfwayLeavesNothingBehind) {
-  enum class Fault { CaptureCannotOpenItsFile, VideoRowCannotBeInserted, CharacterGroupWithoutCharacter };
-  for (Fault fault : {Fault::CaptureCannotOpenItsFile, Fault::VideoRowCannotBeInserted,
-                      Fault::CharacterGroupWithoutCharacter}) {
+  enum class Fault { CaptureCannotOpenItsFile, CharacterGroupWithoutCharacter };
+  for (Fault fault : {Fault::CaptureCannotOpenItsFile, Fault::CharacterGroupWithoutCharacter}) {
     SCOPED_TRACE(static_cast<int>(fault));
     auto& db = Cartoons::DB::Connection();
     const CartoonScene before = *db.Find<CartoonScene>(scene_.Id);
     ProbeCapture capture(fault == Fault::CaptureCannotOpenItsFile);
     SceneObject* stray = nullptr;
-    if (fault == Fault::VideoRowCannotBeInserted) db.Execute("alter table Video rename to VideoAway");
     if (fault == Fault::CharacterGroupWithoutCharacter) {
       stray = SceneObject::Create("Stray", canvas_->Characters());
       stray->AddComponent<RecordableGroup>(RecordableGroup::EType::Character);
     }
 
     double start = 0;
+    std::string video;
     try {
-      CartoonRecorder::StartRecording(db, *canvas_, scene_, &capture, factory_, start);
+      CartoonRecorder::StartRecording(db, *canvas_, scene_, &capture, factory_, start, video);
       ADD_FAILURE() << "the start went through";
     } catch (const StartRecordingException& e) {
       EXPECT_STREQ(e.what(), "Unable to Record Cartoon");
       EXPECT_FALSE(e.Reason().empty());
     }
-    if (fault == Fault::VideoRowCannotBeInserted) db.Execute("alter table VideoAway rename to Video");
     if (stray) engine::Object::DestroyImmediate(stray);
 
     EXPECT_FALSE(db.IsInTransaction());
@@ -273,9 +314,11 @@ TEST_F(CartoonRecorderTest, AStartThatFailsHalfwayLeavesNothingBehind) {
   }
   // And the stage records again afterwards.
   double start = 0;
-  auto clip = CartoonRecorder::StartRecording(Cartoons::DB::Connection(), *canvas_, scene_, nullptr, factory_, start);
+  std::string video;
+  auto clip =
+      CartoonRecorder::StartRecording(Cartoons::DB::Connection(), *canvas_, scene_, nullptr, factory_, start, video);
   EXPECT_EQ(Rows("CharacterScript"), 2);
-  CartoonRecorder::StopRecording(Cartoons::DB::Connection(), start, scene_, nullptr, clip);
+  CartoonRecorder::StopRecording(Cartoons::DB::Connection(), start, scene_, nullptr, clip, video);
 }
 
 TEST_F(CartoonRecorderTest, AGroupWhoseStopThrowsDoesNotKeepTheOthersOpen) {
@@ -283,10 +326,11 @@ TEST_F(CartoonRecorderTest, AGroupWhoseStopThrowsDoesNotKeepTheOthersOpen) {
   FailingStopFactory factory;
   ProbeCapture capture(false);
   double start = 0;
-  auto clip = CartoonRecorder::StartRecording(db, *canvas_, scene_, &capture, factory, start);
+  std::string video;
+  auto clip = CartoonRecorder::StartRecording(db, *canvas_, scene_, &capture, factory, start, video);
   harness_->RunFrames(6);
   LogCapture log;
-  EXPECT_THROW(CartoonRecorder::StopRecording(db, start, scene_, &capture, clip), engine::IOException);
+  EXPECT_THROW(CartoonRecorder::StopRecording(db, start, scene_, &capture, clip, video), engine::IOException);
   EXPECT_TRUE(Logged(log, "the disk is full"));
   EXPECT_FALSE(engine::Microphone::IsRecording(""));
   EXPECT_FALSE(capture.running);

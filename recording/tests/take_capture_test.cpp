@@ -26,6 +26,8 @@
 #include "recording/groups/recordable_group.h"
 #include "recording/playback/cartoon_player.h"
 #include "recording/record/cartoon_recorder.h"
+#include "recording/record/take.h"
+#include "platform/joiner/video_joiner.h"
 #include "recording/testing/scripted_take.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/characters/character.h"
@@ -141,7 +143,8 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
   Cartoons::CartoonScene scene = park.NewScene();
   BinaryEventFactory factory;
   double start = 0;
-  auto clip = CartoonRecorder::StartRecording(db, *stage, scene, capture, factory, start);
+  std::string videoPath;
+  auto clip = CartoonRecorder::StartRecording(db, *stage, scene, capture, factory, start, videoPath);
   const std::vector<RecordableGroup*> groups = RecordableGroup::FindRecordableGroups();
   ASSERT_EQ(groups.size(), 4u);
 
@@ -172,7 +175,7 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
     h.RunFrames(1);
   }
   engine::Engine::Get().RemovePhaseHook(engine::FramePhase::Render, hook);
-  auto result = CartoonRecorder::StopRecording(db, start, scene, capture, clip);
+  auto result = CartoonRecorder::StopRecording(db, start, scene, capture, clip, videoPath);
   EXPECT_EQ(capture->Exception(), nullptr);
   EXPECT_NEAR(result.recordingDuration, 3.0, 1e-3);
 
@@ -230,6 +233,79 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
   ExpectTakeVideo((h.Folder().data() / *videos[0].Path).string(), result.recordingDuration);
   ASSERT_TRUE(scene.AudioRecordingPath);
   EXPECT_NEAR(SavWav::GetLength(SavWav::CalcAbsPath(*scene.AudioRecordingPath)), result.recordingDuration, 1.0 / 44100);
+}
+
+// What libavformat says of a file's video: its length and its frames.
+struct Picture {
+  double seconds = 0;
+  int frames = 0;
+};
+Picture ProbeVideo(const std::string& path) {
+  engine::media::InputFormat format;
+  engine::media::AvCheck(engine::media::OpenInput(path, format), "opening " + path);
+  Picture p;
+  int video = -1;
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video = static_cast<int>(i);
+  }
+  if (video < 0) return p;
+  const AVStream* s = format->streams[video];
+  AVPacket* packet = av_packet_alloc();
+  std::int64_t end = 0;
+  while (av_read_frame(format.get(), packet) >= 0) {
+    if (packet->stream_index == video) {
+      ++p.frames;
+      end = std::max<std::int64_t>(end, packet->pts + packet->duration);
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  p.seconds = static_cast<double>(end) * av_q2d(s->time_base);
+  return p;
+}
+
+// A busy machine renders the stage 12 times a second while the capture runs
+// at 30: the take's video still lasts as long as its voice, and the export of
+// the two moves through the whole take instead of freezing on its last frame.
+TEST(TakeCapture, ATakeOfSlowFramesHasPictureAndVoiceOfTheSameLengthAndSoHasItsExport) {
+  testing::StageHarness h(SKIT_CONTENT_DIR, 1280, 720, 1.0 / 12.0);
+  if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
+  testing::ScriptedTake park(h);
+  SkitCanvas* stage = park.Stage();
+  ASSERT_NE(stage, nullptr);
+  auto& db = Cartoons::DB::Connection();
+  Cartoons::CartoonScene scene = park.NewScene();
+  BinaryEventFactory factory;
+  std::shared_ptr<Take> take = Take::Start(db, *stage, scene, factory);
+  ASSERT_NE(take->CaptureCamera(), nullptr);
+  const engine::Vector3 camera = stage->CameraPosition();
+  for (int frame = 1; frame <= 36; ++frame) {  // three seconds
+    stage->SetCameraPosition(camera + engine::Vector3(frame * 0.05f, 0, 0));
+    h.RunFrames(1);
+  }
+  EXPECT_EQ(take->CaptureError(), nullptr);
+  std::optional<Take::EEnd> end;
+  take->Stop(nullptr, true, [&](Take::EEnd e, const std::string&) { end = e; });
+  ASSERT_EQ(end, Take::EEnd::Kept);
+  EXPECT_NEAR(take->Duration(), 3.0, 1e-3);
+
+  const Cartoons::CartoonScene kept = testing::ScriptedTake::Reload(take->Scene());
+  const auto videos = db.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, kept.Id).ToList();
+  ASSERT_EQ(videos.size(), 1u);
+  ASSERT_TRUE(kept.AudioRecordingPath);
+  const std::string video = (h.Folder().data() / *videos[0].Path).string();
+  const std::string voice = SavWav::CalcAbsPath(*kept.AudioRecordingPath);
+  const double voiceSeconds = SavWav::GetLength(voice);
+  EXPECT_NEAR(voiceSeconds, 3.0, 1.0 / 44100);
+  const Picture taken = ProbeVideo(video);
+  EXPECT_NEAR(taken.seconds, voiceSeconds, 1.0 / 30.0 + 0.001);
+  EXPECT_NEAR(taken.frames, 90, 1);
+
+  const std::string film = (h.Folder().cache() / "film.mp4").string();
+  platform::joiner::JoinClips({{video, voice, ""}}, film);
+  const Picture exported = ProbeVideo(film);
+  EXPECT_NEAR(exported.seconds, voiceSeconds, 1.0 / 30.0 + 0.001);
+  EXPECT_NEAR(exported.frames, 90, 1) << "the picture stands still for part of the voice";
 }
 
 }  // namespace

@@ -267,7 +267,11 @@ bool ClapboardController::StoreTitled(const Cartoons::Cartoon& cartoon) {
 void ClapboardController::OnDone() {
   if (_done || _leaving || !_cartoon) return;
   _done = true;
-  _cartoon->Title = _titleField ? _titleField->Text() : std::string();
+  // An empty title is stored as the one the title card shows for it.
+  const std::string typed = _titleField ? _titleField->Text() : std::string();
+  _cartoon->Title = typed.find_first_not_of(" \t") == std::string::npos
+                        ? Cartoons::CartoonPresentableNames::DEFAULT_TITLE
+                        : typed;
   _cartoon->Director = _directorField ? _directorField->Text() : std::string();
   StoreTitled(*_cartoon);
   const Cartoons::Cartoon cartoon = *_cartoon;

@@ -174,7 +174,9 @@ void ExportVideoController::SweepLeftovers() {
 }
 
 std::string ExportVideoController::CalcExportFilename(const Cartoons::Cartoon& cartoon, std::time_t when) {
-  const std::string title = cartoon.Title ? CleanNamePart(*cartoon.Title) : "Untitled";
+  // The title the title card shows.
+  std::string title = CleanNamePart(Cartoons::CartoonPresentableNames::PresentableTitle(cartoon));
+  if (title.empty()) title = "Untitled";
   const std::string director = cartoon.Director ? CleanNamePart(*cartoon.Director) : "Anonymous";
   std::tm local{};
   localtime_r(&when, &local);

@@ -521,6 +521,8 @@ void MainMenuController::OnVorlo() {
     engine::Log::Warning(std::string("The gallery could not be opened: ") + e.what());
     _galleryOpen = false;
     FadeAmbientMusic(true);
+    // The tap is answered: the child learns why nothing opens.
+    Alert::Present("StandardAlert", NO_GALLERY_TITLE, NO_GALLERY_MESSAGE, "OK");
     return;
   }
   LogMenuEvent(QanalyticsEvents::MainMenu::GALLERY_STARTED);

@@ -65,6 +65,9 @@ class MainMenuController : public ScreenController,
   static constexpr const char* CAMERA_PERCENT = "MainMenuScrollerPercent";
   static constexpr float CAMERA_RATE = 10.0f;
   static constexpr float CAMERA_WAIT_PERIOD = 20.0f;
+  // What a tap on GALLERY says when the run has no gallery.
+  static constexpr const char* NO_GALLERY_TITLE = "No Gallery Here";
+  static constexpr const char* NO_GALLERY_MESSAGE = "There is no shared gallery to visit on this computer.";
 
   // The screen's layout, made by BuildScene.
   struct Layout {

@@ -16,6 +16,7 @@
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/graphics/ui_icons.h"
 #include "ui/styles/styled_label.h"
+#include "ui/widgets/widgets.h"
 
 namespace Skitmaster {
 
@@ -89,6 +90,8 @@ std::shared_ptr<SceneObject> MakeCellTemplate() {
   sliderObject->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(150.0f, 30.0f));
   auto* hit = sliderObject->AddComponent<engine::ui::Image>();
   hit->SetColor(Color::Clear());
+  // The knob is small to the eye; the finger gets the full height.
+  TouchTarget::Grow(sliderObject);
   auto* slider = sliderObject->AddComponent<engine::ui::Slider>();
   auto* fillArea = SceneObject::Create("FillArea", sliderObject);
   auto* fillAreaRect = fillArea->AddComponent<RectTransform>();

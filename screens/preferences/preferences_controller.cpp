@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "data/bundles/asset_providers.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "framework/anim/animation_constants.h"
@@ -22,6 +24,7 @@
 #include "screens/preferences/app_credits.h"
 #include "screens/preferences/settings_controller.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
+#include "ui/alerts/alert.h"
 #include "ui/motion/ui_utils.h"
 
 namespace Skitmaster {
@@ -235,16 +238,26 @@ void PreferencesController::OnAppCredits() {
   _leaving = AppCreditsController::ProceedToScreen();
 }
 
-void PreferencesController::OnThirdPartyLicenses() { WebView::ShowLocalWebPage(LICENSES_PAGE); }
+void PreferencesController::SayWhereThePageIs(const std::string& title, const std::string& address) {
+  Alert::Present("StandardAlert", title, std::string(NO_BROWSER_MESSAGE) + "\n" + address, "OK");
+}
+
+void PreferencesController::OnThirdPartyLicenses() {
+  if (WebView::ShowLocalWebPage(LICENSES_PAGE)) return;
+  SayWhereThePageIs("Licenses",
+                    (std::filesystem::path(engine::Application::streamingAssetsPath()) / LICENSES_PAGE).string());
+}
 
 void PreferencesController::OnPrivacyPolicy() { OpenPrivacyPolicy(); }
 
 void PreferencesController::OpenPrivacyPolicy() {
-  WebView::ShowWebPage(LocalizedAddress(BuildPages::PrivacyPolicyURL(), DeviceLanguageCode()));
+  const std::string address = LocalizedAddress(BuildPages::PrivacyPolicyURL(), DeviceLanguageCode());
+  if (!WebView::ShowWebPage(address)) SayWhereThePageIs("Privacy Policy", address);
 }
 
 void PreferencesController::OnTermsOfService() {
-  WebView::ShowWebPage(LocalizedAddress(BuildPages::TermsOfServiceURL(), DeviceLanguageCode()));
+  const std::string address = LocalizedAddress(BuildPages::TermsOfServiceURL(), DeviceLanguageCode());
+  if (!WebView::ShowWebPage(address)) SayWhereThePageIs("Terms of Service", address);
 }
 
 void PreferencesController::OnDebugSettings() {

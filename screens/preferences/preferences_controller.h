@@ -49,6 +49,10 @@ class PreferencesController : public ScreenController {
   static std::string LocalizedAddress(const std::string& address, const std::string& languageCode);
   // The privacy page in the system's browser, in the device's language.
   static void OpenPrivacyPolicy();
+  // When no browser could show a page (a machine without a desktop), an
+  // alert titled `title` gives its address instead.
+  static constexpr const char* NO_BROWSER_MESSAGE = "No web browser could open this page here. You can find it at:";
+  static void SayWhereThePageIs(const std::string& title, const std::string& address);
   // The device's language code, from the locale the system reports.
   static std::string DeviceLanguageCode();
 

@@ -11,6 +11,7 @@
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/graphics/ui_icons.h"
 #include "ui/styles/styled_label.h"
+#include "ui/widgets/widgets.h"
 
 namespace Skitmaster {
 
@@ -114,6 +115,7 @@ StoryArcScene* MakeCard(SceneObject* parent) {
   Icon(del->sceneObject(), "X", UIIcons::EIcon::X, Vec2(0.0f), 30.0f, Color::White());
   parts.DeleteButtonTransform = del->sceneObject()->GetComponent<RectTransform>();
   parts.DeleteButton = del->sceneObject()->AddComponent<engine::ui::Button>();
+  TouchTarget::Grow(del->sceneObject());
 
   // The star over the next scene to record.
   auto* crumb = SceneObject::Create("BreadCrumb", root);

@@ -31,7 +31,7 @@ bool EnsureSurface(int width, int height) {
 
 }  // namespace
 
-StageHarness::StageHarness(const std::string& contentDir, int width, int height) {
+StageHarness::StageHarness(const std::string& contentDir, int width, int height, double frameSeconds) {
   engine::Screen::SetSize(width, height);
   engine::Screen::SetDpi(160.0f);
   engine::Application::Config c;
@@ -40,7 +40,7 @@ StageHarness::StageHarness(const std::string& contentDir, int width, int height)
   c.resourcesPath = contentDir + "/Resources";
   c.streamingAssetsPath = contentDir + "/StreamingAssets";
   engine::Application::Configure(c);
-  _engine = std::make_unique<engine::Engine>(engine::EngineConfig{});
+  _engine = std::make_unique<engine::Engine>(engine::EngineConfig{true, frameSeconds});
   _hasGl = EnsureSurface(width, height);
   if (_hasGl) engine::render::RenderSystem::Install(*_engine);
   engine::render::RenderSettings::Reset();

@@ -20,8 +20,9 @@ namespace Skitmaster::testing {
 
 class StageHarness {
  public:
-  // `contentDir` holds the built Resources and StreamingAssets folders.
-  StageHarness(const std::string& contentDir, int width = 1280, int height = 720);
+  // `contentDir` holds the built Resources and StreamingAssets folders;
+  // each frame lasts `frameSeconds` of the headless clock.
+  StageHarness(const std::string& contentDir, int width = 1280, int height = 720, double frameSeconds = 1.0 / 60.0);
   ~StageHarness();
   StageHarness(const StageHarness&) = delete;
   StageHarness& operator=(const StageHarness&) = delete;

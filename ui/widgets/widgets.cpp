@@ -1,10 +1,13 @@
 #include "ui/widgets/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/graphic.h"
 #include "framework/math/math_utils.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/ui_tweens.h"
@@ -107,6 +110,21 @@ void UIMatchRectTransformSize::Update() {
 
 void SmallScreenScale::Awake() {
   if (ScreenUtils::IsSmallScreen()) transform()->SetLocalScale(transform()->localScale() * _scale);
+}
+
+engine::SceneObject* TouchTarget::Grow(engine::SceneObject* control, float minSize) {
+  auto* rect = control ? control->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!rect) return nullptr;
+  const engine::Vector2 size = rect->rect().size();
+  auto* area = engine::SceneObject::Create("TouchTarget", control);
+  area->transform()->SetSiblingIndex(0);
+  auto* areaRect = area->AddComponent<engine::ui::RectTransform>();
+  areaRect->PlaceAt(engine::Vector2(0.5f), engine::Vector2(0.0f),
+                    engine::Vector2(std::max(size.x, minSize), std::max(size.y, minSize)));
+  auto* image = area->AddComponent<engine::ui::Image>();
+  image->SetColor(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  image->SetRaycastTarget(true);
+  return area;
 }
 
 int DragThresholdInches::ThresholdPixels() {

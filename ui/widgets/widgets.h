@@ -156,6 +156,18 @@ class DragThresholdInches : public engine::Component {
   void Start() override;
 };
 
+// An invisible touch area centred on a small control, so that a child's
+// fingertip finds it: at least MIN_SIZE across (9 mm at 160 dpi, the screen
+// the layouts are drawn for), never smaller than the control. Its touches
+// go to the control's own handlers, as a touch on the control would.
+class TouchTarget {
+ public:
+  static constexpr float MIN_SIZE = 58.0f;
+  // Adds the area as the first child of `control` (under its pictures);
+  // returns it.
+  static engine::SceneObject* Grow(engine::SceneObject* control, float minSize = MIN_SIZE);
+};
+
 // A marker with no behaviour of its own, for scene data to put on objects.
 class SortingLayerExposed : public engine::Component {};
 

@@ -185,7 +185,8 @@ void BM_RealisticTake(benchmark::State& state) {
   for (auto _ : state) {
     Cartoons::CartoonScene scene = stage->take->NewScene();
     double start = 0;
-    auto clip = CartoonRecorder::StartRecording(db, *stage->canvas, scene, nullptr, factory, start);
+    std::string video;
+    auto clip = CartoonRecorder::StartRecording(db, *stage->canvas, scene, nullptr, factory, start, video);
     for (int frame = 0; frame < 60 * 60; ++frame) {
       const float t = static_cast<float>(frame) / 60.0f;
       // Two dragged at a time, a new pair every 5 s, each along a slow loop.
@@ -203,7 +204,7 @@ void BM_RealisticTake(benchmark::State& state) {
       }
       h.RunFrames(1);
     }
-    CartoonRecorder::StopRecording(db, start, scene, nullptr, clip);
+    CartoonRecorder::StopRecording(db, start, scene, nullptr, clip, video);
     characterBytes = CharacterBytes(scene);
     bytes = characterBytes + FileBytes(scene.CameraScriptPath) + FileBytes(scene.BackgroundScriptPath);
   }

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <chrono>
+#include <algorithm>
 
 #include "engine/core/engine.h"
 #include "engine/core/exception.h"
@@ -20,6 +23,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/testing/render_fixture.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/small_disk.h"
 #include "engine/testing/test_files.h"
 #include "platform/capture/async_capturing.h"
 #include "platform/capture/reel_capture.h"
@@ -75,8 +79,8 @@ VideoInfo Probe(const std::string& path) {
 // ReelCapture, in a headless engine running at `fps`.
 class CaptureTest : public ::testing::Test {
  protected:
-  void Start(double fps, int width = 1280, int height = 720) {
-    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{true, 1.0 / fps});
+  void Start(double fps, int width = 1280, int height = 720, bool windowed = false) {
+    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{!windowed, 1.0 / fps});
     engine::render::RenderSystem::Install(*engine_);
     engine::SceneObject* o = engine::SceneObject::Create("capture camera");
     camera_ = o->AddComponent<Camera>();
@@ -130,20 +134,65 @@ TEST_F(CaptureTest, PacingFollowsTheFrameRateWhetherTheCameraIsFasterOrSlower) {
   struct Case {
     double fps;
     int frames, captured;
+    FramerateLock lock;
   };
-  for (Case c : {Case{60, 59, 30}, Case{20, 20, 20}}) {
-    SCOPED_TRACE(c.fps);
+  // Slower than the frame rate, each picture stands for every frame time
+  // gone by since the last (21 frames of 1/20 s are 1.05 s: 32 frames),
+  // except offscreen, where each render is one frame of the video.
+  int n = 0;
+  for (Case c : {Case{60, 59, 30, FramerateLock::Unlocked}, Case{20, 21, 32, FramerateLock::Unlocked},
+                 Case{60, 59, 30, FramerateLock::Offscreen}, Case{20, 21, 21, FramerateLock::Offscreen}}) {
+    SCOPED_TRACE(std::to_string(c.fps) + " " + ToString(c.lock));
     Start(c.fps);
-    capture_->StartCapturing(dir_.File("pace" + std::to_string(static_cast<int>(c.fps)) + ".mp4"),
-                             FramerateLock::Offscreen);
+    const std::string path = dir_.File("pace" + std::to_string(++n) + ".mp4");
+    capture_->StartCapturing(path, c.lock);
+    const double start = engine::Time::time();
     Run(c.frames);
     EXPECT_EQ(Impl()->capturer()->framesCaptured(), c.captured);
-    if (c.fps < 30) {
-      EXPECT_LT(Impl()->nextCapture(), engine::Time::time());
-    }
+    EXPECT_EQ(Impl()->capturer()->readBacks(), std::min(c.frames, c.captured));
     capture_->StopCapturing();
+    const VideoInfo v = Probe(path);
+    EXPECT_EQ(v.packets, c.captured);
+    if (c.lock == FramerateLock::Unlocked) {
+      EXPECT_NEAR(v.seconds, engine::Time::time() - start, 1.0 / 30.0 + 0.001);
+    }
     engine_.reset();
   }
+}
+
+// A window run on a busy machine: every frame takes 70 ms of the wall clock
+// (a frame hook that sleeps), so the camera renders about 14 times a second
+// against a 30 fps capture. The video still lasts as long as the capture ran.
+TEST_F(CaptureTest, SlowFramesOfAWindowRunAreRepeatedSoTheVideoLastsAsLongAsTheCapture) {
+  Start(60, 1280, 720, /*windowed=*/true);
+  const engine::Connection sleeper = engine_->AddPhaseHook(
+      engine::FramePhase::Animate, [] { std::this_thread::sleep_for(std::chrono::milliseconds(70)); });
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  auto tick = [&] {
+    const Clock::time_point now = Clock::now();
+    engine_->Tick(std::chrono::duration<double>(now - last).count());
+    last = now;
+  };
+  tick();
+  const std::string path = dir_.File("busy.mp4");
+  capture_->StartCapturing(path, FramerateLock::Unlocked);
+  const double start = engine::Time::time();
+  for (int i = 0; i < 30; ++i) {
+    camera_->SetBackgroundColor(engine::Color(i / 30.0f, 0.6f, 0.4f, 1.0f));
+    tick();
+  }
+  capture_->StopCapturing();
+  const double seconds = engine::Time::time() - start;
+  engine_->RemovePhaseHook(engine::FramePhase::Animate, sleeper);
+  EXPECT_EQ(capture_->Exception(), nullptr) << Message(capture_->Exception());
+  EXPECT_GT(seconds, 30 * 0.07);
+  EXPECT_EQ(Impl()->capturer()->readBacks(), 30);
+
+  const VideoInfo v = Probe(path);
+  EXPECT_DOUBLE_EQ(v.frameRate, 30.0);
+  EXPECT_EQ(v.packets, Impl()->capturer()->framesCaptured());
+  EXPECT_NEAR(v.seconds, seconds, 1.0 / 30.0 + 0.001);
 }
 
 TEST_F(CaptureTest, AStartThatCannotCreateItsFileFailsCleanlyAndTheNextStartWorks) {
@@ -181,29 +230,6 @@ TEST_F(CaptureTest, ARefusedFrameSetsExceptionAndCaptureGoesOn) {
   EXPECT_EQ(Message(capture_->Exception()), "unable to capture frame");
 }
 
-// The process may write files of at most `bytes` while this lives; a write
-// past that fails with "File too large" (the signal it raises is ignored).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldSignal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldSignal_)(int) = nullptr;
-};
-
 TEST_F(CaptureTest, AnEncoderThatFailsMidCaptureRefusesTheNextFramesAndStopThrowsItsError) {
   Start(60);
   // Grain everywhere: frames the encoder cannot squeeze into a few bytes.
@@ -217,7 +243,7 @@ TEST_F(CaptureTest, AnEncoderThatFailsMidCaptureRefusesTheNextFramesAndStopThrow
   LogCapture log;
   capturer.startCapturing(full);
   {
-    FileSizeLimit disk(4096);
+    engine::testing::FileSizeLimit disk(4096);
     bool refused = false;
     for (int i = 0; i < 300 && !refused; ++i) refused = !capturer.captureFrame(picture->Bind());
     EXPECT_TRUE(refused) << "the encoder never failed";

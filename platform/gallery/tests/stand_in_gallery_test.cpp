@@ -306,6 +306,27 @@ TEST_F(GalleryTest, TheOverlayListsTheItemsTakesTouchesAndAnswersWhatIsAdded) {
   EXPECT_EQ(behindClicks, 1);
 }
 
+// The "+" on a card is as big as a child's fingertip (9 mm, 57 pixels at
+// 160 dpi), and a tap on it adds the card's item.
+TEST_F(GalleryTest, EachCardsPlusIsAFingertipAcrossAndATapOnItAddsTheItem) {
+  GalleryFolder folder;
+  Start(folder.dir);
+  Show();
+  SceneObject* card = Find("Item robo-1");
+  ASSERT_NE(card, nullptr);
+  SceneObject* plus = nullptr;
+  card->ForEachInHierarchy([&](SceneObject& o) {
+    if (!plus && o.name() == "Plus") plus = &o;
+  });
+  ASSERT_NE(plus, nullptr);
+  const auto c = plus->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+  EXPECT_GE(c[2].x - c[0].x, 57.0f);
+  EXPECT_GE(c[2].y - c[0].y, 57.0f);
+  // Near its edge, still the card's.
+  Tap(Vector2(c[0].x + 4.0f, (c[0].y + c[2].y) * 0.5f));
+  EXPECT_EQ(Count("add"), 1);
+}
+
 TEST_F(GalleryTest, TheBackKeyClosesTheOverlayAndASecondShowingClosesTheFirst) {
   GalleryFolder folder;
   Start(folder.dir);
