@@ -189,7 +189,8 @@ TEST_F(DrawCharacterScreen, ABlobIsSavedOnForwardAsANewDrawnCharacter) {
   const Cartoons::Character row = DrawnCharacters().back();
   EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Drawn Character"));
   EXPECT_TRUE(row.IsCustom);
-  EXPECT_FALSE(row.IsHidden);
+  // Not in the library until it is finished.
+  EXPECT_TRUE(row.IsHidden);
   auto* extrude = ScreenOf<ExtrudeDrawnCharacterController>(EScreens::ExtrudeDrawnCharacter);
   ASSERT_TRUE(extrude);
   EXPECT_EQ(extrude->Record()->CharacterId, row.Id);
@@ -349,6 +350,7 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
   EXPECT_NE(std::find(cast.begin(), cast.end(), id), cast.end());
   const Cartoons::Character row = *Cartoons::CharacterMethods::CharacterWithId(id);
   EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Blob"));
+  EXPECT_FALSE(row.IsHidden);
   EXPECT_FLOAT_EQ(DrawingOf(id)->ExtrudeAmount, depth);
   // The photographs replace the placeholders.
   ASSERT_TRUE(row.ThumbnailName && row.MedallionName);

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "data/db/character_methods.h"
 #include "data/db/rows.h"
 #include "data/share/cartoon_serializer.h"
+#include "engine/render/png.h"
 #include "platform/zip/zip.h"
 
 namespace Cartoons {
@@ -22,7 +24,7 @@ class SerializeTool {
   static constexpr const char* DATABASE_NAME = "database.db";
   // The folders a row's file may lie in, one per kind of file.
   static constexpr const char* CUSTOM_CHARACTERS_FOLDER = "custom-characters";
-  static constexpr const char* DRAWN_CHARACTERS_FOLDER = "drawn-characters";
+  static constexpr const char* DRAWN_CHARACTERS_FOLDER = DrawnCharacterMethods::DRAWN_CHARACTERS_FOLDER;
   static constexpr const char* CUSTOM_BACKGROUNDS_FOLDER = "custom-backgrounds";
   // What an item may hold: a top row has at most this many rows of each
   // edit table.

@@ -351,10 +351,11 @@ void ExtrudeDrawnCharacterController::OnNamed(const std::string& text) {
   try {
     if (auto row = Cartoons::CharacterMethods::CharacterWithId(id)) {
       row->HumanReadableName_en = text.empty() ? std::string(DrawnCharacterFiles::DEFAULT_NAME) : text;
+      row->IsHidden = false;  // finished: it joins the library
       Cartoons::DB::Connection().Update(*row);
     }
   } catch (const std::exception& e) {
-    engine::Log::Exception(e);  // it keeps the name "Drawn Character"
+    engine::Log::Exception(e);  // unfinished, the next start removes it
   }
   const float depth = ExtrudeSlider() ? ExtrudeSlider()->value() : kSliderStart;
   char value[32];

@@ -7,6 +7,7 @@
 #include "bridge/crash/crash_reporting.h"
 #include "data/catalog/asset_catalog.h"
 #include "data/db/cartoon_tool.h"
+#include "data/db/character_methods.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "engine/core/application.h"
@@ -177,6 +178,8 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
   co_await Cartoons::AssetCatalog::LoadAndMergeCatalog(runner, connection);
   // A take cut off by the app's end (a kill, a crash) leaves no half take.
   Guard([&connection] { Cartoons::CartoonTool::SweepInterruptedTakes(connection); });
+  // So does a drawn character that was never finished.
+  Guard([&connection] { Cartoons::DrawnCharacterMethods::SweepUnfinished(connection); });
 
   Guard([] {
     static std::shared_ptr<LogHandler> s_logHandler;
