@@ -84,12 +84,12 @@ class SerializeTool {
   // `path` names a file directly in `folder` ("custom-characters/x.png");
   // with `optional`, no path passes too.
   static void RequireInFolder(const Text& path, std::string_view folder, std::string_view what, bool optional = false);
-  // The file `path` names in the item folder is a PNG within the size the
-  // app reads.
-  static void RequirePicture(const std::string& itemFolder, const Text& path);
+  // The file `path` names in the item folder is a whole PNG, no larger than
+  // `max` (the size the app reads for that kind of picture).
+  static void RequirePicture(const std::string& itemFolder, const Text& path, engine::render::png::MaxSize max = {});
   // At most MAX_EDIT_ROWS rows of `table` whose `column` is `id`.
   static void RequireFewEditRows(SQLite::SQLiteConnection& item, const std::string& table, const std::string& column,
-                                 int id);
+                                 std::int64_t id);
 };
 
 }  // namespace Cartoons
