@@ -217,16 +217,18 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   }
   DestroyProgressIndicator();
   const int id = _requiredData->CharacterId;
-  try {
-    MeshCache::Put(DrawCharacterController::GenDrawnCharacterMeshCacheName(id), *mesh);
-  } catch (const std::exception& e) {
-    // The figure is still shown; the stage rebuilds it from the drawing.
-    engine::Log::Exception(e);
-  }
   auto& connection = Cartoons::DB::Connection();
   std::optional<Cartoons::DrawnCharacter> drawn = connection.Table<Cartoons::DrawnCharacter>()
                                                       .Where(&Cartoons::DrawnCharacter::CharacterId, id)
                                                       .FirstOrDefault();
+  try {
+    const auto image = drawn ? Cartoons::DrawnCharacterMethods::AbsImagePath(*drawn) : std::nullopt;
+    if (!image) throw engine::MissingException("the drawn character " + std::to_string(id) + " names no drawing");
+    MeshCache::Put(DrawCharacterController::GenDrawnCharacterMeshCacheName(id, image->string()), *mesh);
+  } catch (const std::exception& e) {
+    // The figure is still shown; the stage rebuilds it from the drawing.
+    engine::Log::Exception(e);
+  }
   SceneObject* figure = nullptr;
   try {
     if (!drawn) throw engine::MissingException("the drawn character " + std::to_string(id) + " has no row");
