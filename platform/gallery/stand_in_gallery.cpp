@@ -155,7 +155,7 @@ struct StandInGallery::State {
     asset->set_content_type(item.contentType);
     answers->Answer(showing->add_asset_callback(), Serialize(r));
     Analytics("GalleryItemAdded", {{"resource_name", item.resourceName}, {"content_type", item.contentType}});
-    if (auto* o = overlay.Get()) GalleryOverlay::MarkAdded(o, item.resourceName);
+    if (auto* o = overlay.Get()) GalleryOverlay::Mark(o, item.resourceName, GalleryOverlay::CardState::Adding);
   }
 
   void Close(bool byBackKey) {
@@ -252,6 +252,14 @@ void StandInGallery::downloadContent(const Bytes& bytes) {
                                  answers->idle.notify_all();
                                }),
                                done});
+}
+
+bool StandInGallery::reportItem(const std::string& resourceName, bool added) {
+  auto* o = _state->overlay.Get();
+  if (!o || !_state->showing) return false;
+  // A card that could not be added can be tapped again.
+  if (!added) _state->added.erase(resourceName);
+  return GalleryOverlay::Mark(o, resourceName, added ? GalleryOverlay::CardState::Added : GalleryOverlay::CardState::Failed);
 }
 
 std::optional<Bytes> StandInGallery::getResult(const std::string& resultKey) {

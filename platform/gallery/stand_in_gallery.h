@@ -6,7 +6,8 @@
 // gallery is made (GalleryIndex): one item a line, each naming a file inside
 // the folder. showGallery puts up a modal overlay that lists the items; it
 // takes every touch and the back key while it is up. Tapping an item answers
-// it as an Asset (resource name, title, content type); the close button and
+// it as an Asset (resource name, title, content type), and its card shows
+// how the app's import of it goes (reportItem); the close button and
 // the back key close the overlay and answer the exit. downloadContent copies
 // the item's file in chunks on a thread of its own to "<file_path>.part",
 // answering progress after each chunk, renames it to file_path when it is
@@ -38,6 +39,10 @@ class StandInGallery : public IGallerySdk {
   void showGallery(const Bytes& request) override;
   void downloadContent(const Bytes& request) override;
   std::optional<Bytes> getResult(const std::string& resultKey) override;
+  // A tapped card says "Adding..." until the app reports the item: then
+  // "Added!", or that it could not be added (and it can be tapped again).
+  // Shown while the overlay is up.
+  bool reportItem(const std::string& resourceName, bool added) override;
 
   const GalleryIndex& index() const;
   // Bytes copied a chunk (the last chunk may be shorter).
