@@ -46,6 +46,7 @@ const Color kCardColors[] = {Color(1.0f, 0.890f, 0.780f), Color(0.847f, 0.953f, 
                              Color(0.957f, 0.882f, 1.0f)};
 
 constexpr int kMinFontSize = 14;
+constexpr int kMaxThumbnailSide = 1024;
 constexpr int kSortingOrder = 29000;  // above the app, below the native dialogs
 
 SceneObject* Child(SceneObject* parent, const std::string& name) {
@@ -72,7 +73,9 @@ std::string KindOf(const std::string& contentType) {
 std::shared_ptr<engine::render::Texture2D> LoadThumbnail(const GalleryItem& item) {
   if (item.thumbnail.empty()) return nullptr;
   try {
-    auto image = engine::render::png::ReadFile(item.thumbnail.string(), {2048, 2048});
+    // A card's picture is a few hundred pixels across: a larger one is
+    // refused before it is decoded.
+    auto image = engine::render::png::ReadFile(item.thumbnail.string(), {kMaxThumbnailSide, kMaxThumbnailSide});
     auto texture = engine::render::Texture2D::Create(image.width, image.height);
     texture->LoadImage(std::move(image));
     return texture;

@@ -12,7 +12,9 @@
 // the item's file in chunks on a thread of its own to "<file_path>.part",
 // answering progress after each chunk, renames it to file_path when it is
 // complete, and always answers the completion, after a failed copy too (the
-// part file is deleted then, and no file is at file_path).
+// part file is deleted then, and no file is at file_path). It copies only
+// the file the index listed, not a link or another file put in its place
+// since, and no item larger than kMaxItemBytes.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,6 +49,9 @@ class StandInGallery : public IGallerySdk {
   const GalleryIndex& index() const;
   // Bytes copied a chunk (the last chunk may be shorter).
   static constexpr std::size_t kChunkSize = 64 * 1024;
+  // The largest item it hands over: no shared item the app takes is larger
+  // (the app's archive limit). A larger one fails before anything is copied.
+  static constexpr std::uint64_t kMaxItemBytes = std::uint64_t{64} << 20;
 
   // The overlay is up; it takes the back key while it is (and in the frame
   // it closed by the back key).
