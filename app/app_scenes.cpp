@@ -1,10 +1,13 @@
 #include "app/app_scenes.h"
 
+#include "bridge/gallery/asset_importer.h"
 #include "characters/background_select_controller.h"
 #include "characters/character_select_controller.h"
 #include "characters/customize/customize_character_controller.h"
+#include "data/share/temp_directory.h"
 #include "drawing/character/draw_character_controller.h"
 #include "drawing/character/drawn_character_files.h"
+#include "drawing/mesh/mesh_cache.h"
 #include "drawing/setting/draw_background_controller.h"
 #include "drawing/character/extrude_drawn_character_controller.h"
 #include "engine/animation/animator.h"
@@ -57,6 +60,9 @@ void AppScenes::RegisterAll() {
   // drawings taken back for more work in an earlier run are gone.
   DrawCharacterController::RegisterDrawnCharacterBuilder();
   DrawnCharacterFiles::EmptyReturnedDrawings();
+  MeshCache::SweepPartials();
+  Assets::AssetImporter::SweepDownloads();
+  Cartoons::TempDirectory::SweepLeftovers();
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
     if (state.backingScene.empty() || engine::SceneManager::IsRegistered(state.backingScene)) continue;
     const EScreens screen = AppScreensEnum::ParseScreenEnum(state.name);

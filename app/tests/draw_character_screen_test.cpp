@@ -137,7 +137,25 @@ class DrawCharacterScreen : public testing::BootTest {
     Tap(Vector2(corners[0].x + (corners[2].x - corners[0].x) * t, (corners[0].y + corners[2].y) * 0.5f));
     engine::testing::RunFrames(2);
   }
-  fs::path MeshFile(int id) const { return cache() / "mesh-cache" / ("drawncharacter" + std::to_string(id) + ".bobj"); }
+  // The mesh file stored for the character's drawing (named by the id and
+  // a hash of the drawing), or an empty path.
+  fs::path MeshFile(int id) const {
+    const std::string prefix = "drawncharacter" + std::to_string(id) + "-";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(cache() / "mesh-cache", ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.starts_with(prefix) && name.ends_with(".bobj")) return e.path();
+    }
+    return {};
+  }
+  std::size_t MeshFilesOf(int id) const {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(cache() / "mesh-cache", ec)) {
+      n += e.path().filename().string().starts_with("drawncharacter" + std::to_string(id) + "-") ? 1 : 0;
+    }
+    return n;
+  }
   // The stage's character of the id, or null.
   static Character* OnStage(int id) {
     SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
@@ -259,7 +277,8 @@ TEST_F(DrawCharacterScreen, ABlobIsSavedOnForwardAsANewDrawnCharacter) {
   const Cartoons::Character row = DrawnCharacters().back();
   EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Drawn Character"));
   EXPECT_TRUE(row.IsCustom);
-  EXPECT_FALSE(row.IsHidden);
+  // Not in the library until it is finished.
+  EXPECT_TRUE(row.IsHidden);
   auto* extrude = ScreenOf<ExtrudeDrawnCharacterController>(EScreens::ExtrudeDrawnCharacter);
   ASSERT_TRUE(extrude);
   EXPECT_EQ(extrude->Record()->CharacterId, row.Id);
@@ -502,6 +521,7 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
   EXPECT_NE(std::find(cast.begin(), cast.end(), id), cast.end());
   const Cartoons::Character row = *Cartoons::CharacterMethods::CharacterWithId(id);
   EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Blob"));
+  EXPECT_FALSE(row.IsHidden);
   EXPECT_FLOAT_EQ(DrawingOf(id)->ExtrudeAmount, depth);
   // The photographs replace the placeholders.
   ASSERT_TRUE(row.ThumbnailName && row.MedallionName);
@@ -619,6 +639,27 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
   ASSERT_NE(OnStage(id), nullptr);
   ASSERT_TRUE(fs::exists(MeshFile(id)));
   EXPECT_EQ(fs::file_size(MeshFile(id)), 12 + 32 * vertices + 4 * indices);
+  Shutdown();
+
+  // Another drawing under the same id (its right half rubbed out): the mesh
+  // stored for the first is not taken for it, the figure is built afresh.
+  {
+    const fs::path drawingFile = data() / *DrawingOf(id)->ImagePath;
+    engine::render::Image picture = engine::render::png::ReadFile(drawingFile.string());
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = picture.width / 2; x < picture.width; ++x) {
+        picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * picture.channels + 3] = 0;
+      }
+    }
+    engine::render::png::WriteFile(drawingFile.string(), picture);
+  }
+  {
+    engine::testing::LogCapture log;
+    RecordScreenWith({stock, id});
+    EXPECT_TRUE(log.Contains(engine::LogType::Info, "save mesh:"));
+  }
+  ASSERT_NE(OnStage(id), nullptr);
+  EXPECT_EQ(MeshFilesOf(id), 2u);
 }
 
 TEST_F(DrawCharacterScreen, BackFromTheFigureRemovesItsRowsAndReopensTheDrawing) {

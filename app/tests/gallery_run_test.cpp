@@ -348,5 +348,31 @@ TEST_F(GalleryRun, TwoSharedItemsAddedInTheGalleryJoinTheLibraryOnceAndAreOffere
   EXPECT_TRUE(std::any_of(playsets.begin(), playsets.end(), [](const auto& p) { return p.Name == "IDEA LAB"; }));
 }
 
+// A shared item that the import refuses (its zip is damaged) says so on
+// its card, while the gallery is still up, and the good item beside it
+// says "Added!" and joins the library.
+TEST_F(GalleryRun, ARefusedItemSaysOnItsCardThatItCouldNotBeAddedAndTheGoodOneIsAdded) {
+  ASSERT_NO_FATAL_FAILURE(MakeGalleryFolder());
+  std::ofstream(gallery_ / "gus.zip", std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+  Script script = OpenTheGallery();
+  script.Taps({225, 342}, {12.0}).Taps({502, 342}, {13.0});
+  const std::string shot = (root() / "refused.png").string();
+  ASSERT_EQ(Run("refused", script.Text(), 17 * 60, shot), 0) << Log("refused");
+  if (const char* keep = std::getenv("SKIT_KEEP_SCREENSHOTS")) {
+    fs::copy_file(shot, fs::path(keep) / "gallery_refused.png", fs::copy_options::overwrite_existing);
+  }
+  const engine::render::Image picture = engine::render::png::ReadFile(shot);
+  const auto red = [](int r, int g, int b) { return r > 200 && g < 100 && b < 110; };
+  const auto green = [](int r, int g, int b) { return r < 80 && g > 170 && b > 100 && b < 150; };
+  // The bands under the cards' pictures.
+  EXPECT_GT(PixelsNear(picture, {225, 211}, 30, red), 1500) << "the refused card";
+  EXPECT_EQ(PixelsNear(picture, {225, 211}, 30, green), 0) << "the refused card says it was added";
+  EXPECT_GT(PixelsNear(picture, {502, 211}, 30, green), 1500) << "the added card";
+  const Library lib = ReadLibrary();
+  EXPECT_EQ(lib.characters, 0);
+  EXPECT_EQ(lib.settings, 1) << Log("refused");
+  EXPECT_TRUE(DownloadLeftovers().empty());
+}
+
 }  // namespace
 }  // namespace Skitmaster::testing

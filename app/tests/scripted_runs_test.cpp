@@ -262,4 +262,143 @@ TEST_F(ScriptedRuns, AKillAtAnyMomentOfATakeLeavesNoHalfTakeAfterTheNextStart) {
   EXPECT_GT(whole, 0);
 }
 
+// The script of a child who, on character select (at 1920x1080), taps DRAW,
+// draws a filled ring, goes forward to the turntable, taps FINISH, types the
+// name "Blob" and confirms.
+std::string DrawAndFinishScript() {
+  std::vector<std::pair<double, std::string>> lines;
+  int finger = 0;
+  auto tap = [&](double t, double x, double y) {
+    ++finger;
+    lines.emplace_back(t, std::to_string(t) + " down " + std::to_string(finger) + " " + std::to_string(x) + " " + std::to_string(y));
+    lines.emplace_back(t + 0.05, std::to_string(t + 0.05) + " up " + std::to_string(finger) + " " + std::to_string(x) + " " +
+                                     std::to_string(y));
+  };
+  tap(8.0, 1822, 573);  // DRAW
+  ++finger;
+  for (int i = 0; i <= 48; ++i) {
+    const double a = i / 48.0 * 6.2832, t = 11.0 + i / 60.0;
+    lines.emplace_back(t, std::to_string(t) + (i == 0 ? " down " : " move ") + std::to_string(finger) + " " +
+                              std::to_string(960 + 200 * std::cos(a)) + " " + std::to_string(560 + 200 * std::sin(a)));
+  }
+  lines.emplace_back(11.9, "11.9 up " + std::to_string(finger) + " 1160 560");
+  tap(12.5, 110, 580);    // the fill tool
+  tap(13.0, 960, 560);    // inside the ring
+  tap(13.5, 110, 715);    // the pen again
+  tap(14.5, 1840, 1004);  // forward: the turntable
+  tap(24.0, 1778.5, 1004);  // FINISH
+  tap(30.0, 960, 520);    // the name's field
+  lines.emplace_back(30.5, "30.5 text Blob");
+  tap(32.0, 1840, 1004);  // done
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text;
+  for (const auto& l : lines) text += l.second + "\n";
+  return text;
+}
+
+// The drawn characters of a library, and the files of "drawn-characters"
+// that no row names.
+struct DrawnLibrary {
+  std::vector<Cartoons::Character> rows;
+  std::vector<std::string> unnamedFiles;
+};
+DrawnLibrary ReadDrawn(const fs::path& data) {
+  DrawnLibrary lib;
+  SQLite::SQLiteConnection c(data / "database.db");
+  lib.rows = c.Table<Cartoons::Character>().Where(&Cartoons::Character::BundleName, Cartoons::Character::TEMPLATE_BUNDLENAME).ToList();
+  std::set<std::string> named;
+  for (const auto& ch : lib.rows) {
+    named.insert(ch.ThumbnailName.value_or(""));
+    named.insert(ch.MedallionName.value_or(""));
+  }
+  for (const auto& d : c.Table<Cartoons::DrawnCharacter>().ToList()) {
+    const std::string image = d.ImagePath.value_or("");
+    named.insert(image);
+    named.insert(image.substr(0, image.size() - 4) + ".picker");
+  }
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(data / "drawn-characters", ec)) {
+    const std::string relative = "drawn-characters/" + e.path().filename().string();
+    if (!named.contains(relative)) lib.unnamedFiles.push_back(relative);
+  }
+  return lib;
+}
+
+// A kill between forward on the canvas and the name given after FINISH: the
+// next start leaves the library with only finished drawn characters (the
+// one finished before stays whole), and the next drawing is finished.
+TEST_F(ScriptedRuns, AKillBeforeADrawnCharacterIsFinishedLeavesNothingOfItAfterTheNextStart) {
+  const std::string drawScript = dir.File("draw.input");
+  std::ofstream(drawScript) << DrawAndFinishScript();
+  const std::vector<std::string> drawArgs = {"--size", "1920x1080", "--scene", "CharacterSelect", "--frames", "2200",
+                                             "--input", drawScript};
+  // A library with one finished drawn character.
+  const fs::path seed = dir.File("seed");
+  fs::create_directories(seed / "data");
+  fs::create_directories(seed / "cache");
+  ASSERT_EQ(RunProgram(seed, drawArgs), 0) << ReadLog(seed);
+  const DrawnLibrary seeded = ReadDrawn(seed / "data");
+  ASSERT_EQ(seeded.rows.size(), 1u) << ReadLog(seed);
+  ASSERT_EQ(seeded.rows[0].HumanReadableName_en, std::optional<std::string>("Blob"));
+  ASSERT_FALSE(seeded.rows[0].IsHidden);
+
+  struct Moment {
+    const char* name;
+    const char* line;  // the log line after which the kill comes
+    int delayMs;
+  };
+  const Moment moments[] = {
+      {"just_after_the_save", "rle - raw size", 0},
+      {"on_the_turntable", "save mesh:", 0},
+      {"while_it_spins_or_is_named", "save mesh:", 2500},
+  };
+  constexpr std::size_t kMoments = std::size(moments);
+  std::vector<fs::path> roots;
+  for (const auto& m : moments) {
+    roots.push_back(fs::path(dir.File(m.name)));
+    fs::copy(seed, roots.back(), fs::copy_options::recursive);
+    fs::remove(roots.back() / "data" / "skitmaster.lock");
+  }
+  std::vector<bool> killed(kMoments, false);
+  std::vector<int> restarted(kMoments, -1);
+  auto trial = [&](std::size_t i) {
+    const pid_t pid = StartProgram(roots[i], drawArgs);
+    if (AwaitLine(roots[i], pid, moments[i].line)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(moments[i].delayMs));
+      killed[i] = ::kill(pid, SIGKILL) == 0;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    killed[i] = killed[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    fs::rename(roots[i] / "run.log", roots[i] / "killed.log");
+    restarted[i] = RunProgram(roots[i], {"--scene", "CharacterSelect", "--frames", "120"});
+  };
+  std::vector<std::thread> running;
+  for (std::size_t i = 0; i < kMoments; ++i) running.emplace_back(trial, i);
+  for (auto& t : running) t.join();
+  for (std::size_t i = 0; i < kMoments; ++i) {
+    SCOPED_TRACE(moments[i].name);
+    const auto killedLog = ReadBytes((roots[i] / "killed.log").string());
+    ASSERT_TRUE(killed[i]) << "the run ended before the kill:\n" << std::string(killedLog.begin(), killedLog.end());
+    ASSERT_EQ(restarted[i], 0) << ReadLog(roots[i]);
+    const DrawnLibrary lib = ReadDrawn(roots[i] / "data");
+    ASSERT_EQ(lib.rows.size(), 1u) << "an unfinished drawn character stayed";
+    EXPECT_EQ(lib.rows[0].Id, seeded.rows[0].Id);
+    EXPECT_FALSE(lib.rows[0].IsHidden);
+    for (const auto& f : lib.unnamedFiles) ADD_FAILURE() << f << " is named by no row";
+    for (const auto& p : {lib.rows[0].ThumbnailName, lib.rows[0].MedallionName}) {
+      EXPECT_TRUE(fs::is_regular_file(roots[i] / "data" / p.value_or("-"))) << p.value_or("");
+    }
+  }
+  // The next drawing, from the first of these libraries, is finished.
+  ASSERT_EQ(RunProgram(roots[0], drawArgs), 0) << ReadLog(roots[0]);
+  const DrawnLibrary after = ReadDrawn(roots[0] / "data");
+  ASSERT_EQ(after.rows.size(), 2u);
+  for (const auto& row : after.rows) {
+    EXPECT_FALSE(row.IsHidden);
+    EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Blob"));
+  }
+  EXPECT_TRUE(after.unnamedFiles.empty());
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
 #include "framework/files/file_utils.h"
+#include "platform/dialogs/native_dialogs.h"
+#include "platform/gallery/gallery_sdk.h"
 
 namespace Skitmaster::Assets {
 
@@ -37,7 +39,42 @@ void RequireDownloadedFile(const std::string& zipPath) {
   }
 }
 
+// The gallery shows how the item came out when it can (its card); else a
+// failure is said in an alert.
+void TellTheChild(const AssetImporter::ImportTask& task) {
+  const bool added = task.State == AssetImporter::ImportState::FINISHED;
+  bool shown = false;
+  try {
+    if (auto sdk = platform::gallery::CurrentSdk()) shown = sdk->reportItem(task.AssetIdent, added);
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+  if (added || shown || task.State == AssetImporter::ImportState::CANCELED) return;
+  if (platform::dialogs::NativeDialogs::IsShowing()) return;
+  platform::dialogs::NativeDialogs::ShowAlert(std::string(AssetImporter::NOT_ADDED_TITLE),
+                                              std::string(AssetImporter::NOT_ADDED_MESSAGE), "OK");
+}
+
 }  // namespace
+
+void AssetImporter::SweepDownloads() {
+  try {
+    const std::filesystem::path folder =
+        std::filesystem::path(Vorlo::Core::FileUtils::FileUtils::TemporaryCachePath()) / DOWNLOADS_FOLDER;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      const bool own = name.size() > 36 && Cartoons::IsGuid(std::string_view(name).substr(0, 36)) &&
+                       (name.substr(36) == ".zip" || name.substr(36) == ".zip.part");
+      if (!own || !entry.is_regular_file(ec)) continue;
+      engine::Log::Warning("deleting the interrupted gallery download " + entry.path().string());
+      Cartoons::DeleteFileQuietly(entry.path());
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+}
 
 AssetImporter& AssetImporter::Instance() {
   static AssetImporter importer;
@@ -61,8 +98,12 @@ void AssetImporter::CleanupFinishedTasks() {
 
 void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task) {
   task->State = ImportState::IN_PROGRESS;
-  const std::string zipPath =
-      (std::filesystem::path(Vorlo::Core::FileUtils::FileUtils::TemporaryCachePath()) / (Cartoons::NewGuid() + ".zip")).string();
+  const std::filesystem::path folder =
+      std::filesystem::path(Vorlo::Core::FileUtils::FileUtils::TemporaryCachePath()) / DOWNLOADS_FOLDER;
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) engine::Log::Warning("cannot make " + folder.string() + ": " + made.message());
+  const std::string zipPath = (folder / (Cartoons::NewGuid() + ".zip")).string();
   engine::Log::Info("start download:" + task->AssetIdent);
   ImportFunc importFunc = _importFunc;
   Sharing::TotNest::Instance().Download(
@@ -88,6 +129,7 @@ void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task
           case Sharing::DownloadResult::CANCELED: task->State = ImportState::CANCELED; break;
         }
         engine::Log::Info(std::string("download complete:") + ToString(task->State));
+        TellTheChild(*task);
         // Nothing of the download stays: the zip, and the part file that the
         // gallery writes the zip as until it is complete.
         for (const std::string& path : {zipPath, zipPath + ".part"}) {

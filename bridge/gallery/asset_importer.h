@@ -1,10 +1,11 @@
 #pragma once
 // Imports of items the child added in the gallery: one task per import,
 // started through an import method. The gallery's own method downloads the
-// item's zip into the cache folder, hands it to an import function (the
-// shared-item import of a character or a setting) and deletes the zip.
-// Nothing reports back to a screen: a finished import is simply in the
-// database.
+// item's zip into a folder of the cache, hands it to an import function
+// (the shared-item import of a character or a setting) and deletes the zip.
+// A finished import is simply in the database; how an item came out is
+// shown by the gallery on its card, or, when the gallery does not show it,
+// a failure in an alert (NOT_ADDED_TITLE, NOT_ADDED_MESSAGE, "OK").
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,15 @@ class AssetImporter {
    private:
     ImportFunc _importFunc;
   };
+
+  // The cache subfolder that the gallery's downloads go to, each as
+  // "<GUID>.zip" (and "<GUID>.zip.part" while it comes).
+  static constexpr const char* DOWNLOADS_FOLDER = "gallery-downloads";
+  static constexpr const char* NOT_ADDED_TITLE = "Oh no!";
+  static constexpr const char* NOT_ADDED_MESSAGE = "Something from the gallery could not be added. Please try again!";
+  // Deletes what a run cut off during a download or an import left there
+  // (only those names); failures are logged.
+  static void SweepDownloads();
 
   static AssetImporter& Instance();
   // Records a new task for `assetIdent` and starts it; returns at once.

@@ -306,4 +306,42 @@ void DrawnCharacterMethods::Delete(const DrawnCharacter& row, SQLite::SQLiteConn
   DeleteRowFileWhenUnused(c, row.ImagePath, ".picker");
 }
 
+int DrawnCharacterMethods::SweepUnfinished(SQLite::SQLiteConnection& c) {
+  int swept = 0;
+  for (const Character& ch : c.Table<Character>()
+                                 .Where(&Character::BundleName, Character::TEMPLATE_BUNDLENAME)
+                                 .Where(&Character::IsCustom, true)
+                                 .Where(&Character::IsHidden, true)
+                                 .ToList()) {
+    // A deleted character that a take still names stays hidden for it.
+    if (c.Table<CharacterScript>().Where(&CharacterScript::CharacterId, ch.Id).Count() > 0) continue;
+    engine::Log::Info("removing the unfinished drawn character " + std::to_string(ch.Id));
+    CharacterMethods::ForceDelete(ch, c);
+    ++swept;
+  }
+  // Pictures that a save cut off before its rows committed left behind:
+  // only the save's own names ("<GUID>.png", "-thumbnail.png",
+  // "-medallion.png", ".picker"), and only when no row names them.
+  const fs::path dir = fs::path(Vorlo::Core::FileUtils::FileUtils::PersistentDataPath()) / DRAWN_CHARACTERS_FOLDER;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return swept;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const std::string file = entry.path().filename().string();
+    if (file.size() < 40 || !IsGuid(std::string_view(file).substr(0, 36))) continue;
+    const std::string_view tail = std::string_view(file).substr(36);
+    std::string stored = std::string(DRAWN_CHARACTERS_FOLDER) + "/" + file;
+    if (tail == ".picker") {
+      stored = std::string(DRAWN_CHARACTERS_FOLDER) + "/" + file.substr(0, 36) + ".png";
+    } else if (tail != ".png" && tail != "-thumbnail.png" && tail != "-medallion.png") {
+      continue;
+    }
+    if (IsFileNamedByAnyRow(c, stored)) continue;
+    engine::Log::Warning("deleting " + std::string(DRAWN_CHARACTERS_FOLDER) + "/" + file + ", which no row names");
+    DeleteFileQuietly(entry.path());
+    ++swept;
+  }
+  return swept;
+}
+
 }  // namespace Cartoons

@@ -159,9 +159,16 @@ class CharacterPlaysetMembershipMethods {
 
 class DrawnCharacterMethods {
  public:
+  // The folder of the drawings and their pictures.
+  static constexpr const char* DRAWN_CHARACTERS_FOLDER = "drawn-characters";
   static OptionalPath AbsImagePath(const DrawnCharacter& row) { return DataFilePath(row.ImagePath); }
   static OptionalPath AbsPickerImagePath(const DrawnCharacter& row);
   static void Delete(const DrawnCharacter& row, SQLite::SQLiteConnection& connection);
+  // A drawn character joins the library only when it is finished (named on
+  // the extrude screen); until then its row is hidden. Removes, with their
+  // rows and pictures, the drawn characters that a run left unfinished:
+  // hidden, custom and named by no recorded take. The number removed.
+  static int SweepUnfinished(SQLite::SQLiteConnection& connection);
 };
 
 }  // namespace Cartoons

@@ -40,6 +40,19 @@ std::string NewGuid() {
   return s;
 }
 
+bool IsGuid(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (ch != '-') return false;
+    } else if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string NewRelPath(std::string_view folder, std::string_view extension) {
   return (std::filesystem::path(folder) / (NewGuid() + std::string(extension))).string();
 }

@@ -14,6 +14,9 @@ namespace Cartoons {
 // A new random GUID from the system's random source, 36 characters,
 // hyphenated, lower case.
 std::string NewGuid();
+// Whether `text` has NewGuid's form: 36 characters, lower-case hexadecimal
+// digits with hyphens after the 8th, 12th, 16th and 20th.
+bool IsGuid(std::string_view text);
 // `folder` + "/" + a new GUID + `extension` (".bin", ".png"...).
 std::string NewRelPath(std::string_view folder, std::string_view extension);
 

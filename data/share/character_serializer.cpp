@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/db/character_methods.h"
 #include "data/share/serialize_tool.h"
 #include "data/share/temp_directory.h"
 #include "framework/files/file_utils.h"
@@ -127,17 +128,31 @@ int CharacterSerializer::Deserialize(const std::string& dirPath, SQLiteConnectio
     throw Refused("its character is of the bundle \"" + character.BundleName.value_or("") +
                   "\", which is neither the drawn template nor a stock character");
   }
-  const int id = character.Id;
+  // The item's id as stored, all 64 bits: the row's own id is what the
+  // app's rows hold, and an id beyond them would name another one.
+  const std::int64_t storedId =
+      item->ExecuteScalarInt("select \"Id\" from " + SQLite::QuoteName(Character::Mapping().Name()) + " limit 1")
+          .value_or(0);
+  if (storedId != character.Id) {
+    throw Refused("its character's id " + std::to_string(storedId) + " is out of the range of the app's ids");
+  }
+  const std::int64_t id = storedId;
   SerializeTool::RequireFewEditRows(*item, "CharacterCustomColor", "CharacterId", id);
   SerializeTool::RequireFewEditRows(*item, "CharacterTextureReplace", "CharacterId", id);
   SerializeTool::RequireFewEditRows(*item, "CharacterMixAndMatch", "CharacterId", id);
   SerializeTool::RequireFewEditRows(*item, "DrawnCharacter", "CharacterId", id);
-  auto picture = [&](const Text& path, const char* folder, const char* what) {
+  if (CharacterMethods::IsDrawn(character) &&
+      item->Table<DrawnCharacter>().Where(&DrawnCharacter::CharacterId, id).Count() == 0) {
+    throw Refused("its character is drawn, but it holds no drawing");
+  }
+  auto picture = [&](const Text& path, const char* folder, const char* what, engine::render::png::MaxSize max = {}) {
     SerializeTool::RequireInFolder(path, folder, what);
-    SerializeTool::RequirePicture(dirPath, path);
+    SerializeTool::RequirePicture(dirPath, path, max);
   };
-  picture(character.ThumbnailName, SerializeTool::CUSTOM_CHARACTERS_FOLDER, "thumbnail");
-  picture(character.MedallionName, SerializeTool::CUSTOM_CHARACTERS_FOLDER, "medallion");
+  picture(character.ThumbnailName, SerializeTool::CUSTOM_CHARACTERS_FOLDER, "thumbnail",
+          CharacterMethods::THUMBNAIL_PICTURE_SIZE);
+  picture(character.MedallionName, SerializeTool::CUSTOM_CHARACTERS_FOLDER, "medallion",
+          CharacterMethods::MEDALLION_PICTURE_SIZE);
   for (const auto& row : item->Table<CharacterTextureReplace>().Where(&CharacterTextureReplace::CharacterId, id).ToList()) {
     picture(row.ReplacementImagePath, SerializeTool::CUSTOM_CHARACTERS_FOLDER, "replacement image");
   }

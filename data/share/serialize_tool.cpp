@@ -58,8 +58,10 @@ Text SerializeTool::CopyingAssetTransform::Transform(const Text& path) {
   if (fs::exists(fs::symlink_status(*to, ec))) {
     throw engine::IOException("the file \"" + stored + "\" already exists in " + _dst);
   }
-  fs::copy_file(*from, *to, fs::copy_options::none);
+  // Recorded before the copy: a copy cut short (a full disk) leaves a part
+  // that the clean-up must remove as well.
   _created.push_back(*to);
+  fs::copy_file(*from, *to, fs::copy_options::none);
   _done.emplace(*path, stored);
   return stored;
 }
@@ -134,25 +136,26 @@ void SerializeTool::RequireInFolder(const Text& path, std::string_view folder, s
   }
 }
 
-void SerializeTool::RequirePicture(const std::string& itemFolder, const Text& path) {
+void SerializeTool::RequirePicture(const std::string& itemFolder, const Text& path, engine::render::png::MaxSize max) {
   const auto file = SafePath::Resolve(itemFolder, path.value_or(""));
   std::error_code ec;
   if (!file || fs::symlink_status(*file, ec).type() != fs::file_type::regular) {
     throw Refused("its picture \"" + path.value_or("") + "\" is missing or not a plain file");
   }
   try {
-    engine::render::png::CheckFile(file->string());
+    // Decoded whole: a header can be sound over a cut or damaged picture.
+    engine::render::png::ReadFile(file->string(), max);
   } catch (const engine::render::ImageFormatException& e) {
     throw Refused("its picture \"" + *path + "\" is not one the app reads (" + e.what() + ")");
   }
 }
 
 void SerializeTool::RequireFewEditRows(SQLiteConnection& item, const std::string& table, const std::string& column,
-                                       int id) {
+                                       std::int64_t id) {
   const auto n = item.ExecuteScalarInt("select count(*) from (select 1 from " + SQLite::QuoteName(table) + " where " +
                                            SQLite::QuoteName(column) + " = ? limit " +
                                            std::to_string(MAX_EDIT_ROWS + 1) + ")",
-                                       {SQLite::Value{std::int64_t{id}}})
+                                       {SQLite::Value{id}})
                      .value_or(0);
   if (n > MAX_EDIT_ROWS) {
     throw Refused("it has more than " + std::to_string(MAX_EDIT_ROWS) + " rows in " + table);

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "data/db/character_methods.h"
 #include "data/db/rows.h"
 #include "data/share/cartoon_serializer.h"
+#include "engine/render/png.h"
 #include "platform/zip/zip.h"
 
 namespace Cartoons {
@@ -22,7 +24,7 @@ class SerializeTool {
   static constexpr const char* DATABASE_NAME = "database.db";
   // The folders a row's file may lie in, one per kind of file.
   static constexpr const char* CUSTOM_CHARACTERS_FOLDER = "custom-characters";
-  static constexpr const char* DRAWN_CHARACTERS_FOLDER = "drawn-characters";
+  static constexpr const char* DRAWN_CHARACTERS_FOLDER = DrawnCharacterMethods::DRAWN_CHARACTERS_FOLDER;
   static constexpr const char* CUSTOM_BACKGROUNDS_FOLDER = "custom-backgrounds";
   // What an item may hold: a top row has at most this many rows of each
   // edit table.
@@ -82,12 +84,12 @@ class SerializeTool {
   // `path` names a file directly in `folder` ("custom-characters/x.png");
   // with `optional`, no path passes too.
   static void RequireInFolder(const Text& path, std::string_view folder, std::string_view what, bool optional = false);
-  // The file `path` names in the item folder is a PNG within the size the
-  // app reads.
-  static void RequirePicture(const std::string& itemFolder, const Text& path);
+  // The file `path` names in the item folder is a whole PNG, no larger than
+  // `max` (the size the app reads for that kind of picture).
+  static void RequirePicture(const std::string& itemFolder, const Text& path, engine::render::png::MaxSize max = {});
   // At most MAX_EDIT_ROWS rows of `table` whose `column` is `id`.
   static void RequireFewEditRows(SQLite::SQLiteConnection& item, const std::string& table, const std::string& column,
-                                 int id);
+                                 std::int64_t id);
 };
 
 }  // namespace Cartoons

@@ -23,4 +23,23 @@ void TempDirectory::Dispose() {
   if (ec) engine::Log::Error("unable to delete the temporary folder " + _path + ": " + ec.message());
 }
 
+void TempDirectory::SweepLeftovers() {
+  try {
+    const fs::path cache = FileUtils::TemporaryCachePath();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(cache, ec)) {
+      std::error_code e;
+      if (!IsGuid(entry.path().filename().string()) || !entry.is_directory(e) ||
+          !fs::is_regular_file(entry.path() / "database.db", e)) {
+        continue;
+      }
+      engine::Log::Warning("deleting the interrupted import folder " + entry.path().string());
+      fs::remove_all(entry.path(), e);
+      if (e) engine::Log::Error("unable to delete the temporary folder " + entry.path().string() + ": " + e.message());
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+}
+
 }  // namespace Cartoons

@@ -18,6 +18,10 @@ class TempDirectory {
   const std::string& Path() const { return _path; }
   // Deletes the folder now; a failure is logged. Later calls do nothing.
   void Dispose();
+  // Deletes the folders that a run cut off (a kill) left in the cache
+  // folder while it extracted a shared item: GUID-named folders holding an
+  // item database. Failures are logged.
+  static void SweepLeftovers();
 
  private:
   std::string _path;

@@ -93,8 +93,9 @@ class DrawCharacterController : public ScreenController, public DrawnCharacterMe
   bool HasKeptDrawing() const { return _keptDrawing != nullptr; }
 
   // --- Drawn characters on the stage ------------------------------------------------
-  // "drawncharacter" followed by the id.
-  static std::string GenDrawnCharacterMeshCacheName(int charid);
+  // "drawncharacter", the id, and the hash of the drawing file (see
+  // MeshCache::NameFor). Throws when the drawing cannot be read.
+  static std::string GenDrawnCharacterMeshCacheName(int charid, const std::string& drawing);
   // Loads the drawn character of the character row `id`: the cached mesh,
   // or one rebuilt from the drawing (and cached). `callback` runs once,
   // with the root object or with null.

@@ -84,7 +84,7 @@ DrawnCharacterFiles::Saved DrawnCharacterFiles::SaveNewCharacter(SQLite::SQLiteC
       ch.MedallionName = infos[2].RelPath;
       ch.HumanReadableName_en = std::string(Localized::Str(DEFAULT_NAME));
       ch.IsCustom = true;
-      ch.IsHidden = false;
+      ch.IsHidden = true;  // until it is finished
       connection.Insert(ch);
       Cartoons::DrawnCharacter drawn;
       drawn.CharacterId = ch.Id;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/db/character_methods.h"
 #include "engine/render/texture.h"
 #include "platform/sqlite/connection.h"
 
@@ -18,7 +19,7 @@ namespace Skitmaster {
 
 class DrawnCharacterFiles {
  public:
-  static constexpr const char* DRAWN_CHARACTERS_FOLDER = "drawn-characters";
+  static constexpr const char* DRAWN_CHARACTERS_FOLDER = Cartoons::DrawnCharacterMethods::DRAWN_CHARACTERS_FOLDER;
   // Under the cache folder: one folder per drawing taken back for more work.
   static constexpr const char* RETURNED_DRAWINGS_FOLDER = "returned-drawings";
   static constexpr const char* DEFAULT_NAME = "Drawn Character";
@@ -41,8 +42,9 @@ class DrawnCharacterFiles {
     std::string imageRelPath;
   };
   // Writes the picker (when given) and the three pictures, and inserts the
-  // character ("Drawn Character", custom, shown), its drawn-character row
-  // (depth 1) and its own-creations membership in one transaction. On any
+  // character ("Drawn Character", custom, hidden until FINISH names it), its
+  // drawn-character row (depth 1) and its own-creations membership in one
+  // transaction. On any
   // failure no row stays, every file this save wrote is deleted and the
   // failure passes on.
   static Saved SaveNewCharacter(SQLite::SQLiteConnection& connection, const engine::render::Texture2D& drawing,

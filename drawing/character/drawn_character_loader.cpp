@@ -113,8 +113,8 @@ class DrawnCharacterBuilder : public IDrawnCharacterBuilder {
 
 }  // namespace
 
-std::string DrawCharacterController::GenDrawnCharacterMeshCacheName(int charid) {
-  return "drawncharacter" + std::to_string(charid);
+std::string DrawCharacterController::GenDrawnCharacterMeshCacheName(int charid, const std::string& drawing) {
+  return MeshCache::NameFor("drawncharacter" + std::to_string(charid), drawing);
 }
 
 float DrawCharacterController::CalcInitialScale(float meshHeight) {
@@ -199,12 +199,11 @@ SceneObject* DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteConnecti
 engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteConnection& conn, int id,
                                                                SceneObjectCallback callback) {
   Cartoons::CallbackGuarantee<SceneObject*> done(std::move(callback));
-  const std::string cacheName = GenDrawnCharacterMeshCacheName(id);
+  std::string cacheName;
   std::shared_ptr<engine::render::Mesh> mesh;
   std::shared_ptr<engine::render::Sprite> sprite;
   std::optional<Cartoons::DrawnCharacter> drawn;
   try {
-    mesh = MeshCache::Get(cacheName);
     auto character = conn.Table<Cartoons::Character>().Where(&Cartoons::Character::Id, id).FirstOrDefault();
     if (!character) throw engine::MissingException("there is no character " + std::to_string(id));
     drawn = conn.Table<Cartoons::DrawnCharacter>().Where(&Cartoons::DrawnCharacter::CharacterId, character->Id).FirstOrDefault();
@@ -212,6 +211,8 @@ engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteCon
     const auto path = Cartoons::DrawnCharacterMethods::AbsImagePath(*drawn);
     if (!path) throw engine::MissingException("the drawing's path of character " + std::to_string(id) + " is refused");
     sprite = SpritePNG::Load(path->string(), engine::Vector2(0.5f, 0.5f), 100.0f);
+    cacheName = GenDrawnCharacterMeshCacheName(id, path->string());
+    mesh = MeshCache::Get(cacheName);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     done.Call(nullptr);

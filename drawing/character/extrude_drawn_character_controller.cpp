@@ -237,16 +237,18 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   }
   DestroyProgressIndicator();
   const int id = _requiredData->CharacterId;
-  try {
-    MeshCache::Put(DrawCharacterController::GenDrawnCharacterMeshCacheName(id), *mesh);
-  } catch (const std::exception& e) {
-    // The figure is still shown; the stage rebuilds it from the drawing.
-    engine::Log::Exception(e);
-  }
   auto& connection = Cartoons::DB::Connection();
   std::optional<Cartoons::DrawnCharacter> drawn = connection.Table<Cartoons::DrawnCharacter>()
                                                       .Where(&Cartoons::DrawnCharacter::CharacterId, id)
                                                       .FirstOrDefault();
+  try {
+    const auto image = drawn ? Cartoons::DrawnCharacterMethods::AbsImagePath(*drawn) : std::nullopt;
+    if (!image) throw engine::MissingException("the drawn character " + std::to_string(id) + " names no drawing");
+    MeshCache::Put(DrawCharacterController::GenDrawnCharacterMeshCacheName(id, image->string()), *mesh);
+  } catch (const std::exception& e) {
+    // The figure is still shown; the stage rebuilds it from the drawing.
+    engine::Log::Exception(e);
+  }
   SceneObject* figure = nullptr;
   try {
     if (!drawn) throw engine::MissingException("the drawn character " + std::to_string(id) + " has no row");
@@ -419,10 +421,11 @@ void ExtrudeDrawnCharacterController::OnNamed(const std::string& text) {
   try {
     if (auto row = Cartoons::CharacterMethods::CharacterWithId(id)) {
       row->HumanReadableName_en = text.empty() ? std::string(DrawnCharacterFiles::DEFAULT_NAME) : text;
+      row->IsHidden = false;  // finished: it joins the library
       Cartoons::DB::Connection().Update(*row);
     }
   } catch (const std::exception& e) {
-    engine::Log::Exception(e);  // it keeps the name "Drawn Character"
+    engine::Log::Exception(e);  // unfinished, the next start removes it
   }
   const float depth = ExtrudeSlider() ? ExtrudeSlider()->value() : kSliderStart;
   char value[32];

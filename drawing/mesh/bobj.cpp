@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 
 #include "engine/core/exception.h"
+#include "engine/core/readable_file.h"
 #include "engine/media/write_faults.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_binary.h"
@@ -65,9 +67,8 @@ std::vector<std::uint8_t> Bobj::Encode(const engine::render::Mesh& mesh) {
                                     std::to_string(n) + " vertices");
   }
   const auto indices = mesh.triangles();
-  if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
-      indices.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw engine::ArgumentException("Bobj: the mesh \"" + mesh.name() + "\" is too large for a bobj file");
+  if (const std::string why = engine::render::mesh_binary::CheckCounts(n, indices.size(), mesh.name()); !why.empty()) {
+    throw engine::ArgumentException("Bobj: " + why);
   }
   std::vector<std::uint8_t> out;
   out.reserve(kHeaderBytes + 2 * kCountBytes + kVertexBytes * n + kIndexBytes * indices.size());
@@ -104,6 +105,13 @@ std::shared_ptr<engine::render::Mesh> Bobj::Decode(const std::uint8_t* data, std
   const std::int32_t m = GetI32(data + indexCountAt);
   if (m < 0) Refuse(name, "negative index count " + std::to_string(m));
   if (m % 3 != 0) Refuse(name, "index count " + std::to_string(m) + " is not a multiple of 3");
+  // The same limits as every other mesh, before anything is made of it.
+  if (const std::string why = engine::render::mesh_binary::CheckCounts(static_cast<std::size_t>(n),
+                                                                      static_cast<std::size_t>(m), name);
+      !why.empty()) {
+    Refuse(name, why);
+  }
+  if (n == 0 || m == 0) Refuse(name, "it holds no triangle");
   const std::uint64_t expected = indexCountAt + kCountBytes + kIndexBytes * static_cast<std::uint64_t>(m);
   if (size != expected) {
     Refuse(name, std::to_string(n) + " vertices and " + std::to_string(m) + " indices make " +
@@ -114,11 +122,20 @@ std::shared_ptr<engine::render::Mesh> Bobj::Decode(const std::uint8_t* data, std
   std::vector<engine::Vector3> normals(static_cast<std::size_t>(n));
   std::vector<engine::Vector2> uvs(static_cast<std::size_t>(n));
   const std::uint8_t* p = data + kHeaderBytes + kCountBytes;
+  engine::Vector3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
   for (std::size_t i = 0; i < positions.size(); ++i, p += kVertexBytes) {
+    for (std::size_t k = 0; k < kVertexBytes; k += 4) {
+      if (!std::isfinite(GetFloat(p + k))) Refuse(name, "vertex " + std::to_string(i) + " holds a value that is not a number");
+    }
     positions[i] = {GetFloat(p), GetFloat(p + 4), GetFloat(p + 8)};
     uvs[i] = {GetFloat(p + 12), GetFloat(p + 16)};
     normals[i] = {GetFloat(p + 20), GetFloat(p + 24), GetFloat(p + 28)};
+    low = engine::Vector3(std::min(low.x, positions[i].x), std::min(low.y, positions[i].y), std::min(low.z, positions[i].z));
+    high = engine::Vector3(std::max(high.x, positions[i].x), std::max(high.y, positions[i].y), std::max(high.z, positions[i].z));
   }
+  // A figure is scaled by its height and seen from the front: one without
+  // width or height is no figure.
+  if (!(high.x - low.x > 0.0f) || !(high.y - low.y > 0.0f)) Refuse(name, "it is flat");
   p = data + indexCountAt + kCountBytes;
   std::vector<std::uint32_t> indices(static_cast<std::size_t>(m));
   for (std::size_t i = 0; i < indices.size(); ++i, p += kIndexBytes) {
@@ -140,11 +157,14 @@ std::shared_ptr<engine::render::Mesh> Bobj::Decode(const std::uint8_t* data, std
 
 void Bobj::Write(const engine::render::Mesh& mesh, const std::string& path) {
   const auto bytes = Encode(mesh);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Written under a partial name and renamed once whole: a full disk or a
+  // kill never leaves a part under the mesh's name.
+  const std::string partial = path + PARTIAL_SUFFIX;
+  std::FILE* file = std::fopen(partial.c_str(), "wb");
   if (!file) throw engine::IOException(SystemError("cannot create", path, errno));
   bool written;
   int writeError;
-  if (engine::media::WriteFaults::ShouldFail(path)) {
+  if (engine::media::WriteFaults::ShouldFail(partial)) {
     written = false;
     writeError = ENOSPC;
   } else {
@@ -152,37 +172,24 @@ void Bobj::Write(const engine::render::Mesh& mesh, const std::string& path) {
     writeError = errno;
   }
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) throw engine::IOException(SystemError("cannot write", path, written ? errno : writeError));
+  const int closeError = errno;
+  std::error_code ec;
+  if (!written || !closed) {
+    fs::remove(partial, ec);
+    throw engine::IOException(SystemError("cannot write", path, written ? closeError : writeError));
+  }
+  fs::rename(partial, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    throw engine::IOException("cannot write " + path + ": " + ec.message());
+  }
 }
 
 std::shared_ptr<engine::render::Mesh> Bobj::Read(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    const int error = errno;
-    if (error == ENOENT) throw engine::FileNotFoundException(SystemError("cannot open", path, error));
-    throw engine::IOException(SystemError("cannot open", path, error));
-  }
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{file};
-  // One read of the whole file, once its magic has been seen.
-  std::vector<std::uint8_t> bytes(kHeaderBytes);
-  bytes.resize(std::fread(bytes.data(), 1, kHeaderBytes, file));
-  if (bytes.size() == kHeaderBytes && std::memcmp(bytes.data(), HEADER, kHeaderBytes) == 0) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    std::size_t have = bytes.size();
-    bytes.resize(std::max<std::size_t>(ec ? 0 : static_cast<std::size_t>(size), have) + 1);
-    for (;;) {
-      const std::size_t got = std::fread(bytes.data() + have, 1, bytes.size() - have, file);
-      have += got;
-      if (have < bytes.size()) break;
-      bytes.resize(bytes.size() * 2);  // it grew while being read
-    }
-    bytes.resize(have);
-  }
-  if (std::ferror(file)) throw engine::IOException(SystemError("cannot read", path, errno));
+  // Only a regular file, and never more than the largest mesh takes: a FIFO
+  // or a device in the cache holds nothing up.
+  const std::vector<std::uint8_t> bytes = engine::ReadWholeFile(path, MAX_FILE_BYTES);
   return Decode(bytes.data(), bytes.size(), fs::path(path).filename().string());
 }
 

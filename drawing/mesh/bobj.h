@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/mesh_binary.h"
+
 namespace engine::render {
 class Mesh;
 }
@@ -27,20 +29,28 @@ class Bobj {
   static constexpr char HEADER[4] = {'b', 'o', 'b', 'j'};
   // The error of a file that does not begin with HEADER (an empty file too).
   static constexpr const char* NOT_VALID = "not a valid bobj file";
+  // What Write adds to the name while the file is written.
+  static constexpr const char* PARTIAL_SUFFIX = ".part";
+  // The largest file a mesh within the mesh limits gives.
+  static constexpr std::uint64_t MAX_FILE_BYTES = 12 + 32 * std::uint64_t{engine::render::mesh_binary::kMaxVertices} +
+                                                  4 * std::uint64_t{engine::render::mesh_binary::kMaxIndices};
 
   // Writes the mesh's vertices, UVs, normals and triangles (of every
-  // sub-mesh, in order) to a new file at `path`, replacing an old one.
-  // Throws engine::ArgumentException for a mesh without a UV and a normal for
-  // every vertex, engine::IOException when the file cannot be written whole
-  // (a full disk); a partly written file is left to fail its next read.
+  // sub-mesh, in order) to a new file at `path`, replacing an old one, by way
+  // of `path` + PARTIAL_SUFFIX and a rename. Throws engine::ArgumentException
+  // for a mesh without a UV and a normal for every vertex or beyond the mesh
+  // limits (engine/render/mesh_binary.h), engine::IOException when the file
+  // cannot be written whole (a full disk), leaving nothing.
   static void Write(const engine::render::Mesh& mesh, const std::string& path);
 
-  // Reads a file back into a new mesh (one sub-mesh). Throws
+  // Reads a regular file back into a new mesh (one sub-mesh). Throws
   // engine::FileNotFoundException / engine::IOException when the file cannot
-  // be read, and engine::render::MeshFormatException with NOT_VALID for a
-  // wrong or cut magic, or with the fault for negative counts, an index count
-  // that is not a multiple of 3, a length that is not 12 + 32 N + 4 M, or an
-  // index outside [0, N).
+  // be read or is not a regular file, and engine::render::MeshFormatException
+  // with NOT_VALID for a wrong or cut magic, or with the fault for negative
+  // counts, counts beyond the mesh limits, no triangle, an index count that
+  // is not a multiple of 3, a length that is not 12 + 32 N + 4 M, an index
+  // outside [0, N), a value that is not finite, or a figure without width or
+  // height.
   static std::shared_ptr<engine::render::Mesh> Read(const std::string& path);
 
   // The same format in memory.

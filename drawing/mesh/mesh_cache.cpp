@@ -1,6 +1,8 @@
 #include "drawing/mesh/mesh_cache.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -8,7 +10,9 @@
 #include "drawing/mesh/bobj.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
+#include "engine/core/readable_file.h"
 #include "engine/render/mesh.h"
+#include "engine/render/png.h"
 #include "framework/files/file_utils.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +61,37 @@ std::string MeshCache::GetMeshCachePath() {
 }
 
 std::string MeshCache::MakeFilename(const std::string& name) { return name + ".bobj"; }
+
+std::string MeshCache::NameFor(const std::string& name, const std::string& source) {
+  // A drawing is at most a PNG file the decoder reads.
+  const std::vector<std::uint8_t> bytes = engine::ReadWholeFile(source, engine::render::png::kMaxFileBytes);
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return name + "-" + hex;
+}
+
+void MeshCache::SweepPartials() {
+  try {
+    const fs::path folder = GetMeshCachePath();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      const std::string file = entry.path().filename().string();
+      if (!entry.is_regular_file(ec) || !file.ends_with(std::string(".bobj") + Bobj::PARTIAL_SUFFIX)) continue;
+      engine::Log::Warning("deleting the interrupted mesh file " + entry.path().string());
+      std::error_code removed;
+      fs::remove(entry.path(), removed);
+      if (removed) engine::Log::Warning("cannot delete " + entry.path().string() + ": " + removed.message());
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+}
 
 std::shared_ptr<engine::render::Mesh> MeshCache::Get(const std::string& name) {
   try {

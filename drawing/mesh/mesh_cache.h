@@ -3,7 +3,8 @@
 // in the app's own cache folder "mesh-cache", at most MAX_NUM_CACHES files.
 // Main thread only.
 //
-//   auto mesh = MeshCache::Get("drawncharacter" + std::to_string(id));
+//   const std::string name = MeshCache::NameFor("drawncharacter" + std::to_string(id), drawing);
+//   auto mesh = MeshCache::Get(name);
 //   if (!mesh) { /* rebuild it, then */ MeshCache::Put(name, *rebuilt); }
 #include <memory>
 #include <string>
@@ -35,6 +36,14 @@ class MeshCache {
   static std::string GetMeshCachePath();
   // name + ".bobj".
   static std::string MakeFilename(const std::string& name);
+  // `name` + "-" + 16 hexadecimal digits of a 64-bit FNV-1a hash of the
+  // bytes of `source`, the picture a mesh is built from: a mesh stored for
+  // one picture is never taken for another under the same name. Throws what
+  // reading the file throws (a missing or unreadable picture).
+  static std::string NameFor(const std::string& name, const std::string& source);
+  // Deletes what an interrupted store left (files with Bobj's partial
+  // suffix) in the folder; failures are logged.
+  static void SweepPartials();
 };
 
 }  // namespace Skitmaster

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 
 #include "drawing/mesh/bobj.h"
@@ -63,6 +68,23 @@ std::shared_ptr<Mesh> Strip(int quads) {
 
 void PutI32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
   std::memcpy(bytes.data() + at, &value, 4);  // the test machines are little-endian, as the format
+}
+void PutFloat(std::vector<std::uint8_t>& bytes, std::size_t at, float value) { std::memcpy(bytes.data() + at, &value, 4); }
+
+// A file of `n` vertices (each at x = its number, y = its number % 2) and
+// the indices 0, 1, 2 repeated `m` / 3 times, counts as given.
+std::vector<std::uint8_t> RawBobj(std::int32_t n, std::int32_t m) {
+  std::vector<std::uint8_t> b(12 + 32 * static_cast<std::size_t>(n) + 4 * static_cast<std::size_t>(m));
+  std::memcpy(b.data(), "bobj", 4);
+  PutI32(b, 4, n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    PutFloat(b, 8 + 32 * static_cast<std::size_t>(i), static_cast<float>(i));
+    PutFloat(b, 8 + 32 * static_cast<std::size_t>(i) + 4, static_cast<float>(i % 2));
+  }
+  const std::size_t at = 8 + 32 * static_cast<std::size_t>(n);
+  PutI32(b, at, m);
+  for (std::int32_t k = 0; k < m; ++k) PutI32(b, at + 4 + 4 * static_cast<std::size_t>(k), k % 3);
+  return b;
 }
 
 TEST(Bobj, WritesTheExactLayoutAndReadsItBack) {
@@ -143,10 +165,19 @@ TEST(Bobj, RefusesDamagedFiles) {
       {"vertex count larger than the file by 2^27",
        [](auto& b) { PutI32(b, 4, 12 + (1 << 27)); }, "need more"},
       {"negative index count", [=](auto& b) { PutI32(b, indexCountAt, -18); }, "negative index count"},
-      {"index count that overflows", [=](auto& b) { PutI32(b, indexCountAt, 0x7ffffffe); }, "bytes, not"},
+      {"index count that overflows", [=](auto& b) { PutI32(b, indexCountAt, 0x7ffffffe); }, "more than the"},
       {"index count not a multiple of 3", [=](auto& b) { PutI32(b, indexCountAt, 17); }, "multiple of 3"},
       {"index past the vertices", [=](auto& b) { PutI32(b, indexCountAt + 4 + 4 * 7, 12); }, "outside"},
       {"negative index", [=](auto& b) { PutI32(b, b.size() - 4, -1); }, "outside"},
+      // Well formed, but no figure the app can show.
+      {"more vertices than a mesh may have", [](auto& b) { b = RawBobj(70000, 3); }, "more than the 65536"},
+      {"no vertex and no triangle", [](auto& b) { b = RawBobj(0, 0); }, "no triangle"},
+      {"vertices but no triangle", [](auto& b) { b = RawBobj(3, 0); }, "no triangle"},
+      {"flat", [](auto& b) { for (int i = 0; i < 12; ++i) PutFloat(b, 8 + 32 * i + 4, 0.5f); }, "flat"},
+      {"a position that is not a number",
+       [](auto& b) { PutFloat(b, 8 + 32 * 4, std::numeric_limits<float>::quiet_NaN()); }, "not a number"},
+      {"an infinite normal",
+       [](auto& b) { PutFloat(b, 8 + 32 * 5 + 20, std::numeric_limits<float>::infinity()); }, "not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,6 +283,7 @@ TEST_F(MeshCacheTest, AFullDiskFailsTheStoreUntilThereIsRoom) {
   {
     engine::testing::SmallDisk disk(folder_, 64, 1);
     EXPECT_THROW(MeshCache::Put("drawncharacter3", *Strip(700)), engine::IOException);  // 2800 vertices: 90 kB
+    EXPECT_EQ(Files(), std::vector<std::string>{}) << "a part of the file stayed";
     LogCapture log;
     EXPECT_EQ(MeshCache::Get("drawncharacter3"), nullptr);
   }
@@ -259,6 +291,45 @@ TEST_F(MeshCacheTest, AFullDiskFailsTheStoreUntilThereIsRoom) {
   auto mesh = MeshCache::Get("drawncharacter3");
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->vertexCount(), 2800);
+}
+
+// A FIFO in place of a mesh file is refused at once (a read would wait for
+// a writer for good); a store replaces it.
+TEST_F(MeshCacheTest, AFifoInPlaceOfAMeshFileIsRefusedAtOnce) {
+  fs::create_directories(folder_);
+  ASSERT_EQ(::mkfifo(FileOf("drawncharacter9").c_str(), 0600), 0);
+  auto get = std::async(std::launch::async, [] { return MeshCache::Get("drawncharacter9"); });
+  if (get.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the read waits on the FIFO";
+    ::close(::open(FileOf("drawncharacter9").c_str(), O_WRONLY));  // lets it go
+  }
+  EXPECT_EQ(get.get(), nullptr);
+  MeshCache::Put("drawncharacter9", *Strip(2));
+  ASSERT_NE(MeshCache::Get("drawncharacter9"), nullptr);
+}
+
+// A mesh is stored under a name that its picture's bytes decide.
+TEST_F(MeshCacheTest, TheNameForAPictureFollowsItsBytes) {
+  WriteBytes(tmp_.File("a.png"), {1, 2, 3});
+  WriteBytes(tmp_.File("b.png"), {1, 2, 4});
+  WriteBytes(tmp_.File("c.png"), {1, 2, 3});
+  const std::string a = MeshCache::NameFor("drawncharacter4", tmp_.File("a.png"));
+  EXPECT_EQ(a.rfind("drawncharacter4-", 0), 0u);
+  EXPECT_EQ(a.size(), std::string("drawncharacter4-").size() + 16);
+  EXPECT_NE(MeshCache::NameFor("drawncharacter4", tmp_.File("b.png")), a);
+  EXPECT_EQ(MeshCache::NameFor("drawncharacter4", tmp_.File("c.png")), a);
+  EXPECT_THROW(MeshCache::NameFor("drawncharacter4", tmp_.File("missing.png")), engine::FileNotFoundException);
+}
+
+// What a store cut off by a kill leaves goes at the next start; whole files
+// stay.
+TEST_F(MeshCacheTest, TheStartUpSweepRemovesOnlyInterruptedStores) {
+  MeshCache::Put("drawncharacter5", *Strip(2));
+  WriteBytes(FileOf("drawncharacter6") + Bobj::PARTIAL_SUFFIX, std::vector<std::uint8_t>(32768, 7));
+  std::ofstream(fs::path(folder_) / "notes.part") << "not a mesh's";
+  MeshCache::SweepPartials();
+  EXPECT_EQ(Files(), (std::vector<std::string>{"drawncharacter5.bobj", "notes.part"}));
+  EXPECT_NE(MeshCache::Get("drawncharacter5"), nullptr);
 }
 
 TEST_F(MeshCacheTest, AStoreKeepsTheNewestFilesWhateverTheirNames) {

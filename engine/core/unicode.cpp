@@ -1,6 +1,10 @@
 #include "engine/core/unicode.h"
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include <vector>
 
 namespace engine::unicode {
 
@@ -115,5 +119,60 @@ char32_t ToUpper(char32_t c) { return static_cast<char32_t>(u_toupper(static_cas
 char32_t ToLower(char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); }
 
 bool IsWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+
+namespace {
+
+// `utf8` as UTF-16 for ICU; empty with `ok` false when it is not UTF-8.
+std::vector<UChar> ToUtf16(std::string_view utf8, bool& ok) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+  std::vector<UChar> out(static_cast<std::size_t>(length) + 1);
+  status = U_ZERO_ERROR;
+  u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf8.data(), static_cast<int32_t>(utf8.size()),
+                &status);
+  ok = U_SUCCESS(status);
+  out.resize(ok ? static_cast<std::size_t>(length) : 0);
+  return out;
+}
+
+}  // namespace
+
+bool IsNfc(std::string_view utf8) {
+  bool ok = false;
+  const std::vector<UChar> text = ToUtf16(utf8, ok);
+  if (!ok) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status)) return false;
+  const UBool normal = unorm2_isNormalized(nfc, text.data(), static_cast<int32_t>(text.size()), &status);
+  return U_SUCCESS(status) && normal;
+}
+
+std::string FoldForComparison(std::string_view utf8) {
+  bool ok = false;
+  const std::vector<UChar> text = ToUtf16(utf8, ok);
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* fold = unorm2_getNFKCCasefoldInstance(&status);
+  if (!ok || U_FAILURE(status)) return std::string(utf8);
+  std::vector<UChar> out(text.size() * 4 + 16);
+  int32_t length = unorm2_normalize(fold, text.data(), static_cast<int32_t>(text.size()), out.data(),
+                                    static_cast<int32_t>(out.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    out.resize(static_cast<std::size_t>(length));
+    status = U_ZERO_ERROR;
+    length = unorm2_normalize(fold, text.data(), static_cast<int32_t>(text.size()), out.data(),
+                              static_cast<int32_t>(out.size()), &status);
+  }
+  if (U_FAILURE(status)) return std::string(utf8);
+  std::string result;
+  int32_t bytes = 0;
+  status = U_ZERO_ERROR;
+  u_strToUTF8(nullptr, 0, &bytes, out.data(), length, &status);
+  result.resize(static_cast<std::size_t>(bytes));
+  status = U_ZERO_ERROR;
+  u_strToUTF8(result.data(), bytes, &bytes, out.data(), length, &status);
+  return U_SUCCESS(status) ? result : std::string(utf8);
+}
 
 }  // namespace engine::unicode

@@ -34,4 +34,11 @@ bool IsWhiteSpace(char32_t c);
 // characters), or a lone surrogate.
 inline bool IsSupplementaryOrSurrogate(char32_t c) { return c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF); }
 
+// Whether valid UTF-8 `utf8` is in Unicode normal form C.
+bool IsNfc(std::string_view utf8);
+// Valid UTF-8 `utf8` case-folded in its compatibility form (NFKC_Casefold):
+// names that differ only in case, in full-width or other compatibility
+// forms, or in normalisation give the same text.
+std::string FoldForComparison(std::string_view utf8);
+
 }  // namespace engine::unicode

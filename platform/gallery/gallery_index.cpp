@@ -1,5 +1,7 @@
 #include "platform/gallery/gallery_index.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/exception.h"
+#include "engine/core/readable_file.h"
 #include "engine/core/unicode.h"
 
 namespace platform::gallery {
@@ -67,13 +70,17 @@ GalleryIndex GalleryIndex::Read(const fs::path& folderIn) {
   const fs::path file = folder / kIndexFileName;
   const std::string where = file.string();
   if (!fs::is_directory(folder, ec)) throw engine::IOException("the gallery folder " + folderIn.string() + " is not a folder");
-  if (!fs::is_regular_file(file, ec)) throw engine::FileNotFoundException(where + ": the gallery has no index file");
-  if (fs::file_size(file, ec) > kMaxIndexSize) throw engine::IOException(where + ": the index file is too large");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw engine::IOException(where + ": the index file cannot be read");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  const auto status = fs::symlink_status(file, ec);
+  if (!fs::exists(status)) throw engine::FileNotFoundException(where + ": the gallery has no index file");
+  // A link could lead out of the folder: the index itself must be here.
+  if (status.type() != fs::file_type::regular) throw engine::IOException(where + ": the index is not a file in the folder");
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = engine::ReadWholeFile(file.string(), kMaxIndexSize);
+  } catch (const engine::IOException& e) {
+    throw engine::IOException(where + ": the index file is too large or cannot be read (" + e.what() + ")");
+  }
+  const std::string text(bytes.begin(), bytes.end());
   if (!engine::unicode::IsValidUtf8(text)) throw engine::IOException(where + ": the index file is not UTF-8 text");
 
   GalleryIndex index;
@@ -112,8 +119,11 @@ GalleryIndex GalleryIndex::Read(const fs::path& folderIn) {
     item.contentType = f[1];
     if (!IsContentType(item.contentType)) fail("the content type \"" + f[1] + "\" is not a content type");
     item.file = fileIn(f[2], "file");
-    item.size = fs::file_size(item.file, ec);
-    if (ec) fail("the file \"" + f[2] + "\" cannot be read");
+    struct stat st {};
+    if (::lstat(item.file.c_str(), &st) != 0) fail("the file \"" + f[2] + "\" cannot be read");
+    item.size = static_cast<std::uintmax_t>(st.st_size);
+    item.device = static_cast<std::uint64_t>(st.st_dev);
+    item.inode = static_cast<std::uint64_t>(st.st_ino);
     if (f[3] != "-") item.thumbnail = fileIn(f[3], "thumbnail");
     item.title = f[4];
     if (!IsTitle(item.title)) fail("the title must be 1 to 60 printable characters");

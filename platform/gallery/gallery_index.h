@@ -11,8 +11,8 @@
 // Empty lines and lines starting with "#" are skipped. The resource name,
 // the file and the thumbnail are each one plain path component (letters,
 // digits, ".", "_", "-"; not "." or ".."); the files must be regular files in
-// the folder itself; resource names are unique. Anything else is refused
-// with the line that is wrong.
+// the folder itself (the index too: no link); resource names are unique.
+// Anything else is refused with the line that is wrong.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,6 +30,8 @@ struct GalleryItem {
   std::filesystem::path file;       // absolute, inside the folder
   std::filesystem::path thumbnail;  // absolute, or empty for none
   std::uintmax_t size = 0;          // of the file, when the index was read
+  // Which file it was then: a download takes only that file.
+  std::uint64_t device = 0, inode = 0;
 };
 
 struct GalleryIndex {

@@ -31,11 +31,13 @@ using engine::Vector2;
 using engine::ui::RectTransform;
 
 // The app's colours (its style table's Dark, BackgroundDark, Highlight,
-// HighlightAffirmative, BackgroundGrey, BackgroundVignette and DropShadow).
+// HighlightAffirmative, BackgroundGrey, BackgroundVignette and DropShadow),
+// and a warm red for what did not work.
 const Color kInk(0.180f, 0.165f, 0.310f);
 const Color kNight(0.169f, 0.129f, 0.349f);
 const Color kOrange(1.0f, 0.541f, 0.239f);
 const Color kGreen(0.184f, 0.761f, 0.478f);
+const Color kRed(0.902f, 0.255f, 0.298f);
 const Color kPanel(0.925f, 0.918f, 0.965f);
 const Color kDim(0.106f, 0.078f, 0.251f, 0.70f);
 const Color kShadow(0.118f, 0.071f, 0.290f, 0.28f);
@@ -44,6 +46,7 @@ const Color kCardColors[] = {Color(1.0f, 0.890f, 0.780f), Color(0.847f, 0.953f, 
                              Color(0.957f, 0.882f, 1.0f)};
 
 constexpr int kMinFontSize = 14;
+constexpr int kMaxThumbnailSide = 1024;
 constexpr int kSortingOrder = 29000;  // above the app, below the native dialogs
 constexpr float kPlusSize = 64.0f;    // 10 mm at 160 dpi
 
@@ -71,7 +74,9 @@ std::string KindOf(const std::string& contentType) {
 std::shared_ptr<engine::render::Texture2D> LoadThumbnail(const GalleryItem& item) {
   if (item.thumbnail.empty()) return nullptr;
   try {
-    auto image = engine::render::png::ReadFile(item.thumbnail.string(), {2048, 2048});
+    // A card's picture is a few hundred pixels across: a larger one is
+    // refused before it is decoded.
+    auto image = engine::render::png::ReadFile(item.thumbnail.string(), {kMaxThumbnailSide, kMaxThumbnailSide});
     auto texture = engine::render::Texture2D::Create(image.width, image.height);
     texture->LoadImage(std::move(image));
     return texture;
@@ -111,7 +116,9 @@ class OverlayView : public engine::Component {
   struct Card {
     std::string resourceName;
     engine::Ref<SceneObject> root;
+    engine::Ref<SceneObject> adding;
     engine::Ref<SceneObject> added;
+    engine::Ref<SceneObject> failed;
     engine::Ref<SceneObject> plus;
     engine::Ref<engine::ui::RawImage> picture;
     float aspect = 1.0f;
@@ -306,11 +313,18 @@ SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions acti
     c.plus = engine::Ref<SceneObject>(plus->sceneObject());
     Label(view, plus->sceneObject(), "Label", "+", 50, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f),
           {.bottom = 4}, true);
-    auto* added = Fill(card->sceneObject(), "Added", kGreen, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.30f));
-    added->SetRaycastTarget(false);
-    Label(view, added->sceneObject(), "Label", "Added!", 32, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f), {}, true);
-    added->sceneObject()->SetActive(false);
-    c.added = engine::Ref<SceneObject>(added->sceneObject());
+    // The bands a tapped card shows: being added, added, not added.
+    auto band = [&](const char* name, const Color& color, const char* text, int size) {
+      auto* b = Fill(card->sceneObject(), name, color, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.30f));
+      b->SetRaycastTarget(false);
+      Label(view, b->sceneObject(), "Label", text, size, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f), Vector2(1.0f),
+            {.left = 6, .right = 6}, true);
+      b->sceneObject()->SetActive(false);
+      return engine::Ref<SceneObject>(b->sceneObject());
+    };
+    c.adding = band("Adding", kOrange, "Adding...", 32);
+    c.added = band("Added", kGreen, "Added!", 32);
+    c.failed = band("NotAdded", kRed, "Oops! Not added", 26);
     view->cards.push_back(std::move(c));
   }
   if (paged) {
@@ -330,14 +344,20 @@ SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions acti
   return root;
 }
 
-void GalleryOverlay::MarkAdded(SceneObject* overlay, const std::string& resourceName) {
+bool GalleryOverlay::Mark(SceneObject* overlay, const std::string& resourceName, CardState state) {
   auto* view = overlay ? overlay->GetComponent<OverlayView>() : nullptr;
-  if (!view) return;
+  if (!view) return false;
+  bool found = false;
   for (auto& c : view->cards) {
     if (c.resourceName != resourceName) continue;
-    if (auto* a = c.added.Get()) a->SetActive(true);
-    if (auto* p = c.plus.Get()) p->SetActive(false);
+    found = true;
+    if (auto* o = c.adding.Get()) o->SetActive(state == CardState::Adding);
+    if (auto* o = c.added.Get()) o->SetActive(state == CardState::Added);
+    if (auto* o = c.failed.Get()) o->SetActive(state == CardState::Failed);
+    // The "+" comes back on a card that can be tapped again.
+    if (auto* p = c.plus.Get()) p->SetActive(state == CardState::Failed);
   }
+  return found;
 }
 
 void GalleryOverlay::Close(SceneObject* overlay) {

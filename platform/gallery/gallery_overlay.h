@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in gallery's overlay: the items of the folder as cards on a
 // modal panel above everything, with a close button. It reports a tapped
-// card and the close (button or back key); it draws an added card as added.
+// card and the close (button or back key); a tapped card shows whether it
+// is being added, was added or could not be added.
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +29,10 @@ class GalleryOverlay {
 
   // Builds the overlay over everything in the running engine.
   static engine::SceneObject* Show(const GalleryIndex& index, OverlayActions actions);
-  static void MarkAdded(engine::SceneObject* overlay, const std::string& resourceName);
+  // What a card says under its picture once tapped.
+  enum class CardState { Adding, Added, Failed };
+  // Whether the overlay has a card for the item.
+  static bool Mark(engine::SceneObject* overlay, const std::string& resourceName, CardState state);
   static void Close(engine::SceneObject* overlay);
 };
 

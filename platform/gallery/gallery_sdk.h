@@ -36,6 +36,11 @@ class IGallerySdk {
   virtual void showGallery(const Bytes& request) = 0;
   virtual void downloadContent(const Bytes& request) = 0;
   virtual std::optional<Bytes> getResult(const std::string& resultKey) = 0;
+  // The app's word on an item the gallery gave it (add_asset_callback):
+  // whether it joined the library. Whether the gallery showed it to the
+  // child (a gallery that shows nothing of it: false); the app says it
+  // otherwise.
+  virtual bool reportItem(const std::string& /*resourceName*/, bool /*added*/) { return false; }
 };
 
 // The SDK of this run (what the host application's activity is to the app):

@@ -1,5 +1,9 @@
 #include "platform/gallery/stand_in_gallery.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -72,8 +76,9 @@ std::string ErrorText(int error) { return std::strerror(error); }
 
 // Copies `source` to "<target>.part" chunk by chunk, answering progress, and
 // renames it to `target`; the completion is answered whatever happened.
-void Copy(const std::shared_ptr<Answers>& answers, const fs::path& source, const DownloadContentRequest& request,
+void Copy(const std::shared_ptr<Answers>& answers, const GalleryItem& item, const DownloadContentRequest& request,
           std::stop_token stop) {
+  const fs::path& source = item.file;
   const fs::path target = request.file_path();
   const fs::path part = target.string() + ".part";
   std::string error;
@@ -82,10 +87,28 @@ void Copy(const std::shared_ptr<Answers>& answers, const fs::path& source, const
   std::int64_t done = 0;
   try {
     std::error_code ec;
-    const auto total = static_cast<std::int64_t>(fs::file_size(source, ec));
-    if (ec) throw engine::IOException("the item's file cannot be read: " + ec.message());
-    in = std::fopen(source.c_str(), "rb");
-    if (!in) throw engine::IOException("the item's file cannot be opened: " + ErrorText(errno));
+    // The listed file itself: no link followed, no FIFO waited on, nothing
+    // put in its place since the index was read.
+    const int fd = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP) throw engine::IOException("the item's file is no longer the file the gallery listed: a link");
+    if (fd < 0) throw engine::IOException("the item's file cannot be opened: " + ErrorText(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_dev) != item.device ||
+        static_cast<std::uint64_t>(st.st_ino) != item.inode) {
+      ::close(fd);
+      throw engine::IOException("the item's file is no longer the file the gallery listed");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > StandInGallery::kMaxItemBytes) {
+      ::close(fd);
+      throw engine::IOException("the item's file is larger than the " + std::to_string(StandInGallery::kMaxItemBytes) +
+                                " bytes an item may have");
+    }
+    const auto total = static_cast<std::int64_t>(st.st_size);
+    in = ::fdopen(fd, "rb");
+    if (!in) {
+      ::close(fd);
+      throw engine::IOException("the item's file cannot be opened: " + ErrorText(errno));
+    }
     out = std::fopen(part.c_str(), "wb");
     if (!out) throw engine::IOException("the part file cannot be made: " + ErrorText(errno));
     std::vector<char> chunk(StandInGallery::kChunkSize);
@@ -155,7 +178,7 @@ struct StandInGallery::State {
     asset->set_content_type(item.contentType);
     answers->Answer(showing->add_asset_callback(), Serialize(r));
     Analytics("GalleryItemAdded", {{"resource_name", item.resourceName}, {"content_type", item.contentType}});
-    if (auto* o = overlay.Get()) GalleryOverlay::MarkAdded(o, item.resourceName);
+    if (auto* o = overlay.Get()) GalleryOverlay::Mark(o, item.resourceName, GalleryOverlay::CardState::Adding);
   }
 
   void Close(bool byBackKey) {
@@ -231,6 +254,10 @@ void StandInGallery::downloadContent(const Bytes& bytes) {
     refusal = "the gallery has no item named \"" + request.resource_name() + "\"";
   } else if (target.empty() || !target.is_absolute() || !target.has_filename()) {
     refusal = "the download path \"" + request.file_path() + "\" is not an absolute file path";
+  } else if (item->size > kMaxItemBytes) {
+    // Known from the index: nothing is copied only to be refused.
+    refusal = "the item \"" + item->resourceName + "\" is " + std::to_string(item->size) + " bytes, more than the " +
+              std::to_string(kMaxItemBytes) + " an item may have";
   }
   if (!refusal.empty()) {
     engine::Log::Error("Gallery: download refused: " + refusal);
@@ -243,15 +270,23 @@ void StandInGallery::downloadContent(const Bytes& bytes) {
     std::lock_guard lock(answers->mutex);
     ++answers->running;
   }
-  const fs::path source = item->file;
-  _state->downloads.push_back({std::jthread([answers, source, request, done](std::stop_token stop) {
-                                 Copy(answers, source, request, stop);
+  const GalleryItem listed = *item;
+  _state->downloads.push_back({std::jthread([answers, listed, request, done](std::stop_token stop) {
+                                 Copy(answers, listed, request, stop);
                                  done->store(true);
                                  std::lock_guard lock(answers->mutex);
                                  --answers->running;
                                  answers->idle.notify_all();
                                }),
                                done});
+}
+
+bool StandInGallery::reportItem(const std::string& resourceName, bool added) {
+  auto* o = _state->overlay.Get();
+  if (!o || !_state->showing) return false;
+  // A card that could not be added can be tapped again.
+  if (!added) _state->added.erase(resourceName);
+  return GalleryOverlay::Mark(o, resourceName, added ? GalleryOverlay::CardState::Added : GalleryOverlay::CardState::Failed);
 }
 
 std::optional<Bytes> StandInGallery::getResult(const std::string& resultKey) {

@@ -6,12 +6,15 @@
 // gallery is made (GalleryIndex): one item a line, each naming a file inside
 // the folder. showGallery puts up a modal overlay that lists the items; it
 // takes every touch and the back key while it is up. Tapping an item answers
-// it as an Asset (resource name, title, content type); the close button and
+// it as an Asset (resource name, title, content type), and its card shows
+// how the app's import of it goes (reportItem); the close button and
 // the back key close the overlay and answer the exit. downloadContent copies
 // the item's file in chunks on a thread of its own to "<file_path>.part",
 // answering progress after each chunk, renames it to file_path when it is
 // complete, and always answers the completion, after a failed copy too (the
-// part file is deleted then, and no file is at file_path).
+// part file is deleted then, and no file is at file_path). It copies only
+// the file the index listed, not a link or another file put in its place
+// since, and no item larger than kMaxItemBytes.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,10 +41,17 @@ class StandInGallery : public IGallerySdk {
   void showGallery(const Bytes& request) override;
   void downloadContent(const Bytes& request) override;
   std::optional<Bytes> getResult(const std::string& resultKey) override;
+  // A tapped card says "Adding..." until the app reports the item: then
+  // "Added!", or that it could not be added (and it can be tapped again).
+  // Shown while the overlay is up.
+  bool reportItem(const std::string& resourceName, bool added) override;
 
   const GalleryIndex& index() const;
   // Bytes copied a chunk (the last chunk may be shorter).
   static constexpr std::size_t kChunkSize = 64 * 1024;
+  // The largest item it hands over: no shared item the app takes is larger
+  // (the app's archive limit). A larger one fails before anything is copied.
+  static constexpr std::uint64_t kMaxItemBytes = std::uint64_t{64} << 20;
 
   // The overlay is up; it takes the back key while it is (and in the frame
   // it closed by the back key).

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "engine/core/readable_file.h"
+#include "engine/core/unicode.h"
 
 namespace Vorlo {
 
@@ -78,13 +79,7 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string FoldCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string FoldCase(std::string_view s) { return engine::unicode::FoldForComparison(s); }
 
 std::vector<std::string> Components(std::string_view name) {
   std::vector<std::string> parts;
@@ -105,6 +100,42 @@ struct ArchiveCloser {
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
+std::uint32_t Le(const std::uint8_t* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// libzip hands a name over cut at its first NUL: the central directory's
+// own names are read for one. An archive whose directory cannot be walked
+// here is left to libzip to judge.
+void RefuseNulInNames(int fd, std::uint64_t size, const std::string& zipPath) {
+  constexpr std::uint64_t kEnd = 22, kMaxComment = 65535;
+  if (size < kEnd) return;
+  const std::uint64_t tail = std::min<std::uint64_t>(size, kEnd + kMaxComment);
+  std::vector<std::uint8_t> end(tail);
+  if (::pread(fd, end.data(), end.size(), static_cast<off_t>(size - tail)) != static_cast<ssize_t>(end.size())) return;
+  std::size_t at = end.size() - kEnd + 1;
+  do {
+    --at;
+    if (Le(&end[at], 4) == 0x06054b50) break;
+  } while (at > 0);
+  if (Le(&end[at], 4) != 0x06054b50) return;
+  const std::uint32_t dirSize = Le(&end[at + 12], 4), dirOffset = Le(&end[at + 16], 4);
+  if (dirSize == 0xffffffffu || dirOffset == 0xffffffffu || std::uint64_t{dirOffset} + dirSize > size) return;
+  std::vector<std::uint8_t> dir(dirSize);
+  if (::pread(fd, dir.data(), dir.size(), dirOffset) != static_cast<ssize_t>(dir.size())) return;
+  for (std::size_t p = 0; p + 46 <= dir.size() && Le(&dir[p], 4) == 0x02014b50;) {
+    const std::size_t nameLength = Le(&dir[p + 28], 2), extra = Le(&dir[p + 30], 2), comment = Le(&dir[p + 32], 2);
+    if (p + 46 + nameLength > dir.size()) return;
+    const char* name = reinterpret_cast<const char*>(&dir[p + 46]);
+    if (const void* nul = std::memchr(name, 0, nameLength)) {
+      Refuse(zipPath, "the entry " + Quoted(std::string(name, static_cast<const char*>(nul))) + " has a NUL in its name");
+    }
+    p += 46 + nameLength + extra + comment;
+  }
+}
+
 // Opens a regular file no larger than the cap; libzip checks that the
 // local headers agree with the central directory.
 Archive OpenForReading(const std::string& zipPath, const ZipLimits& limits) {
@@ -121,6 +152,7 @@ Archive OpenForReading(const std::string& zipPath, const ZipLimits& limits) {
     Refuse(zipPath, "it is " + std::to_string(file.size()) + " bytes, more than the " +
                         std::to_string(limits.maxArchiveBytes) + " allowed");
   }
+  RefuseNulInNames(file.fd(), file.size(), zipPath);
   const int fd = std::move(file).ReleaseFd();
   int err = 0;
   zip_t* za = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &err);
@@ -158,6 +190,9 @@ std::vector<ZipEntryInfo> CheckEntries(zip_t* za, const std::string& zipPath, co
       if (c < 0x20 || c == 0x7f) bad("has a control character in its name");
     }
     if (!IsValidUtf8(name)) bad("has a name that is not UTF-8");
+    // One spelling a name: a file system may store either of two that look
+    // the same.
+    if (!engine::unicode::IsNfc(name)) bad("has a name that is not in Unicode normal form C");
     if (name.find('\\') != std::string::npos) bad("has a backslash in its name");
     if (name.front() == '/') bad("has an absolute name");
 
@@ -206,7 +241,9 @@ std::vector<ZipEntryInfo> CheckEntries(zip_t* za, const std::string& zipPath, co
       }
     }
 
-    // A name given twice, or a file where another entry needs a folder.
+    // A name given twice (after case folding and compatibility forms: "A",
+    // "a" and the full-width "Ａ" are one name), or a file where another
+    // entry needs a folder.
     const std::string folded = FoldCase(info.name);
     if (info.isFolder) {
       if (files.contains(folded)) bad("names a folder where there is a file");

@@ -178,6 +178,8 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
   co_await Cartoons::AssetCatalog::LoadAndMergeCatalog(runner, connection);
   // A take cut off by the app's end (a kill, a crash) leaves no half take.
   Guard([&connection] { Cartoons::CartoonTool::SweepInterruptedTakes(connection); });
+  // Nor does a drawn character that was never finished.
+  Guard([&connection] { Cartoons::DrawnCharacterMethods::SweepUnfinished(connection); });
   // Nor does a customised character's save: its pictures are written before
   // its rows, and those that no row names go.
   Guard([&connection] { Cartoons::CharacterMethods::SweepUnnamedCustomCharacterPictures(connection); });

@@ -48,8 +48,9 @@ void CharacterExporterController::Start() {
   Skitmaster::DeveloperScenes::InstallBundleProviders();
   auto& db = Cartoons::DB::Connection();
   _options.clear();
+  // Only finished characters: one still on the extrude screen is hidden.
   for (const auto& drawn : db.Table<Cartoons::DrawnCharacter>().ToList()) {
-    if (auto row = db.Find<Cartoons::Character>(drawn.CharacterId)) _options.push_back(*row);
+    if (auto row = db.Find<Cartoons::Character>(drawn.CharacterId); row && !row->IsHidden) _options.push_back(*row);
   }
   Skitmaster::DeveloperScenes::SortByName(_options);
   if (auto* list = _characterSelector.Get()) list->SetOptions(Skitmaster::DeveloperScenes::NamesOf(_options));

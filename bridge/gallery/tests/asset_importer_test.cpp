@@ -11,6 +11,8 @@
 
 #include "bridge/gallery/asset_importer.h"
 #include "bridge/gallery/tot_nest.h"
+#include "data/db/data_files.h"
+#include "data/share/temp_directory.h"
 #include "data/testing/data_fixture.h"
 #include "engine/testing/engine_fixture.h"
 
@@ -64,7 +66,9 @@ class AssetImporterTest : public engine::testing::EngineTest {
   }
   std::vector<std::string> CacheFiles() const {
     std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(folder_.cache())) files.push_back(e.path().filename().string());
+    for (const auto& e : fs::recursive_directory_iterator(folder_.cache())) {
+      if (!e.is_directory()) files.push_back(fs::relative(e.path(), folder_.cache()).generic_string());
+    }
     return files;
   }
   Cartoons::testing::TempDataFolder folder_;
@@ -107,7 +111,7 @@ TEST_F(AssetImporterTest, OnlyAWholeDownloadIsImportedAndTheCacheKeepsNothingOfI
     EXPECT_FLOAT_EQ(task->Progress, 0.75f);
     ASSERT_EQ(gallery_->names.back(), c.name);
     const fs::path zip = gallery_->paths.back();
-    EXPECT_EQ(zip.parent_path(), folder_.cache());
+    EXPECT_EQ(zip.parent_path(), folder_.cache() / AssetImporter::DOWNLOADS_FOLDER);
     EXPECT_EQ(zip.extension(), ".zip");
     EXPECT_EQ(zip.stem().string().size(), 36u);
     ASSERT_EQ(imported.size(), c.importCalled ? 1u : 0u);
@@ -123,6 +127,27 @@ TEST_F(AssetImporterTest, OnlyAWholeDownloadIsImportedAndTheCacheKeepsNothingOfI
   // Every download went to a path of its own.
   std::set<std::string> distinct(gallery_->paths.begin(), gallery_->paths.end());
   EXPECT_EQ(distinct.size(), gallery_->paths.size());
+}
+
+// What a kill during a download or an import leaves (its zip, its part
+// file, the item's extraction folder) goes at the next start; other files
+// stay.
+TEST_F(AssetImporterTest, TheStartUpSweepRemovesOnlyInterruptedDownloads) {
+  const fs::path downloads = folder_.cache() / AssetImporter::DOWNLOADS_FOLDER;
+  fs::create_directories(downloads);
+  const std::string guid = Cartoons::NewGuid(), other = Cartoons::NewGuid();
+  std::ofstream(downloads / (guid + ".zip")) << "zip";
+  std::ofstream(downloads / (other + ".zip.part")) << "part";
+  std::ofstream(downloads / "keep.zip") << "not a download's name";
+  fs::create_directories(folder_.cache() / guid / "custom-characters");
+  std::ofstream(folder_.cache() / guid / "database.db") << "item";
+  fs::create_directories(folder_.cache() / other);
+  std::ofstream(folder_.cache() / other / "film.mp4") << "not an item's";
+  AssetImporter::SweepDownloads();
+  Cartoons::TempDirectory::SweepLeftovers();
+  const auto files = CacheFiles();
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
+            (std::set<std::string>{std::string(AssetImporter::DOWNLOADS_FOLDER) + "/keep.zip", other + "/film.mp4"}));
 }
 
 }  // namespace

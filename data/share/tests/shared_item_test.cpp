@@ -5,9 +5,11 @@
 // hostile is refused with its reason, leaving the library's rows, its data
 // folder and the cache folder as they were, and the next import works.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -391,7 +393,22 @@ TEST_F(SharedItemTest, AHostileItemIsRefusedLeavingTheLibraryAsItWasAndTheNextIm
          const auto bytes = engine::render::testing::PngDeclaring(30000, 30000);
          Put(i / "custom-characters" / "thumb-1.png", std::string(bytes.begin(), bytes.end()));
        },
-       "larger than the 4096x4096"},
+       "larger than the 330x440"},
+      {"a cut picture",
+       [](auto& i) {
+         // Its header whole, its pixels cut short.
+         const fs::path face = i / "custom-characters" / "face-1.png";
+         Put(face, Png(200, 100, 0, 256, 256));
+         fs::resize_file(face, fs::file_size(face) - 30);
+       },
+       "not one the app reads"},
+      {"a medallion larger than a medallion",
+       [](auto& i) { Put(i / "custom-characters" / "medal-1.png", Png(9, 9, 9, 600, 600)); }, "larger than the 512x512"},
+      {"a drawn character without its drawing",
+       [](auto& i) { Sql(i, "update Character set BundleName = 'character/template'"); }, "holds no drawing"},
+      {"an id beyond 32 bits",
+       // Cut to 32 bits, it would be the id its edit rows name.
+       [](auto& i) { Sql(i, "update Character set Id = Id + 4294967296"); }, "out of the range of the app's ids"},
       {"an empty remote identifier", [](auto&) {}, "remote identifier", ""},
   };
   int n = 0;
@@ -465,6 +482,77 @@ TEST_F(SharedItemTest, AFailureAfterTheFirstPictureWasCopiedTakesItsCopiesBack) 
   EXPECT_EQ(Counts(conn()), counts);
   EXPECT_EQ(Files(folder_->data()), files);
   EXPECT_GT(CharacterSerializer::VorloImport(zipPath, conn(), "gallery-x"), 0);
+}
+
+TEST_F(SharedItemTest, ADiskThatFillsDuringTheDrawingsCopyLeavesNoPartOfItAndTheRetryWorks) {
+  // A drawing of noise, too big to pack small.
+  engine::render::Image noise{256, 256, 4, {}};
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 256 * 256 * 4; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    noise.pixels.push_back(static_cast<std::uint8_t>(seed >> 24));
+  }
+  const auto drawingBytes = engine::render::png::Encode(noise);
+  folder_->Write("custom-characters/d-thumb.png", Png(1, 2, 3));
+  folder_->Write("custom-characters/d-medal.png", Png(4, 5, 6));
+  folder_->Write("drawn-characters/drawing.png", std::string(drawingBytes.begin(), drawingBytes.end()));
+  Character drawn;
+  drawn.BundleName = Character::TEMPLATE_BUNDLENAME;
+  drawn.ThumbnailName = "custom-characters/d-thumb.png";
+  drawn.MedallionName = "custom-characters/d-medal.png";
+  drawn.IsCustom = true;
+  conn().Insert(drawn);
+  DrawnCharacter drawing{0, drawn.Id, "drawn-characters/drawing.png", 1.0f};
+  conn().Insert(drawing);
+  const std::string zipPath = out_.File("drawn.zip");
+  CharacterSerializer::VorloExport(conn(), drawn.Id, zipPath);
+
+  NewLibrary();
+  const auto counts = Counts(conn());
+  const auto files = Files(folder_->data());
+  // The drawing's copy into the data folder meets a full disk part-way: no
+  // file may grow past 16 KiB while it runs. The copy reads the item from
+  // the import's own temporary folder in the cache.
+  struct FullDisk : CartoonSerializer::IAssetTransform {
+    fs::path cache, data;
+    std::unique_ptr<SerializeTool::CopyingAssetTransform> inner;
+    Text Transform(const Text& p) override {
+      if (!inner) {
+        for (const auto& e : fs::directory_iterator(cache)) {
+          if (fs::exists(e.path() / "database.db")) {
+            inner = std::make_unique<SerializeTool::CopyingAssetTransform>(e.path().string(), data.string(), true);
+          }
+        }
+      }
+      if (!p || p->rfind("drawn-characters/", 0) != 0) return inner->Transform(p);
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit old{};
+      getrlimit(RLIMIT_FSIZE, &old);
+      rlimit small = old;
+      small.rlim_cur = 16 << 10;
+      setrlimit(RLIMIT_FSIZE, &small);
+      struct Restore {
+        rlimit old;
+        ~Restore() { setrlimit(RLIMIT_FSIZE, &old); }
+      } restore{old};
+      return inner->Transform(p);
+    }
+    void CleanUpOnError() override {
+      if (inner) inner->CleanUpOnError();
+    }
+  } full;
+  full.cache = folder_->cache();
+  full.data = folder_->data();
+  EXPECT_ANY_THROW(CharacterSerializer::VorloImport(zipPath, conn(), "gallery-drawn", &full));
+  EXPECT_EQ(Counts(conn()), counts);
+  EXPECT_EQ(Files(folder_->data()), files) << "a part of the drawing stayed";
+
+  // With room again, the same item goes in whole.
+  const int id = CharacterSerializer::VorloImport(zipPath, conn(), "gallery-drawn");
+  const auto rows = conn().Table<DrawnCharacter>().Where(&DrawnCharacter::CharacterId, id).ToList();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(Files(folder_->data()).at(*rows[0].ImagePath),
+            std::hash<std::string>{}(std::string(drawingBytes.begin(), drawingBytes.end())));
 }
 
 TEST(TempDirectoryTest, ItIsMadeByItsUserAndGoesWithEverythingInIt) {

@@ -231,6 +231,16 @@ TEST(GalleryIndexTest, AWrongIndexIsRefusedWithItsLine) {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
     }
   }
+  // The index itself may not be a link (out of the folder).
+  WriteText(folder.temp.File("elsewhere.tsv"), std::string(kIndexHeader) + "\n");
+  fs::remove(folder.dir / kIndexFileName);
+  fs::create_symlink(folder.temp.File("elsewhere.tsv"), folder.dir / kIndexFileName);
+  try {
+    GalleryIndex::Read(folder.dir);
+    ADD_FAILURE() << "a linked index was read";
+  } catch (const engine::IOException& e) {
+    EXPECT_NE(std::string(e.what()).find("not a file in the folder"), std::string::npos) << e.what();
+  }
   fs::remove(folder.dir / kIndexFileName);
   EXPECT_THROW(GalleryIndex::Read(folder.dir), engine::FileNotFoundException);
   EXPECT_THROW(GalleryIndex::Read(folder.dir / "none"), engine::IOException);
@@ -293,14 +303,27 @@ TEST_F(GalleryTest, TheOverlayListsTheItemsTakesTouchesAndAnswersWhatIsAdded) {
   EXPECT_EQ(added[0].title(), "Sunny Beach");
   EXPECT_EQ(added[1].resource_name(), "robo-1");
   EXPECT_EQ(added[1].content_type(), kCharacterType);
+  // Tapped cards wait for the app's word: one joined the library, one could
+  // not be added and can be tapped again.
+  EXPECT_NE(Find("Adding"), nullptr);
+  EXPECT_EQ(Find("Added"), nullptr);
+  EXPECT_TRUE(gallery->reportItem("beach-2", true));
+  EXPECT_TRUE(gallery->reportItem("robo-1", false));
+  RunFrames(2);
+  EXPECT_EQ(Find("Adding"), nullptr);
   EXPECT_NE(Find("Added"), nullptr);
+  EXPECT_NE(Find("NotAdded"), nullptr);
+  TapObject("Item robo-1");
+  EXPECT_EQ(Count("add"), 3);
+  EXPECT_NE(Find("Adding"), nullptr);
+  EXPECT_FALSE(gallery->reportItem("nobody", false));
 
   TapObject("Done");
   EXPECT_FALSE(StandInGallery::OverlayIsUp());
   EXPECT_EQ(StandInGallery::OverlayRoot(), nullptr);
   EXPECT_EQ(Count("exit"), 1);
   EXPECT_EQ(AnalyticsKeys(), (std::vector<std::string>{"GalleryOpened", "GalleryItemAdded", "GalleryItemAdded",
-                                                       "GalleryClosed"}));
+                                                       "GalleryItemAdded", "GalleryClosed"}));
   // Touches reach the app again.
   Tap(Vector2(640.0f, 400.0f));
   EXPECT_EQ(behindClicks, 1);
@@ -426,6 +449,34 @@ TEST_F(GalleryTest, AFailedCopyLeavesNoFileAndStillCompletesAndTheNextOneWorks) 
   ASSERT_TRUE(WaitForCompletion("-relative"));
   EXPECT_FALSE(fs::exists(cache.File("ghost.zip")));
   EXPECT_EQ(Count("progress-ghost"), 0);
+
+  // A link put in the item's place after the gallery started, and an item
+  // larger than any the app takes (known from the index: nothing is copied).
+  fs::rename(folder.dir / "robo.zip", folder.dir / "robo.keep");
+  fs::create_symlink(folder.dir / "beach.zip", folder.dir / "robo.zip");
+  Download("robo-1", cache.File("swapped.zip"), "-swapped");
+  ASSERT_TRUE(WaitForCompletion("-swapped"));
+  EXPECT_FALSE(fs::exists(cache.File("swapped.zip")));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "no longer the file the gallery listed"));
+  fs::remove(folder.dir / "robo.zip");
+  fs::rename(folder.dir / "robo.keep", folder.dir / "robo.zip");
+  {
+    GalleryFolder huge;
+    fs::resize_file(huge.dir / "robo.zip", StandInGallery::kMaxItemBytes + 1);  // sparse
+    StandInGallery big(huge.dir);
+    InitializeSDKRequest init;
+    big.initialize(Serialize(init));
+    DownloadContentRequest r;
+    r.set_resource_name("robo-1");
+    r.set_file_path(cache.File("huge.zip"));
+    *r.mutable_progress_callback() = Address("progress-huge");
+    *r.mutable_completion_callback() = Address("done-huge");
+    big.downloadContent(Serialize(r));
+    EXPECT_TRUE(big.WaitForDownloads(10.0));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "more than the 67108864"));
+    EXPECT_FALSE(fs::exists(cache.File("huge.zip")));
+    EXPECT_FALSE(fs::exists(cache.File("huge.zip.part")));
+  }
 
   const fs::path good = cache.File("good.zip");
   Download("robo-1", good, "-good");

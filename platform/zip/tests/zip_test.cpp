@@ -204,6 +204,19 @@ TEST(Zip, AHostileArchiveIsRefusedLeavingNothingAndTheNextOneExtracts) {
          return true;
        },
        "not a readable ZIP archive"},  // libzip itself refuses it
+      {"NUL in a name",
+       [](auto& z) {
+         // "a.png.exe": libzip would hand it over as "a.png".
+         if (!MakeZip(z, {{"a.pngXexe"}})) return false;
+         PatchHeaders(z, [](auto& b, std::size_t at, bool central) { b[at + (central ? 46 : 30) + 5] = 0; });
+         return true;
+       },
+       "has a NUL in its name"},
+      {"name not in normal form C", [](auto& z) { return MakeZip(z, {{"cafe\u0301.png"}}); }, "not in Unicode normal form C"},
+      {"name twice, normalisation aside",
+       [](auto& z) { return MakeZip(z, {{"caf\u00e9.png", "one"}, {"CAF\u00c9.png", "two"}}); }, "given twice"},
+      {"name twice, full-width letters aside",
+       [](auto& z) { return MakeZip(z, {{"face.png", "one"}, {"\uff26\uff41\uff43\uff45.png", "two"}}); }, "given twice"},
       {"file beside a folder of its name", [](auto& z) { return MakeZip(z, {{"a"}, {"a/b.png"}}); }, "also a file"},
       {"folder beside a file of its name", [](auto& z) { return MakeZip(z, {{"a/b.png"}, {"a"}}); }, "where there is a folder"},
       {"encrypted", [](auto& z) { return MakeZip(z, {{"a.png", "secret face", ZIP_CM_STORE, S_IFREG | 0644, true}}); },
