@@ -127,13 +127,19 @@ TEST_F(MainMenuTest, NewCartoonAndBackHomeLeavesNoButtonsOfTheScreenThatWent) {
   EXPECT_FALSE(back._button->CanvasGroup()->sceneObject()->activeInHierarchy()) << "off the screen";
   EXPECT_FALSE(forward._breadCrumb->activeInHierarchy());
 
-  // Taps where the buttons were go nowhere.
+  // A tap where the back button was reaches the menu's own corner button
+  // under it (GALLERY, which says this run has no gallery), never the
+  // button that went.
   engine::testing::LogCapture log;
   Tap(homeAt);
   RunFrames(30);
   EXPECT_TRUE(InScreen(EScreens::MainMenu));
   EXPECT_FALSE(QuitRequested());
   EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0);
+  ASSERT_TRUE(Shows(MainMenuController::NO_GALLERY_TITLE));
+  BackKey();
+  ASSERT_TRUE(RunUntil([] { return !Shows(MainMenuController::NO_GALLERY_TITLE); }, 120));
+  EXPECT_FALSE(QuitRequested());
   BackKey();
   EXPECT_TRUE(QuitRequested());
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -225,6 +226,38 @@ TEST_F(StartupServicesTest, TheBrowserStartsAsNoChildOfTheApp) {
     ~PathFor() { ::setenv("PATH", saved.c_str(), 1); }
     std::string saved;
   } path(bin);
+  struct DisplayFor {
+    explicit DisplayFor(const char* value) {
+      if (const char* old = std::getenv("DISPLAY")) saved = old;
+      if (value) ::setenv("DISPLAY", value, 1);
+      else ::unsetenv("DISPLAY");
+    }
+    ~DisplayFor() {
+      if (saved) ::setenv("DISPLAY", saved->c_str(), 1);
+      else ::unsetenv("DISPLAY");
+    }
+    std::optional<std::string> saved;
+  };
+  std::optional<std::string> wayland;
+  if (const char* w = std::getenv("WAYLAND_DISPLAY")) wayland = w;
+  ::unsetenv("WAYLAND_DISPLAY");
+
+  // Without a desktop (a headless run, or no display) no opener is started.
+  {
+    DisplayFor none(nullptr);
+    EXPECT_FALSE(WebView::HasDesktop());
+    EXPECT_FALSE(WebView::ShowWebPage("https://example.com/nowhere"));
+  }
+  // A window run on a desktop.
+  engine::Application::Config cfg;
+  cfg.resourcesPath = (root_ / "res").string();
+  cfg.streamingAssetsPath = (root_ / "assets").string();
+  cfg.cachePath = (root_ / "cache").string();
+  cfg.dataPath = (root_ / "data").string();
+  cfg.headless = false;
+  engine::Application::Configure(cfg);
+  DisplayFor display(":0");
+  ASSERT_TRUE(WebView::HasDesktop());
 
   EXPECT_TRUE(WebView::ShowWebPage("https://example.com/a?b=1"));
   // The opener is not this process's child: nothing is left to wait for,
@@ -242,6 +275,7 @@ TEST_F(StartupServicesTest, TheBrowserStartsAsNoChildOfTheApp) {
   fs::remove(opener);
   EXPECT_FALSE(WebView::ShowWebPage("https://example.com/d"));
   EXPECT_EQ(Lines(opened).size(), 1u);
+  if (wayland) ::setenv("WAYLAND_DISPLAY", wayland->c_str(), 1);
 }
 
 }  // namespace
