@@ -22,6 +22,7 @@
 #include "screens/devtools/debug_console.h"
 #include "screens/devtools/debug_lines_overlay.h"
 #include "screens/devtools/developer_scenes.h"
+#include "screens/export/export_title_screen.h"
 #include "screens/export/export_video_controller.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/genre/genre_select_controller.h"
@@ -48,7 +49,11 @@ using Skitmaster::EScreens;
 
 void AppScenes::RegisterAll() {
   if (!engine::SceneManager::IsRegistered(GLOBAL)) engine::SceneManager::RegisterScene(GLOBAL, &BuildGlobal);
-  // The export's clip scenes (the credits clip's is no screen of the flow).
+  // The export's clip scenes (the credits clip's is no screen of the flow;
+  // the title's is also a screen opened on its own).
+  if (!engine::SceneManager::IsRegistered(CartoonExporter::TITLE_SCENE)) {
+    engine::SceneManager::RegisterScene(CartoonExporter::TITLE_SCENE, &ExportTitleScreenController::BuildScene);
+  }
   RegisterExportScenes();
   // The share panel, which no screen opens.
   ShareController::RegisterScene();
@@ -109,7 +114,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene); return;
     case EScreens::Animation: Skitmaster::AnimationController::BuildScene(scene); return;
     case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
-    case EScreens::ExportTitle: Skitmaster::ExportTitleController::BuildScene(scene); return;
+    case EScreens::ExportTitle: Skitmaster::ExportTitleScreenController::BuildScene(scene); return;
     case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene); return;
     case EScreens::ExportScene: Skitmaster::ExportSceneController::BuildScene(scene); return;
     case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene); return;

@@ -20,6 +20,9 @@ namespace {
 using engine::SceneObject;
 using engine::Vector2;
 
+// Above the stage's and the screens' cameras.
+constexpr float ON_SCREEN_DEPTH = 100.0f;
+
 // The cartoon of the record `name`, else the newest one.
 std::optional<Cartoons::Cartoon> TakeCartoon(const char* name) {
   std::shared_ptr<CartoonRequiredData> record;
@@ -29,15 +32,21 @@ std::optional<Cartoons::Cartoon> TakeCartoon(const char* name) {
   return record->Cartoon;
 }
 
-// The clip's camera, drawing into a picture of the capture's size (never
-// the screen), and the canvas it draws, under a full-picture background.
-SceneObject* MakeClipCanvas(engine::Scene& scene, const char* name, const engine::Color& background) {
+// The clip's camera, drawing into a picture of the capture's size (the
+// screen only when `onScreen`, over every other camera), and the canvas it
+// draws, under a full-picture background.
+SceneObject* MakeClipCanvas(engine::Scene& scene, const char* name, const engine::Color& background,
+                            bool onScreen = false) {
   auto* cameraObject = SceneObject::Create(std::string(name) + "Camera", &scene);
   auto* camera = cameraObject->AddComponent<engine::render::Camera>();
   camera->SetOrthographic(true);
   camera->SetBackgroundColor(background);
-  const Reelcatch::Vector2 size = Camera16x9::CalcCaptureSize();
-  camera->SetTargetTexture(engine::render::RenderTexture::Create(size.x, size.y, 24));
+  if (onScreen) {
+    camera->SetDepth(ON_SCREEN_DEPTH);
+  } else {
+    const Reelcatch::Vector2 size = Camera16x9::CalcCaptureSize();
+    camera->SetTargetTexture(engine::render::RenderTexture::Create(size.x, size.y, 24));
+  }
   auto* root = SceneObject::Create(name, &scene);
   root->AddComponent<engine::ui::RectTransform>();
   root->AddComponent<engine::ui::Canvas>();
@@ -57,8 +66,8 @@ std::shared_ptr<CartoonRequiredData> ExportTitleController::MakeMockData() {
   return cartoon ? std::make_shared<CartoonRequiredData>(*cartoon) : nullptr;
 }
 
-void ExportTitleController::BuildScene(engine::Scene& scene) {
-  SceneObject* root = MakeClipCanvas(scene, "ExportTitle", engine::Color(0.56f, 0.83f, 1.0f, 1.0f));
+void ExportTitleController::BuildScene(engine::Scene& scene, bool onScreen) {
+  SceneObject* root = MakeClipCanvas(scene, "ExportTitle", engine::Color(0.56f, 0.83f, 1.0f, 1.0f), onScreen);
   TitleCard card = TitleCard::Build(root);
   auto* c = root->AddComponent<ExportTitleController>();
   c->_title = card.title;
@@ -67,10 +76,11 @@ void ExportTitleController::BuildScene(engine::Scene& scene) {
 }
 
 void ExportTitleController::Start() {
-  const auto cartoon = TakeCartoon(REQUIREDDATA_NAME);
+  auto cartoon = TakeCartoon(REQUIREDDATA_NAME);
   if (!cartoon) {
-    engine::Log::Error("ExportTitle: there is no cartoon to show");
-    return;
+    // Opened on its own before any cartoon was made: the default names.
+    engine::Log::Info("ExportTitle: there is no cartoon yet; the card shows the default title");
+    cartoon = Cartoons::Cartoon{};
   }
   PlayerCredits::SetupTitle(*cartoon, _title.Get(), _director.Get());
   StartTask(PlayerCredits::ShowTitle(_titleCanvasGroup.Get()));
@@ -95,7 +105,8 @@ void ExportCreditsController::Start() {
 
 void RegisterExportScenes() {
   if (!engine::SceneManager::IsRegistered(CartoonExporter::TITLE_SCENE)) {
-    engine::SceneManager::RegisterScene(CartoonExporter::TITLE_SCENE, ExportTitleController::BuildScene);
+    engine::SceneManager::RegisterScene(CartoonExporter::TITLE_SCENE,
+                                        [](engine::Scene& scene) { ExportTitleController::BuildScene(scene); });
   }
   if (!engine::SceneManager::IsRegistered(CartoonExporter::CREDITS_SCENE)) {
     engine::SceneManager::RegisterScene(CartoonExporter::CREDITS_SCENE, ExportCreditsController::BuildScene);

@@ -24,9 +24,10 @@ class ExportTitleController : public engine::Component {
 
   // The newest cartoon (by creation date), or none when there is none.
   static std::shared_ptr<CartoonRequiredData> MakeMockData();
-  // "ExportTitle": a camera into a picture of the capture's size, and the
-  // card on a canvas that camera draws.
-  static void BuildScene(engine::Scene& scene);
+  // "ExportTitle": a camera into a picture of the capture's size (or, for
+  // a look at the card on its own, onto the screen), and the card on a
+  // canvas that camera draws.
+  static void BuildScene(engine::Scene& scene, bool onScreen = false);
 
   engine::ui::CanvasGroup* TitleCanvasGroup() const { return _titleCanvasGroup.Get(); }
   UIFontStyle* Title() const { return _title.Get(); }

@@ -1,8 +1,12 @@
-// The scene made ready to be filmed frame by frame (--scene ExportScene)
-// and the credits card, each opened on its own on the booted app.
+// The scene made ready to be filmed frame by frame (--scene ExportScene),
+// the credits card and the title clip, each opened on its own on the
+// booted app.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,9 +18,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/media/wav_file.h"
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/testing/engine_fixture.h"
 #include "export/cartoon_exporter.h"
+#include "export/export_clips.h"
 #include "framework/flow/required_data.h"
 #include "screens/player/export_scene_controller.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
@@ -138,6 +144,58 @@ TEST_F(ExportSceneTest, TheCreditsCardShowsItsRecordsCartoonOrTheFirstOne) {
     engine::SceneManager::UnloadSceneAsync(CreditsController::SCENE_NAME);
     RunFrames(3);
   }
+}
+
+// The pixels of the screen that differ clearly from the title card's sky:
+// the title and the director's name.
+int LetterPixels() {
+  const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+  const int sky[3] = {143, 212, 255};
+  int n = 0;
+  for (std::size_t i = 0; i + 2 < screen.pixels.size(); i += static_cast<std::size_t>(screen.channels)) {
+    int off = 0;
+    for (int c = 0; c < 3; ++c) off = std::max(off, std::abs(screen.pixels[i + c] - sky[c]));
+    if (off > 40) ++n;
+  }
+  return n;
+}
+
+TEST_F(ExportSceneTest, TheTitleClipOpenedOnItsOwnStartsTheAppAndFadesTheNewestCartoonsCardInAndOut) {
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  auto& c = Cartoons::DB::Connection();
+  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  Cartoons::Cartoon older = Cartoons::CartoonTool::MakeNewCartoon(genre);
+  older.Title = "Breakfast";
+  c.Insert(older);
+  Cartoons::Cartoon lunch = Cartoons::CartoonTool::MakeNewCartoon(genre);
+  lunch.Title = "Lunch";
+  lunch.Director = "Ann";
+  lunch.CreationDate = older.CreationDate + std::chrono::seconds(1);
+  c.Insert(lunch);
+  Shutdown();
+
+  drawn = true;
+  Boot("ExportTitle");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::ExportTitle, 900)) << "start-up ran and opened the title";
+  engine::Scene* scene = engine::SceneManager::GetSceneByName("ExportTitle");
+  ASSERT_NE(scene, nullptr);
+  ExportTitleController* title = nullptr;
+  for (auto* root : scene->GetRootGameObjects()) {
+    if (!title) title = root->GetComponentInChildren<ExportTitleController>();
+  }
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Title()->TextString(), "Lunch");
+  EXPECT_EQ(title->Director()->TextString(), "Ann");
+  // Faded in after a second, held, and gone after 3.5 seconds: on the screen.
+  const int entering = LetterPixels();
+  RunFrames(90);
+  const int shown = LetterPixels();
+  RunFrames(150);
+  const int gone = LetterPixels();
+  EXPECT_GT(shown, 2000) << "the card is on the screen";
+  EXPECT_LT(entering, shown / 2) << "it fades in";
+  EXPECT_EQ(gone, 0) << "it has faded out";
 }
 
 }  // namespace

@@ -562,6 +562,7 @@ TEST_F(RecordScreen, ACaptureThatFailsMidTakeShowsTheAlertAndLeavesNoHalfTake) {
       EXPECT_TRUE(log.Contains(engine::LogType::Error, "No space left on device"));
     }
     EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
+    EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_MESSAGE)) << "the alert names the video recorder";
     Snapshot(fault == Fault::RefusedFrame ? "record-capture-failed" : "record-capture-disk-full");
     // The capture's camera went with the take.
     EXPECT_EQ(SceneObjectExtensions::FindChildSceneObjectByName(stageCamera->sceneObject(), Take::CAPTURE_CAMERA_NAME),
@@ -622,6 +623,8 @@ TEST_F(RecordScreen, AVoiceThatCannotBeWrittenLosesTheTakeWithAWordAndTheNextTak
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return InMode(Mode::Setup); }, 600));
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "No space left on device"));
   EXPECT_TRUE(Shows(AnimationController::RECORD_FAILED_TITLE));
+  EXPECT_TRUE(Shows(AnimationController::VOICE_FAILED_MESSAGE)) << "the alert names the voice";
+  EXPECT_FALSE(Shows(AnimationController::RECORD_FAILED_MESSAGE));
   EXPECT_TRUE(InScreen(EScreens::Animation));
   Snapshot("record-voice-disk-full");
   ExpectNoTake(data(), before);

@@ -60,6 +60,8 @@ class AnimationController : public ScreenController {
       "permissions settings.";
   static constexpr const char* RECORD_FAILED_TITLE = "Unable to Record Cartoon";
   static constexpr const char* RECORD_FAILED_MESSAGE = "We were unable to run the cartoon video recorder.";
+  // The same alert when the take's voice is what could not be kept.
+  static constexpr const char* VOICE_FAILED_MESSAGE = "We were unable to save the voice of your cartoon.";
   static constexpr const char* OUT_OF_TIME_MESSAGE = "Outta time!";
   static constexpr const char* SETTING_FAILED_TITLE = "Unable to Open Setting";
   static constexpr const char* SETTING_FAILED_MESSAGE = "We were unable to open this setting. Please pick another one.";

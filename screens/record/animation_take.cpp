@@ -139,7 +139,10 @@ void AnimationController::OnTakeLost(const std::string& reason) {
   _audioClip.reset();
   _startRecordTime = 0.0;
   if (_take) _sceneScript = _take->Scene();
-  Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE), Localized::Str(RECORD_FAILED_MESSAGE));
+  // The take names the part that failed first: its voice, or the video.
+  const bool voiceFailed = reason.rfind("the voice", 0) == 0;
+  Alert::Present("StandardAlert", Localized::Str(RECORD_FAILED_TITLE),
+                 Localized::Str(voiceFailed ? VOICE_FAILED_MESSAGE : RECORD_FAILED_MESSAGE));
   if (Qanalytics::ILog* log = Qanalytics::Log::Instance()) {
     log->LogError(QanalyticsEvents::Session::ERROR, reason, nullptr);
   }
