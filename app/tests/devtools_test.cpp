@@ -13,6 +13,7 @@
 #include "data/db/db.h"
 #include "data/db/drawn_settings.h"
 #include "data/share/character_serializer.h"
+#include "drawing/character/drawn_character_files.h"
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
 #include "engine/tasks/frame_task.h"
@@ -278,11 +279,18 @@ TEST_F(ExporterScenesTest, TheCharacterExporterExportsTheShownCharacterAndDropsA
   CharacterMethods::SetDrawnCharacterBuilder(builder);
   const int anna = MakeDrawnCharacter("Anna Squiggle");
   const int bob = MakeDrawnCharacter("Bob Scribble");
+  // One still on the turntable (saved by forward, not yet finished) is not
+  // offered: its pictures are the drawing's placeholders.
+  engine::render::Texture2D drawing(64, 36, engine::render::TextureFormat::RGBA32);
+  drawing.SetPixels32(std::vector<engine::Color32>(64 * 36, engine::Color32(40, 120, 255, 255)));
+  drawing.Apply();
+  const int unfinished = DrawnCharacterFiles::SaveNewCharacter(Cartoons::DB::Connection(), drawing, nullptr).characterId;
   builder->slowId = anna;
   builder->slowFrames = 20;
   auto* exporter = Open<CharacterExporterController>(CharacterExporterController::SCENE_NAME);
   ASSERT_TRUE(exporter);
   ASSERT_EQ(exporter->_options.size(), 2u);
+  for (const auto& option : exporter->_options) EXPECT_NE(option.Id, unfinished);
   EXPECT_EQ(exporter->_options[0].Id, anna) << "listed by name";
   // While the first entry still loads, export does nothing.
   TapObject(CharacterExporterController::SCENE_NAME, "Export");

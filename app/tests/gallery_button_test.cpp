@@ -138,7 +138,8 @@ TEST_F(GalleryButtonTest, TheCornerButtonShowsTheGalleryAndItsAnswersReachTheMen
     EXPECT_EQ(tasks.back()->CharacterId, -1);
     EXPECT_FLOAT_EQ(tasks.back()->Progress, 0.5f);
     ASSERT_EQ(gallery->downloads.back(), c.name);
-    EXPECT_EQ(fs::path(gallery->zips.back()).parent_path(), fs::path(engine::Application::temporaryCachePath()));
+    EXPECT_EQ(fs::path(gallery->zips.back()).parent_path(),
+            fs::path(engine::Application::temporaryCachePath()) / Assets::AssetImporter::DOWNLOADS_FOLDER);
     EXPECT_FALSE(fs::exists(gallery->zips.back())) << "the zip is removed";
     EXPECT_EQ(log.CountContaining(engine::LogType::Info, std::string("download complete:") + Assets::ToString(c.state)), 1);
   }
