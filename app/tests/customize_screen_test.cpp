@@ -25,12 +25,14 @@
 #include "data/db/db.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/render/graphics.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui/text.h"
 #include "platform/camera/web_cam.h"
 #include "stage/characters/character.h"
 #include "stage/characters/material_to_vertex_mapper.h"
+#include "ui/carousel/scroller_controller.h"
 #include "ui/motion/ui_utils.h"
 #include "ui/widgets/palette.h"
 
@@ -363,6 +365,59 @@ TEST_F(CustomizeScreen, APhotoFromTheCameraLandsOnTheFaceAndIsSavedAtTheCameraPi
   EXPECT_NEAR(middle.b, 40, 12);
   // The source keeps no face of its own.
   EXPECT_TRUE(db.Table<Cartoons::CharacterTextureReplace>().Where(&Cartoons::CharacterTextureReplace::CharacterId, sourceId).ToList().empty());
+}
+
+// Wherever the palette stands, no swatch shows past its ends, where the undo
+// and camera buttons sit: what a finger sees of a swatch is the swatch, and a
+// tap on the rightmost one that shows picks its colour.
+TEST_F(CustomizeScreen, NoSwatchShowsUnderTheButtonsBesideThePalette) {
+  OpenCustomise();
+  Palette* palette = Screen()->Recolor()->_palette.Get();
+  ASSERT_NE(palette, nullptr);
+  const auto corners = [](const char* name, engine::SceneObject* root) {
+    return dynamic_cast<const engine::ui::RectTransform*>(PartOf(root, name)->transform())->GetWorldCorners();
+  };
+  const auto strip = corners("Palette", Screen()->sceneObject());
+  const auto camera = corners("PhotoFaceButton", Screen()->sceneObject());
+  const auto undo = corners("UndoButton", Screen()->sceneObject());
+  const int row = static_cast<int>((strip[0].y + strip[2].y) * 0.5f);
+  const auto colours = palette->Colors();
+  ASSERT_GT(colours.size(), 12u);
+  for (std::size_t index = 0; index < colours.size(); index += 3) {
+    SCOPED_TRACE("palette glided to colour " + std::to_string(index));
+    palette->GlideToColor(colours[index]);
+    RunFrames(60);
+    const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+    const auto at = [&screen, row](int x) {
+      const std::size_t i = (static_cast<std::size_t>(row) * screen.width + x) * screen.channels;
+      return engine::Color32(screen.pixels[i], screen.pixels[i + 1], screen.pixels[i + 2], 255);
+    };
+    // The card between each end of the palette and its button shows the card
+    // alone, as it does beyond the buttons.
+    const engine::Color32 card = at(static_cast<int>(camera[2].x) + 6);
+    for (int x = static_cast<int>(strip[2].x) + 2; x < static_cast<int>(camera[0].x) - 1; ++x) {
+      ASSERT_EQ(at(x), card) << "a swatch shows right of the palette at x " << x;
+    }
+    for (int x = static_cast<int>(undo[2].x) + 1; x < static_cast<int>(strip[0].x) - 2; ++x) {
+      ASSERT_EQ(at(x), card) << "a swatch shows left of the palette at x " << x;
+    }
+    // The rightmost swatch that shows takes a tap on what shows of it.
+    const engine::ui::RectTransform* rightmost = nullptr;
+    int rightmostIndex = -1;
+    float rightmostX = -1.0f;
+    for (const auto& record : palette->GetComponent<ScrollingMachine::ScrollerController>()->Items()) {
+      if (!record.cell || record.index < 0 || !record.cell->activeInHierarchy()) continue;
+      const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(record.cell->transform());
+      const auto c = rect->GetWorldCorners();
+      if (c[0].x < strip[2].x - 4.0f && c[0].x > rightmostX) rightmost = rect, rightmostIndex = record.index, rightmostX = c[0].x;
+    }
+    ASSERT_NE(rightmost, nullptr);
+    const auto c = rightmost->GetWorldCorners();
+    Tap(engine::Vector2((c[0].x + std::min(c[2].x, strip[2].x)) * 0.5f, static_cast<float>(row)));
+    RunFrames(5);
+    EXPECT_EQ(palette->SelectedIndex(), rightmostIndex);
+    EXPECT_TRUE(InInner(EStates::Recolor)) << "the tap opened the camera";
+  }
 }
 
 TEST_F(CustomizeScreen, WithoutACameraTheAlertComesAtOnceAndRecolouringStays) {

@@ -214,6 +214,9 @@ void CustomizeSceneBuilder::Build(engine::Scene& scene) {
   Card(recolorPanel->sceneObject(), Vector2(1180.0f, 170.0f), Color(1.0f, 1.0f, 1.0f, 0.82f));
   auto* paletteRect = Panel(recolorPanel->sceneObject(), "Palette", Vector2(0.5f), Vector2(0.0f), Vector2(860.0f, 200.0f));
   paletteRect->sceneObject()->AddComponent<engine::ui::Image>()->SetColor(Color::Clear());
+  // The carousel keeps a cell beyond each end; clipped to the strip, none
+  // shows under the undo and camera buttons, and what shows of one takes taps.
+  paletteRect->sceneObject()->AddComponent<engine::ui::Mask>()->SetShowMaskGraphic(false);
   ScrollingMachine::ScrollerController::Settings settings;
   settings.cellTemplate = Palette::BuildCellTemplate(84.0f);
   settings.itemWidth = 90.0f;
