@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/testing/export_fixture.h"
 #include "data/db/cartoon_methods.h"
@@ -11,6 +12,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/small_disk.h"
 #include "engine/testing/test_files.h"
 #include "engine/ui/text.h"
 #include "export/cartoon_exporter.h"
@@ -149,10 +151,9 @@ TEST_F(SharePanelTest, APhotosFlowThatFailsReportsItsErrorAndTheNextOneWorks) {
   BootToMenu();
   const auto cartoon = MakeCartoon();
   ASSERT_NE(OpenPanel(), nullptr);
-  const auto scenes = Cartoons::CartoonMethods::Scenes(cartoon);
-  const fs::path wav = data() / *scenes[1].AudioRecordingPath;
-  const auto good = engine::testing::ReadBytes(wav.string());
-  engine::testing::WriteBytes(wav.string(), std::vector<std::uint8_t>(20, 7));
+  // The photo library's folder is full: the film cannot be saved there.
+  std::optional<engine::testing::SmallDisk> disk;
+  disk.emplace(Album(), 64, 1);
 
   std::vector<std::optional<std::string>> completions;
   auto run = [&] {
@@ -169,7 +170,7 @@ TEST_F(SharePanelTest, APhotosFlowThatFailsReportsItsErrorAndTheNextOneWorks) {
   EXPECT_NE(*completions[0], "unknown export error") << "the pipeline's own text";
   EXPECT_TRUE(FilesUnder(Album()).empty());
 
-  engine::testing::WriteBytes(wav.string(), good);
+  disk.reset();
   run();
   ASSERT_TRUE(RunPacedUntil([&] { return completions.size() == 2; }));
   EXPECT_EQ(completions[1], std::nullopt);
