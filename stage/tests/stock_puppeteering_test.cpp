@@ -56,15 +56,6 @@ std::vector<Cartoons::Character> StockCharacters() {
   return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
 }
 
-// The stage with `setting` shown, or null when it did not load.
-SkitCanvas* Show(StageHarness& h, const Cartoons::Background& setting) {
-  SkitCanvas* stage = nullptr;
-  h.Run(h.Controller()->SetAndFadeInCoroutine(setting, StageHarness::SceneLook(), [&](SkitCanvas* s) { stage = s; },
-                                              StageHarness::HiddenLook()),
-        kLoadFrames);
-  return stage;
-}
-
 TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMoved) {
   StageHarness h(SKIT_CONTENT_DIR);
   if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
@@ -141,7 +132,10 @@ TEST(StockPuppeteering, EveryStockCharacterStandsOnTheGroundInEverySetting) {
   ASSERT_GE(ground, 0);
   for (const auto& setting : settings) {
     SCOPED_TRACE(setting.BundleName.value_or(""));
-    SkitCanvas* stage = Show(h, setting);
+    SkitCanvas* stage = nullptr;
+    ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(setting, StageHarness::SceneLook(),
+                                                            [&](SkitCanvas* s) { stage = s; }, StageHarness::HiddenLook()),
+                      kLoadFrames));
     ASSERT_NE(stage, nullptr);
     // The ground's far edge, where it meets the backdrop.
     float farZ = -1e9f;
@@ -200,7 +194,10 @@ TEST(StockPuppeteering, ACastOfOneToSevenStandsInFrontOfThePropsInEverySetting) 
   for (std::size_t s = 0; s < settings.size(); ++s) {
     const auto& setting = settings[s];
     SCOPED_TRACE(setting.BundleName.value_or(""));
-    SkitCanvas* stage = Show(h, setting);
+    SkitCanvas* stage = nullptr;
+    ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(setting, StageHarness::SceneLook(),
+                                                            [&](SkitCanvas* c) { stage = c; }, StageHarness::HiddenLook()),
+                      kLoadFrames));
     ASSERT_NE(stage, nullptr);
     engine::render::Camera* camera = stage->RenderCamera();
     ASSERT_NE(camera, nullptr);
