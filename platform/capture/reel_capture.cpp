@@ -46,6 +46,12 @@ void ReelCapture::SetupCaptureImpl() {
 
 std::exception_ptr ReelCapture::Exception() const { return CaptureImpl_ ? CaptureImpl_->Exception() : nullptr; }
 
+bool ReelCapture::IsCapturing() const {
+  if (auto* platform = dynamic_cast<const ReelPlatformCapture*>(CaptureImpl_)) return platform->inProgress();
+  if (auto* fake = dynamic_cast<const ReelFakeCapture*>(CaptureImpl_)) return fake->IsCapturing();
+  return false;
+}
+
 void ReelCapture::StartCapturing(const std::string& path, FramerateLock framerateLock) {
   if (!CaptureImpl_) SetupCaptureImpl();
   CaptureImpl_->StartCapturing(path, framerateLock);
@@ -110,6 +116,7 @@ void ReelPlatformCapture::StartCapturing(const std::string& path, FramerateLock 
   _capturingObject->startCapturing(path);
   // Every start paces from now, also a repeated one.
   _nextCapture = engine::Time::time();
+  _everyPicture = framerateLock == FramerateLock::Offscreen;
   _inProgress = true;
 }
 
@@ -132,7 +139,9 @@ void ReelPlatformCapture::CaptureFrame(unsigned textureID) {
   if (!_capturingObject->captureFrame(textureID)) throw engine::Exception("unable to capture frame");
 }
 
-bool ReelPlatformCapture::WantsFrame() const { return _inProgress && engine::Time::time() > _nextCapture; }
+bool ReelPlatformCapture::WantsFrame() const {
+  return _inProgress && (_everyPicture || engine::Time::time() > _nextCapture);
+}
 
 void ReelPlatformCapture::OnCameraRendered(engine::render::Camera* camera) {
   if (!WantsFrame()) return;

@@ -78,6 +78,8 @@ class ReelCapture : public engine::Component, public ICapture {
   void StartCapturing(const std::string& path, FramerateLock framerateLock) override;
   // Forwards; without a platform capture only logs an error.
   void StopCapturing() override;
+  // Whether a video is being written now.
+  bool IsCapturing() const;
 
   // The platform capture, or null until set up.
   ICapture* CaptureImpl() const { return CaptureImpl_; }
@@ -122,7 +124,8 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
 
   bool inProgress() const { return _inProgress; }
   // Whether the camera's next picture is one to hand over: the capture
-  // runs and 1 / frame rate seconds of frame time have gone by.
+  // runs and 1 / frame rate seconds of frame time have gone by (Offscreen:
+  // every picture, each one step of a frame-stepped film).
   bool WantsFrame() const;
   double nextCapture() const { return _nextCapture; }
   platform::capture::AsyncCapturing* capturer() const { return _capturingObject.get(); }
@@ -138,6 +141,7 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
   std::shared_ptr<Reelcatch::CaptureOptions> _captureOptions;
   std::exception_ptr _exception;
   bool _inProgress = false;
+  bool _everyPicture = false;
   double _nextCapture = 0.0;
   std::unique_ptr<platform::capture::AsyncCapturing> _capturingObject;
   engine::render::Camera* _camera = nullptr;
@@ -161,6 +165,7 @@ class ReelFakeCapture : public engine::Component, public ICapture {
   // "videobitrate:" lines.
   void StartCapturing(const std::string& path, FramerateLock framerateLock) override;
   void StopCapturing() override;
+  bool IsCapturing() const { return _file != nullptr; }
 
  private:
   std::shared_ptr<Reelcatch::CaptureOptions> _captureOptions = std::make_shared<Reelcatch::CaptureOptions>();
