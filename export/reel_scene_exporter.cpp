@@ -292,6 +292,11 @@ std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportSceneOffl
       try {
         o.capture->StartCapturing(o.outputPath, FramerateLock::Offscreen);
         exporter.Runner->_capture = o.capture;
+        // Each frame is one step: its picture goes into the film, whatever
+        // the frame's length.
+        if (auto* platform = dynamic_cast<ReelPlatformCapture*>(o.capture->CaptureImpl())) {
+          platform->SetEveryPicture(true);
+        }
       } catch (const std::exception& e) {
         error = e.what();
       }

@@ -116,7 +116,7 @@ void ReelPlatformCapture::StartCapturing(const std::string& path, FramerateLock 
   _capturingObject->startCapturing(path);
   // Every start paces from now, also a repeated one.
   _nextCapture = engine::Time::time();
-  _everyPicture = framerateLock == FramerateLock::Offscreen;
+  _everyPicture = false;
   _inProgress = true;
 }
 

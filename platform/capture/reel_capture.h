@@ -124,9 +124,12 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
 
   bool inProgress() const { return _inProgress; }
   // Whether the camera's next picture is one to hand over: the capture
-  // runs and 1 / frame rate seconds of frame time have gone by (Offscreen:
-  // every picture, each one step of a frame-stepped film).
+  // runs and 1 / frame rate seconds of frame time have gone by (or, when
+  // set, every picture).
   bool WantsFrame() const;
+  // Hands over every picture the camera renders, until the next start: a
+  // frame-stepped film, in which each picture is one step of the clip.
+  void SetEveryPicture(bool every) { _everyPicture = every; }
   double nextCapture() const { return _nextCapture; }
   platform::capture::AsyncCapturing* capturer() const { return _capturingObject.get(); }
 
