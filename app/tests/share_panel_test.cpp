@@ -142,17 +142,23 @@ TEST_F(SharePanelTest, TheGalleryUploadFailsForACartoonWithoutAThumbnailAndSaysS
   EXPECT_FALSE(Cartoons::DB::Connection().Table<Cartoons::Cartoon>().FirstOrDefault()->TotNestUUID);
 }
 
-// The flow's own completion: a damaged voice fails it with the pipeline's
-// text under the error look; mended, the next flow completes with none and
-// the previous flow's folder is gone.
+// The flow's own completion: a damaged take video fails it with the
+// pipeline's text under the error look (a damaged voice only silences its
+// scene); mended, the next flow completes with none and the previous flow's
+// folder is gone.
 TEST_F(SharePanelTest, APhotosFlowThatFailsReportsItsErrorAndTheNextOneWorks) {
   BootToMenu();
   const auto cartoon = MakeCartoon();
   ASSERT_NE(OpenPanel(), nullptr);
   const auto scenes = Cartoons::CartoonMethods::Scenes(cartoon);
-  const fs::path wav = data() / *scenes[1].AudioRecordingPath;
-  const auto good = engine::testing::ReadBytes(wav.string());
-  engine::testing::WriteBytes(wav.string(), std::vector<std::uint8_t>(20, 7));
+  const auto videos = Cartoons::DB::Connection()
+                          .Table<Cartoons::Video>()
+                          .Where(&Cartoons::Video::SceneId, scenes[1].Id)
+                          .ToList();
+  ASSERT_FALSE(videos.empty());
+  const fs::path video = data() / *videos[0].Path;
+  const auto good = engine::testing::ReadBytes(video.string());
+  engine::testing::WriteBytes(video.string(), std::vector<std::uint8_t>(20, 7));
 
   std::vector<std::optional<std::string>> completions;
   auto run = [&] {
@@ -169,7 +175,7 @@ TEST_F(SharePanelTest, APhotosFlowThatFailsReportsItsErrorAndTheNextOneWorks) {
   EXPECT_NE(*completions[0], "unknown export error") << "the pipeline's own text";
   EXPECT_TRUE(FilesUnder(Album()).empty());
 
-  engine::testing::WriteBytes(wav.string(), good);
+  engine::testing::WriteBytes(video.string(), good);
   run();
   ASSERT_TRUE(RunPacedUntil([&] { return completions.size() == 2; }));
   EXPECT_EQ(completions[1], std::nullopt);
