@@ -59,6 +59,12 @@ SceneObject* MakeClipCanvas(engine::Scene& scene, const char* name, const engine
   return root;
 }
 
+// The scene `name`, unloaded when it is still there.
+void UnloadScene(const char* name) {
+  engine::Scene* scene = engine::SceneManager::GetSceneByName(name);
+  if (scene && scene->isLoaded()) engine::SceneManager::UnloadSceneAsync(scene);
+}
+
 }  // namespace
 
 std::shared_ptr<CartoonRequiredData> ExportTitleController::MakeMockData() {
@@ -86,6 +92,8 @@ void ExportTitleController::Start() {
   StartTask(PlayerCredits::ShowTitle(_titleCanvasGroup.Get()));
 }
 
+void ExportTitleController::OnDisable() { UnloadScene(CartoonExporter::TITLE_SCENE); }
+
 void ExportCreditsController::BuildScene(engine::Scene& scene) {
   SceneObject* root = MakeClipCanvas(scene, "ExportCredits", engine::Color(0.12f, 0.09f, 0.3f, 1.0f));
   const Reelcatch::Vector2 size = Camera16x9::CalcCaptureSize();
@@ -102,6 +110,8 @@ void ExportCreditsController::Start() {
   PlayerCredits::SetupEndCredits(*cartoon, _endCredits.Get());
   PlayerCredits::RollCredits(_endCredits->Rect());
 }
+
+void ExportCreditsController::OnDisable() { UnloadScene(CartoonExporter::CREDITS_SCENE); }
 
 void RegisterExportScenes() {
   if (!engine::SceneManager::IsRegistered(CartoonExporter::TITLE_SCENE)) {

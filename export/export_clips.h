@@ -35,6 +35,8 @@ class ExportTitleController : public engine::Component {
 
  protected:
   void Start() override;
+  // Unloads "ExportTitle" (the clip's objects are being removed).
+  void OnDisable() override;
 
  private:
   engine::Ref<UIFontStyle> _title;
@@ -55,6 +57,8 @@ class ExportCreditsController : public engine::Component {
 
  protected:
   void Start() override;
+  // Unloads "ExportCredits".
+  void OnDisable() override;
 
  private:
   engine::Ref<EndCredits> _endCredits;

@@ -58,17 +58,29 @@ void ReelSceneExporter::OnDisable() {
 int ReelSceneExporter::RunningCount() { return static_cast<int>(Running().size()); }
 
 void ReelSceneExporter::CancelAll() {
+  // Every capture that records, in the loaded scenes or under an export.
+  std::vector<engine::Scene*> scenes;
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) scenes.push_back(engine::SceneManager::GetSceneAt(i));
+  scenes.push_back(engine::SceneManager::DontDestroyOnLoadScene());
+  std::vector<ReelCapture*> captures;
+  for (engine::Scene* scene : scenes) {
+    if (!scene) continue;
+    for (engine::SceneObject* root : scene->GetRootGameObjects()) {
+      for (ReelCapture* capture : root->GetComponentsInChildren<ReelCapture>(true)) captures.push_back(capture);
+    }
+  }
+  for (ReelCapture* capture : captures) {
+    if (!capture->IsCapturing()) continue;
+    try {
+      capture->StopCapturing();
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("stopping a capture: ") + e.what());
+    }
+  }
   // A copy: destroying changes the list.
   const std::vector<ReelSceneExporter*> running = Running();
   for (ReelSceneExporter* exporter : running) {
-    if (ReelCapture* capture = exporter->_capture) {
-      try {
-        capture->StopCapturing();
-      } catch (const std::exception& e) {
-        engine::Log::Error(std::string("stopping a clip's capture: ") + e.what());
-      }
-      exporter->_capture = nullptr;
-    }
+    exporter->_capture = nullptr;
     // Taken out at once, so that a cancel followed by a new export in the
     // same frame does not cancel the new one.
     exporter->OnDisable();
@@ -265,6 +277,9 @@ std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportSceneOffl
     }
     offline.syncs = exporter.SceneObject->GetComponentsInChildren<ReelSync>(true);
     offline.timers = exporter.SceneObject->GetComponentsInChildren<ReelTimer>(true);
+    offline.animators = exporter.SceneObject->GetComponentsInChildren<engine::Animator>(true);
+    // Only the steps move them, never the clock.
+    for (engine::Animator* animator : offline.animators) animator->SetEnabled(false);
     offline.length = opts->Length();
     offline.frameRate = offline.capture->CaptureOptions()->videoFrameRate;
     offline.outputPath = opts->OutputPath();
@@ -277,6 +292,11 @@ std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportSceneOffl
       try {
         o.capture->StartCapturing(o.outputPath, FramerateLock::Offscreen);
         exporter.Runner->_capture = o.capture;
+        // Each frame is one step: its picture goes into the film, whatever
+        // the frame's length.
+        if (auto* platform = dynamic_cast<ReelPlatformCapture*>(o.capture->CaptureImpl())) {
+          platform->SetEveryPicture(true);
+        }
       } catch (const std::exception& e) {
         error = e.what();
       }
@@ -284,6 +304,7 @@ std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportSceneOffl
       for (int frame = 0; !error && frame < end; ++frame) {
         const double t = static_cast<double>(frame) / o.frameRate;
         engine::Log::Info("export time:" + std::to_string(t));
+        for (engine::Animator* animator : o.animators) animator->SetPlaybackTime(t);
         for (ReelTimer* timer : o.timers) timer->SetTime(static_cast<float>(t));
         co_await engine::NextFrame();
       }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
@@ -105,6 +106,7 @@ class ReelSceneExporter : public engine::Component {
     ReelCapture* capture = nullptr;
     std::vector<class ReelSync*> syncs;
     std::vector<class ReelTimer*> timers;
+    std::vector<engine::Animator*> animators;
     float length = 0.0f;
     int frameRate = 30;
     std::string outputPath;
@@ -117,13 +119,13 @@ class ReelSceneExporter : public engine::Component {
   // export is cancelled first.
   static std::shared_ptr<ExportJob> ExportScene(const std::string& sceneName, std::shared_ptr<const IOptions> opts,
                                                 Completion completion);
-  // The same, driving the scene's timers frame by frame instead of by the
-  // clock (each frame is one 1 / frame rate step), once every ReelSync in it
-  // is ready.
+  // The same, driving the scene's animators and timers frame by frame
+  // instead of by the clock (each frame is one 1 / frame rate step of the
+  // clip, and one picture of the film), once every ReelSync in it is ready.
   static std::shared_ptr<ExportJob> ExportSceneOffline(const std::string& sceneName,
                                                        std::shared_ptr<const IOptions> opts, Completion completion);
-  // Stops the captures of every running export and destroys every export's
-  // objects; their completions are never called.
+  // Stops every capture that is recording (the exports' and any other) and
+  // destroys every export's objects; their completions are never called.
   static void CancelAll();
   // Loads `sceneName` beside the present scenes; hands over its root
   // objects once it is loaded. When the runner is gone by then (a cancel),

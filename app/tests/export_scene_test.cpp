@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,43 @@ TEST_F(ExportSceneTest, TheCreditsCardShowsItsRecordsCartoonOrTheFirstOne) {
     EXPECT_EQ(credits->Director()->text(), k.director);
     engine::SceneManager::UnloadSceneAsync(CreditsController::SCENE_NAME);
     RunFrames(3);
+  }
+}
+
+// A clip's scene goes when its controller is switched off, as when the
+// scene exporter removes the clip's objects.
+TEST_F(ExportSceneTest, EachClipUnloadsItsOwnSceneWhenItsControllerGoes) {
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  auto& c = Cartoons::DB::Connection();
+  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
+  c.Insert(cartoon);
+  struct Clip {
+    const char* scene;
+    std::function<engine::Component*(engine::SceneObject*)> controller;
+  };
+  const Clip clips[] = {
+      {CartoonExporter::TITLE_SCENE, [](engine::SceneObject* o) { return o->GetComponent<ExportTitleController>(); }},
+      {CartoonExporter::CREDITS_SCENE, [](engine::SceneObject* o) { return o->GetComponent<ExportCreditsController>(); }},
+  };
+  for (const Clip& clip : clips) {
+    SCOPED_TRACE(clip.scene);
+    engine::SceneManager::LoadScene(clip.scene, engine::LoadSceneMode::Additive);
+    RunFrames(3);
+    engine::Scene* scene = engine::SceneManager::GetSceneByName(clip.scene);
+    ASSERT_NE(scene, nullptr);
+    engine::Component* controller = nullptr;
+    for (auto* root : scene->GetRootGameObjects()) {
+      if (!controller) controller = clip.controller(root);
+    }
+    ASSERT_NE(controller, nullptr);
+    // Taken out of its scene first, as the exporter does.
+    engine::SceneManager::DontDestroyOnLoad(controller->sceneObject());
+    engine::Object::Destroy(controller->sceneObject());
+    RunFrames(3);
+    EXPECT_EQ(engine::SceneManager::GetSceneByName(clip.scene), nullptr);
+    EXPECT_TRUE(InScreen(EScreens::MainMenu)) << "the screen stays";
   }
 }
 

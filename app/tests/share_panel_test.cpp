@@ -144,9 +144,10 @@ TEST_F(SharePanelTest, TheGalleryUploadFailsForACartoonWithoutAThumbnailAndSaysS
   EXPECT_FALSE(Cartoons::DB::Connection().Table<Cartoons::Cartoon>().FirstOrDefault()->TotNestUUID);
 }
 
-// The flow's own completion: a damaged voice fails it with the pipeline's
-// text under the error look; mended, the next flow completes with none and
-// the previous flow's folder is gone.
+// The flow's own completion: a full photo library fails it with the
+// pipeline's text under the error look (a damaged voice only silences its
+// scene); with room again, the next flow completes with none and the
+// previous flow's folder is gone.
 TEST_F(SharePanelTest, APhotosFlowThatFailsReportsItsErrorAndTheNextOneWorks) {
   BootToMenu();
   const auto cartoon = MakeCartoon();

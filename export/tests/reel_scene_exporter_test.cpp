@@ -6,7 +6,12 @@
 
 #include <filesystem>
 
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/animation_curve.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/media/av.h"
@@ -59,6 +64,39 @@ void BuildFilmed(engine::Scene& scene) {
 
 void BuildNoCamera(engine::Scene& scene) { SceneObject::Create("Just a thing", &scene); }
 
+constexpr const char* kStepped = "ExporterTestStepped";
+
+// What the frame-stepped scene saw of its steps: on which frame its timer
+// was set to which time, and where its animator had moved it by then.
+struct Step {
+  std::uint64_t frame;
+  float time;
+  float animatedX;
+};
+struct SteppedScene {
+  static inline bool ready = true;
+  static inline std::vector<Step> steps;
+};
+
+// A camera, and a thing that a ReelSync holds back while it is not ready,
+// whose ReelTimer is listened to, and whose animator slides it to x = 2 in
+// 2 seconds.
+void BuildStepped(engine::Scene& scene) {
+  auto* cameraObject = SceneObject::Create("Camera", &scene);
+  cameraObject->AddComponent<Camera>()->SetOrthographic(true);
+  auto* thing = SceneObject::Create("Thing", &scene);
+  thing->AddComponent<ReelSync>()->SetIsReady(SteppedScene::ready);
+  auto clip = std::make_shared<engine::AnimationClip>("slide");
+  clip->SetCurve({}, engine::AnimatedProperty::PositionX, engine::AnimationCurve::Linear(0.0f, 0.0f, 2.0f, 2.0f));
+  engine::AnimatorControllerBuilder b("slide");
+  b.Layer("Base Layer").State("Slide").Motion(clip);
+  auto* animator = thing->AddComponent<engine::Animator>(b.Build());
+  auto* timer = thing->AddComponent<ReelTimer>();
+  timer->OnTimerUpdate.Add([animator](float t) {
+    SteppedScene::steps.push_back({engine::Time::frameCount(), t, animator->transform()->localPosition().x});
+  });
+}
+
 // The first picture of a video as RGB, with its size and frame count.
 struct Film {
   int width = 0, height = 0, frames = 0;
@@ -110,6 +148,9 @@ class ReelSceneExporterTest : public engine::render::testing::RenderTest {
     if (IsSkipped()) return;
     if (!engine::SceneManager::IsRegistered(kFilmed)) engine::SceneManager::RegisterScene(kFilmed, BuildFilmed);
     if (!engine::SceneManager::IsRegistered(kNoCamera)) engine::SceneManager::RegisterScene(kNoCamera, BuildNoCamera);
+    if (!engine::SceneManager::IsRegistered(kStepped)) engine::SceneManager::RegisterScene(kStepped, BuildStepped);
+    SteppedScene::ready = true;
+    SteppedScene::steps.clear();
     auto tmpl = SceneObject::CreateDetached("CaptureCamera");
     tmpl->AddComponent<Camera>()->SetOrthographic(true);
     tmpl->AddComponent<ReelCapture>();
@@ -202,6 +243,66 @@ TEST_F(ReelSceneExporterTest, ACancelNeverCompletesAndLeavesNoFileNorScene) {
   ReelSceneExporter::ExportScene(kFilmed, options, [&](std::optional<std::string>) { ++calls; });
   ASSERT_TRUE(engine::testing::RunUntil([&] { return calls > 0; }, 200));
   EXPECT_TRUE(fs::exists(dir.File("clip.mp4")));
+}
+
+// Frame-stepped: 2 s at 30 frames a second sets the animators and the
+// timers to 0, 1/30, ..., 59/30 on 60 frames in a row, films one picture a
+// step, and completes on the frame after.
+TEST_F(ReelSceneExporterTest, AFrameSteppedExportStepsTheAnimationsOnceAFrameAndFilmsEveryStep) {
+  if (IsSkipped()) return;
+  options->SetLength(2.0f);
+  std::vector<std::uint64_t> completions;
+  std::optional<std::string> error;
+  ReelSceneExporter::ExportSceneOffline(kStepped, options, [&](std::optional<std::string> e) {
+    completions.push_back(engine::Time::frameCount());
+    error = e;
+  });
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return !completions.empty(); }, 300));
+  engine::testing::RunFrames(2);
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_FALSE(error) << *error;
+  const auto& steps = SteppedScene::steps;
+  ASSERT_EQ(steps.size(), 60u);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(steps[i].frame, steps[0].frame + i) << "one step a frame";
+    EXPECT_FLOAT_EQ(steps[i].time, static_cast<float>(static_cast<double>(i) / 30.0));
+    EXPECT_NEAR(steps[i].animatedX, steps[i].time, 1e-4f) << "the animator is at the step's time";
+  }
+  EXPECT_EQ(completions[0], steps[0].frame + 60) << "complete on the 61st frame";
+  EXPECT_EQ(ReelSceneExporter::RunningCount(), 0);
+  EXPECT_EQ(Roots(kStepped), -1);
+  EXPECT_EQ(Decode(dir.File("clip.mp4")).frames, 60) << "a picture for every step";
+}
+
+// A ReelSync that never becomes ready: nothing is filmed and nothing
+// completes; a cancel ends it, and stops a capture that is not the
+// exporters' own as well.
+TEST_F(ReelSceneExporterTest, AFrameSteppedExportWhoseSceneIsNeverReadyNeverStartsFilming) {
+  if (IsSkipped()) return;
+  SteppedScene::ready = false;
+  int calls = 0;
+  auto job = ReelSceneExporter::ExportSceneOffline(kStepped, options, [&](std::optional<std::string>) { ++calls; });
+  // Meanwhile another camera of the app films.
+  auto* other = SceneObject::Create("Another capture");
+  other->AddComponent<Camera>()->SetTargetTexture(engine::render::RenderTexture::Create(128, 72, 24));
+  auto* otherCapture = other->AddComponent<ReelCapture>();
+  otherCapture->CaptureOptions()->videoWidth = 128;
+  otherCapture->CaptureOptions()->videoHeight = 72;
+  otherCapture->StartCapturing(dir.File("other.mp4"), FramerateLock::Unlocked);
+  engine::testing::RunFrames(120);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(SteppedScene::steps.empty());
+  EXPECT_FALSE(fs::exists(dir.File("clip.mp4"))) << "no capture started";
+  EXPECT_EQ(ReelSceneExporter::RunningCount(), 1) << "it goes on waiting";
+  ASSERT_TRUE(otherCapture->IsCapturing());
+  job->Cancel();
+  engine::testing::RunFrames(3);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(ReelSceneExporter::RunningCount(), 0);
+  EXPECT_EQ(Roots(kStepped), -1);
+  EXPECT_FALSE(otherCapture->IsCapturing()) << "a cancel stops every capture";
+  EXPECT_GT(Decode(dir.File("other.mp4")).frames, 0) << "whose film is complete";
 }
 
 }  // namespace

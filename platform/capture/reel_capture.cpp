@@ -46,6 +46,12 @@ void ReelCapture::SetupCaptureImpl() {
 
 std::exception_ptr ReelCapture::Exception() const { return CaptureImpl_ ? CaptureImpl_->Exception() : nullptr; }
 
+bool ReelCapture::IsCapturing() const {
+  if (auto* platform = dynamic_cast<const ReelPlatformCapture*>(CaptureImpl_)) return platform->inProgress();
+  if (auto* fake = dynamic_cast<const ReelFakeCapture*>(CaptureImpl_)) return fake->IsCapturing();
+  return false;
+}
+
 void ReelCapture::StartCapturing(const std::string& path, FramerateLock framerateLock) {
   if (!CaptureImpl_) SetupCaptureImpl();
   CaptureImpl_->StartCapturing(path, framerateLock);
@@ -111,6 +117,7 @@ void ReelPlatformCapture::StartCapturing(const std::string& path, FramerateLock 
   // Every start paces from now, also a repeated one.
   _nextCapture = engine::Time::time();
   _offscreen = framerateLock == FramerateLock::Offscreen;
+  _everyPicture = false;
   _inProgress = true;
 }
 
@@ -133,7 +140,9 @@ void ReelPlatformCapture::CaptureFrame(unsigned textureID, int repeats) {
   if (!_capturingObject->captureFrame(textureID, repeats)) throw engine::Exception("unable to capture frame");
 }
 
-bool ReelPlatformCapture::WantsFrame() const { return _inProgress && engine::Time::time() > _nextCapture; }
+bool ReelPlatformCapture::WantsFrame() const {
+  return _inProgress && (_everyPicture || engine::Time::time() > _nextCapture);
+}
 
 void ReelPlatformCapture::OnCameraRendered(engine::render::Camera* camera) {
   if (!WantsFrame()) return;
@@ -142,12 +151,13 @@ void ReelPlatformCapture::OnCameraRendered(engine::render::Camera* camera) {
   // this picture stands for all of them, so the video keeps the take's time.
   const double step = 1.0 / _captureOptions->videoFrameRate;
   const double now = engine::Time::time();
-  // Offscreen renders do not keep real time: each picture is one frame.
+  // Offscreen renders and frame-stepped films do not keep real time: each
+  // picture is one frame.
   int due = 0;
   do {
     ++due;
     _nextCapture += step;
-  } while (!_offscreen && now > _nextCapture);
+  } while (!_offscreen && !_everyPicture && now > _nextCapture);
   try {
     const auto& target = camera->targetTexture();
     if (!target) {

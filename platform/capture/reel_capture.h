@@ -78,6 +78,8 @@ class ReelCapture : public engine::Component, public ICapture {
   void StartCapturing(const std::string& path, FramerateLock framerateLock) override;
   // Forwards; without a platform capture only logs an error.
   void StopCapturing() override;
+  // Whether a video is being written now.
+  bool IsCapturing() const;
 
   // The platform capture, or null until set up.
   ICapture* CaptureImpl() const { return CaptureImpl_; }
@@ -126,8 +128,12 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
 
   bool inProgress() const { return _inProgress; }
   // Whether the camera's next picture is one to hand over: the capture
-  // runs and 1 / frame rate seconds of frame time have gone by.
+  // runs and 1 / frame rate seconds of frame time have gone by (or, when
+  // set, every picture).
   bool WantsFrame() const;
+  // Hands over every picture the camera renders, until the next start: a
+  // frame-stepped film, in which each picture is one step of the clip.
+  void SetEveryPicture(bool every) { _everyPicture = every; }
   double nextCapture() const { return _nextCapture; }
   platform::capture::AsyncCapturing* capturer() const { return _capturingObject.get(); }
 
@@ -143,6 +149,7 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
   std::exception_ptr _exception;
   bool _inProgress = false;
   bool _offscreen = false;  // the lock of the running capture
+  bool _everyPicture = false;
   double _nextCapture = 0.0;
   std::unique_ptr<platform::capture::AsyncCapturing> _capturingObject;
   engine::render::Camera* _camera = nullptr;
@@ -166,6 +173,7 @@ class ReelFakeCapture : public engine::Component, public ICapture {
   // "videobitrate:" lines.
   void StartCapturing(const std::string& path, FramerateLock framerateLock) override;
   void StopCapturing() override;
+  bool IsCapturing() const { return _file != nullptr; }
 
  private:
   std::shared_ptr<Reelcatch::CaptureOptions> _captureOptions = std::make_shared<Reelcatch::CaptureOptions>();
