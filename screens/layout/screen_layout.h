@@ -17,6 +17,9 @@
 
 namespace Skitmaster::ScreenLayout {
 
+// The gap between neighbouring buttons of a row, in pixels.
+inline constexpr float BUTTON_ROW_SPACING = 22.0f;
+
 struct ScreenRoot {
   engine::SceneObject* root = nullptr;           // the canvas
   engine::ui::EventSystem* eventSystem = nullptr;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/core/scene_object.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/localisation/localized_canvas.h"
 #include "framework/objects/drive_transform.h"
@@ -161,13 +162,22 @@ void MainMenuController::BuildScene(engine::Scene& scene) {
 
   // Edit, export and delete under the centred card.
   CanvasGroup* buttons = Panel(r.root, "CartoonButtons", Vector2(0.5f), Vector2(0.0f, -200.0f), Vector2(900.0f, 110.0f), Vector2(0.5f));
+  // A row that sets them side by side as wide as their labels ask.
+  auto* row = buttons->sceneObject()->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  row->SetSpacing(ScreenLayout::BUTTON_ROW_SPACING);
+  row->SetChildAlignment(engine::ui::TextAnchor::MiddleCenter);
+  row->SetChildControlWidth(false);
+  row->SetChildControlHeight(false);
+  row->SetChildForceExpandWidth(false);
+  row->SetChildForceExpandHeight(false);
   Button(buttons->sceneObject(), "EditButton", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Star, "EDIT",
-         Vector2(-250.0f, 0.0f), call(&MainMenuController::OnEditClicked));
+         Vector2(0.0f), call(&MainMenuController::OnEditClicked));
   Button(buttons->sceneObject(), "ExportButton", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Play,
          "SAVE VIDEO", Vector2(0.0f), call(&MainMenuController::OnExportClicked));
   Button(buttons->sceneObject(), "DeleteButton", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Trash,
-         "DELETE", Vector2(250.0f, 0.0f), call(&MainMenuController::OnDeleteClicked));
+         "DELETE", Vector2(0.0f), call(&MainMenuController::OnDeleteClicked));
   layout.CartoonButtons = buttons;
+  layout.CartoonButtonsLayout = row;
 
   // The corners: settings at the bottom left, and the add button in its
   // place once the carousel has left its start.

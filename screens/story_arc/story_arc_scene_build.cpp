@@ -255,7 +255,7 @@ void StoryArcController::BuildScene(engine::Scene& scene) {
   trayQuad->SetBottomColor(Color(1.0f, 1.0f, 1.0f, 0.45f));
   trayQuad->SetRaycastTarget(false);
   auto* row = add->sceneObject()->AddComponent<engine::ui::HorizontalLayoutGroup>();
-  row->SetSpacing(22.0f);
+  row->SetSpacing(ScreenLayout::BUTTON_ROW_SPACING);
   row->SetChildAlignment(engine::ui::TextAnchor::MiddleCenter);
   row->SetChildControlWidth(false);
   row->SetChildControlHeight(false);
