@@ -5,7 +5,6 @@
 #include <array>
 
 #include "engine/core/scene_object.h"
-#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/localisation/localized_canvas.h"
 #include "framework/objects/drive_transform.h"
@@ -163,13 +162,7 @@ void MainMenuController::BuildScene(engine::Scene& scene) {
   // Edit, export and delete under the centred card.
   CanvasGroup* buttons = Panel(r.root, "CartoonButtons", Vector2(0.5f), Vector2(0.0f, -200.0f), Vector2(900.0f, 110.0f), Vector2(0.5f));
   // A row that sets them side by side as wide as their labels ask.
-  auto* row = buttons->sceneObject()->AddComponent<engine::ui::HorizontalLayoutGroup>();
-  row->SetSpacing(ScreenLayout::BUTTON_ROW_SPACING);
-  row->SetChildAlignment(engine::ui::TextAnchor::MiddleCenter);
-  row->SetChildControlWidth(false);
-  row->SetChildControlHeight(false);
-  row->SetChildForceExpandWidth(false);
-  row->SetChildForceExpandHeight(false);
+  auto* row = ScreenLayout::ButtonRow(buttons->sceneObject());
   Button(buttons->sceneObject(), "EditButton", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Star, "EDIT",
          Vector2(0.0f), call(&MainMenuController::OnEditClicked));
   Button(buttons->sceneObject(), "ExportButton", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Play,
