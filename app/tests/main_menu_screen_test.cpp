@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/menu/main_menu_cell.h"
+#include "screens/layout/screen_layout.h"
 #include "screens/menu/main_menu_controller.h"
 #include "ui/alerts/alert.h"
 #include "ui/globalui/global_ui.h"
@@ -212,6 +214,26 @@ TEST_F(MainMenuScreenTest, TheCentredCardPlaysAndTheMenuComesBackOnIt) {
   EXPECT_EQ(Menu()->GetLayout().CartoonScroller->ActiveItem(), 2);
   ASSERT_TRUE(Menu()->CurrentHighlightedCartoon().has_value());
   EXPECT_EQ(Menu()->CurrentHighlightedCartoon()->Id, middle.Id);
+}
+
+// The card's EDIT, SAVE VIDEO and DELETE stand apart as the buttons of the
+// other rows do, centred under the card.
+TEST_F(MainMenuScreenTest, TheCardsButtonsStandApartLikeTheOtherButtonRows) {
+  BootOnLibrary();
+  CentreCard(1);
+  RunFrames(40);
+  std::vector<std::array<engine::Vector3, 4>> corners;
+  for (const char* name : {"EditButton", "ExportButton", "DeleteButton"}) {
+    engine::SceneObject* button = Part(name);
+    ASSERT_TRUE(button && IsOnScreen(button)) << name;
+    corners.push_back(static_cast<engine::ui::RectTransform*>(button->transform())->GetWorldCorners());
+  }
+  for (std::size_t i = 1; i < corners.size(); ++i) {
+    EXPECT_NEAR(corners[i][0].x - corners[i - 1][2].x, ScreenLayout::BUTTON_ROW_SPACING, 1.0f) << "gap " << i;
+  }
+  const float middle = (corners.front()[0].x + corners.back()[2].x) / 2.0f;
+  EXPECT_NEAR(middle, static_cast<float>(engine::Screen::width()) / 2.0f, 2.0f);
+  Shot("card_buttons");
 }
 
 TEST_F(MainMenuScreenTest, ADeleteAsksFirstAndACancelKeepsEverything) {

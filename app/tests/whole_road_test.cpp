@@ -183,6 +183,13 @@ TEST_F(WholeRoad, FromHomeToPlaybackAndHomeAgainOnTheNewCartoon) {
   engine::testing::RunFrames(60);
   Snapshot("road-home-again");
   EXPECT_EQ(CountOnScreen("NEW CARTOON"), 1);
+  // Nor a way back: the add cell shows already.
+  auto backArrowShows = [] {
+    GlobalUI* ui = GlobalUI::Instance();
+    ButtonPrefabber* back = ui ? ui->BackButtonData()._button.Get() : nullptr;
+    return back && back->CanvasGroup() && IsOnScreen(back->CanvasGroup()->sceneObject());
+  };
+  EXPECT_FALSE(backArrowShows()) << "a back arrow shows on the home after playback";
   // SAVE VIDEO: on the way to the export screen no home button stays behind.
   TapPart(menu->sceneObject(), "ExportButton");
   // Once home's slides are over (half a second), nothing of it stays.
@@ -194,6 +201,7 @@ TEST_F(WholeRoad, FromHomeToPlaybackAndHomeAgainOnTheNewCartoon) {
   }
   ASSERT_TRUE(InScreen(EScreens::ExportVideo));
   EXPECT_EQ(strays, 0) << "a NEW CARTOON button stayed on the way to the export screen";
+  EXPECT_FALSE(backArrowShows()) << "home's back arrow stayed on the way to the export screen";
   engine::testing::RunFrames(30);
   Snapshot("road-export");
   EXPECT_EQ(CountOnScreen("NEW CARTOON"), 0);

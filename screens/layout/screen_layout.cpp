@@ -40,6 +40,17 @@ engine::ui::Text* Label(SceneObject* parent, const std::string& text, UIStyles::
   return label.text;
 }
 
+engine::ui::HorizontalLayoutGroup* ButtonRow(SceneObject* host) {
+  auto* row = host->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  row->SetSpacing(BUTTON_ROW_SPACING);
+  row->SetChildAlignment(engine::ui::TextAnchor::MiddleCenter);
+  row->SetChildControlWidth(false);
+  row->SetChildControlHeight(false);
+  row->SetChildForceExpandWidth(false);
+  row->SetChildForceExpandHeight(false);
+  return row;
+}
+
 ButtonPrefabber* Button(SceneObject* parent, const std::string& name, UIStyles::EButtonStyles style,
                         std::optional<UIIcons::EIcon> icon, const std::string& text, const Vector2& center,
                         std::function<void()> onClick) {

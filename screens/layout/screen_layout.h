@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "ui/buttons/button_prefabber.h"
 #include "ui/graphics/decorations.h"
@@ -16,6 +17,9 @@
 #include "ui/styles/ui_styles.h"
 
 namespace Skitmaster::ScreenLayout {
+
+// The gap between neighbouring buttons of a row, in pixels.
+inline constexpr float BUTTON_ROW_SPACING = 22.0f;
 
 struct ScreenRoot {
   engine::SceneObject* root = nullptr;           // the canvas
@@ -33,6 +37,9 @@ engine::ui::Text* Label(engine::SceneObject* parent, const std::string& text, UI
 // Confetti and stars (ui/graphics/decorations.h).
 using Decorations::Confetti;
 using Decorations::StarRow;
+// Sets the children of `host` side by side, centred, BUTTON_ROW_SPACING
+// apart, each as wide as it makes itself.
+engine::ui::HorizontalLayoutGroup* ButtonRow(engine::SceneObject* host);
 // A styled button centred at `center` (from the screen's middle, y up).
 ButtonPrefabber* Button(engine::SceneObject* parent, const std::string& name, UIStyles::EButtonStyles style,
                         std::optional<UIIcons::EIcon> icon, const std::string& text, const engine::Vector2& center,

@@ -4,17 +4,13 @@
 
 #include <cstdio>
 #include <initializer_list>
-#include <random>
 #include <stdexcept>
+
+#include "engine/core/random.h"
 
 namespace Skitmaster {
 
 namespace {
-
-std::mt19937& Generator() {
-  static std::mt19937 generator(20241);
-  return generator;
-}
 
 void CheckKeys(const YAML::Node& n, std::initializer_list<const char*> keys, const std::string& where) {
   if (!n.IsMap()) throw std::runtime_error(where + ": a mapping is expected");
@@ -126,10 +122,9 @@ std::vector<ButtonCharacterSets::ButtonCharacterSet> ButtonCharacterSets::CalcCu
 ButtonCharacterSets::ButtonCharacterSet ButtonCharacterSets::GetRandomButtonCharacterSet(std::string_view yamlText) {
   const std::vector<ButtonCharacterSet> sets = CalcCurrentSets(Read(yamlText));
   if (sets.empty()) throw std::runtime_error("button character sets: the current list is empty");
-  std::uniform_int_distribution<std::size_t> pick(0, sets.size() - 1);
-  return sets[pick(Generator())];
+  // The run's random source: fresh faces at every launch in a window, the
+  // same ones in a headless run.
+  return sets[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(sets.size()) - 1))];
 }
-
-void ButtonCharacterSets::SeedRandom(unsigned seed) { Generator().seed(seed); }
 
 }  // namespace Skitmaster

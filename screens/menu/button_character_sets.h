@@ -47,7 +47,8 @@ class ButtonCharacterSets {
   // Reads the text; throws std::runtime_error for malformed YAML, an
   // unknown key or a date it cannot read.
   static ButtonCharacterSetCollection Read(std::string_view yamlText);
-  // A set of the current list at a uniformly random index. Throws
+  // A set of the current list at a uniformly random index, drawn from the
+  // run's random source (engine::Random). Throws
   // std::runtime_error when Promotions is missing or the chosen list is
   // missing or empty.
   static ButtonCharacterSet GetRandomButtonCharacterSet(std::string_view yamlText);
@@ -55,9 +56,6 @@ class ButtonCharacterSets {
   // everyday sets. `now` is local time.
   static std::vector<ButtonCharacterSet> CalcCurrentSets(const ButtonCharacterSetCollection& collection, std::tm now);
   static std::vector<ButtonCharacterSet> CalcCurrentSets(const ButtonCharacterSetCollection& collection);
-
-  // The generator of the picks, seeded alike in every run.
-  static void SeedRandom(unsigned seed);
 };
 
 }  // namespace Skitmaster

@@ -161,13 +161,16 @@ void MainMenuController::BuildScene(engine::Scene& scene) {
 
   // Edit, export and delete under the centred card.
   CanvasGroup* buttons = Panel(r.root, "CartoonButtons", Vector2(0.5f), Vector2(0.0f, -200.0f), Vector2(900.0f, 110.0f), Vector2(0.5f));
+  // A row that sets them side by side as wide as their labels ask.
+  auto* row = ScreenLayout::ButtonRow(buttons->sceneObject());
   Button(buttons->sceneObject(), "EditButton", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Star, "EDIT",
-         Vector2(-250.0f, 0.0f), call(&MainMenuController::OnEditClicked));
+         Vector2(0.0f), call(&MainMenuController::OnEditClicked));
   Button(buttons->sceneObject(), "ExportButton", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Play,
          "SAVE VIDEO", Vector2(0.0f), call(&MainMenuController::OnExportClicked));
   Button(buttons->sceneObject(), "DeleteButton", S::EButtonStyles::ScrollerActionHighlight, UIIcons::EIcon::Trash,
-         "DELETE", Vector2(250.0f, 0.0f), call(&MainMenuController::OnDeleteClicked));
+         "DELETE", Vector2(0.0f), call(&MainMenuController::OnDeleteClicked));
   layout.CartoonButtons = buttons;
+  layout.CartoonButtonsLayout = row;
 
   // The corners: settings at the bottom left, and the add button in its
   // place once the carousel has left its start.

@@ -256,13 +256,7 @@ void StoryArcController::BuildScene(engine::Scene& scene) {
   trayQuad->SetTopColor(Color(1.0f, 1.0f, 1.0f, 0.15f));
   trayQuad->SetBottomColor(Color(1.0f, 1.0f, 1.0f, 0.45f));
   trayQuad->SetRaycastTarget(false);
-  auto* row = add->sceneObject()->AddComponent<engine::ui::HorizontalLayoutGroup>();
-  row->SetSpacing(22.0f);
-  row->SetChildAlignment(engine::ui::TextAnchor::MiddleCenter);
-  row->SetChildControlWidth(false);
-  row->SetChildControlHeight(false);
-  row->SetChildForceExpandWidth(false);
-  row->SetChildForceExpandHeight(false);
+  ScreenLayout::ButtonRow(add->sceneObject());
   tray->AddComponent<engine::ui::LayoutElement>()->SetIgnoreLayout(true);
   layout.AddScenePanel = add;
 

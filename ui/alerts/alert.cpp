@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
@@ -49,6 +50,10 @@ Alert Alert::Present(const std::string& templateName, const PresentData& present
     engine::Object::Destroy(instance);
     return Alert();
   }
+  // The alert answers its buttons from the frame it is drawn, also while the
+  // screen under it is still entering or already leaving (its own events
+  // are off then): it brings an event system of its own, which goes with it.
+  if (!instance->GetComponent<engine::ui::EventSystem>()) instance->AddComponent<engine::ui::EventSystem>();
   alert->SetTitleText(presentData.Title);
   alert->SetMessageText(presentData.Message);
   if (presentData.AlertDoneAction) alert->AlertDone.Add(presentData.AlertDoneAction);

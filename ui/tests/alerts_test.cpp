@@ -142,6 +142,33 @@ TEST_F(AlertsTest, EverythingThatEndsAnAlertInOneFrameEndsItOnce) {
   EXPECT_EQ(alert.Prefab(), nullptr);
 }
 
+// A screen that is still entering takes no taps yet (its event system is off
+// until it has come on), but an alert shown over it answers its buttons at
+// once; once the screen is in, its taps go on as before.
+TEST_F(AlertsTest, AnAlertTakesTapsWhileTheScreenUnderItIsStillEntering) {
+  engine::ui::EventSystem* screenEvents = engine::ui::EventSystem::current();
+  ASSERT_NE(screenEvents, nullptr);
+  screenEvents->SetEnabled(false);
+  int ok = 0;
+  Alert alert = Alert::Present("StandardAlert", "Unable to Record Cartoon",
+                               "We were unable to run the cartoon video recorder.", "OK", [&] { ++ok; });
+  Frame();
+  auto* button = alert.Prefab()->sceneObject()->GetComponentInChildren<ButtonPrefabber>();
+  ASSERT_NE(button, nullptr);
+  const auto c = static_cast<engine::ui::RectTransform*>(button->transform())->GetWorldCorners();
+  const engine::Vector2 middle((c[0].x + c[2].x) / 2.0f, (c[0].y + c[2].y) / 2.0f);
+  Frame({engine::InputEvent::TouchDown(1, middle)});
+  Frame({engine::InputEvent::TouchUp(1, middle)});
+  Frame();
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(alert.IsDismissed());
+  Frame();
+  EXPECT_EQ(alert.Prefab(), nullptr);
+  // The screen comes on and takes its taps again.
+  screenEvents->SetEnabled(true);
+  EXPECT_EQ(engine::ui::EventSystem::current(), screenEvents);
+}
+
 TEST_F(AlertsTest, SlotsAreConfiguredOnlyWhereGiven) {
   int deleted = 0;
   Alert alert = Alert::Present("DeleteOrCancelAlert", "Delete your character?", "You'll lose your work", "", {},

@@ -2,8 +2,13 @@
 // the read fail.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "engine/core/random.h"
 
 #include "screens/menu/button_character_sets.h"
 
@@ -70,6 +75,27 @@ TEST(ButtonCharacterSets, KeysAreStrictAndPromotionsAreRequired) {
        }) {
     EXPECT_THROW(Sets::GetRandomButtonCharacterSet(bad), std::runtime_error) << bad;
   }
+}
+
+// The pick on the shipped sets follows the run's random source: the same
+// seed (a headless run) gives the same characters, other seeds (launches in
+// a window) give others, and every everyday set turns up.
+TEST(ButtonCharacterSets, ThePickOnTheShippedSetsFollowsTheRunsRandomSource) {
+  std::ifstream in(SKIT_BUTTON_CHARACTER_SETS);
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  const auto middleFor = [&](std::uint64_t seed) {
+    engine::Random::SetSeed(seed);
+    return Sets::GetRandomButtonCharacterSet(text.str()).Middle.value_or("");
+  };
+  const std::string headless = middleFor(engine::Random::kHeadlessSeed);
+  EXPECT_EQ(middleFor(engine::Random::kHeadlessSeed), headless);
+  std::set<std::string> seen;
+  for (std::uint64_t launch = 1; launch <= 40; ++launch) seen.insert(middleFor(launch * 7919u));
+  const auto current = Sets::CalcCurrentSets(Sets::Read(text.str()));
+  EXPECT_EQ(seen.size(), current.size());
+  engine::Random::SetSeed(engine::Random::kHeadlessSeed);
 }
 
 }  // namespace
