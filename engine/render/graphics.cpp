@@ -13,6 +13,7 @@
 #include "engine/render/gl_surface.h"
 #include "engine/render/animated_renderer.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_pictures.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/layers.h"
 #include "engine/render/lighting.h"
@@ -39,6 +40,26 @@ struct Registry {
   const GlSurface* drawnSurface = nullptr;
   int drawnWidth = 0, drawnHeight = 0;
   std::uint64_t drawnTextures = 0;
+  // The look of each drawing camera as last drawn, and of each target
+  // texture's drawing: which cameras drew it, and its stamp after them.
+  std::vector<CameraPicture> drawnPictures;
+  struct TargetDrawing {
+    const RenderTexture* target = nullptr;
+    std::uint64_t cameras = 0;
+    std::uint64_t stamp = 0;
+    std::uint64_t frame = 0;
+  };
+  std::vector<TargetDrawing> drawnTargets;
+  std::uint64_t drawnScreenCameras = 0;
+  // The pace of moves at rest (see SetRestingPace).
+  float slowMotionStep = 0.0f;
+  int framesPerMove = 1;
+  std::uint64_t frame = 0;
+  std::uint64_t screenDrawnFrame = 0;
+  // Something moved a little and is not drawn yet.
+  bool behind = false;
+  int picturesDrawn = 0;
+  std::function<std::uint64_t(Camera&)> contentStamp;
 };
 
 Registry& R() {
@@ -369,17 +390,14 @@ void DrawnOutsideFrame() {
 // A camera whose picture only code reads: it draws apart from the screen.
 bool DrawsForReadBack(const Camera& c) { return c.targetTexture() && c.targetTexture()->readBackOnly(); }
 
-// Whether the screen's picture may have changed since it was last drawn.
-bool NeedsDrawing() {
+// Whether the screen's picture may have changed since it was last drawn,
+// leaving out the screen's own cameras.
+bool ScreenNeedsDrawing() {
   Registry& r = R();
   if (r.redrawRequested) return true;
   const GlSurface* s = CurrentSurface();
   if (s != r.drawnSurface || s->width() != r.drawnWidth || s->height() != r.drawnHeight) return true;
-  if (Texture::contentChanges() != r.drawnTextures) return true;
-  for (Camera* c : r.cameras) {
-    if (c->isActiveAndEnabled() && !DrawsForReadBack(*c)) return true;
-  }
-  return false;
+  return Texture::contentChanges() != r.drawnTextures;
 }
 
 // The cameras whose pictures only code reads, in every frame they want:
@@ -417,35 +435,158 @@ bool FirstScreenCameraClearsAll(const std::vector<Camera*>& ordered, int w, int 
   return false;
 }
 
-void DrawFrame() {
+// The look of `camera` now, for comparing with its last drawing.
+CameraPicture LookNow(Camera& camera) {
+  Registry& r = R();
+  const std::uint64_t extra = r.contentStamp ? r.contentStamp(camera) : 0;
+  return LookOf(camera, r.renderers, extra);
+}
+
+const CameraPicture* DrawnPicture(const Camera& camera) {
+  for (const CameraPicture& p : R().drawnPictures) {
+    if (p.camera == camera.GetInstanceID()) return &p;
+  }
+  return nullptr;
+}
+
+// Whether `camera` must draw again, `framesSinceDrawn` after its last
+// drawing: what it sees changed (by any move at all when `exact`; else by
+// moves that the resting pace has come to), or code reads each of its
+// pictures. A move left for later leaves the picture behind.
+bool CameraNeedsDrawing(Camera& camera, const CameraPicture& now, bool exact, std::uint64_t framesSinceDrawn) {
+  Registry& r = R();
+  if (!camera.onPostRender.Empty()) return true;
+  const CameraPicture* drawn = DrawnPicture(camera);
+  if (!drawn) return true;
+  const PictureChange change = Compare(*drawn, now);
+  switch (change.kind) {
+    case PictureChange::None: return false;
+    case PictureChange::Changed: return true;
+    case PictureChange::Moved:
+      if (exact || (change.moved >= r.slowMotionStep &&
+                    framesSinceDrawn >= static_cast<std::uint64_t>(r.framesPerMove))) {
+        return true;
+      }
+      r.behind = true;
+      return false;
+  }
+  return true;
+}
+
+std::uint64_t CameraSet(const std::vector<Camera*>& cameras) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const Camera* c : cameras) h = (h ^ static_cast<std::uint64_t>(c->GetInstanceID())) * 1099511628211ull;
+  return h;
+}
+
+void RenderCameras(const std::vector<Camera*>& cameras) {
+  for (Camera* c : cameras) {
+    try {
+      RenderSystem::RenderCamera(*c);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+    ++R().picturesDrawn;
+  }
+}
+
+// The cameras that draw into textures: each texture's cameras draw again
+// together, in order, when any of them sees a change or the texture was
+// drawn into by anything else since.
+void DrawTargets(const std::vector<Camera*>& ordered, const std::vector<CameraPicture>& looks, bool exact,
+                 std::vector<CameraPicture>& drawn) {
+  Registry& r = R();
+  std::vector<Registry::TargetDrawing> targets;
+  std::vector<const RenderTexture*> done;
+  for (Camera* first : ordered) {
+    const RenderTexture* target = first->targetTexture().get();
+    if (!target || std::find(done.begin(), done.end(), target) != done.end()) continue;
+    done.push_back(target);
+    std::vector<Camera*> cameras;
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+      if (ordered[i]->targetTexture().get() == target) cameras.push_back(ordered[i]), which.push_back(i);
+    }
+    const std::uint64_t set = CameraSet(cameras);
+    auto last = std::find_if(r.drawnTargets.begin(), r.drawnTargets.end(),
+                             [target](const Registry::TargetDrawing& t) { return t.target == target; });
+    bool needed = last == r.drawnTargets.end() || last->cameras != set || last->stamp != target->drawStamp();
+    const std::uint64_t since = needed ? 0 : r.frame - last->frame;
+    for (std::size_t k = 0; k < cameras.size(); ++k) {
+      // Every camera is asked, so that one left behind is known.
+      if (CameraNeedsDrawing(*cameras[k], looks[which[k]], exact, since)) needed = true;
+    }
+    if (needed) {
+      RenderCameras(cameras);
+      for (std::size_t i : which) drawn.push_back(looks[i]);
+      targets.push_back({target, set, target->drawStamp(), r.frame});
+    } else {
+      for (Camera* c : cameras) drawn.push_back(*DrawnPicture(*c));
+      targets.push_back(*last);
+    }
+  }
+  r.drawnTargets = std::move(targets);
+}
+
+// One frame's drawing: the cameras into textures that need it, then the
+// screen when its picture would change. `exact` draws any change at once,
+// however slight.
+void DrawFrame(bool exact) {
   Registry& r = R();
   int w = 0, h = 0;
-  BindTarget(nullptr, w, h);
   const GlSurface* surface = CurrentSurface();
   struct InFrame {
     bool& flag;
     explicit InFrame(bool& f) : flag(f) { flag = true; }
     ~InFrame() { flag = false; }
   } inFrame(r.inFrame);
+  r.behind = false;
+  std::vector<Camera*> ordered = RenderSystem::cameras();
+  // Asked once: the clearing below depends on the cameras that draw.
+  std::erase_if(ordered, [](Camera* c) { return DrawsForReadBack(*c) || !c->WantsToDraw(); });
+  std::vector<CameraPicture> looks;
+  looks.reserve(ordered.size());
+  for (Camera* c : ordered) looks.push_back(LookNow(*c));
+  std::vector<CameraPicture> drawn;
+  DrawTargets(ordered, looks, exact, drawn);
+
+  std::vector<Camera*> screenCameras;
+  std::vector<std::size_t> which;
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    if (!ordered[i]->targetTexture()) screenCameras.push_back(ordered[i]), which.push_back(i);
+  }
+  const std::uint64_t screenSet = CameraSet(screenCameras);
+  bool needed = ScreenNeedsDrawing() || screenSet != r.drawnScreenCameras;
+  for (std::size_t k = 0; k < screenCameras.size(); ++k) {
+    if (CameraNeedsDrawing(*screenCameras[k], looks[which[k]], exact, r.frame - r.screenDrawnFrame)) needed = true;
+  }
+  if (!needed) {
+    for (Camera* c : screenCameras) drawn.push_back(*DrawnPicture(*c));
+    r.drawnPictures = std::move(drawn);
+    // The screen is the bound target between frames.
+    BindTarget(nullptr, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    g_cache.Invalidate();
+    return;
+  }
+  for (std::size_t i : which) drawn.push_back(looks[i]);
+  r.drawnPictures = std::move(drawn);
+  r.drawnScreenCameras = screenSet;
+  r.screenDrawnFrame = r.frame;
+
+  BindTarget(nullptr, w, h);
   r.redrawRequested = false;
   r.drawnSurface = surface;
   r.drawnWidth = surface->width();
   r.drawnHeight = surface->height();
-  // Taken before drawing: a texture drawn into during the frame is shown by the next one.
+  // Taken before the screen's drawing: a texture drawn into from here on is
+  // shown by the next frame.
   r.drawnTextures = Texture::contentChanges();
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
-  std::vector<Camera*> ordered = RenderSystem::cameras();
-  // Asked once: the clearing below depends on the cameras that draw.
-  std::erase_if(ordered, [](Camera* c) { return DrawsForReadBack(*c) || !c->WantsToDraw(); });
-  if (!FirstScreenCameraClearsAll(ordered, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
-  for (Camera* c : ordered) {
-    try {
-      RenderSystem::RenderCamera(*c);
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    }
-  }
+  if (!FirstScreenCameraClearsAll(screenCameras, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
+  RenderCameras(screenCameras);
   BindTarget(nullptr, w, h);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
@@ -457,7 +598,12 @@ void DrawFrame() {
 }  // namespace
 
 void RenderSystem::Install(Engine& engine) {
-  R().redrawRequested = true;
+  Registry& r = R();
+  r.redrawRequested = true;
+  r.drawnPictures.clear();
+  r.drawnTargets.clear();
+  r.drawnScreenCameras = 0;
+  r.behind = false;
   engine.AddPhaseHook(FramePhase::Render, [] { RenderFrame(); });
   AnimationBindings::SetMaterialResolver(&ResolveAnimatedProperties);
   if (GlContext::Available()) {
@@ -479,13 +625,19 @@ void RenderSystem::RenderFrame() {
   if (!GlContext::Available()) return;
   r.beforeFrame.Invoke();
   DrawReadBackCameras();
-  if (!NeedsDrawing()) return;
-  DrawFrame();
+  ++r.frame;
+  DrawFrame(r.slowMotionStep <= 0.0f && r.framesPerMove <= 1);
 }
 
 Event<>& RenderSystem::beforeFrame() { return R().beforeFrame; }
 void RenderSystem::RequestRedraw() { R().redrawRequested = true; }
 bool RenderSystem::frameDrawn() { return R().frameDrawn; }
+void RenderSystem::SetRestingPace(float slowMotionPixels, int framesPerMove) {
+  R().slowMotionStep = std::max(0.0f, slowMotionPixels);
+  R().framesPerMove = std::max(1, framesPerMove);
+}
+int RenderSystem::picturesDrawn() { return R().picturesDrawn; }
+std::function<std::uint64_t(Camera&)>& CameraContentStamp() { return R().contentStamp; }
 
 std::vector<Camera*> RenderSystem::cameras() {
   std::vector<Camera*> out;
@@ -657,9 +809,13 @@ void RenderSystem::ClearActive(bool clearDepth, bool clearColor, const Color& co
 Image RenderSystem::ReadScreen() {
   GlContext::Require("ReadScreen");
   GlSurface* s = CurrentSurface();
-  // A window's back buffer is undefined after a swap: a frame left undrawn draws now.
+  // A window's back buffer is undefined after a swap: a frame left undrawn
+  // draws now, and so does a picture left a little behind a slow move.
   Registry& r = R();
-  if (!s->headless() && !r.inFrame && !r.frameDrawn && r.drawnSurface) DrawFrame();
+  if (!r.inFrame && r.drawnSurface && (r.behind || (!s->headless() && !r.frameDrawn))) {
+    if (!s->headless()) r.redrawRequested = true;
+    DrawFrame(true);
+  }
   Image img;
   img.width = s->width();
   img.height = s->height();
