@@ -490,20 +490,20 @@ void RenderCameras(const std::vector<Camera*>& cameras) {
   }
 }
 
-// The cameras that draw into textures: each texture's cameras draw again
-// together, in order, when any of them sees a change or the texture was
-// drawn into by anything else since.
-void DrawTargets(const std::vector<Camera*>& ordered, const std::vector<CameraPicture>& looks, bool exact,
-                 std::vector<CameraPicture>& drawn) {
+// Which of the cameras that draw into textures draw this frame: a texture's
+// cameras draw again together when any of them sees a change or the
+// texture was drawn into by anything else since. The others leave
+// `ordered`; `drawn` takes their pictures as they stand.
+void ChooseTargets(std::vector<Camera*>& ordered, std::vector<CameraPicture>& looks, bool exact,
+                   std::vector<CameraPicture>& drawn, std::vector<Registry::TargetDrawing>& targets) {
   Registry& r = R();
-  std::vector<Registry::TargetDrawing> targets;
-  std::vector<const RenderTexture*> done;
+  std::vector<const RenderTexture*> done, skipped;
   for (Camera* first : ordered) {
     const RenderTexture* target = first->targetTexture().get();
     if (!target || std::find(done.begin(), done.end(), target) != done.end()) continue;
     done.push_back(target);
-    std::vector<Camera*> cameras;
     std::vector<std::size_t> which;
+    std::vector<Camera*> cameras;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
       if (ordered[i]->targetTexture().get() == target) cameras.push_back(ordered[i]), which.push_back(i);
     }
@@ -517,23 +517,33 @@ void DrawTargets(const std::vector<Camera*>& ordered, const std::vector<CameraPi
       if (CameraNeedsDrawing(*cameras[k], looks[which[k]], exact, since)) needed = true;
     }
     if (needed) {
-      RenderCameras(cameras);
       for (std::size_t i : which) drawn.push_back(looks[i]);
-      targets.push_back({target, set, target->drawStamp(), r.frame});
+      targets.push_back({target, set, 0, r.frame});
     } else {
       for (Camera* c : cameras) drawn.push_back(*DrawnPicture(*c));
       targets.push_back(*last);
+      skipped.push_back(target);
     }
   }
-  r.drawnTargets = std::move(targets);
+  std::vector<Camera*> kept;
+  std::vector<CameraPicture> keptLooks;
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    const RenderTexture* target = ordered[i]->targetTexture().get();
+    if (target && std::find(skipped.begin(), skipped.end(), target) != skipped.end()) continue;
+    kept.push_back(ordered[i]);
+    keptLooks.push_back(looks[i]);
+  }
+  ordered = std::move(kept);
+  looks = std::move(keptLooks);
 }
 
-// One frame's drawing: the cameras into textures that need it, then the
+// One frame's drawing: the cameras into textures that need it, and the
 // screen when its picture would change. `exact` draws any change at once,
 // however slight.
 void DrawFrame(bool exact) {
   Registry& r = R();
   int w = 0, h = 0;
+  BindTarget(nullptr, w, h);
   const GlSurface* surface = CurrentSurface();
   struct InFrame {
     bool& flag;
@@ -548,49 +558,56 @@ void DrawFrame(bool exact) {
   looks.reserve(ordered.size());
   for (Camera* c : ordered) looks.push_back(LookNow(*c));
   std::vector<CameraPicture> drawn;
-  DrawTargets(ordered, looks, exact, drawn);
+  std::vector<Registry::TargetDrawing> targets;
+  ChooseTargets(ordered, looks, exact, drawn, targets);
 
+  bool targetsDraw = false, screenNeeded = ScreenNeedsDrawing();
   std::vector<Camera*> screenCameras;
-  std::vector<std::size_t> which;
   for (std::size_t i = 0; i < ordered.size(); ++i) {
-    if (!ordered[i]->targetTexture()) screenCameras.push_back(ordered[i]), which.push_back(i);
+    if (ordered[i]->targetTexture()) {
+      targetsDraw = true;
+      continue;
+    }
+    screenCameras.push_back(ordered[i]);
+    if (CameraNeedsDrawing(*ordered[i], looks[i], exact, r.frame - r.screenDrawnFrame)) screenNeeded = true;
   }
   const std::uint64_t screenSet = CameraSet(screenCameras);
-  bool needed = ScreenNeedsDrawing() || screenSet != r.drawnScreenCameras;
-  for (std::size_t k = 0; k < screenCameras.size(); ++k) {
-    if (CameraNeedsDrawing(*screenCameras[k], looks[which[k]], exact, r.frame - r.screenDrawnFrame)) needed = true;
-  }
-  if (!needed) {
+  // A texture drawn anew is shown anew.
+  screenNeeded = screenNeeded || targetsDraw || screenSet != r.drawnScreenCameras;
+  if (!screenNeeded) {
     for (Camera* c : screenCameras) drawn.push_back(*DrawnPicture(*c));
-    r.drawnPictures = std::move(drawn);
-    // The screen is the bound target between frames.
-    BindTarget(nullptr, w, h);
+  } else {
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+      if (!ordered[i]->targetTexture()) drawn.push_back(looks[i]);
+    }
+    r.drawnScreenCameras = screenSet;
+    r.screenDrawnFrame = r.frame;
+    r.redrawRequested = false;
+    r.drawnSurface = surface;
+    r.drawnWidth = surface->width();
+    r.drawnHeight = surface->height();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
-    g_cache.Invalidate();
-    return;
+    if (!FirstScreenCameraClearsAll(ordered, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
   }
-  for (std::size_t i : which) drawn.push_back(looks[i]);
   r.drawnPictures = std::move(drawn);
-  r.drawnScreenCameras = screenSet;
-  r.screenDrawnFrame = r.frame;
-
-  BindTarget(nullptr, w, h);
-  r.redrawRequested = false;
-  r.drawnSurface = surface;
-  r.drawnWidth = surface->width();
-  r.drawnHeight = surface->height();
-  // Taken before the screen's drawing: a texture drawn into from here on is
-  // shown by the next frame.
-  r.drawnTextures = Texture::contentChanges();
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, w, h);
-  if (!FirstScreenCameraClearsAll(screenCameras, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
-  RenderCameras(screenCameras);
+  // The textures' cameras come first; what they draw is shown by this frame,
+  // what is drawn into a texture from then on by the next.
+  auto screenFirst = std::find_if(ordered.begin(), ordered.end(), [](Camera* c) { return !c->targetTexture(); });
+  RenderCameras(std::vector<Camera*>(ordered.begin(), screenFirst));
+  for (auto& t : targets) {
+    if (t.stamp == 0 && t.target) t.stamp = t.target->drawStamp();
+  }
+  r.drawnTargets = std::move(targets);
+  if (screenNeeded) {
+    r.drawnTextures = Texture::contentChanges();
+    RenderCameras(std::vector<Camera*>(screenFirst, ordered.end()));
+  }
   BindTarget(nullptr, w, h);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   g_cache.Invalidate();
+  if (!screenNeeded) return;
   r.afterCameras.Invoke();
   r.frameDrawn = true;
 }
