@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/app_scenes.h"
+#include "data/db/db.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "platform/gallery/stand_in_gallery.h"
@@ -18,6 +19,12 @@ std::string CheckOptions(const engine::host::HostOptions& options) {
     }
   }
   return AppScenes::CheckSceneName(options.scene);
+}
+
+void PrepareApp(const engine::host::HostOptions& /*options*/) {
+  // Opens it, or makes it with its schema on a first start; a failure is
+  // met again when the start-up sequence opens it.
+  Cartoons::DB::Connection();
 }
 
 void StartApp(const engine::host::HostOptions& options) {

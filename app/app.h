@@ -9,6 +9,11 @@ namespace Skitmaster {
 
 // The app's check of the command line: empty when it can run with it.
 std::string CheckOptions(const engine::host::HostOptions& options);
+// What start-up can do before the engine and GL exist, on a thread of its
+// own while the GL driver loads: the database is opened (made, the first
+// time). The start-up sequence still asks for it in its place, where any
+// failure shows.
+void PrepareApp(const engine::host::HostOptions& options);
 void StartApp(const engine::host::HostOptions& options);
 void StopApp();
 

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   engine::host::AppHooks hooks;
   hooks.checkOptions = [](const engine::host::HostOptions& options) { return Skitmaster::CheckOptions(options); };
+  hooks.prepare = [](const engine::host::HostOptions& options) { Skitmaster::PrepareApp(options); };
   hooks.start = [](const engine::host::HostOptions& options) { Skitmaster::StartApp(options); };
   hooks.stop = [] { Skitmaster::StopApp(); };
   return engine::host::Run(args, hooks);

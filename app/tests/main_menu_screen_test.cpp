@@ -15,10 +15,13 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "engine/core/scene.h"
+#include "engine/host/host.h"
+#include "engine/render/graphics.h"
 #include "engine/media/wav_file.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
+#include "platform/tween/tween.h"
 #include "screens/menu/main_menu_cell.h"
 #include "screens/layout/screen_layout.h"
 #include "screens/menu/main_menu_controller.h"
@@ -296,6 +299,62 @@ TEST_F(MainMenuScreenTest, AStudioWithoutItsCameraStillEnters) {
   ASSERT_NE(Menu()->CameraAnimator(), nullptr);
   // After the intro's fly-in the camera follows the carousel.
   EXPECT_TRUE(RunUntil([] { return Menu()->CameraAnimator()->GetCurrentAnimatorStateInfo(0).IsName("MainMenuScrollerBlendTree"); }, 600));
+}
+
+// At the window's resting pace the menu draws only as often as its
+// ambience moves, and still moves; a tween or a finger draws at once.
+TEST_F(MainMenuScreenTest, AtRestTheMenuDrawsOnlyAsItsAmbienceNeedsAndAFingerOrATweenDrawsAtOnce) {
+  using engine::render::RenderSystem;
+  drawn = true;
+  ASSERT_TRUE(BootToEnteredMainMenu());
+  RunFrames(240);  // the fly-in and the fades are over
+  struct PaceReset {
+    ~PaceReset() { RenderSystem::SetRestingPace(0.0f, 1); }
+  } reset;
+  RenderSystem::SetRestingPace(engine::host::kRestingMovePixels, engine::host::kRestingFramesPerMove);
+  RunFrames(3);
+  const engine::render::Image before = RenderSystem::ReadScreen();
+  const int pictures = RenderSystem::picturesDrawn();
+  int frames = 0;
+  for (int i = 0; i < 120; ++i) {
+    RunFrames(1);
+    frames += RenderSystem::frameDrawn();
+  }
+  EXPECT_LE(frames, 30) << "two seconds at rest";
+  EXPECT_LE(RenderSystem::picturesDrawn() - pictures, 30);
+  EXPECT_TRUE(RenderSystem::ReadScreen().pixels != before.pixels) << "the studio's ambience still moves";
+
+  // A tween on the menu draws in each of its frames.
+  engine::SceneObject* title = SceneObjectExtensions::FindChildSceneObjectByName(MainMenu()->sceneObject(), "Title");
+  ASSERT_TRUE(title);
+  auto* rect = title->GetComponent<engine::ui::RectTransform>();
+  const Vector2 home = rect->anchoredPosition();
+  platform::tween::Tweens::To<Vector2>([rect] { return rect->anchoredPosition(); },
+                                       [rect](const Vector2& p) { rect->SetAnchoredPosition(p); }, home + Vector2(0.0f, 40.0f),
+                                       0.5f);
+  RunFrames(1);
+  for (int i = 0; i < 10; ++i) {
+    RunFrames(1);
+    EXPECT_TRUE(RenderSystem::frameDrawn()) << "tween frame " << i;
+  }
+  RunFrames(60);
+
+  // A finger on the new-cartoon button draws at once.
+  engine::SceneObject* button = SceneObjectExtensions::FindChildSceneObjectByName(MainMenu()->sceneObject(), "AddButtonPrefabber");
+  ASSERT_TRUE(button);
+  // Right after the ambience drew, the next frame does not draw by itself.
+  ASSERT_TRUE(RunUntil([] { return RenderSystem::frameDrawn(); }, 120));
+  RunFrames(1);
+  EXPECT_FALSE(RenderSystem::frameDrawn()) << "the frame after the ambience drew";
+  ASSERT_TRUE(RunUntil([] { return RenderSystem::frameDrawn(); }, 120));
+  // The button's pressed tint starts with the finger; the ambience cannot
+  // draw again within two frames.
+  input->Push(engine::InputEvent::TouchDown(0, CentreOf(button)));
+  RunFrames(1);
+  bool drawnForTheFinger = RenderSystem::frameDrawn();
+  RunFrames(1);
+  drawnForTheFinger = drawnForTheFinger || RenderSystem::frameDrawn();
+  EXPECT_TRUE(drawnForTheFinger) << "the finger's frames";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/core/quality_settings.h"
 #include "engine/host/instance_lock.h"
 #include "engine/render/gl_surface.h"
+#include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/graphics.h"
@@ -89,6 +90,10 @@ namespace {
 // ends it with the process exit code it returns.
 using Outcome = std::optional<int>;
 using Clock = std::chrono::steady_clock;
+
+// While a finger or a key is at work, and for a moment after, a window
+// draws every change at once; at rest it keeps the resting pace (host.h).
+constexpr std::chrono::milliseconds kRestAfterInput{500};
 
 // How long the end of a run waits for the thread pool's work.
 constexpr std::chrono::seconds kShutdownWait{30};
@@ -191,6 +196,17 @@ Outcome HoldInstance(const HostOptions& options, const std::string& dataPath, In
   return std::nullopt;
 }
 
+// The app's work that needs no GL, on the thread that runs it.
+void Prepare(const AppHooks& hooks, const HostOptions& options) {
+  try {
+    hooks.prepare(options);
+  } catch (const std::exception& e) {
+    Log::Warning(std::string("the start-up's preparation failed (it is done again where it is needed): ") + e.what());
+  } catch (...) {
+    Log::Warning("the start-up's preparation failed (it is done again where it is needed)");
+  }
+}
+
 // The window's or the headless context's GL surface, made current and
 // setting the screen's size; null, with the reason printed, when there is
 // none.
@@ -214,10 +230,21 @@ std::unique_ptr<render::GlSurface> OpenSurface(const HostOptions& options) {
 // A window's events since the last frame: closing, resizing, showing,
 // minimising and focus reach the engine; every event then goes to the
 // SdlEvents hook.
-void PumpWindowEvents(Engine& engine, render::GlSurface& surface) {
+void PumpWindowEvents(Engine& engine, render::GlSurface& surface, Clock::time_point& lastInput) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) engine.RequestQuit();
+    switch (ev.type) {
+      case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+      case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+      case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
+        lastInput = Clock::now();
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.state) lastInput = Clock::now();
+        break;
+      default: break;
+    }
     if (ev.type == SDL_WINDOWEVENT) {
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         surface.Resize(ev.window.data1, ev.window.data2);
@@ -254,6 +281,16 @@ void AwaitWorkerJobs() {
   Log::Error("a headless frame stopped waiting for its worker jobs after 10 minutes");
 }
 
+// Whether the user is at work: a button, finger or key down now, or input
+// a moment ago.
+bool InputAtWork(Clock::time_point lastInput) {
+  if (Input::touchCount() > 0 || SDL_GetMouseState(nullptr, nullptr) != 0) return true;
+  for (int d = 0, devices = SDL_GetNumTouchDevices(); d < devices; ++d) {
+    if (SDL_GetNumTouchFingers(SDL_GetTouchDevice(d)) > 0) return true;
+  }
+  return Clock::now() - lastInput < kRestAfterInput;
+}
+
 // The end of a frame that began at `frameStart`. Headless frames take no
 // real time: the work the frame handed to the thread pool (a setting or a
 // picture being read) and the worker jobs (an export's joining) finish
@@ -275,12 +312,18 @@ void PaceFrame(const HostOptions& options, Clock::time_point frameStart) {
 // is reached.
 void RunFrames(const HostOptions& options, Engine& engine, render::GlSurface& surface) {
   auto last = Clock::now();
+  auto lastInput = last;
   long frame = 0;
   while (!engine.quitRequested()) {
     if (options.headless && options.frames && frame >= *options.frames) break;
     if (!options.headless) {
-      PumpWindowEvents(engine, surface);
+      PumpWindowEvents(engine, surface, lastInput);
       if (engine.quitRequested()) break;
+      if (InputAtWork(lastInput)) {
+        render::RenderSystem::SetRestingPace(0.0f, 1);
+      } else {
+        render::RenderSystem::SetRestingPace(kRestingMovePixels, kRestingFramesPerMove);
+      }
     }
     auto now = Clock::now();
     engine.Tick(std::chrono::duration<double>(now - last).count());
@@ -302,6 +345,7 @@ int RunEngine(const HostOptions& options, const AppHooks& hooks, render::GlSurfa
   Engine engine(engineConfig);
   // The render phase owns the screen: cameras draw, or it shows sky blue.
   render::RenderSystem::Install(engine);
+  render::RenderSystem::SetRestingPace(0.0f, 1);
   Connection sdlInput = 0;
   if (!inputSource && !options.headless) {
     auto sdl = std::make_shared<SdlInputSource>();
@@ -351,7 +395,13 @@ int Run(const std::vector<std::string>& args, const AppHooks& hooks) {
   Screen::SetSize(options.width, options.height);
   Screen::SetDpi(static_cast<float>(options.dpi));
 
-  std::unique_ptr<render::GlSurface> surface = OpenSurface(options);
+  std::unique_ptr<render::GlSurface> surface;
+  {
+    std::thread preparing;
+    if (hooks.prepare) preparing = std::thread([&hooks, &options] { Prepare(hooks, options); });
+    surface = OpenSurface(options);
+    if (preparing.joinable()) preparing.join();
+  }
   if (!surface) return 1;
   int exitCode = RunEngine(options, hooks, *surface, std::move(inputSource));
   surface.reset();

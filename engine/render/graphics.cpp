@@ -13,6 +13,7 @@
 #include "engine/render/gl_surface.h"
 #include "engine/render/animated_renderer.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_pictures.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/layers.h"
 #include "engine/render/lighting.h"
@@ -39,6 +40,26 @@ struct Registry {
   const GlSurface* drawnSurface = nullptr;
   int drawnWidth = 0, drawnHeight = 0;
   std::uint64_t drawnTextures = 0;
+  // The look of each drawing camera as last drawn, and of each target
+  // texture's drawing: which cameras drew it, and its stamp after them.
+  std::vector<CameraPicture> drawnPictures;
+  struct TargetDrawing {
+    const RenderTexture* target = nullptr;
+    std::uint64_t cameras = 0;
+    std::uint64_t stamp = 0;
+    std::uint64_t frame = 0;
+  };
+  std::vector<TargetDrawing> drawnTargets;
+  std::uint64_t drawnScreenCameras = 0;
+  // The pace of moves at rest (see SetRestingPace).
+  float slowMotionStep = 0.0f;
+  int framesPerMove = 1;
+  std::uint64_t frame = 0;
+  std::uint64_t screenDrawnFrame = 0;
+  // Something moved a little and is not drawn yet.
+  bool behind = false;
+  int picturesDrawn = 0;
+  std::function<std::uint64_t(Camera&)> contentStamp;
 };
 
 Registry& R() {
@@ -369,17 +390,14 @@ void DrawnOutsideFrame() {
 // A camera whose picture only code reads: it draws apart from the screen.
 bool DrawsForReadBack(const Camera& c) { return c.targetTexture() && c.targetTexture()->readBackOnly(); }
 
-// Whether the screen's picture may have changed since it was last drawn.
-bool NeedsDrawing() {
+// Whether the screen's picture may have changed since it was last drawn,
+// leaving out the screen's own cameras.
+bool ScreenNeedsDrawing() {
   Registry& r = R();
   if (r.redrawRequested) return true;
   const GlSurface* s = CurrentSurface();
   if (s != r.drawnSurface || s->width() != r.drawnWidth || s->height() != r.drawnHeight) return true;
-  if (Texture::contentChanges() != r.drawnTextures) return true;
-  for (Camera* c : r.cameras) {
-    if (c->isActiveAndEnabled() && !DrawsForReadBack(*c)) return true;
-  }
-  return false;
+  return Texture::contentChanges() != r.drawnTextures;
 }
 
 // The cameras whose pictures only code reads, in every frame they want:
@@ -417,7 +435,112 @@ bool FirstScreenCameraClearsAll(const std::vector<Camera*>& ordered, int w, int 
   return false;
 }
 
-void DrawFrame() {
+// The look of `camera` now, for comparing with its last drawing.
+CameraPicture LookNow(Camera& camera) {
+  Registry& r = R();
+  const std::uint64_t extra = r.contentStamp ? r.contentStamp(camera) : 0;
+  return LookOf(camera, r.renderers, extra);
+}
+
+const CameraPicture* DrawnPicture(const Camera& camera) {
+  for (const CameraPicture& p : R().drawnPictures) {
+    if (p.camera == camera.GetInstanceID()) return &p;
+  }
+  return nullptr;
+}
+
+// Whether `camera` must draw again, `framesSinceDrawn` after its last
+// drawing: what it sees changed (by any move at all when `exact`; else by
+// moves that the resting pace has come to), or code reads each of its
+// pictures. A move left for later leaves the picture behind.
+bool CameraNeedsDrawing(Camera& camera, const CameraPicture& now, bool exact, std::uint64_t framesSinceDrawn) {
+  Registry& r = R();
+  if (!camera.onPostRender.Empty()) return true;
+  const CameraPicture* drawn = DrawnPicture(camera);
+  if (!drawn) return true;
+  const PictureChange change = Compare(*drawn, now);
+  switch (change.kind) {
+    case PictureChange::None: return false;
+    case PictureChange::Changed: return true;
+    case PictureChange::Moved:
+      if (exact || (change.moved >= r.slowMotionStep &&
+                    framesSinceDrawn >= static_cast<std::uint64_t>(r.framesPerMove))) {
+        return true;
+      }
+      r.behind = true;
+      return false;
+  }
+  return true;
+}
+
+std::uint64_t CameraSet(const std::vector<Camera*>& cameras) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const Camera* c : cameras) h = (h ^ static_cast<std::uint64_t>(c->GetInstanceID())) * 1099511628211ull;
+  return h;
+}
+
+void RenderCameras(const std::vector<Camera*>& cameras) {
+  for (Camera* c : cameras) {
+    try {
+      RenderSystem::RenderCamera(*c);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+    ++R().picturesDrawn;
+  }
+}
+
+// Which of the cameras that draw into textures draw this frame: a texture's
+// cameras draw again together when any of them sees a change or the
+// texture was drawn into by anything else since. The others leave
+// `ordered`; `drawn` takes their pictures as they stand.
+void ChooseTargets(std::vector<Camera*>& ordered, std::vector<CameraPicture>& looks, bool exact,
+                   std::vector<CameraPicture>& drawn, std::vector<Registry::TargetDrawing>& targets) {
+  Registry& r = R();
+  std::vector<const RenderTexture*> done, skipped;
+  for (Camera* first : ordered) {
+    const RenderTexture* target = first->targetTexture().get();
+    if (!target || std::find(done.begin(), done.end(), target) != done.end()) continue;
+    done.push_back(target);
+    std::vector<std::size_t> which;
+    std::vector<Camera*> cameras;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+      if (ordered[i]->targetTexture().get() == target) cameras.push_back(ordered[i]), which.push_back(i);
+    }
+    const std::uint64_t set = CameraSet(cameras);
+    auto last = std::find_if(r.drawnTargets.begin(), r.drawnTargets.end(),
+                             [target](const Registry::TargetDrawing& t) { return t.target == target; });
+    bool needed = last == r.drawnTargets.end() || last->cameras != set || last->stamp != target->drawStamp();
+    const std::uint64_t since = needed ? 0 : r.frame - last->frame;
+    for (std::size_t k = 0; k < cameras.size(); ++k) {
+      // Every camera is asked, so that one left behind is known.
+      if (CameraNeedsDrawing(*cameras[k], looks[which[k]], exact, since)) needed = true;
+    }
+    if (needed) {
+      for (std::size_t i : which) drawn.push_back(looks[i]);
+      targets.push_back({target, set, 0, r.frame});
+    } else {
+      for (Camera* c : cameras) drawn.push_back(*DrawnPicture(*c));
+      targets.push_back(*last);
+      skipped.push_back(target);
+    }
+  }
+  std::vector<Camera*> kept;
+  std::vector<CameraPicture> keptLooks;
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    const RenderTexture* target = ordered[i]->targetTexture().get();
+    if (target && std::find(skipped.begin(), skipped.end(), target) != skipped.end()) continue;
+    kept.push_back(ordered[i]);
+    keptLooks.push_back(looks[i]);
+  }
+  ordered = std::move(kept);
+  looks = std::move(keptLooks);
+}
+
+// One frame's drawing: the cameras into textures that need it, and the
+// screen when its picture would change. `exact` draws any change at once,
+// however slight.
+void DrawFrame(bool exact) {
   Registry& r = R();
   int w = 0, h = 0;
   BindTarget(nullptr, w, h);
@@ -427,29 +550,64 @@ void DrawFrame() {
     explicit InFrame(bool& f) : flag(f) { flag = true; }
     ~InFrame() { flag = false; }
   } inFrame(r.inFrame);
-  r.redrawRequested = false;
-  r.drawnSurface = surface;
-  r.drawnWidth = surface->width();
-  r.drawnHeight = surface->height();
-  // Taken before drawing: a texture drawn into during the frame is shown by the next one.
-  r.drawnTextures = Texture::contentChanges();
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, w, h);
+  r.behind = false;
   std::vector<Camera*> ordered = RenderSystem::cameras();
   // Asked once: the clearing below depends on the cameras that draw.
   std::erase_if(ordered, [](Camera* c) { return DrawsForReadBack(*c) || !c->WantsToDraw(); });
-  if (!FirstScreenCameraClearsAll(ordered, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
-  for (Camera* c : ordered) {
-    try {
-      RenderSystem::RenderCamera(*c);
-    } catch (const std::exception& e) {
-      Log::Exception(e);
+  std::vector<CameraPicture> looks;
+  looks.reserve(ordered.size());
+  for (Camera* c : ordered) looks.push_back(LookNow(*c));
+  std::vector<CameraPicture> drawn;
+  std::vector<Registry::TargetDrawing> targets;
+  ChooseTargets(ordered, looks, exact, drawn, targets);
+
+  bool targetsDraw = false, screenNeeded = ScreenNeedsDrawing();
+  std::vector<Camera*> screenCameras;
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    if (ordered[i]->targetTexture()) {
+      targetsDraw = true;
+      continue;
     }
+    screenCameras.push_back(ordered[i]);
+    if (CameraNeedsDrawing(*ordered[i], looks[i], exact, r.frame - r.screenDrawnFrame)) screenNeeded = true;
+  }
+  const std::uint64_t screenSet = CameraSet(screenCameras);
+  // A texture drawn anew is shown anew.
+  screenNeeded = screenNeeded || targetsDraw || screenSet != r.drawnScreenCameras;
+  if (!screenNeeded) {
+    for (Camera* c : screenCameras) drawn.push_back(*DrawnPicture(*c));
+  } else {
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+      if (!ordered[i]->targetTexture()) drawn.push_back(looks[i]);
+    }
+    r.drawnScreenCameras = screenSet;
+    r.screenDrawnFrame = r.frame;
+    r.redrawRequested = false;
+    r.drawnSurface = surface;
+    r.drawnWidth = surface->width();
+    r.drawnHeight = surface->height();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    if (!FirstScreenCameraClearsAll(ordered, w, h)) ClearBound(true, true, RenderSystem::kSkyBlue);
+  }
+  r.drawnPictures = std::move(drawn);
+  // The textures' cameras come first; what they draw is shown by this frame,
+  // what is drawn into a texture from then on by the next.
+  auto screenFirst = std::find_if(ordered.begin(), ordered.end(), [](Camera* c) { return !c->targetTexture(); });
+  RenderCameras(std::vector<Camera*>(ordered.begin(), screenFirst));
+  for (auto& t : targets) {
+    if (t.stamp == 0 && t.target) t.stamp = t.target->drawStamp();
+  }
+  r.drawnTargets = std::move(targets);
+  if (screenNeeded) {
+    r.drawnTextures = Texture::contentChanges();
+    RenderCameras(std::vector<Camera*>(screenFirst, ordered.end()));
   }
   BindTarget(nullptr, w, h);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   g_cache.Invalidate();
+  if (!screenNeeded) return;
   r.afterCameras.Invoke();
   r.frameDrawn = true;
 }
@@ -457,7 +615,12 @@ void DrawFrame() {
 }  // namespace
 
 void RenderSystem::Install(Engine& engine) {
-  R().redrawRequested = true;
+  Registry& r = R();
+  r.redrawRequested = true;
+  r.drawnPictures.clear();
+  r.drawnTargets.clear();
+  r.drawnScreenCameras = 0;
+  r.behind = false;
   engine.AddPhaseHook(FramePhase::Render, [] { RenderFrame(); });
   AnimationBindings::SetMaterialResolver(&ResolveAnimatedProperties);
   if (GlContext::Available()) {
@@ -479,13 +642,19 @@ void RenderSystem::RenderFrame() {
   if (!GlContext::Available()) return;
   r.beforeFrame.Invoke();
   DrawReadBackCameras();
-  if (!NeedsDrawing()) return;
-  DrawFrame();
+  ++r.frame;
+  DrawFrame(r.slowMotionStep <= 0.0f && r.framesPerMove <= 1);
 }
 
 Event<>& RenderSystem::beforeFrame() { return R().beforeFrame; }
 void RenderSystem::RequestRedraw() { R().redrawRequested = true; }
 bool RenderSystem::frameDrawn() { return R().frameDrawn; }
+void RenderSystem::SetRestingPace(float slowMotionPixels, int framesPerMove) {
+  R().slowMotionStep = std::max(0.0f, slowMotionPixels);
+  R().framesPerMove = std::max(1, framesPerMove);
+}
+int RenderSystem::picturesDrawn() { return R().picturesDrawn; }
+std::function<std::uint64_t(Camera&)>& CameraContentStamp() { return R().contentStamp; }
 
 std::vector<Camera*> RenderSystem::cameras() {
   std::vector<Camera*> out;
@@ -657,9 +826,13 @@ void RenderSystem::ClearActive(bool clearDepth, bool clearColor, const Color& co
 Image RenderSystem::ReadScreen() {
   GlContext::Require("ReadScreen");
   GlSurface* s = CurrentSurface();
-  // A window's back buffer is undefined after a swap: a frame left undrawn draws now.
+  // A window's back buffer is undefined after a swap: a frame left undrawn
+  // draws now, and so does a picture left a little behind a slow move.
   Registry& r = R();
-  if (!s->headless() && !r.inFrame && !r.frameDrawn && r.drawnSurface) DrawFrame();
+  if (!r.inFrame && r.drawnSurface && (r.behind || (!s->headless() && !r.frameDrawn))) {
+    if (!s->headless()) r.redrawRequested = true;
+    DrawFrame(true);
+  }
   Image img;
   img.width = s->width();
   img.height = s->height();

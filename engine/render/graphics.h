@@ -41,12 +41,29 @@ class RenderSystem {
   // Hooks the render phase of `engine` (the connection is dropped with the
   // engine), and lets animators drive renderers' material properties.
   static void Install(Engine& engine);
-  // One frame of rendering: the screen is cleared to sky blue (unless the
-  // first camera on the screen clears all of it anyway), then every enabled
-  // camera renders in order; then afterCameras runs. A frame that would show
-  // the picture already on the screen is not drawn: when no camera is
-  // enabled, no texture changed and nothing asked for a redraw.
+  // One frame of rendering: the cameras that draw into textures render,
+  // then the screen is cleared to sky blue (unless the first camera on the
+  // screen clears all of it anyway), every enabled camera on the screen
+  // renders in order, and afterCameras runs. Only what would change is
+  // drawn: a texture's cameras draw again when what any of them sees
+  // changed (its renderers, their meshes, materials, values and places, the
+  // camera and the light) or something else drew into the texture; the
+  // screen when one of its cameras sees a change, a texture changed, or
+  // something asked for a redraw. A camera whose every picture code reads
+  // (onPostRender listeners) draws every frame.
   static void RenderFrame();
+  // The pace of moves while the app rests (no finger at work): a camera
+  // whose renderers only moved since its last drawing draws again once a
+  // corner of one has moved `slowMotionPixels` of its target and at least
+  // `framesPerMove` frames have passed, so that a slow drift draws at the
+  // rate its speed needs and a steady motion at most every framesPerMove
+  // frames. Any other change draws at once. (0, 1), as at the start, draws
+  // every move at once. A read of the screen always shows the current
+  // picture.
+  static void SetRestingPace(float slowMotionPixels, int framesPerMove);
+  // How many camera pictures the frames drawn so far rendered (for tests
+  // and measurements).
+  static int picturesDrawn();
   // Raised at the start of each frame's rendering, before it is decided
   // whether the frame is drawn: overlays bring their drawing up to date and
   // call RequestRedraw when it changed.

@@ -474,6 +474,7 @@ void RenderTexture::DestroyNow() {
 
 unsigned RenderTexture::drawFramebuffer() {
   CreateBuffers();
+  drawStamp_ = ++lastDrawStamp_;
   if (!readBackOnly_) ContentChanged();
   if (msFbo_) {
     needsResolve_ = true;

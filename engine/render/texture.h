@@ -34,9 +34,11 @@ class Texture : public Object {
   // Counts changes to any texture's pixels or sampling (new pixels, drawing
   // into a render texture): a picture of textures is current while it stays.
   static std::uint64_t contentChanges() { return contentChanges_; }
+  // The count of contentChanges at this texture's last change.
+  std::uint64_t contentStamp() const { return contentStamp_; }
 
  protected:
-  static void ContentChanged() { ++contentChanges_; }
+  void ContentChanged() { contentStamp_ = ++contentChanges_; }
   explicit Texture(std::string name) : Object(std::move(name)) {}
   Texture(const Texture& other);
   void ApplySampler(bool hasMips);
@@ -53,6 +55,7 @@ class Texture : public Object {
 
  private:
   static inline std::uint64_t contentChanges_ = 0;
+  std::uint64_t contentStamp_ = 0;
 };
 
 class Texture2D : public Texture {
@@ -159,6 +162,9 @@ class RenderTexture : public Texture {
 
   // The framebuffer to draw into (the multisampled one with MSAA).
   unsigned drawFramebuffer();
+  // Changes with every drawFramebuffer, unlike that of any other render
+  // texture; 0 until the first.
+  std::uint64_t drawStamp() const { return drawStamp_; }
   // The single-sampled framebuffer that holds the result.
   unsigned readFramebuffer();
   // Copies the multisampled drawing into the colour texture (no-op without MSAA).
@@ -180,6 +186,8 @@ class RenderTexture : public Texture {
   unsigned msFbo_ = 0, msColorRb_ = 0, msDepthRb_ = 0;
   bool needsResolve_ = false;
   bool readBackOnly_ = false;
+  std::uint64_t drawStamp_ = 0;
+  static inline std::uint64_t lastDrawStamp_ = 0;
 };
 
 }  // namespace engine::render

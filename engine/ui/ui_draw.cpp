@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -283,6 +284,28 @@ void DrawCameraCanvases(render::Camera* camera) {
   DrawBatches(s, static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight()), view);
 }
 
+// What the canvases of `camera` would draw, as a number that changes with
+// it: 0 without canvases.
+std::uint64_t CameraCanvasesStamp(render::Camera& camera) {
+  std::uint64_t stamp = 0;
+  for (Canvas* c : Canvas::allCanvases()) {
+    if (!c->isRootCanvas() || !DrawnBy(*c, &camera)) continue;
+    stamp = stamp * 1099511628211ull + UiChanges::graphicsCount() + 1;
+    if (SceneObject* parent = c->sceneObject()->parent()) {
+      const Matrix4x4& m = parent->transform()->localToWorldMatrix();
+      for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+          std::uint32_t bits = 0;
+          const float f = m[col][row];
+          std::memcpy(&bits, &f, sizeof bits);
+          stamp = stamp * 31 + bits;
+        }
+      }
+    }
+  }
+  return stamp;
+}
+
 // Lays out and rebuilds what changed; asks for the frame to be drawn when
 // the batches or their materials differ from what is on the screen.
 void Prepare() {
@@ -313,12 +336,14 @@ void UiDraw::Attach() {
   });
   s.drawConnection = render::RenderSystem::afterCameras().Add([] { UiDraw::DrawAll(); });
   s.cameraConnection = render::AfterCameraContent().Add(DrawCameraCanvases);
+  render::CameraContentStamp() = CameraCanvasesStamp;
   render::RenderSystem::RequestRedraw();
   engine.AddShutdownHook([] {
     DrawState& st = S();
     render::RenderSystem::beforeFrame().Remove(st.prepareConnection);
     render::RenderSystem::afterCameras().Remove(st.drawConnection);
     render::AfterCameraContent().Remove(st.cameraConnection);
+    render::CameraContentStamp() = nullptr;
     CameraDraws().clear();
     st = DrawState();
   });

@@ -429,12 +429,56 @@ TEST_F(DrawTest, AFrameThatWouldShowThePictureOnTheScreenIsNotDrawn) {
     EXPECT_FALSE(RenderSystem::frameDrawn()) << name;
   }
 
-  // An enabled camera draws every frame, even into a texture of its own.
+  // A camera draws when what it sees changes, also into a texture of its
+  // own (which the screen then shows); a picture at rest is not drawn again.
   Camera* cam = AddOrthoCamera(RenderTexture::Create(8, 8));
-  for (int i = 0; i < 3; ++i) {
+  MeshRenderer* quad = AddMesh(mesh, Unlit(Color(0, 0, 1, 1)), Vector3(0.0f));
+  engine::testing::RunFrames(1);
+  EXPECT_TRUE(RenderSystem::frameDrawn()) << "a new camera draws";
+  int pictures = RenderSystem::picturesDrawn();
+  engine::testing::RunFrames(3);
+  EXPECT_EQ(RenderSystem::picturesDrawn(), pictures) << "at rest";
+  EXPECT_FALSE(RenderSystem::frameDrawn()) << "at rest";
+  auto other = Quad(2.0f, 2.0f);
+  auto* light = SceneObject::Create("light")->AddComponent<Light>();
+  const std::pair<const char*, std::function<void()>> seen[] = {
+      {"moved", [&] { quad->transform()->SetLocalPosition(Vector3(0.5f, 0.0f, 0.0f)); }},
+      {"turned", [&] { quad->transform()->SetLocalEulerAngles(Vector3(0.0f, 0.0f, 10.0f)); }},
+      {"material colour", [&] { quad->sharedMaterial()->SetColor(Color(0, 1, 0, 1)); }},
+      {"property block", [&] {
+         MaterialPropertyBlock block;
+         block.SetColor("_Color", Color(1, 0, 1, 1));
+         quad->SetPropertyBlock(block);
+       }},
+      {"mesh", [&] { quad->GetComponent<MeshFilter>()->SetSharedMesh(other); }},
+      {"mesh edited", [&] { other->SetColors(std::vector<Color>(other->vertexCount(), Color(1, 1, 0, 1))); }},
+      {"sorting order", [&] { quad->SetSortingOrder(3); }},
+      {"renderer disabled", [&] { quad->SetEnabled(false); }},
+      {"renderer enabled", [&] { quad->SetEnabled(true); }},
+      {"camera moved", [&] { cam->transform()->SetLocalPosition(Vector3(0.25f, 0.0f, -10.0f)); }},
+      {"camera background", [&] { cam->SetBackgroundColor(Color(0, 0, 0, 1)); }},
+      {"light", [&] { light->SetIntensity(0.5f); }},
+      {"ambient", [] { RenderSettings::SetAmbientSkyColor(Color(0.5f, 0.5f, 0.5f, 1)); }},
+  };
+  for (const auto& [name, change] : seen) {
+    change();
     engine::testing::RunFrames(1);
-    EXPECT_TRUE(RenderSystem::frameDrawn());
+    EXPECT_GT(RenderSystem::picturesDrawn(), pictures) << name;
+    EXPECT_TRUE(RenderSystem::frameDrawn()) << name << ": the screen shows the texture's new picture";
+    pictures = RenderSystem::picturesDrawn();
+    engine::testing::RunFrames(1);
+    EXPECT_EQ(RenderSystem::picturesDrawn(), pictures) << name << ": then at rest again";
   }
+  // The same value set again changes nothing.
+  quad->sharedMaterial()->SetColor(quad->sharedMaterial()->color());
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::picturesDrawn(), pictures);
+  // Whoever reads each picture back gets one every frame.
+  const Connection reader = cam->onPostRender.Add([](Camera*) {});
+  engine::testing::RunFrames(2);
+  EXPECT_EQ(RenderSystem::picturesDrawn(), pictures + 2);
+  cam->onPostRender.Remove(reader);
+  Object::DestroyImmediate(quad->sceneObject());
   cam->SetEnabled(false);
   engine::testing::RunFrames(2);
   EXPECT_FALSE(RenderSystem::frameDrawn());
@@ -470,6 +514,64 @@ TEST_F(DrawTest, AFrameThatWouldShowThePictureOnTheScreenIsNotDrawn) {
   wanted = true;
   engine::testing::RunFrames(1);
   EXPECT_EQ(ScreenPixel(10, 10), Color32(0, 255, 0, 255));
+}
+
+
+// At rest, moves draw at the pace asked for; any other change draws at
+// once, and a read of the screen always shows what stands there now.
+TEST_F(DrawTest, AtRestMovesDrawAtTheirPaceAndAReadShowsTheCurrentPicture) {
+  struct PaceReset {
+    ~PaceReset() { RenderSystem::SetRestingPace(0.0f, 1); }
+  } reset;
+  // 32 target pixels over 10 units: 3.2 pixels a unit.
+  AddOrthoCamera(RenderTexture::Create(32, 32));
+  MeshRenderer* quad = AddMesh(Quad(), Unlit(Color(0, 0, 1, 1)), Vector3(0.0f));
+  engine::testing::RunFrames(1);
+  RenderSystem::SetRestingPace(1.0f, 3);
+  struct Case {
+    const char* name;
+    float step;  // units a frame
+    int drawn;   // pictures drawn over 12 frames
+  };
+  const Case cases[] = {
+      {"standing still", 0.0f, 0},
+      {"a slow drift, a pixel at a time", 0.1f, 3},  // 0.32 pixels a frame: every 4th
+      {"a steady motion, every third frame", 0.4f, 4},
+  };
+  for (const Case& c : cases) {
+    float x = 0.0f;
+    quad->transform()->SetLocalPosition(Vector3(0.0f));
+    engine::testing::RunFrames(4);
+    const int before = RenderSystem::picturesDrawn();
+    for (int i = 0; i < 12; ++i) {
+      x += c.step;
+      quad->transform()->SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+      engine::testing::RunFrames(1);
+    }
+    EXPECT_EQ(RenderSystem::picturesDrawn() - before, c.drawn) << c.name;
+  }
+  // A change of what is drawn does not wait for the pace.
+  engine::testing::RunFrames(1);
+  int before = RenderSystem::picturesDrawn();
+  quad->sharedMaterial()->SetColor(Color(1, 0, 0, 1));
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::picturesDrawn(), before + 1);
+
+  // On the screen (96 x 64 pixels, 6.4 a unit): a move under the step is
+  // not drawn, but a read of the screen shows the quad where it stands.
+  Object::DestroyImmediate(quad->sceneObject());
+  AddOrthoCamera(nullptr)->SetBackgroundColor(Color(1, 1, 1, 1));
+  MeshRenderer* onScreen = AddMesh(Quad(), Unlit(Color(0, 0, 1, 1)), Vector3(0.0f));
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ScreenPixel(58, 32), Color32(255, 255, 255, 255));
+  RenderSystem::SetRestingPace(8.0f, 1);
+  onScreen->transform()->SetLocalPosition(Vector3(1.0f, 0.0f, 0.0f));
+  engine::testing::RunFrames(1);
+  EXPECT_FALSE(RenderSystem::frameDrawn()) << "6.4 pixels: under the step";
+  EXPECT_EQ(ScreenPixel(58, 32), Color32(0, 0, 255, 255)) << "the read shows the quad where it is now";
+  before = RenderSystem::picturesDrawn();
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::picturesDrawn(), before) << "what the read drew is current";
 }
 
 }  // namespace
