@@ -126,15 +126,14 @@ foreach(source IN LISTS sources)
 endforeach()
 
 # Every name in the table is used: a module includes something of the
-# modules the name stands for, or of what those bring with them.
+# modules the name stands for itself. What those bring with them is allowed
+# but does not count: a name kept only for what it brings hides the module
+# that is really used, and makes the build link what nothing needs.
 foreach(m IN LISTS SKIT_MODULES_IN_ORDER)
   foreach(kind "" TEST_)
     foreach(name IN LISTS SKIT_${kind}TOKENS_${m})
       skit_expand_module_name(${name} these)
       set(provided ${these})
-      foreach(t IN LISTS these)
-        list(APPEND provided ${SKIT_ALLOWED_${t}})
-      endforeach()
       set(used FALSE)
       foreach(p IN LISTS provided)
         if(USED_${m}_${p} OR (kind STREQUAL "TEST_" AND TEST_USED_${m}_${p}))

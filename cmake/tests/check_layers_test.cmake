@@ -52,6 +52,14 @@ expect(outside FAIL "stray/f.cpp: belongs to no module of cmake/layers.txt")
 write_tree(unneeded "low + low_too:\nmid: low\nside: low\nhigh: mid side\nlone: mid\n" ${good} lone/g.cpp "\n")
 expect(unneeded FAIL "lone includes nothing of mid")
 
+# A name that the module uses only through what it brings is unused too:
+# high includes low alone, which side brings, so side should not be named.
+write_tree(only_through "low + low_too:\nmid: low\nside: low\nhigh: mid side\n"
+  low/a.h "#pragma once\n" mid/c.h "#pragma once\n#include \"low/a.h\"\n"
+  side/d.h "#pragma once\n#include \"low/a.h\"\n"
+  high/e.cpp "#include \"mid/c.h\"\n#include \"low/a.h\"\n")
+expect(only_through FAIL "high includes nothing of side")
+
 write_tree(points_up "low + low_too:\nmid: high\nhigh: low\n" low/a.h "\n")
 expect(points_up FAIL "cmake/layers.txt:2: mid names high, which is not listed before it")
 
