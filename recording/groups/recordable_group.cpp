@@ -134,17 +134,20 @@ RecordableGroup* RecordableGroup::AddWhole(engine::SceneObject& object, EType ty
   return object.AddComponent<RecordableGroup>(type, std::vector<engine::Ref<RecordableObject>>{recordable});
 }
 
-std::vector<RecordableGroup*> RecordableGroup::FindRecordableGroups() {
+std::vector<RecordableGroup*> RecordableGroup::FindRecordableGroups(const engine::Scene& scene) {
   std::vector<RecordableGroup*> groups;
-  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-    engine::Scene* scene = engine::SceneManager::GetSceneAt(i);
-    if (!scene || !scene->isLoaded()) continue;
-    for (engine::SceneObject* root : scene->GetRootGameObjects()) {
-      if (root->IsDestroyed()) continue;
-      for (RecordableGroup* group : root->GetComponentsInChildren<RecordableGroup>()) groups.push_back(group);
-    }
+  if (!scene.isLoaded()) return groups;
+  for (engine::SceneObject* root : scene.GetRootGameObjects()) {
+    if (root->IsDestroyed()) continue;
+    for (RecordableGroup* group : root->GetComponentsInChildren<RecordableGroup>()) groups.push_back(group);
   }
   return groups;
+}
+
+std::vector<RecordableGroup*> RecordableGroup::StageGroups(const engine::Component* stage) {
+  const engine::SceneObject* object = stage ? stage->sceneObject() : nullptr;
+  const engine::Scene* scene = object ? object->scene() : nullptr;
+  return scene ? FindRecordableGroups(*scene) : std::vector<RecordableGroup*>{};
 }
 
 int RecordableGroup::EventTime(double now, double startTime) {

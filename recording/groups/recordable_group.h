@@ -38,9 +38,12 @@ class RecordableGroup : public engine::Component {
 
   // "Camera", "Background", "Character", or the number of another value.
   static std::string TypeName(EType type);
-  // The recordable groups on active objects of the loaded scenes, scene by
-  // scene in hierarchy order.
-  static std::vector<RecordableGroup*> FindRecordableGroups();
+  // The recordable groups on active objects of one scene (a stage's), in
+  // hierarchy order. Another stage loaded beside it keeps its own groups.
+  static std::vector<RecordableGroup*> FindRecordableGroups(const engine::Scene& scene);
+  // The groups of the scene that holds `stage` (the stage's root component);
+  // none without a stage.
+  static std::vector<RecordableGroup*> StageGroups(const engine::Component* stage);
   // The group that records `object` as one piece (its own transform and
   // properties): the one it has, or a new one over a new recordable object.
   static RecordableGroup* AddWhole(engine::SceneObject& object, EType type);

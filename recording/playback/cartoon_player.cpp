@@ -190,7 +190,7 @@ void CartoonPlayer::PrepareToPlay(const CartoonScene& scene, SkitCanvas* skitCan
   if (Background* background = skitCanvas->Background()) background->ResetAmbientAnimators();
 
   CharacterEventContext* context = EventContextOf(skitCanvas);
-  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+  for (RecordableGroup* group : RecordableGroup::StageGroups(skitCanvas)) {
     Cartoons::Path path;
     switch (group->Type()) {
       case RecordableGroup::EType::Camera: path = CartoonSceneMethods::AbsoluteCameraScriptPath(scene); break;
@@ -332,7 +332,7 @@ void CartoonPlayer::SetupScene(const CartoonScene& scene, SkitCanvas* skitCanvas
     ComponentExtensions::PerformAtEndOfFrame(s, [stage, onCompleteCallback] {
       // Every player shows its opening snapshot before it goes, whether or
       // not the engine has started it yet.
-      for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+      for (RecordableGroup* group : RecordableGroup::StageGroups(stage.Get())) {
         if (RecordableGroupPlayer* player = group->Player()) player->Open();
       }
       StopPlayback(stage.Get());
@@ -343,7 +343,7 @@ void CartoonPlayer::SetupScene(const CartoonScene& scene, SkitCanvas* skitCanvas
 
 void CartoonPlayer::ResetPlayback(SkitCanvas* skitCanvas) {
   engine::Log::Info("reset playing");
-  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+  for (RecordableGroup* group : RecordableGroup::StageGroups(skitCanvas)) {
     if (group->IsPlaying()) group->ResetPlayer();
   }
   if (!skitCanvas) return;
@@ -357,7 +357,7 @@ void CartoonPlayer::ResetPlayback(SkitCanvas* skitCanvas) {
 void CartoonPlayer::StopPlayback(SkitCanvas* skitCanvas) {
   engine::Log::Info("stop playing");
   ++s_preparation;
-  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+  for (RecordableGroup* group : RecordableGroup::StageGroups(skitCanvas)) {
     if (!group->IsPlaying()) continue;
     group->RemovePlayer();
     group->DoPostPlaybackTasks();
@@ -365,7 +365,7 @@ void CartoonPlayer::StopPlayback(SkitCanvas* skitCanvas) {
 }
 
 bool CartoonPlayer::IsPlaying(SkitCanvas* skitCanvas) {
-  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+  for (RecordableGroup* group : RecordableGroup::StageGroups(skitCanvas)) {
     if (group->IsPlaying()) return true;
   }
   return false;

@@ -11,7 +11,7 @@
 // Static and without state of its own (all of it travels in the closures
 // of its steps), apart from a preparation count that tells the loads of an
 // abandoned preparation from those of the current one. It works on the
-// recordable groups of whatever scenes are loaded. Main thread only.
+// recordable groups of the stage it is given, never on another stage's. Main thread only.
 //
 //   CartoonPlayer::StopPlayback(stage);
 //   CartoonPlayer::PlayScene(scene, stage, WWWAudioClipLoader::Make(screen), factory,
@@ -91,7 +91,7 @@ class CartoonPlayer {
   // preparation still loading characters puts none of them on the stage.
   // The audio sources are left to the caller.
   static void StopPlayback(SkitCanvas* skitCanvas);
-  // Some recordable group in the loaded scenes has a player.
+  // Some recordable group of the stage has a player.
   static bool IsPlaying(SkitCanvas* skitCanvas);
 
 

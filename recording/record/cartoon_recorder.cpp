@@ -100,7 +100,7 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
     sceneScript.CameraScriptPath = Cartoons::CartoonTool::MakeCameraBinRelPath();
     Cartoons::CartoonSceneMethods::ClearMusic(sceneScript);
 
-    for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) {
+    for (RecordableGroup* group : RecordableGroup::StageGroups(&skitCanvas)) {
       std::string relPath;
       switch (group->Type()) {
         case RecordableGroup::EType::Character: {
@@ -159,6 +159,7 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
 }
 
 CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLiteConnection& db,
+                                                                    SkitCanvas* skitCanvas,
                                                                     double startRecordTime,
                                                                     Cartoons::CartoonScene& sceneScript,
                                                                     Reelcatch::ICapture* capture,
@@ -172,7 +173,7 @@ CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLi
     Guarded(first, [&] { capture->StopCapturing(); });
     videoWhole = !first && !capture->Exception();
   }
-  for (RecordableGroup* group : RecordableGroup::FindRecordableGroups()) Guarded(first, [&] { group->RemoveRecorders(); });
+  for (RecordableGroup* group : RecordableGroup::StageGroups(skitCanvas)) Guarded(first, [&] { group->RemoveRecorders(); });
 
   const double now = engine::Time::realtimeSinceStartup();
   StopRecordingResult result;

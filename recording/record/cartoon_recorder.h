@@ -86,7 +86,10 @@ class CartoonRecorder {
   // `Video` row naming `videoRelPath` is made only here, once the capture has
   // stopped with its file complete, and only for a take that is kept: a take
   // lost on the way (a full disk) never leaves a row naming a broken video.
-  static StopRecordingResult StopRecording(SQLite::SQLiteConnection& db, double startRecordTime,
+  // `skitCanvas` is the stage the take began on, null once it has gone (its
+  // groups went with it).
+  static StopRecordingResult StopRecording(SQLite::SQLiteConnection& db, SkitCanvas* skitCanvas,
+                                           double startRecordTime,
                                            Cartoons::CartoonScene& sceneScript, Reelcatch::ICapture* capture,
                                            const std::shared_ptr<engine::AudioClip>& audioClip,
                                            const std::string& videoRelPath, bool saveVoice = true);

@@ -56,6 +56,7 @@ bool Take::IsEnding(int sceneId) { return Ending().contains(sceneId); }
 std::shared_ptr<Take> Take::Start(SQLite::SQLiteConnection& db, SkitCanvas& stage, const Cartoons::CartoonScene& scene,
                                   ICharacterEventSerializerFactory& factory, bool withCapture) {
   std::shared_ptr<Take> take(new Take(db, scene));
+  take->_stage = &stage;
   if (withCapture) take->MakeCaptureCamera(stage);
   try {
     take->_voice = CartoonRecorder::StartRecording(db, stage, take->_scene, take->_capture.Get(), factory,
@@ -112,7 +113,7 @@ void Take::Stop(engine::Component* runner, bool keep, EndCallback onEnd) {
   _state = EState::Saving;
   try {
     CartoonRecorder::StopRecordingResult result =
-        CartoonRecorder::StopRecording(_db, _startTime, _scene, _capture.Get(), _voice, _videoPath, keep);
+        CartoonRecorder::StopRecording(_db, _stage.Get(), _startTime, _scene, _capture.Get(), _voice, _videoPath, keep);
     _duration = result.recordingDuration;
     _voice = result.trimmedAudioClip;
     _saveJob = result.saveJob;

@@ -107,6 +107,7 @@ class Take : public std::enable_shared_from_this<Take> {
   std::string _videoPath;  // relative; the capture's file
   std::shared_ptr<SavWav::IJob> _saveJob;
   std::string _stopFailure;  // the first failure of the stop, if any
+  engine::Ref<SkitCanvas> _stage;  // the stage the take began on
   engine::Ref<engine::SceneObject> _captureObject;
   engine::Ref<Reelcatch::ReelCapture> _capture;
 };

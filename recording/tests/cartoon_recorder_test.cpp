@@ -155,7 +155,7 @@ class CartoonRecorderTest : public ::testing::Test {
     return arm->transform();
   }
 
-  std::vector<RecordableGroup*> Groups() const { return RecordableGroup::FindRecordableGroups(); }
+  std::vector<RecordableGroup*> Groups() const { return RecordableGroup::StageGroups(canvas_); }
   bool AnyGroupRecording() const {
     for (RecordableGroup* g : Groups()) {
       if (g->IsRecording()) return true;
@@ -210,7 +210,7 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
     pieces_[0]->SetLocalPosition({frame * 0.01f, 0, 0});
     harness_->RunFrames(1);
   }
-  auto result = CartoonRecorder::StopRecording(db, start, scene_, capture, clip, video);
+  auto result = CartoonRecorder::StopRecording(db, canvas_, start, scene_, capture, clip, video);
   EXPECT_FALSE(engine::Microphone::IsRecording(""));
   EXPECT_FALSE(AnyGroupRecording());
   // The video is complete: its row names it now.
@@ -234,6 +234,39 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
   EXPECT_FALSE(result.saveJob->Error());
 }
 
+// A second stage loaded beside the first (as while a cartoon is exported
+// behind a screen) keeps its character out of the first stage's take.
+TEST_F(CartoonRecorderTest, ATakeRecordsTheGroupsOfItsOwnStageOnly) {
+  engine::Scene* scene = engine::SceneManager::LoadScene(SkitCanvas::SCENE_NAME, engine::LoadSceneMode::Additive);
+  SkitCanvas* other = scene->GetRootGameObjects().front()->GetComponent<SkitCanvas>();
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, canvas_);
+  SceneObject* stranger = SceneObject::Create("Stranger", other->Characters());
+  stranger->AddComponent<Character>()->SetCharacterId(12);
+  RecordableGroup* strangerGroup = stranger->AddComponent<RecordableGroup>(RecordableGroup::EType::Character);
+  AddRecordersIf(*strangerGroup, [](engine::Transform*) { return true; });
+  harness_->RunFrames(1);
+
+  auto& db = Cartoons::DB::Connection();
+  double start = 0;
+  std::string video;
+  auto clip = CartoonRecorder::StartRecording(db, *canvas_, scene_, nullptr, factory_, start, video);
+  EXPECT_TRUE(AnyGroupRecording());
+  EXPECT_FALSE(strangerGroup->IsRecording());
+  std::set<int> ids;
+  for (const auto& s : db.Table<CharacterScript>().Where(&CharacterScript::SceneId, scene_.Id).ToList()) {
+    ids.insert(s.CharacterId);
+  }
+  EXPECT_EQ(ids, (std::set<int>{4, 9}));
+
+  // Stopping the other stage's groups is not this take's business either.
+  strangerGroup->AddRecorders(CartoonRecorder::MakeEventWriter(factory_, "character-scripts/stranger.bin"), start);
+  CartoonRecorder::StopRecording(db, canvas_, start, scene_, nullptr, clip, video);
+  EXPECT_FALSE(AnyGroupRecording());
+  EXPECT_TRUE(strangerGroup->IsRecording());
+  strangerGroup->RemoveRecorders();
+}
+
 TEST_F(CartoonRecorderTest, ATakeWithoutACaptureSaysSoAndStillMakesTheVideoRow) {
   LogCapture log;
   double start = 0;
@@ -241,7 +274,7 @@ TEST_F(CartoonRecorderTest, ATakeWithoutACaptureSaysSoAndStillMakesTheVideoRow) 
   auto clip =
       CartoonRecorder::StartRecording(Cartoons::DB::Connection(), *canvas_, scene_, nullptr, factory_, start, video);
   EXPECT_TRUE(Logged(log, "no capture specified"));
-  CartoonRecorder::StopRecording(Cartoons::DB::Connection(), start, scene_, nullptr, clip, video);
+  CartoonRecorder::StopRecording(Cartoons::DB::Connection(), canvas_, start, scene_, nullptr, clip, video);
   EXPECT_EQ(Rows("Video"), 1);
 }
 
@@ -263,7 +296,7 @@ TEST_F(CartoonRecorderTest, AVideoThatIsNotCompleteAtTheStopIsNamedByNoRow) {
       capture.error = std::make_exception_ptr(engine::IOException("No space left on device"));
     }
     try {
-      CartoonRecorder::StopRecording(db, start, scene_, &capture, clip, video);
+      CartoonRecorder::StopRecording(db, canvas_, start, scene_, &capture, clip, video);
       EXPECT_FALSE(failsAtStop) << "the stop went through";
     } catch (const std::exception& e) {
       EXPECT_TRUE(failsAtStop) << e.what();
@@ -318,7 +351,7 @@ TEST_F(CartoonRecorderTest, AStartThatFailsHalfwayLeavesNothingBehind) {
   auto clip =
       CartoonRecorder::StartRecording(Cartoons::DB::Connection(), *canvas_, scene_, nullptr, factory_, start, video);
   EXPECT_EQ(Rows("CharacterScript"), 2);
-  CartoonRecorder::StopRecording(Cartoons::DB::Connection(), start, scene_, nullptr, clip, video);
+  CartoonRecorder::StopRecording(Cartoons::DB::Connection(), canvas_, start, scene_, nullptr, clip, video);
 }
 
 TEST_F(CartoonRecorderTest, AGroupWhoseStopThrowsDoesNotKeepTheOthersOpen) {
@@ -330,7 +363,7 @@ TEST_F(CartoonRecorderTest, AGroupWhoseStopThrowsDoesNotKeepTheOthersOpen) {
   auto clip = CartoonRecorder::StartRecording(db, *canvas_, scene_, &capture, factory, start, video);
   harness_->RunFrames(6);
   LogCapture log;
-  EXPECT_THROW(CartoonRecorder::StopRecording(db, start, scene_, &capture, clip, video), engine::IOException);
+  EXPECT_THROW(CartoonRecorder::StopRecording(db, canvas_, start, scene_, &capture, clip, video), engine::IOException);
   EXPECT_TRUE(Logged(log, "the disk is full"));
   EXPECT_FALSE(engine::Microphone::IsRecording(""));
   EXPECT_FALSE(capture.running);

@@ -145,7 +145,7 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
   double start = 0;
   std::string videoPath;
   auto clip = CartoonRecorder::StartRecording(db, *stage, scene, capture, factory, start, videoPath);
-  const std::vector<RecordableGroup*> groups = RecordableGroup::FindRecordableGroups();
+  const std::vector<RecordableGroup*> groups = RecordableGroup::StageGroups(stage);
   ASSERT_EQ(groups.size(), 4u);
 
   // Each frame, once the groups have sampled, what they saw.
@@ -175,7 +175,7 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
     h.RunFrames(1);
   }
   engine::Engine::Get().RemovePhaseHook(engine::FramePhase::Render, hook);
-  auto result = CartoonRecorder::StopRecording(db, start, scene, capture, clip, videoPath);
+  auto result = CartoonRecorder::StopRecording(db, stage, start, scene, capture, clip, videoPath);
   EXPECT_EQ(capture->Exception(), nullptr);
   EXPECT_NEAR(result.recordingDuration, 3.0, 1e-3);
 

@@ -126,7 +126,7 @@ void BM_RecordingFrame(benchmark::State& state) {
   if (!stage->error.empty()) return state.SkipWithError(stage->error.c_str());
   StageHarness& h = *stage->harness;
   // The groups sample when this loop says, not in the frame's render phase.
-  const std::vector<RecordableGroup*> groups = RecordableGroup::FindRecordableGroups();
+  const std::vector<RecordableGroup*> groups = RecordableGroup::StageGroups(stage->canvas);
   BinaryEventFactory factory;
   std::vector<std::string> paths;
   for (RecordableGroup* g : groups) {
@@ -204,7 +204,7 @@ void BM_RealisticTake(benchmark::State& state) {
       }
       h.RunFrames(1);
     }
-    CartoonRecorder::StopRecording(db, start, scene, nullptr, clip, video);
+    CartoonRecorder::StopRecording(db, stage->canvas, start, scene, nullptr, clip, video);
     characterBytes = CharacterBytes(scene);
     bytes = characterBytes + FileBytes(scene.CameraScriptPath) + FileBytes(scene.BackgroundScriptPath);
   }
