@@ -1,7 +1,8 @@
 #pragma once
-// The program run as a child process for tests: headless, on the folders
-// "data" and "cache" under a root folder, its output into a log file there.
-// The including test target defines SKITMASTER_PROGRAM, the program's path.
+// The program run as a child process for tests and benchmarks: headless or
+// in a window, on the folders "data" and "cache" under a root folder, its
+// output into a log file there. The including target defines
+// SKITMASTER_PROGRAM, the program's path.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,12 +17,18 @@
 
 namespace Skitmaster::testing {
 
+// Where the program draws: offscreen, or in a window on the display that
+// `env` names (the caller's own DISPLAY is never passed on).
+enum class ProgramSurface { Headless, Window };
+
 // Starts the program with `args` after the folder options; its process id.
 // `env` holds "NAME=value" entries that replace or add to the environment.
 inline pid_t StartProgram(const std::filesystem::path& root, const std::vector<std::string>& args,
-                          const std::string& logName = "run.log", const std::vector<std::string>& env = {}) {
-  std::vector<std::string> argv = {SKITMASTER_PROGRAM, "--headless", "--data-dir", (root / "data").string(),
-                                   "--cache-dir", (root / "cache").string()};
+                          const std::string& logName = "run.log", const std::vector<std::string>& env = {},
+                          ProgramSurface surface = ProgramSurface::Headless) {
+  std::vector<std::string> argv = {SKITMASTER_PROGRAM};
+  if (surface == ProgramSurface::Headless) argv.push_back("--headless");
+  argv.insert(argv.end(), {"--data-dir", (root / "data").string(), "--cache-dir", (root / "cache").string()});
   argv.insert(argv.end(), args.begin(), args.end());
   const std::string log = (root / logName).string();
   // Everything the child needs is made before the fork: between fork and

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/testing/program_run.h"
 #include "engine/testing/test_files.h"
 
 namespace {
@@ -44,35 +45,35 @@ double EnvSeconds(const char* name, double fallback) {
   return v && *v ? std::atof(v) : fallback;
 }
 
-// Starts `argv` with `env` added, output into `log`, pinned to the first
-// four cores when `pin`.
-pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& log, bool pin) {
+// The virtual display's server, its output thrown away.
+pid_t StartXvfb(const std::string& display) {
+  std::vector<std::string> argv = {kXvfb, display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
   std::vector<char*> cargs;
   for (auto& a : argv) cargs.push_back(a.data());
   cargs.push_back(nullptr);
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry(*e);
-    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) environment.push_back(entry);
-  }
-  environment.insert(environment.end(), env.begin(), env.end());
-  std::vector<char*> cenv;
-  for (auto& e : environment) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  for (int i = 0; i < 4; ++i) CPU_SET(i, &cores);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = ::open("/dev/null", O_WRONLY);
     if (fd >= 0) {
       ::dup2(fd, 1);
       ::dup2(fd, 2);
     }
-    if (pin) ::sched_setaffinity(0, sizeof cores, &cores);
-    ::execve(cargs[0], cargs.data(), cenv.data());
+    ::execv(cargs[0], cargs.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// The program on the folders of `dir` (in a window on the display `env`
+// names, or headless), pinned to the first four cores from its first
+// instructions on.
+pid_t StartPinned(const engine::testing::TempDir& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env, Skitmaster::testing::ProgramSurface surface) {
+  const pid_t pid = Skitmaster::testing::StartProgram(dir.File(""), args, "run.log", env, surface);
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  for (int i = 0; i < 4; ++i) CPU_SET(i, &cores);
+  if (pid > 0) ::sched_setaffinity(pid, sizeof cores, &cores);
   return pid;
 }
 
@@ -109,7 +110,7 @@ class VirtualDisplay {
  public:
   VirtualDisplay() {
     display_ = ":" + std::to_string(90 + ::getpid() % 400);
-    pid_ = Spawn({kXvfb, display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {}, "/dev/null", false);
+    pid_ = StartXvfb(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
   }
   ~VirtualDisplay() { Stop(pid_); }
@@ -119,13 +120,6 @@ class VirtualDisplay {
   std::string display_;
   pid_t pid_ = -1;
 };
-
-std::vector<std::string> ProgramArgs(const engine::testing::TempDir& dir, bool headless) {
-  std::vector<std::string> argv = {SKITMASTER_PROGRAM};
-  if (headless) argv.push_back("--headless");
-  argv.insert(argv.end(), {"--data-dir", dir.File("data"), "--cache-dir", dir.File("cache")});
-  return argv;
-}
 
 void BM_IdleWindow(benchmark::State& state, const char* scene) {
   if (!fs::exists(kXvfb)) {
@@ -137,9 +131,9 @@ void BM_IdleWindow(benchmark::State& state, const char* scene) {
   for (auto _ : state) {
     engine::testing::TempDir dir;
     VirtualDisplay display;
-    std::vector<std::string> argv = ProgramArgs(dir, false);
-    if (*scene) argv.insert(argv.end(), {"--scene", scene});
-    const pid_t pid = Spawn(argv, {display.env()}, dir.File("run.log"), true);
+    std::vector<std::string> args;
+    if (*scene) args = {"--scene", scene};
+    const pid_t pid = StartPinned(dir, args, {display.env()}, Skitmaster::testing::ProgramSurface::Window);
     std::this_thread::sleep_for(std::chrono::duration<double>(settle));
     const double before = CpuSeconds(pid);
     const auto start = Clock::now();
@@ -157,11 +151,13 @@ void BM_IdleWindow(benchmark::State& state, const char* scene) {
 double StartUp(const engine::testing::TempDir& dir, bool headless, const std::string& displayEnv) {
   const fs::path trace = fs::path(dir.File("cache")) / "startup.trace";
   fs::remove(trace);
-  std::vector<std::string> argv = ProgramArgs(dir, headless);
-  if (headless) argv.insert(argv.end(), {"--frames", "100000"});
+  std::vector<std::string> args;
+  if (headless) args = {"--frames", "100000"};
   const auto start = Clock::now();
-  const pid_t pid = Spawn(argv, displayEnv.empty() ? std::vector<std::string>{} : std::vector<std::string>{displayEnv},
-                          dir.File("run.log"), true);
+  const pid_t pid = StartPinned(dir, args,
+                                displayEnv.empty() ? std::vector<std::string>{} : std::vector<std::string>{displayEnv},
+                                headless ? Skitmaster::testing::ProgramSurface::Headless
+                                         : Skitmaster::testing::ProgramSurface::Window);
   double seconds = -1;
   while (Clock::now() - start < std::chrono::seconds(30)) {
     std::ifstream in(trace);

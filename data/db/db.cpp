@@ -44,8 +44,11 @@ SQLiteConnection& DB::Connection() {
   }
   // Stored before set-up: a failed set-up is not run again by later calls.
   _conn = std::move(conn);
-  SetupDatabase(*_conn);
-  AddMusic(*_conn);
+  // One transaction, so that a new database is written to the disk once.
+  _conn->RunInTransaction([] {
+    SetupDatabase(*_conn);
+    AddMusic(*_conn);
+  });
   return *_conn;
 }
 
@@ -61,36 +64,40 @@ void DB::CheckVersion(SQLiteConnection& c) {
 void DB::CloseForTesting() { _conn.reset(); }
 
 void DB::SetupDatabase(SQLiteConnection& c) {
-  CheckVersion(c);
-  c.CreateTable<Installation>();
-  AddInstallation(c);
-  c.CreateTable<Cartoon>();
-  c.CreateTable<CartoonScene>();
-  c.CreateTable<CharacterScript>();
-  c.CreateTable<Thumbnail>();
-  c.CreateTable<Video>();
-  c.CreateTable<Background>();
-  c.CreateTable<Character>();
-  c.CreateTable<BackgroundEdit>();
-  c.CreateTable<CharacterCustomColor>();
-  c.CreateTable<CharacterMixAndMatch>();
-  c.CreateTable<CharacterTextureReplace>();
-  c.CreateTable<DrawnCharacter>();
-  c.CreateTable<Genre>();
-  c.CreateTable<SceneType>();
-  c.CreateTable<CharacterPlaysetMembership>();
-  c.CreateTable<CartoonAnalytics>();
-  c.CreateTable<AppMomentos>();
-  c.CreateTable<MusicTheme>();
-  c.CreateTable<Playset>();
-  c.Execute("create index if not exists BackgroundEdit_BackgroundId on BackgroundEdit (BackgroundId);");
-  c.Execute(
-      "create index if not exists CharacterTextureReplace_CharacterId on CharacterTextureReplace (CharacterId);");
-  c.Execute("create index if not exists CharacterCustomColor_CharacterId on CharacterCustomColor (CharacterId);");
-  c.Execute("create index if not exists CharacterMixAndMatch_CharacterId on CharacterMixAndMatch (CharacterId);");
-  // Written only when it differs, so that opening a current database writes
-  // nothing (a full disk or a read-only medium still opens it).
-  if (c.ExecuteScalarInt("pragma user_version;").value_or(0) != Version) c.Execute("pragma user_version = 1;");
+  // All of it or none of it, and a new database is written to the disk
+  // once rather than once per table.
+  c.RunInTransaction([&c] {
+    CheckVersion(c);
+    c.CreateTable<Installation>();
+    AddInstallation(c);
+    c.CreateTable<Cartoon>();
+    c.CreateTable<CartoonScene>();
+    c.CreateTable<CharacterScript>();
+    c.CreateTable<Thumbnail>();
+    c.CreateTable<Video>();
+    c.CreateTable<Background>();
+    c.CreateTable<Character>();
+    c.CreateTable<BackgroundEdit>();
+    c.CreateTable<CharacterCustomColor>();
+    c.CreateTable<CharacterMixAndMatch>();
+    c.CreateTable<CharacterTextureReplace>();
+    c.CreateTable<DrawnCharacter>();
+    c.CreateTable<Genre>();
+    c.CreateTable<SceneType>();
+    c.CreateTable<CharacterPlaysetMembership>();
+    c.CreateTable<CartoonAnalytics>();
+    c.CreateTable<AppMomentos>();
+    c.CreateTable<MusicTheme>();
+    c.CreateTable<Playset>();
+    c.Execute("create index if not exists BackgroundEdit_BackgroundId on BackgroundEdit (BackgroundId);");
+    c.Execute(
+        "create index if not exists CharacterTextureReplace_CharacterId on CharacterTextureReplace (CharacterId);");
+    c.Execute("create index if not exists CharacterCustomColor_CharacterId on CharacterCustomColor (CharacterId);");
+    c.Execute("create index if not exists CharacterMixAndMatch_CharacterId on CharacterMixAndMatch (CharacterId);");
+    // Written only when it differs, so that opening a current database writes
+    // nothing (a full disk or a read-only medium still opens it).
+    if (c.ExecuteScalarInt("pragma user_version;").value_or(0) != Version) c.Execute("pragma user_version = 1;");
+  });
 }
 
 void DB::AddInstallation(SQLiteConnection& c) {

@@ -23,8 +23,9 @@ class DB {
 
   // Creates or upgrades the schema on any connection (the app database, or a
   // shared item's own database): the tables in their fixed order, the
-  // indexes, "pragma user_version = 1;" when the version differs. A
-  // database of a newer version is refused first (CheckVersion).
+  // indexes, "pragma user_version = 1;" when the version differs, in one
+  // transaction. A database of a newer version is refused first
+  // (CheckVersion).
   static void SetupDatabase(SQLite::SQLiteConnection& connection);
   // Throws InvalidOperationException, changing nothing, when the database's
   // user version is newer than Version.

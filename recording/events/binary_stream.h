@@ -9,11 +9,29 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/exception.h"
 
 namespace Skitmaster {
+
+namespace binary_stream_detail {
+
+// `u` with its bytes in the opposite order.
+template <typename U>
+U ByteSwap(U u) {
+  U out = 0;
+  for (std::size_t i = 0; i < sizeof u; ++i) out = static_cast<U>((out << 8) | ((u >> (8 * i)) & 0xFF));
+  return out;
+}
+
+// The unsigned integer of a field's size.
+template <typename T>
+using FieldBits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                                     std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint32_t>>;
+
+}  // namespace binary_stream_detail
 
 class BinaryWriter {
  public:
@@ -37,6 +55,18 @@ class BinaryWriter {
   void WriteInt32(std::int32_t v) { WriteUInt32(static_cast<std::uint32_t>(v)); }
   void WriteFloat(float v) { WriteUInt32(std::bit_cast<std::uint32_t>(v)); }
   void WriteBytes(std::span<const std::uint8_t> bytes);
+  // Writes several fields (bytes, 16- and 32-bit integers, floats) in one
+  // go: one check for room, and the bytes stored through a cursor of its
+  // own, so that storing one field does not make the next reload where the
+  // buffer stands.
+  template <typename... T>
+  void WriteFields(T... values) {
+    constexpr std::size_t n = (sizeof(T) + ...);
+    Reserve(n);
+    std::uint8_t* out = buffer_.get() + used_;
+    (StoreField(out, values), ...);
+    used_ += n;
+  }
 
   // Runs `write`, which writes at most `maxBytes`, so that either all it
   // wrote stays or, when it throws, none of it does.
@@ -64,21 +94,24 @@ class BinaryWriter {
 
  private:
   void WriteUInt32(std::uint32_t u) { Put(u); }
+  template <typename T>
+  static void StoreField(std::uint8_t*& out, T value) {
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4, "a field of 1, 2 or 4 bytes");
+    using U = binary_stream_detail::FieldBits<T>;
+    U u = std::bit_cast<U>(value);
+    if constexpr (std::endian::native == std::endian::big) u = binary_stream_detail::ByteSwap(u);
+    std::memcpy(out, &u, sizeof u);
+    out += sizeof u;
+  }
   // Stores an unsigned integer little-endian in one go: a byte-by-byte store
   // through the buffer pointer would make the compiler reload the writer's
   // fields after every byte.
   template <typename U>
   void Put(U u) {
     Reserve(sizeof u);
-    if constexpr (std::endian::native == std::endian::big) u = ByteSwap(u);
+    if constexpr (std::endian::native == std::endian::big) u = binary_stream_detail::ByteSwap(u);
     std::memcpy(buffer_.get() + used_, &u, sizeof u);
     used_ += sizeof u;
-  }
-  template <typename U>
-  static U ByteSwap(U u) {
-    U out = 0;
-    for (std::size_t i = 0; i < sizeof u; ++i) out = static_cast<U>((out << 8) | ((u >> (8 * i)) & 0xFF));
-    return out;
   }
   void Reserve(std::size_t n) {
     if (kBufferSize - used_ < n) Flush();
@@ -119,6 +152,15 @@ class BinaryReader {
     return static_cast<std::int32_t>(u);
   }
   float ReadFloat() { return std::bit_cast<float>(ReadInt32()); }
+  // Reads several fields, the counterpart of BinaryWriter::WriteFields:
+  // one check that they are all there (EndOfStreamException, with none of
+  // them read, when the stream ends first), then each from the buffer.
+  template <typename... T>
+  void ReadFields(T&... values) {
+    constexpr std::size_t n = (sizeof(T) + ...);
+    const std::uint8_t* in = Take(n);
+    (LoadField(in, values), ...);
+  }
   // Up to `count` bytes; the number read (fewer only at the end).
   std::size_t ReadBytes(std::uint8_t* out, std::size_t count);
 
@@ -153,6 +195,16 @@ class BinaryReader {
     return p;
   }
   void TakeSlow(std::size_t n);
+  template <typename T>
+  static void LoadField(const std::uint8_t*& in, T& value) {
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4, "a field of 1, 2 or 4 bytes");
+    using U = binary_stream_detail::FieldBits<T>;
+    U u;
+    std::memcpy(&u, in, sizeof u);
+    if constexpr (std::endian::native == std::endian::big) u = binary_stream_detail::ByteSwap(u);
+    value = std::bit_cast<T>(u);
+    in += sizeof u;
+  }
   // Moves what is left to the front and reads more; false at the end.
   bool Refill();
   [[noreturn]] void ThrowEndOfStream(std::size_t wanted) const;

@@ -47,20 +47,6 @@ std::string Text(const Quaternion& q) {
   return "(" + Num(q.x) + ", " + Num(q.y) + ", " + Num(q.z) + ", " + Num(q.w) + ")";
 }
 
-void WriteVector(BinaryWriter& w, const Vector3& v) {
-  w.WriteFloat(v.x);
-  w.WriteFloat(v.y);
-  w.WriteFloat(v.z);
-}
-
-Vector3 ReadVector(BinaryReader& r) {
-  Vector3 v;
-  v.x = r.ReadFloat();
-  v.y = r.ReadFloat();
-  v.z = r.ReadFloat();
-  return v;
-}
-
 void WriteRgb(BinaryWriter& w, const Color32& c) {
   w.WriteByte(c.r);
   w.WriteByte(c.g);
@@ -140,15 +126,13 @@ void ActiveEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*) 
 }
 
 void ActiveEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  writer.WriteInt32(Active);
+  WriteRecord(writer, Active);
 }
 
 std::string ActiveEvent::ToString() const { return HeaderText("Piece:") + " active:" + Num(Active); }
 
 void ActiveEvent::ReadInto(BinaryReader& reader, ActiveEvent& e) {
-  e.ReadHeader(reader);
-  e.Active = reader.ReadInt32();
+  e.ReadRecord(reader, e.Active);
 }
 
 ActiveEvent ActiveEvent::Read(BinaryReader& reader) {
@@ -164,8 +148,7 @@ void SortingLayerEvent::Apply(SceneObject& sceneObject, const CharacterEventCont
 }
 
 void SortingLayerEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  writer.WriteInt32(SortingLayer);
+  WriteRecord(writer, SortingLayer);
 }
 
 std::string SortingLayerEvent::ToString() const {
@@ -173,8 +156,7 @@ std::string SortingLayerEvent::ToString() const {
 }
 
 void SortingLayerEvent::ReadInto(BinaryReader& reader, SortingLayerEvent& e) {
-  e.ReadHeader(reader);
-  e.SortingLayer = reader.ReadInt32();
+  e.ReadRecord(reader, e.SortingLayer);
 }
 
 SortingLayerEvent SortingLayerEvent::Read(BinaryReader& reader) {
@@ -191,9 +173,7 @@ void Position2DEvent::Apply(SceneObject& sceneObject, const CharacterEventContex
 }
 
 void Position2DEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  writer.WriteFloat(X);
-  writer.WriteFloat(Y);
+  WriteRecord(writer, X, Y);
 }
 
 std::string Position2DEvent::ToString() const {
@@ -201,9 +181,7 @@ std::string Position2DEvent::ToString() const {
 }
 
 void Position2DEvent::ReadInto(BinaryReader& reader, Position2DEvent& e) {
-  e.ReadHeader(reader);
-  e.X = reader.ReadFloat();
-  e.Y = reader.ReadFloat();
+  e.ReadRecord(reader, e.X, e.Y);
 }
 
 Position2DEvent Position2DEvent::Read(BinaryReader& reader) {
@@ -221,9 +199,7 @@ void Scale2DEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*)
 }
 
 void Scale2DEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  writer.WriteFloat(X);
-  writer.WriteFloat(Y);
+  WriteRecord(writer, X, Y);
 }
 
 std::string Scale2DEvent::ToString() const {
@@ -231,9 +207,7 @@ std::string Scale2DEvent::ToString() const {
 }
 
 void Scale2DEvent::ReadInto(BinaryReader& reader, Scale2DEvent& e) {
-  e.ReadHeader(reader);
-  e.X = reader.ReadFloat();
-  e.Y = reader.ReadFloat();
+  e.ReadRecord(reader, e.X, e.Y);
 }
 
 Scale2DEvent Scale2DEvent::Read(BinaryReader& reader) {
@@ -251,9 +225,7 @@ void RotationEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*
 }
 
 void RotationEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  writer.WriteInt32(Y);
-  writer.WriteFloat(Z);
+  WriteRecord(writer, Y, Z);
 }
 
 std::string RotationEvent::ToString() const {
@@ -261,9 +233,7 @@ std::string RotationEvent::ToString() const {
 }
 
 void RotationEvent::ReadInto(BinaryReader& reader, RotationEvent& e) {
-  e.ReadHeader(reader);
-  e.Y = reader.ReadInt32();
-  e.Z = reader.ReadFloat();
+  e.ReadRecord(reader, e.Y, e.Z);
 }
 
 RotationEvent RotationEvent::Read(BinaryReader& reader) {
@@ -289,8 +259,7 @@ void SpriteEvent::Apply(SceneObject& sceneObject, const CharacterEventContext* c
 }
 
 void SpriteEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  writer.WriteInt32(SpriteId);
+  WriteRecord(writer, SpriteId);
 }
 
 std::string SpriteEvent::ToString() const {
@@ -298,8 +267,7 @@ std::string SpriteEvent::ToString() const {
 }
 
 void SpriteEvent::ReadInto(BinaryReader& reader, SpriteEvent& e) {
-  e.ReadHeader(reader);
-  e.SpriteId = reader.ReadInt32();
+  e.ReadRecord(reader, e.SpriteId);
 }
 
 SpriteEvent SpriteEvent::Read(BinaryReader& reader) {
@@ -323,8 +291,8 @@ void Rotation3DEvent::Apply(SceneObject& sceneObject, const CharacterEventContex
 }
 
 void Rotation3DEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  WriteVector(writer, EventAngles::FromRotation(Rotation));
+  const Vector3 angles = EventAngles::FromRotation(Rotation);
+  WriteRecord(writer, angles.x, angles.y, angles.z);
 }
 
 std::string Rotation3DEvent::ToString() const {
@@ -332,8 +300,9 @@ std::string Rotation3DEvent::ToString() const {
 }
 
 void Rotation3DEvent::ReadInto(BinaryReader& reader, Rotation3DEvent& e) {
-  e.ReadHeader(reader);
-  e.Rotation = EventAngles::ToRotation(ReadVector(reader));
+  Vector3 angles;
+  e.ReadRecord(reader, angles.x, angles.y, angles.z);
+  e.Rotation = EventAngles::ToRotation(angles);
 }
 
 Rotation3DEvent Rotation3DEvent::Read(BinaryReader& reader) {
@@ -349,8 +318,7 @@ void Scale3DEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*)
 }
 
 void Scale3DEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  WriteVector(writer, Scale);
+  WriteRecord(writer, Scale.x, Scale.y, Scale.z);
 }
 
 std::string Scale3DEvent::ToString() const {
@@ -358,8 +326,7 @@ std::string Scale3DEvent::ToString() const {
 }
 
 void Scale3DEvent::ReadInto(BinaryReader& reader, Scale3DEvent& e) {
-  e.ReadHeader(reader);
-  e.Scale = ReadVector(reader);
+  e.ReadRecord(reader, e.Scale.x, e.Scale.y, e.Scale.z);
 }
 
 Scale3DEvent Scale3DEvent::Read(BinaryReader& reader) {
@@ -375,8 +342,7 @@ void Position3DEvent::Apply(SceneObject& sceneObject, const CharacterEventContex
 }
 
 void Position3DEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  WriteVector(writer, Position);
+  WriteRecord(writer, Position.x, Position.y, Position.z);
 }
 
 std::string Position3DEvent::ToString() const {
@@ -384,8 +350,7 @@ std::string Position3DEvent::ToString() const {
 }
 
 void Position3DEvent::ReadInto(BinaryReader& reader, Position3DEvent& e) {
-  e.ReadHeader(reader);
-  e.Position = ReadVector(reader);
+  e.ReadRecord(reader, e.Position.x, e.Position.y, e.Position.z);
 }
 
 Position3DEvent Position3DEvent::Read(BinaryReader& reader) {
@@ -434,15 +399,13 @@ void ParticleSystemEvent::Apply(SceneObject& sceneObject, const CharacterEventCo
 }
 
 void ParticleSystemEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  writer.WriteFloat(Rate);
+  WriteRecord(writer, Rate);
 }
 
 std::string ParticleSystemEvent::ToString() const { return HeaderText("Piece:") + " Rate:" + Num(Rate); }
 
 void ParticleSystemEvent::ReadInto(BinaryReader& reader, ParticleSystemEvent& e) {
-  e.ReadHeader(reader);
-  e.Rate = reader.ReadFloat();
+  e.ReadRecord(reader, e.Rate);
 }
 
 ParticleSystemEvent ParticleSystemEvent::Read(BinaryReader& reader) {

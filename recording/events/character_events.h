@@ -10,6 +10,7 @@
 
 #include "engine/core/math.h"
 #include "framework/math/math_utils.h"
+#include "recording/events/binary_stream.h"
 #include "recording/events/shader_property_value.h"
 
 namespace engine {
@@ -18,8 +19,6 @@ class SceneObject;
 
 namespace Skitmaster {
 
-class BinaryReader;
-class BinaryWriter;
 class CharacterEventContext;
 
 class ICharacterEvent {
@@ -62,6 +61,16 @@ class CharacterEvent : public ICharacterEvent {
   CharacterEvent(std::int32_t piece, std::int32_t time) : piece_(piece), absoluteTime_(time) {}
   void WriteHeader(BinaryWriter& writer) const;
   void ReadHeader(BinaryReader& reader);
+  // The piece, the time and `payload`, in one go: the whole record but its
+  // tag.
+  template <typename... T>
+  void WriteRecord(BinaryWriter& writer, T... payload) const {
+    writer.WriteFields(piece_, absoluteTime_, payload...);
+  }
+  template <typename... T>
+  void ReadRecord(BinaryReader& reader, T&... payload) {
+    reader.ReadFields(piece_, absoluteTime_, payload...);
+  }
   std::string HeaderText(const char* lead) const;
 
  private:

@@ -10,26 +10,34 @@ namespace Skitmaster::EventAngles {
 
 namespace {
 
-// Four floats (or their comparison masks) handled as one, lane by lane: the
-// three angles of a rotation share every instruction.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef std::int32_t Masks __attribute__((vector_size(16)));
+// Eight floats (or their comparison masks) handled as one, lane by lane.
+// Where the processor has 256-bit vectors the conversions below are built a
+// second time to use them (chosen once, when the program loads); elsewhere
+// the compiler takes each as two halves. The results are the same, bit for
+// bit: the same operations in the same order, none fused.
+typedef float Lanes __attribute__((vector_size(32)));
+typedef std::int32_t Masks __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+#define SKIT_EVENT_ANGLES_CLONES __attribute__((target_clones("avx2", "default")))
+#define SKIT_LANE_INLINE [[gnu::always_inline]] inline
+// The helpers that take and give whole vectors are always inlined, so the
+// way such vectors would be passed between functions never arises.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfPi = 1.57079632679490f;
 constexpr float kQuarterPi = 0.78539816339745f;
 constexpr float kTanEighthPi = 0.41421356237310f;
 
-Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+SKIT_LANE_INLINE Lanes Splat(float v) { return Lanes{} + v; }
+SKIT_LANE_INLINE Masks SplatMask(std::int32_t v) { return Masks{} + v; }
 
-Lanes Abs(Lanes v) {
-  return std::bit_cast<Lanes>(std::bit_cast<Masks>(v) & Masks{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
-}
+SKIT_LANE_INLINE Lanes Abs(Lanes v) { return std::bit_cast<Lanes>(std::bit_cast<Masks>(v) & SplatMask(0x7fffffff)); }
 
 // atan2(y, x) of each lane: the quotient of the smaller and the larger
 // magnitude is brought into [0, tan(pi/8)], where a short odd polynomial
 // gives the arc tangent to within a float's rounding.
-Lanes Atan2(Lanes y, Lanes x) {
+SKIT_LANE_INLINE Lanes Atan2(Lanes y, Lanes x) {
   const Lanes ax = Abs(x), ay = Abs(y);
   const Masks steep = ay > ax;
   const Lanes big = steep ? ay : ax;
@@ -47,12 +55,13 @@ Lanes Atan2(Lanes y, Lanes x) {
   r = steep ? kHalfPi - r : r;
   r = x < Splat(0.0f) ? kPi - r : r;
   // The sign of y, -0 included, as atan2 has it.
-  const Masks negative = (std::bit_cast<Masks>(y) & Masks{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}) != 0;
+  const Masks negative = (std::bit_cast<Masks>(y) & SplatMask(INT32_MIN)) != 0;
   return negative ? -r : r;
 }
 
-typedef double Doubles __attribute__((vector_size(16)));
-typedef std::int64_t Longs __attribute__((vector_size(16)));
+typedef double Doubles __attribute__((vector_size(32)));
+typedef std::int64_t Longs __attribute__((vector_size(32)));
+constexpr std::size_t kDoubleLanes = sizeof(Doubles) / sizeof(double);
 
 // Sine and cosine of each lane, in double precision, so that each rounds to
 // the float nearest the true value: the maths library's single-precision
@@ -60,7 +69,7 @@ typedef std::int64_t Longs __attribute__((vector_size(16)));
 // they give one unit in the last place away. The angle is reduced by
 // whole quarter turns (pi/2 in two parts, so that the remainder is exact to
 // far below a float's precision), then the series on [-pi/4, pi/4].
-void SinCos(Doubles a, Doubles& sine, Doubles& cosine) {
+SKIT_LANE_INLINE void SinCos(Doubles a, Doubles& sine, Doubles& cosine) {
   constexpr double kTwoOverPi = 6.36619772367581382433e-01;
   constexpr double kHalfPiHi = 1.57079632673412561417e+00;  // the first 33 bits of pi/2
   constexpr double kHalfPiLo = 6.07710050650619224932e-11;  // the rest
@@ -68,7 +77,7 @@ void SinCos(Doubles a, Doubles& sine, Doubles& cosine) {
   // quarter turns, whose low bits are then those of the sum's mantissa.
   const Doubles shifted = a * kTwoOverPi + 6755399441055744.0;
   const Doubles quarters = shifted - 6755399441055744.0;
-  const Longs quadrant = std::bit_cast<Longs>(shifted) & Longs{3, 3};
+  const Longs quadrant = std::bit_cast<Longs>(shifted) & (Longs{} + 3);
   const Doubles x = (a - quarters * kHalfPiHi) - quarters * kHalfPiLo;
   const Doubles z = x * x;
   // The series to x^11 and x^10: a remainder below 1e-10, far under the
@@ -90,20 +99,19 @@ void SinCos(Doubles a, Doubles& sine, Doubles& cosine) {
   cosine = (quadrant == 1 || quadrant == 2) ? -cw : cw;
 }
 
-// Calls `convert(first, n)` for each batch of at most kBatch of `count`.
-template <typename F>
-void InBatches(std::size_t count, F&& convert) {
-  for (std::size_t first = 0; first < count; first += kBatch) convert(first, std::min(kBatch, count - first));
-}
-
 }  // namespace
 
+SKIT_EVENT_ANGLES_CLONES
 void FromRotations(const engine::Quaternion* rotations, engine::Vector3* angles, std::size_t count) {
   // Three arc tangents per rotation, laid out flat so that each step of the
-  // loop below takes four of them, and the steps do not wait on each other.
+  // loop below takes a vector of them, and the steps do not wait on each
+  // other.
   constexpr std::size_t kChunk = kBatch * 3;
-  float ys[kChunk + 3], xs[kChunk + 3], out[kChunk + 3];
-  InBatches(count, [&](std::size_t first, std::size_t n) {
+  float ys[kChunk + kLanes], xs[kChunk + kLanes], out[kChunk + kLanes];
+  // A plain loop, not a lambda: the body of a lambda would be built once,
+  // for the processor in general, not in each clone of this function.
+  for (std::size_t first = 0; first < count; first += kBatch) {
+    const std::size_t n = std::min(kBatch, count - first);
     for (std::size_t i = 0; i < n; ++i) {
       // The entries of the rotation matrix R = Ry Rx Rz that the angles
       // need (row, column), times the squared norm of the quaternion,
@@ -136,8 +144,8 @@ void FromRotations(const engine::Quaternion* rotations, engine::Vector3* angles,
         xs[3 * i + 2] = 1.0f;
       }
     }
-    for (std::size_t k = 3 * n; k < 3 * n + 3; ++k) ys[k] = 0.0f, xs[k] = 1.0f;
-    for (std::size_t k = 0; k < 3 * n; k += 4) {
+    for (std::size_t k = 3 * n; k < 3 * n + kLanes; ++k) ys[k] = 0.0f, xs[k] = 1.0f;
+    for (std::size_t k = 0; k < 3 * n; k += kLanes) {
       Lanes y, x;
       std::memcpy(&y, ys + k, sizeof y);
       std::memcpy(&x, xs + k, sizeof x);
@@ -150,20 +158,22 @@ void FromRotations(const engine::Quaternion* rotations, engine::Vector3* angles,
       std::memcpy(out + k, &degrees, sizeof degrees);
     }
     for (std::size_t i = 0; i < n; ++i) angles[first + i] = {out[3 * i], out[3 * i + 1], out[3 * i + 2]};
-  });
+  }
 }
 
+SKIT_EVENT_ANGLES_CLONES
 void ToRotations(const engine::Vector3* angles, engine::Quaternion* rotations, std::size_t count) {
   constexpr std::size_t kChunk = kBatch * 3;
-  double half[kChunk + 3], s[kChunk + 3], c[kChunk + 3];
-  InBatches(count, [&](std::size_t first, std::size_t n) {
+  double half[kChunk + kDoubleLanes], s[kChunk + kDoubleLanes], c[kChunk + kDoubleLanes];
+  for (std::size_t first = 0; first < count; first += kBatch) {
+    const std::size_t n = std::min(kBatch, count - first);
     for (std::size_t i = 0; i < n; ++i) {
       // Half of each angle in radians, rounded as a float on the way as the
       // engine's Euler does.
       for (int k = 0; k < 3; ++k) half[3 * i + k] = angles[first + i][k] * engine::kDeg2Rad * 0.5f;
     }
-    for (std::size_t k = 3 * n; k < 3 * n + 3; ++k) half[k] = 0.0;
-    for (std::size_t k = 0; k < 3 * n; k += 2) {
+    for (std::size_t k = 3 * n; k < 3 * n + kDoubleLanes; ++k) half[k] = 0.0;
+    for (std::size_t k = 0; k < 3 * n; k += kDoubleLanes) {
       Doubles h, sine, cosine;
       std::memcpy(&h, half + k, sizeof h);
       SinCos(h, sine, cosine);
@@ -180,7 +190,7 @@ void ToRotations(const engine::Vector3* angles, engine::Quaternion* rotations, s
       rotations[first + i] = engine::Quaternion(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz,
                                                 sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz);
     }
-  });
+  }
 }
 
 engine::Vector3 FromRotation(const engine::Quaternion& rotation) {

@@ -89,14 +89,8 @@ void BinaryEventWriter::WriteRotations() {
   EventAngles::FromRotations(pendingRotations_.data(), angles.data(), count);
   for (std::size_t i = 0; i < count; ++i) {
     // The layout of Rotation3DEvent::Write.
-    writer_.WriteAtomically(kMaxRecordSize, [&] {
-      writer_.WriteInt32(Rotation3DEvent::STypeTag);
-      writer_.WriteInt32(pending_[i].piece);
-      writer_.WriteInt32(pending_[i].time);
-      writer_.WriteFloat(angles[i].x);
-      writer_.WriteFloat(angles[i].y);
-      writer_.WriteFloat(angles[i].z);
-    });
+    writer_.WriteFields(Rotation3DEvent::STypeTag, pending_[i].piece, pending_[i].time, angles[i].x, angles[i].y,
+                        angles[i].z);
   }
 }
 

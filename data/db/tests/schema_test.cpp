@@ -5,6 +5,8 @@
 #include <functional>
 #include <iterator>
 
+#include <sqlite3.h>
+
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "data/testing/data_fixture.h"
@@ -232,6 +234,21 @@ TEST(DatabaseSchema, ItemDatabaseGetsSchemaWithoutMusic) {
   EXPECT_EQ(item.Table<MusicTheme>().Count(), 0);
   EXPECT_EQ(item.ExecuteScalarInt("pragma user_version"), 1);
   EXPECT_TRUE(item.TableExists("Playset"));
+}
+
+// A new database is written to the disk once, not once per table: each
+// commit is a wait for the disk, and a first start makes some thirty.
+TEST(DatabaseSchema, NewDatabaseIsSetUpInOneCommit) {
+  TempDataFolder folder;
+  SQLite::SQLiteConnection item(folder.root() / "item.db");
+  int commits = 0;
+  sqlite3_commit_hook(
+      item.Handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  DB::SetupDatabase(item);
+  EXPECT_EQ(commits, 1);
+  sqlite3_commit_hook(item.Handle(), nullptr, nullptr);
+  EXPECT_TRUE(item.TableExists("Playset"));
+  EXPECT_EQ(item.Table<Installation>().Count(), 1);
 }
 
 // Every row class survives a round trip with every column set.
