@@ -357,6 +357,25 @@ TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAnd
   Settle(30);
   EXPECT_TRUE(Card(0)->IsPopoverActive());
   EXPECT_TRUE(InScreen(EScreens::StoryArc));
+
+  // MUSIC pulses out to 1.2 and back down to its size, without a jump.
+  engine::Ref<engine::SceneObject> music(Part(Card(0)->sceneObject(), "EditMusic"));
+  ASSERT_TRUE(music);
+  Tap(CentreOf(music.Get()));
+  std::vector<float> scales;
+  for (int i = 0; i < 30 && music; ++i) {
+    scales.push_back(music->transform()->localScale().x);
+    engine::testing::RunFrames(1);
+  }
+  ASSERT_GE(scales.size(), 25u);
+  const auto peak = std::max_element(scales.begin(), scales.end());
+  EXPECT_GT(*peak, 1.15f);
+  EXPECT_NEAR(scales.back(), 1.0f, 1e-3f);
+  for (std::size_t i = 1; i < scales.size(); ++i) {
+    EXPECT_LT(std::abs(scales[i] - scales[i - 1]), 0.1f) << "the pulse jumps at frame " << i;
+  }
+  EXPECT_TRUE(std::any_of(peak, scales.end(), [](float s) { return s > 1.05f && s < 1.15f; })) << "it goes back down";
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
 }
 
 }  // namespace
