@@ -19,7 +19,6 @@
 #include "engine/render/graphics.h"
 #include "engine/media/wav_file.h"
 #include "engine/render/png.h"
-#include "engine/ui/canvas.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "platform/tween/tween.h"
@@ -175,17 +174,10 @@ TEST_F(MainMenuScreenTest, TheLibraryShowsTheAddCellAndTheRecordedCartoonsNewest
   EXPECT_FALSE(first->GetParts().BreadCrumb->activeSelf());
   EXPECT_EQ(first->GetParts().CartoonTitle->TextString(), "Newest");
   // "Let's make a cartoon!" stands over the add cell alone; a card shows its own title.
-  auto drawn = [](engine::SceneObject* o) {
-    if (!o || !o->activeInHierarchy()) return false;
-    for (; o; o = o->parent()) {
-      if (auto* group = o->GetComponent<engine::ui::CanvasGroup>(); group && group->alpha() < 0.99f) return false;
-    }
-    return true;
-  };
   auto headline = [](MainMenuCell* cell) { return SceneObjectExtensions::FindChildSceneObjectByName(cell->sceneObject(), "Title"); };
-  EXPECT_TRUE(drawn(headline(add)));
-  EXPECT_FALSE(drawn(headline(first)));
-  EXPECT_TRUE(drawn(first->GetParts().CartoonTitle->sceneObject()));
+  EXPECT_TRUE(IsOnScreen(headline(add)));
+  EXPECT_FALSE(IsOnScreen(headline(first)));
+  EXPECT_TRUE(IsOnScreen(first->GetParts().CartoonTitle->sceneObject()));
   // At the start: settings shows, the add corner does not, no back arrow.
   RunFrames(40);
   EXPECT_TRUE(UIUtils::IsAnimatedOn(Menu()->GetLayout().SettingsButtonCanvasGroup.Get()));
