@@ -173,6 +173,11 @@ TEST_F(MainMenuScreenTest, TheLibraryShowsTheAddCellAndTheRecordedCartoonsNewest
   EXPECT_TRUE(first->IsShown());
   EXPECT_FALSE(first->GetParts().BreadCrumb->activeSelf());
   EXPECT_EQ(first->GetParts().CartoonTitle->TextString(), "Newest");
+  // "Let's make a cartoon!" stands over the add cell alone; a card shows its own title.
+  auto headline = [](MainMenuCell* cell) { return SceneObjectExtensions::FindChildSceneObjectByName(cell->sceneObject(), "Title"); };
+  EXPECT_TRUE(IsOnScreen(headline(add)));
+  EXPECT_FALSE(IsOnScreen(headline(first)));
+  EXPECT_TRUE(IsOnScreen(first->GetParts().CartoonTitle->sceneObject()));
   // At the start: settings shows, the add corner does not, no back arrow.
   RunFrames(40);
   EXPECT_TRUE(UIUtils::IsAnimatedOn(Menu()->GetLayout().SettingsButtonCanvasGroup.Get()));

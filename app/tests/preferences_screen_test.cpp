@@ -146,6 +146,34 @@ class PreferencesScreenTest : public BootTest {
   std::vector<std::vector<std::string>> opened;
 };
 
+// A development build's preferences open the exporters in place of the
+// app; a release build has no such button.
+TEST_F(PreferencesScreenTest, TheExporterButtonsOpenTheExportersInDevelopmentBuildsOnly) {
+  struct Case {
+    const char* button;
+    const char* scene;
+  };
+  for (const Case& c : {Case{"CharacterExporterButton", PreferencesController::CHARACTER_EXPORTER_SCENE},
+                        Case{"BackgroundExporterButton", PreferencesController::BACKGROUND_EXPORTER_SCENE}}) {
+    SCOPED_TRACE(c.button);
+    {
+      DebugBuild::ScopedOverride release(false);
+      OpenPreferences();
+      EXPECT_EQ(Part(Screen(), c.button), nullptr);
+      EXPECT_NE(Part(Screen(), "CreditsButton"), nullptr);
+      Shutdown();
+    }
+    DebugBuild::ScopedOverride development(true);
+    OpenPreferences();
+    TapPart(Screen(), c.button);
+    ASSERT_TRUE(RunUntil([&] { return engine::SceneManager::GetSceneByName(c.scene) != nullptr; }, 120));
+    RunFrames(30);
+    EXPECT_EQ(engine::SceneManager::GetSceneByName("Preferences"), nullptr) << "the exporter replaced the app's scenes";
+    EXPECT_NE(engine::SceneManager::GetSceneByName(c.scene), nullptr);
+    Shutdown();
+  }
+}
+
 TEST_F(PreferencesScreenTest, TheEasyModeSwitchWritesTheRowAndTheNextVisitShowsIt) {
   OpenPreferences();
   PreferencesController* screen = Screen();

@@ -152,9 +152,9 @@ class ScriptedRuns : public ::testing::Test {
     script = dir.File("take.input");
     std::ofstream s(script);
     s << "3.0 down 1 640 672\n3.05 up 1 640 672\n";
-    s << "8.0 down 2 640 380\n";
-    for (int i = 1; i <= 30; ++i) s << 8.0 + 0.033 * i << " move 2 " << 640 - 5 * i << " " << 380 - 2 * i << "\n";
-    s << "9.2 up 2 490 320\n";
+    s << "8.0 down 2 640 205\n";
+    for (int i = 1; i <= 30; ++i) s << 8.0 + 0.033 * i << " move 2 " << 640 - 5 * i << " " << 205 - 2 * i << "\n";
+    s << "9.2 up 2 490 145\n";
     s << "10.5 down 3 640 682\n10.55 up 3 640 682\n";
   }
   engine::testing::TempDir dir;

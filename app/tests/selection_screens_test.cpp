@@ -246,6 +246,15 @@ TEST_F(SelectionScreens, TheEighthCharacterShowsTheFullCastAlertAndAddsNothing) 
   EXPECT_EQ(cast->Selection().size(), 6u);
   drive.TapCharacter(centred + 1);
   EXPECT_EQ(cast->Selection().size(), 7u);
+  // The full cast goes on: all seven stand on the record screen's stage.
+  const std::vector<int> seven = cast->SelectionIds();
+  ASSERT_TRUE(drive.TapForward());
+  WaitForRecordScreen();
+  EXPECT_EQ(Record()->CharactersToAdd(), seven);
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+      [&] { return Record()->GetSkitCanvas()->Characters()->children().size() == 7u; }, 3000));
+  engine::testing::RunFrames(30);
+  EXPECT_EQ(Record()->GetSkitCanvas()->Characters()->children().size(), 7u);
 }
 
 TEST_F(SelectionScreens, TheDrawingScreenCancelledComesBackWithTheSameCast) {

@@ -110,10 +110,16 @@ TEST_F(StartupSequenceTest, LaunchesAreCountedAndTheFirstOneIsAnnounced) {
   };
   const Launch launches[] = {{1, true, false}, {2, false, false}, {3, false, true}, {4, false, true}};
   SQLite::DateTime firstLaunch{};
+  const std::string askLine = Skitmaster::CrashReporting::ASK_LOG_LINE;
   for (const Launch& expected : launches) {
     const std::size_t hitsBefore = AnalyticsHits().size();
-    Boot();
-    ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu)) << expected.launchCount;
+    Shutdown();  // the last run gives the log back before this one takes it
+    engine::testing::LogCapture log;
+    ASSERT_NE(BootToEnteredMainMenu(), nullptr) << expected.launchCount;
+    // The main menu's entry asks, once, from the third launch on; nothing
+    // answers, so the next launch asks again.
+    EXPECT_EQ(log.CountContaining(engine::LogType::Info, askLine), expected.asksForCrashReports ? 1 : 0)
+        << expected.launchCount;
     const Cartoons::AppMomentos m = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection());
     EXPECT_EQ(m.LaunchCount, expected.launchCount);
     if (expected.launchCount == 1) firstLaunch = m.InitialLaunchTime;
@@ -122,16 +128,15 @@ TEST_F(StartupSequenceTest, LaunchesAreCountedAndTheFirstOneIsAnnounced) {
     const std::string hits = AnalyticsHits().substr(hitsBefore);
     EXPECT_EQ(hits.find("InitialLaunch") != std::string::npos, expected.initialLaunchEvent) << hits;
     EXPECT_NE(hits.find("\"Launch\""), std::string::npos) << hits;
-    EXPECT_EQ(Skitmaster::CrashReporting::ShouldAskForCrashReportUploadPermissions(m), expected.asksForCrashReports)
-        << expected.launchCount;
+    EXPECT_FALSE(m.DidAskCrashReportUploadPermissions) << "an ask that nobody answered stores nothing";
   }
   // Once an answer is stored, whichever it is, the question is not asked again.
   for (bool answer : {false, true}) {
     Skitmaster::CrashReporting::RecordCrashReportUploadPermissionsAnswer(answer);
-    Boot();
-    ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
-    EXPECT_FALSE(Skitmaster::CrashReporting::ShouldAskForCrashReportUploadPermissions(
-        Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection())));
+    Shutdown();
+    engine::testing::LogCapture log;
+    ASSERT_NE(BootToEnteredMainMenu(), nullptr);
+    EXPECT_EQ(log.CountContaining(engine::LogType::Info, askLine), 0) << "answered " << answer;
   }
 }
 

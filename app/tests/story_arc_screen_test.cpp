@@ -23,6 +23,7 @@
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/record/animation_controller.h"
 #include "screens/story_arc/story_arc_controller.h"
+#include "ui/alerts/alert.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/graphics/ui_icons.h"
 #include "ui/motion/ui_utils.h"
@@ -331,6 +332,7 @@ TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAnd
       [&] { return record->Mode() && UIUtils::IsAnimatedOn(record->Controls().StartRecording.Get()); }, 3000));
   EXPECT_EQ(record->SceneScript().Id, sceneId);
   EXPECT_EQ(record->CharactersToAdd().size(), 3u);
+  const engine::Vector3 framing = record->GetSkitCanvas()->RenderCamera()->transform()->position();
   Tap(CentreOf(Part(record->sceneObject(), "RecordButton")));
   ASSERT_TRUE(engine::testing::RunUntil([&] { return record->Mode() && record->Mode()->Id() == AnimationController::ModeId::Record; }, 600));
   engine::testing::RunFrames(60);
@@ -357,6 +359,47 @@ TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAnd
   Settle(30);
   EXPECT_TRUE(Card(0)->IsPopoverActive());
   EXPECT_TRUE(InScreen(EScreens::StoryArc));
+
+  // START OVER pulses out to 1.2 and back down to its size, without a jump.
+  engine::Ref<engine::SceneObject> startOver(Part(Card(0)->sceneObject(), "EditScene"));
+  ASSERT_TRUE(startOver);
+  Tap(CentreOf(startOver.Get()));
+  std::vector<float> scales;
+  for (int i = 0; i < 30 && startOver; ++i) {
+    scales.push_back(startOver->transform()->localScale().x);
+    engine::testing::RunFrames(1);
+  }
+  ASSERT_GE(scales.size(), 25u);
+  const auto peak = std::max_element(scales.begin(), scales.end());
+  EXPECT_GT(*peak, 1.15f);
+  EXPECT_NEAR(scales.back(), 1.0f, 1e-3f);
+  for (std::size_t i = 1; i < scales.size(); ++i) {
+    EXPECT_LT(std::abs(scales[i] - scales[i - 1]), 0.1f) << "the pulse jumps at frame " << i;
+  }
+  EXPECT_TRUE(std::any_of(peak, scales.end(), [](float s) { return s > 1.05f && s < 1.15f; })) << "it goes back down";
+
+  // Its alert's START OVER opens the record screen framed as the take was,
+  // with the take's cast, and the take is gone.
+  engine::SceneObject* confirm = nullptr;
+  for (int i = 0; i < engine::SceneManager::sceneCount() && !confirm; ++i) {
+    for (auto* root : engine::SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
+      if (!root->GetComponentInChildren<AlertPrefabBase>()) continue;
+      if (auto* slot = Part(root, "Slot0")) confirm = Part(slot, "Button");
+    }
+  }
+  ASSERT_NE(confirm, nullptr) << "START OVER asks first";
+  engine::testing::RunFrames(30);
+  Tap(CentreOf(confirm));
+  ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 600));
+  record = engine::SceneManager::GetSceneByName("Animation")->GetRootGameObjects()[0]->GetComponent<AnimationController>();
+  ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+      [&] { return record->Mode() && UIUtils::IsAnimatedOn(record->Controls().StartRecording.Get()); }, 3000));
+  const engine::Vector3 again = record->GetSkitCanvas()->RenderCamera()->transform()->position();
+  EXPECT_NEAR(again.x, framing.x, 1e-3f);
+  EXPECT_NEAR(again.y, framing.y, 1e-3f);
+  EXPECT_NEAR(again.z, framing.z, 1e-3f);
+  EXPECT_EQ(record->GetSkitCanvas()->Characters()->children().size(), 3u);
+  EXPECT_FALSE(db.Find<Cartoons::CartoonScene>(sceneId)->AudioRecordingPath);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "data/db/db.h"
 #include "data/db/rows.h"
+#include "engine/core/log.h"
 
 namespace Skitmaster {
 
@@ -9,7 +10,10 @@ void CrashReporting::SetupCrashReports() {}
 
 void CrashReporting::SetUploadingCrashReportsEnabledTrue() {}
 
-void CrashReporting::AskForCrashReportUploadPermissions() {}
+void CrashReporting::AskForCrashReportUploadPermissions() {
+  // No reporter is attached, so there is no question to show and no answer to store.
+  engine::Log::Info(ASK_LOG_LINE);
+}
 
 bool CrashReporting::ShouldAskForCrashReportUploadPermissions(const Cartoons::AppMomentos& momentos) {
   return !momentos.HasCrashReportUploadPermissions && momentos.LaunchCount > 2 &&

@@ -1,7 +1,8 @@
 #pragma once
 // The crash-report hooks and the user's consent to uploading crash reports.
 // No crash reporter is attached and no consent question is shown, so the
-// three hooks that start-up and the main menu call do nothing; a reporter
+// three hooks that start-up and the main menu call do nothing but, for the
+// ask, write ASK_LOG_LINE to the engine log; a reporter
 // put behind them keeps their call points and stores the user's answer with
 // RecordCrashReportUploadPermissionsAnswer.
 //
@@ -17,6 +18,8 @@ namespace Skitmaster {
 
 class CrashReporting {
  public:
+  // What the ask writes to the engine log, where a real question would be shown.
+  static constexpr const char* ASK_LOG_LINE = "CrashReporting: asking for permission to upload crash reports";
   // Start-up, once per launch, right after the engine log handler is
   // installed.
   static void SetupCrashReports();

@@ -84,13 +84,13 @@ bool Shoot(StageHarness& h, const Cartoons::Background& row, const SkitCanvasVis
   return true;
 }
 
-// A cast of five, short and tall, set out on the setting shown, as the
-// record screen sets a cast out: they stand on its ground.
+// A full cast of seven, short and tall, set out on the setting shown, as
+// the record screen sets a cast out: they stand on its ground.
 bool ShootCast(StageHarness& h, const Cartoons::Background& row, const fs::path& file, std::string& error) {
   SkitCanvas* canvas = h.Controller()->SkitCanvas();
   auto rows =
       Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
-  if (rows.size() > 5) rows.resize(5);
+  if (rows.size() > 7) rows.resize(7);
   std::size_t placed = 0;
   h.Run(Skitmaster::testing::StageTouchDriver::SetOutCastAsync(
       canvas, rows, [&placed](std::vector<Character*> cast) { placed = cast.size(); }));

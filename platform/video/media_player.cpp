@@ -1,5 +1,6 @@
 #include "platform/video/media_player.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -301,7 +302,16 @@ bool MediaPlayer::OpenVideoFromFile(FileLocation location, const std::string& pa
       Fail(ErrorCode::LoadFailed, "the video path '" + path + "' is not inside the assets folder");
       return false;
     }
-    file = std::filesystem::path(engine::Application::streamingAssetsPath()) / file;
+    // Links are followed before the check: a link inside the folder that
+    // leads out of it is as far out as the file it names.
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(engine::Application::streamingAssetsPath(), ec);
+    if (!ec) file = std::filesystem::weakly_canonical(base / file, ec);
+    const auto [baseEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    if (ec || baseEnd != base.end() || fileAt == file.end()) {
+      Fail(ErrorCode::LoadFailed, "the video path '" + path + "' is not inside the assets folder");
+      return false;
+    }
   }
   _decoder = std::make_unique<VideoDecoder>(file.string());
   _failed = false;

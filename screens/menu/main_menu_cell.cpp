@@ -133,11 +133,9 @@ void MainMenuCell::ShowCell(bool isAddCell, bool isInIntro) {
   engine::ui::CanvasGroup* title = _parts.TitleCanvasGroup.Get();
   engine::ui::CanvasGroup* shadow = _shadow.Get();
   if (!isInIntro) {
-    for (auto* group : {container, shadow}) {
+    for (auto* group : {container, shadow, title}) {
       if (group) group->SetAlpha(1.0f);
     }
-    // The title belongs to the add cell alone.
-    if (title) title->SetAlpha(isAddCell ? 1.0f : 0.0f);
     return;
   }
   if (shadow) tw::FadeTo(shadow, 1.0f, Constants::SLIDEONTOSCREEN_ANIMATION_DURATION).SetTarget(shadow);

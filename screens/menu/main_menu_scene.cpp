@@ -99,13 +99,13 @@ std::shared_ptr<SceneObject> CellTemplate() {
   dot->SetColor(Color(1.0f, 0.33f, 0.42f, 1.0f));
   dot->SetRaycastTarget(false);
   parts.BreadCrumb = crumb;
-  parts.NewCartoon = add;
-
-  auto* title = Panel(container, "Title", Vector2(0.5f), Vector2(0.0f, kCardHeight / 2.0f + 36.0f), Vector2(420.0f, 56.0f),
+  // Its headline, above it.
+  auto* title = Panel(add, "Title", Vector2(0.5f), Vector2(0.0f, kCardHeight / 2.0f + 36.0f), Vector2(420.0f, 56.0f),
                       Vector2(0.5f));
   ScreenLayout::Label(title->sceneObject(), "Let\u2019s make a cartoon!", S::EFontStyles::Headline2, S::EColorStyles::Dark,
         Vector2(0.0f), Vector2(520.0f, 56.0f));
   parts.TitleCanvasGroup = title;
+  parts.NewCartoon = add;
 
   root->AddComponent<MainMenuCell>()->SetParts(std::move(parts));
   return root;

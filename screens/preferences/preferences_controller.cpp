@@ -10,6 +10,7 @@
 #include "data/db/rows.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "framework/anim/animation_constants.h"
 #include "framework/async/async.h"
@@ -265,6 +266,14 @@ void PreferencesController::OnDebugSettings() {
   SettingsController* panel = SettingsController::Create(sceneObject());
   if (!panel) return;
   panel->OnDeleteUserContentEvent.Add([] { MainMenuController::ProceedToScreen(false, std::nullopt, nullptr); });
+}
+
+void PreferencesController::OnCharacterExporter() {
+  if (DevOptions::IsDevelopmentBuild()) engine::SceneManager::LoadScene(CHARACTER_EXPORTER_SCENE);
+}
+
+void PreferencesController::OnBackgroundExporter() {
+  if (DevOptions::IsDevelopmentBuild()) engine::SceneManager::LoadScene(BACKGROUND_EXPORTER_SCENE);
 }
 
 }  // namespace Skitmaster

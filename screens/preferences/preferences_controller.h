@@ -67,6 +67,12 @@ class PreferencesController : public ScreenController {
   void OnPrivacyPolicy();
   void OnTermsOfService();
   void OnDebugSettings();
+  // Development builds only: the developer scenes of the exporters, loaded
+  // in place of everything loaded.
+  static constexpr const char* CHARACTER_EXPORTER_SCENE = "CharacterExporter";
+  static constexpr const char* BACKGROUND_EXPORTER_SCENE = "BackgroundExporter";
+  void OnCharacterExporter();
+  void OnBackgroundExporter();
 
   void SetLayout(Layout layout);
   const Layout& GetLayout() const { return _layout; }

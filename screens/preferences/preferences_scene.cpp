@@ -81,6 +81,10 @@ void PreferencesController::BuildScene(engine::Scene& scene) {
   if (DevOptions::IsDevelopmentBuild()) {
     ScreenLayout::Button(rootPanel, "DebugButton", S::EButtonStyles::DarkIconOnly, UIIcons::EIcon::Star, "",
                          Vector2(330.0f, 230.0f), call(&PreferencesController::OnDebugSettings));
+    ScreenLayout::Button(rootPanel, "CharacterExporterButton", S::EButtonStyles::DarkIconOnly, UIIcons::EIcon::Camera, "",
+                         Vector2(330.0f, 120.0f), call(&PreferencesController::OnCharacterExporter));
+    ScreenLayout::Button(rootPanel, "BackgroundExporterButton", S::EButtonStyles::DarkIconOnly, UIIcons::EIcon::Home, "",
+                         Vector2(330.0f, 10.0f), call(&PreferencesController::OnBackgroundExporter));
   }
 
   r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "framework/anim/animation_constants.h"
@@ -183,13 +184,23 @@ void StoryArcScene::AnimateButtonClick(SceneObject* button) {
     if (b) b->transform()->SetLocalScale(Vec3(1.0f));
     if (p) p->transform()->SetLocalScale(Vec3(1.0f));
   };
+  // Out to 1.2 and back, the button and the pill together.
   tw::Sequence pulse = tw::Tweens::NewSequence();
   const float half = AnimationConstants::DEFAULT_ANIMATION_DURATION / 2.0f;
-  const Vec3 big(1.2f, 1.2f, 1.0f);
-  if (button) pulse.Join(tw::ScaleTo(button->transform(), big, half).SetEase(AnimationConstants::ONSCREEN_TWEEN_EASE()));
-  if (pill) pulse.Join(tw::ScaleTo(pill->transform(), big, half).SetEase(AnimationConstants::ONSCREEN_TWEEN_EASE()));
-  pulse.AppendCallback([] {});
-  pulse.SetLoops(2).SetTarget(this).OnKill(reset);
+  std::vector<engine::Transform*> pulsed;
+  if (button) pulsed.push_back(button->transform());
+  if (pill) pulsed.push_back(pill->transform());
+  for (const Vec3& to : {Vec3(1.2f, 1.2f, 1.0f), Vec3(1.0f)}) {
+    for (std::size_t i = 0; i < pulsed.size(); ++i) {
+      tw::Tween step = tw::ScaleTo(pulsed[i], to, half).SetEase(AnimationConstants::ONSCREEN_TWEEN_EASE());
+      if (i == 0) {
+        pulse.Append(std::move(step));
+      } else {
+        pulse.Join(std::move(step));
+      }
+    }
+  }
+  pulse.SetTarget(this).OnKill(reset);
   _clickPulse = pulse;
 }
 

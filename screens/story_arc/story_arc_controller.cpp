@@ -469,16 +469,13 @@ void StoryArcController::OnClickEditSceneButton(int sceneIndex) {
 
 void StoryArcController::OnStartOver(int sceneIndex) {
   if (!MayProceed()) return;
-  Cartoons::CartoonScene& scene = _scenes[static_cast<std::size_t>(sceneIndex)];
-  const std::vector<int> characters = Cartoons::CartoonSceneMethods::Characters(scene);
-  auto record = AnimationController::RequiredData::MakeRecord(_cartoonScript, scene, characters, true);
-  if (!AnimationController::ProceedToScreen(record)) return;
+  // As from the music screen: the record screen sets the stage as the take
+  // began (its cast where they stood, its framing) and only then erases the
+  // take, so a refused request loses nothing.
+  const Cartoons::CartoonScene& scene = _scenes[static_cast<std::size_t>(sceneIndex)];
+  if (!AnimationController::ProceedToScreenRerecord(_cartoonScript, scene, true)) return;
   _proceeded = true;
   LogEvent(QanalyticsEvents::StoryArc::SCENE_EDITED_SCENE.data());
-  // The take goes only now that the record screen has taken the request;
-  // it starts from the cleared scene.
-  Cartoons::CartoonTool::ClearRecording(Cartoons::DB::Connection(), scene);
-  record->Scene = scene;
 }
 
 }  // namespace Skitmaster

@@ -7,9 +7,12 @@
 #include "engine/core/exception.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/characters/character.h"
+#include "stage/characters/screen_space_pin_object.h"
 #include "stage/settings/background.h"
 
 namespace Skitmaster {
@@ -39,6 +42,33 @@ engine::Rect CameraBoundsOf(SkitCanvas& stage) {
   if (!bounds) return stage.Bounds();
   const engine::Vector3 c = bounds->Center();
   return engine::Rect(c.x - bounds->Width() / 2.0f, c.y - bounds->Height() / 2.0f, bounds->Width(), bounds->Height());
+}
+
+// Moves `character` so that its feet rest on the ground right under them,
+// at its own depth: in front of every prop that stands further back, behind
+// the setting's foreground. Where that ground lies below the camera's view
+// (a camera close in), the feet stand on the lowest ground the view shows,
+// a margin above its bottom edge. Nothing changes for a character without a
+// pin or with no ground under it.
+void StandOnTheGround(engine::render::Camera& camera, Character& character) {
+  ScreenSpacePinObject* pin = character.ScreenSpacePin();
+  if (!pin || !pin->IsPinningRequired()) return;
+  const engine::Vector3 feet = pin->PinPointPosition();
+  constexpr float kAbove = 100.0f;
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(engine::Ray(feet + engine::Vector3(0.0f, kAbove, 0.0f), {0.0f, -1.0f, 0.0f}), hit,
+                                2.0f * kAbove, pin->PinToLayer())) {
+    return;
+  }
+  engine::Vector3 ground = hit.point;
+  const engine::Vector3 onView = camera.WorldToViewportPoint(ground);
+  if (onView.z <= 0.0f) return;
+  if (onView.y < CharacterLayout::GROUND_VIEW_MARGIN) {
+    const engine::Ray sight = camera.ViewportPointToRay({onView.x, CharacterLayout::GROUND_VIEW_MARGIN, 0.0f});
+    if (!engine::Physics::Raycast(sight, hit, ScreenSpacePinObject::MAX_RAYCAST_DISTANCE, pin->PinToLayer())) return;
+    ground = hit.point;
+  }
+  character.transform()->SetPosition(character.transform()->position() + (ground - feet));
 }
 
 }  // namespace
@@ -72,6 +102,16 @@ void CharacterLayout::Layout(SkitCanvas& skitCanvas) {
   if (!characters) return;
   const engine::Vector3 camera = skitCanvas.CameraPosition();
   LayoutGeneric(characters->transform(), {camera.x, camera.y}, CHARACTER_SPACING);
+  // The row stands on the open ground in front of the setting's props, not
+  // where its middle line would put the feet (far back, on the props).
+  engine::render::Camera* view = skitCanvas.RenderCamera();
+  if (!view) return;
+  for (int i = 0; i < characters->transform()->childCount(); ++i) {
+    auto* character = characters->transform()->GetChild(i)->GetComponent<Character>();
+    if (!character) continue;
+    StandOnTheGround(*view, *character);
+    character->Pin();
+  }
 }
 
 void CharacterLayout::LayoutGeneric(engine::Transform* container, const engine::Vector2& c, float s) {

@@ -19,6 +19,9 @@ class SkitCanvas;
 class CharacterLayout {
  public:
   static constexpr float CHARACTER_SPACING = 1.0f;
+  // The lowest the feet of the first row stand in the stage camera's view,
+  // as a share of its height from the bottom edge.
+  static constexpr float GROUND_VIEW_MARGIN = 0.06f;
   // Uniform numbers in [0, 1] for the spot and the idle's start.
   using Random01 = std::function<float()>;
 
@@ -30,7 +33,9 @@ class CharacterLayout {
   // engine::MissingException for an object without a Character.
   static void Place(SkitCanvas& skitCanvas, engine::SceneObject& object, int sortingLayer, const Random01& random01);
   // Lays out the stage's characters around the x and y of its camera
-  // position, CHARACTER_SPACING apart.
+  // position, CHARACTER_SPACING apart, then stands each on the ground under
+  // its feet at its own depth (in front of the setting's props), or on the
+  // lowest ground the camera shows when that lies out of view, and pins it.
   static void Layout(SkitCanvas& skitCanvas);
   // Places the children of `charactersTransform` in child order at
   // (c.x + s (i - (n - 1) / 2), c.y - half their height at scale 1, 0), then

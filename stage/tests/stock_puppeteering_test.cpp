@@ -11,7 +11,10 @@
 #include "engine/input/scripted_input.h"
 #include "engine/physics/collider.h"
 #include "engine/render/layers.h"
+#include "engine/render/camera.h"
 #include "engine/render/png.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "stage/touch/animation_touch_action_manager.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/characters/character.h"
@@ -51,6 +54,15 @@ std::vector<Cartoons::Background> StockSettings() {
 }
 std::vector<Cartoons::Character> StockCharacters() {
   return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+}
+
+// The stage with `setting` shown, or null when it did not load.
+SkitCanvas* Show(StageHarness& h, const Cartoons::Background& setting) {
+  SkitCanvas* stage = nullptr;
+  h.Run(h.Controller()->SetAndFadeInCoroutine(setting, StageHarness::SceneLook(), [&](SkitCanvas* s) { stage = s; },
+                                              StageHarness::HiddenLook()),
+        kLoadFrames);
+  return stage;
 }
 
 TEST(StockPuppeteering, ScreenshotsBeforeAndAfterAScriptedDragShowTheCharacterMoved) {
@@ -129,10 +141,7 @@ TEST(StockPuppeteering, EveryStockCharacterStandsOnTheGroundInEverySetting) {
   ASSERT_GE(ground, 0);
   for (const auto& setting : settings) {
     SCOPED_TRACE(setting.BundleName.value_or(""));
-    SkitCanvas* stage = nullptr;
-    ASSERT_TRUE(h.Run(h.Controller()->SetAndFadeInCoroutine(setting, StageHarness::SceneLook(),
-                                                            [&](SkitCanvas* s) { stage = s; }, StageHarness::HiddenLook()),
-                      kLoadFrames));
+    SkitCanvas* stage = Show(h, setting);
     ASSERT_NE(stage, nullptr);
     // The ground's far edge, where it meets the backdrop.
     float farZ = -1e9f;
@@ -158,6 +167,78 @@ TEST(StockPuppeteering, EveryStockCharacterStandsOnTheGroundInEverySetting) {
     }
     stage->DestroyAllCharacters();
     h.RunFrames(2);
+  }
+}
+
+// The rectangle of the view (0..1 both ways) that the world box `b` covers.
+engine::Rect ViewRectOf(const engine::render::Camera& camera, const engine::Bounds& b) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const engine::Vector3 corner((i & 1) ? b.max().x : b.min().x, (i & 2) ? b.max().y : b.min().y,
+                                 (i & 4) ? b.max().z : b.min().z);
+    const engine::Vector3 v = camera.WorldToViewportPoint(corner);
+    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+  }
+  return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// A cast of one to seven, set out as the record screen sets it out, stands
+// on open ground in front of the setting's props: in every stock setting no
+// character's feet fall inside a prop's picture (a character drawn over a
+// rover, a bench or a throne would seem to stand on it), and every
+// character's feet are inside the view, between the letterbox bars.
+TEST(StockPuppeteering, ACastOfOneToSevenStandsInFrontOfThePropsInEverySetting) {
+  StageHarness h(SKIT_CONTENT_DIR);
+  if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
+  ASSERT_TRUE(h.MergeCatalog());
+  const auto settings = StockSettings();
+  const auto rows = StockCharacters();
+  ASSERT_EQ(settings.size(), 8u);
+  ASSERT_GE(rows.size(), 7u);
+  const auto prop = engine::render::Shader::Find("Skitmaster/EnvironmentTransparent");
+  ASSERT_TRUE(prop);
+  for (std::size_t s = 0; s < settings.size(); ++s) {
+    const auto& setting = settings[s];
+    SCOPED_TRACE(setting.BundleName.value_or(""));
+    SkitCanvas* stage = Show(h, setting);
+    ASSERT_NE(stage, nullptr);
+    engine::render::Camera* camera = stage->RenderCamera();
+    ASSERT_NE(camera, nullptr);
+    // The props' pictures as the view shows them.
+    std::vector<std::pair<std::string, engine::Rect>> props;
+    for (auto* r : stage->Background()->sceneObject()->GetComponentsInChildren<engine::render::Renderer>()) {
+      const auto material = r->sharedMaterial();
+      if (material && material->shader() == prop) props.emplace_back(r->sceneObject()->name(), ViewRectOf(*camera, r->bounds()));
+    }
+    ASSERT_FALSE(props.empty());
+    for (std::size_t n = 1; n <= 7; ++n) {
+      SCOPED_TRACE(std::to_string(n) + " characters");
+      // A different cast for each setting and size, short and tall.
+      std::vector<Cartoons::Character> cast;
+      for (std::size_t i = 0; i < n; ++i) cast.push_back(rows[(s * 7 + n + i) % rows.size()]);
+      std::vector<Character*> onStage;
+      ASSERT_TRUE(h.Run(testing::StageTouchDriver::SetOutCastAsync(stage, cast, [&](std::vector<Character*> c) { onStage = c; }),
+                        kLoadFrames));
+      ASSERT_EQ(onStage.size(), n);
+      h.RunFrames(2);
+      for (Character* c : onStage) {
+        SCOPED_TRACE(c->CharacterName);
+        ASSERT_NE(c->ScreenSpacePin(), nullptr);
+        EXPECT_TRUE(c->ScreenSpacePin()->IsPinned());
+        const engine::Vector3 feet = camera->WorldToViewportPoint(c->ScreenSpacePin()->PinPointPosition());
+        EXPECT_TRUE(feet.x > 0.0f && feet.x < 1.0f && feet.y > 0.0f && feet.y < 1.0f)
+            << "the feet at " << feet.x << ", " << feet.y << " are outside the view";
+        for (const auto& [name, rect] : props) {
+          EXPECT_FALSE(rect.Contains(engine::Vector2(feet.x, feet.y)))
+              << "the feet at " << feet.x << ", " << feet.y << " are on the " << name;
+        }
+      }
+      if (n == 7) {
+        engine::render::png::WriteFile("stock_puppeteering_cast_" + std::to_string(s) + ".png", h.Screen());
+      }
+      stage->DestroyAllCharacters();
+      h.RunFrames(2);
+    }
   }
 }
 

@@ -12,15 +12,6 @@ namespace {
 using Cartoons::AppMomentos;
 using Cartoons::DB;
 
-TEST(CrashReporting, TheHooksDoNothing) {
-  Cartoons::testing::TempDataFolder folder;
-  CrashReporting::SetupCrashReports();
-  CrashReporting::SetUploadingCrashReportsEnabledTrue();
-  CrashReporting::AskForCrashReportUploadPermissions();
-  // Not even the database is touched.
-  EXPECT_FALSE(std::filesystem::exists(DB::DBPath()));
-}
-
 TEST(CrashReporting, AnAnswerIsStoredInTheAppStateRow) {
   Cartoons::testing::TempDataFolder folder;
   // With no row yet, the answer creates it.

@@ -108,7 +108,7 @@ TEST_F(PlaygroundScript, EveryGestureMovesTheCharacterItWasWrittenFor) {
 
   // Pip, carried by the belly down to the left, stays where the finger let go.
   RunTo(2.5);
-  const Vector3 carried = stage->ScreenToWorldPoint(Vector2(261, 223)) - stage->ScreenToWorldPoint(Vector2(471, 373));
+  const Vector3 carried = stage->ScreenToWorldPoint(Vector2(261, 127)) - stage->ScreenToWorldPoint(Vector2(471, 187));
   EXPECT_NEAR(pip->transform()->position().x - pipAt.x, carried.x, 0.05f);
   EXPECT_NEAR(pip->transform()->position().y - pipAt.y, carried.y, 0.05f);
 

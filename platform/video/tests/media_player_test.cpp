@@ -42,7 +42,10 @@ class MediaPlayerTest : public engine::testing::EngineTest {
     player_ = engine::SceneObject::Create("Video")->AddComponent<MediaPlayer>();
     player_->Events().Add([this](MediaPlayer*, Event e, MediaPlayer::ErrorCode) { events_.push_back(e); });
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    fs::remove_all(dir_.string() + "-outside");
+  }
 
   bool Reddish() {
     auto c = player_->Texture()->GetPixel32(32, 24);
@@ -122,6 +125,12 @@ TEST_F(MediaPlayerTest, MissingAndDamagedFilesRaiseTheErrorEvent) {
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::ofstream(dir_ / "cut.mp4", std::ios::binary) << bytes.substr(0, 200);
   }
+  // A good video outside the assets folder, reached through links inside it.
+  const fs::path outside = dir_.string() + "-outside";
+  fs::create_directories(outside);
+  WriteTestVideo((outside / "clip.mp4").string(), 1.0);
+  fs::create_symlink(outside / "clip.mp4", dir_ / "outside.mp4");
+  fs::create_directory_symlink(outside, dir_ / "linked");
   struct Case {
     MediaPlayer::FileLocation location;
     std::string path;
@@ -129,6 +138,7 @@ TEST_F(MediaPlayerTest, MissingAndDamagedFilesRaiseTheErrorEvent) {
   const auto rel = MediaPlayer::FileLocation::RelativeToStreamingAssetsFolder;
   for (const Case& c : {Case{rel, "missing.mp4"}, Case{rel, "noise.mp4"}, Case{rel, "cut.mp4"},
                         Case{rel, "../clip.mp4"}, Case{rel, (dir_ / "clip.mp4").string()}, Case{rel, ""},
+                        Case{rel, "outside.mp4"}, Case{rel, "linked/clip.mp4"},
                         Case{MediaPlayer::FileLocation::AbsolutePath, (dir_ / "nope.mp4").string()}}) {
     events_.clear();
     player_->OpenVideoFromFile(c.location, c.path);
