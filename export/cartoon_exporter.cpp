@@ -130,11 +130,17 @@ SequentialAsync<void>::AsyncOperation ClipStep(std::shared_ptr<Run> run, int pha
         r->merge.reset();
       }
     };
-    ReelSceneExporter::ExportScene(scene, options, [run, cont](std::optional<std::string> err) {
-      run->job->CancelAction = nullptr;
-      run->lastError = err;
-      cont(run->GoOn());
-    });
+    // Step by step: the clip's animations follow the film's steps, so it is
+    // filmed as fast as its pictures are drawn and encoded, not in its own
+    // time.
+    ReelSceneExporter::ExportSceneOffline(
+        scene, options,
+        [run, cont](std::optional<std::string> err) {
+          run->job->CancelAction = nullptr;
+          run->lastError = err;
+          cont(run->GoOn());
+        },
+        CartoonExporter::CLIP_STEPS_PER_FRAME);
   };
 }
 

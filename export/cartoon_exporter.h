@@ -78,6 +78,8 @@ class CartoonExporter {
   static constexpr const char* CREDITS_SCENE = "ExportCredits";
   static constexpr const char* TITLE_REQUIREDDATA_NAME = "ExportTitleController";
   static constexpr const char* CREDITS_REQUIREDDATA_NAME = "ExportCreditsController";
+  // Pictures of the title and credits clips filmed in one frame.
+  static constexpr int CLIP_STEPS_PER_FRAME = 8;
   // The title clip's length: the title card's fade in, hold and fade out.
   static float TitleLength();
   static std::string ExportFileExtension() { return ".mp4"; }

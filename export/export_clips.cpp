@@ -1,5 +1,8 @@
 #include "export/export_clips.h"
 
+#include <functional>
+#include <utility>
+
 #include "data/db/newest_cartoon.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -10,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "export/credits/player_credits.h"
 #include "export/credits/title_card.h"
+#include "export/reel_scene_exporter.h"
 #include "platform/tween/tween.h"
 #include "stage/cameras/cameras.h"
 
@@ -59,6 +63,22 @@ SceneObject* MakeClipCanvas(engine::Scene& scene, const char* name, const engine
   return root;
 }
 
+// A clip filmed step by step (a ReelTimer beside `clip`): the scene is
+// ready to film once its texts are in, and from the first step on its
+// animation follows the steps (`show` at each step's time) instead of the
+// clock (`stopClock`, once).
+void FollowSteps(engine::Component* clip, std::function<void()> stopClock, std::function<void(float)> show) {
+  SceneObject* object = clip->sceneObject();
+  auto* timer = object->GetComponent<Reelcatch::ReelTimer>();
+  if (!timer) return;
+  auto stepped = std::make_shared<bool>(false);
+  timer->OnTimerUpdate.Add([stepped, stopClock = std::move(stopClock), show = std::move(show)](float t) {
+    if (!std::exchange(*stepped, true)) stopClock();
+    show(t);
+  });
+  if (auto* sync = object->GetComponent<Reelcatch::ReelSync>()) sync->SetIsReady(true);
+}
+
 // The scene `name`, unloaded when it is still there.
 void UnloadScene(const char* name) {
   engine::Scene* scene = engine::SceneManager::GetSceneByName(name);
@@ -75,6 +95,8 @@ std::shared_ptr<CartoonRequiredData> ExportTitleController::MakeMockData() {
 void ExportTitleController::BuildScene(engine::Scene& scene, bool onScreen) {
   SceneObject* root = MakeClipCanvas(scene, "ExportTitle", engine::Color(0.56f, 0.83f, 1.0f, 1.0f), onScreen);
   TitleCard card = TitleCard::Build(root);
+  root->AddComponent<Reelcatch::ReelTimer>();
+  root->AddComponent<Reelcatch::ReelSync>();
   auto* c = root->AddComponent<ExportTitleController>();
   c->_title = card.title;
   c->_director = card.director;
@@ -90,6 +112,17 @@ void ExportTitleController::Start() {
   }
   PlayerCredits::SetupTitle(*cartoon, _title.Get(), _director.Get());
   StartTask(PlayerCredits::ShowTitle(_titleCanvasGroup.Get()));
+  engine::Ref<ExportTitleController> self(this);
+  engine::Ref<engine::ui::CanvasGroup> group(_titleCanvasGroup.Get());
+  FollowSteps(
+      this,
+      [self, group] {
+        if (self) self->StopAllTasks();
+        if (group) platform::tween::Tweens::Kill(group.Get());
+      },
+      [group](float t) {
+        if (group) group->SetAlpha(PlayerCredits::TitleAlpha(t));
+      });
 }
 
 void ExportTitleController::OnDisable() { UnloadScene(CartoonExporter::TITLE_SCENE); }
@@ -98,6 +131,8 @@ void ExportCreditsController::BuildScene(engine::Scene& scene) {
   SceneObject* root = MakeClipCanvas(scene, "ExportCredits", engine::Color(0.12f, 0.09f, 0.3f, 1.0f));
   const Reelcatch::Vector2 size = Camera16x9::CalcCaptureSize();
   EndCredits* credits = EndCredits::Create(root, static_cast<float>(size.y) * 0.5f + EndCredits::THE_END_DROP);
+  root->AddComponent<Reelcatch::ReelTimer>();
+  root->AddComponent<Reelcatch::ReelSync>();
   root->AddComponent<ExportCreditsController>()->_endCredits = credits;
 }
 
@@ -108,7 +143,15 @@ void ExportCreditsController::Start() {
     return;
   }
   PlayerCredits::SetupEndCredits(*cartoon, _endCredits.Get());
-  PlayerCredits::RollCredits(_endCredits->Rect());
+  engine::Ref<engine::ui::RectTransform> rect(_endCredits->Rect());
+  const Vector2 start = rect->anchoredPosition();
+  const float height = rect->sizeDelta().y;
+  PlayerCredits::RollCredits(rect.Get());
+  FollowSteps(
+      this, [rect] { if (rect) platform::tween::Tweens::Kill(rect.Get()); },
+      [rect, start, height](float t) {
+        if (rect) rect->SetAnchoredPosition(PlayerCredits::RolledPosition(start, height, t));
+      });
 }
 
 void ExportCreditsController::OnDisable() { UnloadScene(CartoonExporter::CREDITS_SCENE); }

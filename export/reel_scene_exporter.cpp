@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_context.h"
 #include "engine/render/layers.h"
 #include "engine/render/texture.h"
 #include "engine/tasks/frame_task.h"
@@ -257,10 +258,11 @@ std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportScene(con
 }
 
 std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportSceneOffline(
-    const std::string& sceneName, std::shared_ptr<const IOptions> opts, Completion completion) {
+    const std::string& sceneName, std::shared_ptr<const IOptions> opts, Completion completion, int stepsPerFrame) {
   auto job = std::make_shared<ExportJob>(opts->OutputPath());
   Exporter exporter = MakeExporter();
-  LoadLevelAdditiveAsync(sceneName, exporter.Runner, [exporter, opts, completion](std::vector<engine::SceneObject*> roots) {
+  LoadLevelAdditiveAsync(sceneName, exporter.Runner, [exporter, opts, completion,
+                                                      stepsPerFrame](std::vector<engine::SceneObject*> roots) {
     OfflineRenderOptions offline;
     try {
       offline.capture = PlaceRoots(roots, *opts, exporter);
@@ -282,6 +284,7 @@ std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportSceneOffl
     for (engine::Animator* animator : offline.animators) animator->SetEnabled(false);
     offline.length = opts->Length();
     offline.frameRate = offline.capture->CaptureOptions()->videoFrameRate;
+    offline.stepsPerFrame = std::max(1, stepsPerFrame);
     offline.outputPath = opts->OutputPath();
     auto film = [](Exporter exporter, OfflineRenderOptions o, Completion completion) -> engine::FrameTask {
       auto ready = [&o] {
@@ -300,18 +303,31 @@ std::shared_ptr<ReelSceneExporter::ExportJob> ReelSceneExporter::ExportSceneOffl
       } catch (const std::exception& e) {
         error = e.what();
       }
+      // The capture camera draws at the steps only, one picture each, and
+      // never in the frame's own drawing.
+      engine::Ref<engine::render::Camera> camera(o.capture->GetComponent<engine::render::Camera>());
+      if (camera) camera->SetDrawsWhen([] { return false; });
       const int end = static_cast<int>(std::floor(static_cast<double>(o.length) * o.frameRate));
-      for (int frame = 0; !error && frame < end; ++frame) {
-        const double t = static_cast<double>(frame) / o.frameRate;
-        engine::Log::Info("export time:" + std::to_string(t));
-        for (engine::Animator* animator : o.animators) animator->SetPlaybackTime(t);
-        for (ReelTimer* timer : o.timers) timer->SetTime(static_cast<float>(t));
+      for (int frame = 0; !error && frame < end;) {
+        for (int step = 0; !error && step < o.stepsPerFrame && frame < end; ++step, ++frame) {
+          const double t = static_cast<double>(frame) / o.frameRate;
+          engine::Log::Info("export time:" + std::to_string(t));
+          try {
+            for (engine::Animator* animator : o.animators) animator->SetPlaybackTime(t);
+            for (ReelTimer* timer : o.timers) timer->SetTime(static_cast<float>(t));
+            // Without a GL context nothing is drawn, as in a frame.
+            if (camera && engine::render::GlContext::Available()) camera->Render();
+          } catch (const std::exception& e) {
+            error = e.what();
+          }
+        }
         co_await engine::NextFrame();
       }
       try {
         if (ReelCapture* capture = exporter.Runner->_capture) {
           exporter.Runner->_capture = nullptr;
           capture->StopCapturing();
+          if (auto failure = capture->Exception()) std::rethrow_exception(failure);
         }
       } catch (const std::exception& e) {
         if (!error) error = e.what();

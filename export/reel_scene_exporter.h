@@ -109,6 +109,7 @@ class ReelSceneExporter : public engine::Component {
     std::vector<engine::Animator*> animators;
     float length = 0.0f;
     int frameRate = 30;
+    int stepsPerFrame = 1;
     std::string outputPath;
   };
 
@@ -119,11 +120,14 @@ class ReelSceneExporter : public engine::Component {
   // export is cancelled first.
   static std::shared_ptr<ExportJob> ExportScene(const std::string& sceneName, std::shared_ptr<const IOptions> opts,
                                                 Completion completion);
-  // The same, driving the scene's animators and timers frame by frame
-  // instead of by the clock (each frame is one 1 / frame rate step of the
-  // clip, and one picture of the film), once every ReelSync in it is ready.
+  // The same, driving the scene's animators and timers step by step
+  // instead of by the clock (each step is 1 / frame rate of the clip, and
+  // one picture of the film), once every ReelSync in it is ready. Each
+  // frame takes `stepsPerFrame` steps (at least 1), so a clip is filmed in
+  // a fraction of its length; the film is the same for any number.
   static std::shared_ptr<ExportJob> ExportSceneOffline(const std::string& sceneName,
-                                                       std::shared_ptr<const IOptions> opts, Completion completion);
+                                                       std::shared_ptr<const IOptions> opts, Completion completion,
+                                                       int stepsPerFrame = 1);
   // Stops every capture that is recording (the exports' and any other) and
   // destroys every export's objects; their completions are never called.
   static void CancelAll();

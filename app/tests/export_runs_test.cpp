@@ -124,7 +124,8 @@ TEST_F(ExportRuns, TheSameFramesGiveTheWholeFilmEveryTimeAndTheSameFilmTwice) {
 TEST_F(ExportRuns, ARunThatEndsDuringTheExportSaysSoAndLeavesNothing) {
   SeedCartoon();
   const fs::path run = NewRun("short");
-  ASSERT_EQ(Export(run, 500), 0);
+  // Ends while the credits are filmed.
+  ASSERT_EQ(Export(run, 100), 0);
   const std::string log = ReadText(run / "run.log");
   EXPECT_NE(log.find("did not finish: the run ended first"), std::string::npos) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
   EXPECT_EQ(ExportLeftovers(run), std::vector<std::string>{});

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,8 +20,10 @@
 #include "data/db/db.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/media/wav_file.h"
 #include "engine/render/graphics.h"
+#include "export/reel_scene_exporter.h"
 #include "engine/render/material.h"
 #include "engine/testing/engine_fixture.h"
 #include "export/cartoon_exporter.h"
@@ -181,6 +185,105 @@ TEST_F(ExportSceneTest, EachClipUnloadsItsOwnSceneWhenItsControllerGoes) {
     RunFrames(3);
     EXPECT_EQ(engine::SceneManager::GetSceneByName(clip.scene), nullptr);
     EXPECT_TRUE(InScreen(EScreens::MainMenu)) << "the screen stays";
+  }
+}
+
+// The pictures of a film, each shrunk to 160 x 90 grey values.
+std::vector<std::vector<std::uint8_t>> GreyFrames(const std::filesystem::path& film) {
+  constexpr std::size_t kPicture = 160 * 90;
+  const std::string command =
+      "ffmpeg -v error -i '" + film.string() + "' -vf scale=160:90 -f rawvideo -pix_fmt gray - 2>/dev/null";
+  std::vector<std::uint8_t> all;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    std::uint8_t buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) all.insert(all.end(), buffer, buffer + n);
+    pclose(p);
+  }
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (std::size_t at = 0; at + kPicture <= all.size(); at += kPicture) {
+    frames.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(at),
+                        all.begin() + static_cast<std::ptrdiff_t>(at + kPicture));
+  }
+  return frames;
+}
+
+// The title and the credits filmed step by step, several pictures a frame,
+// as the export films them, show what they show when filmed in their own
+// time, picture for picture (within what the encoder and a 60th of a
+// second of timing change), and take far fewer frames.
+TEST_F(ExportSceneTest, TheClipsFilmedStepByStepAreTheClipsFilmedInTheirOwnTime) {
+  drawn = true;
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  auto& c = Cartoons::DB::Connection();
+  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
+  cartoon.Title = "Lunch";
+  cartoon.Director = "Ann";
+  c.Insert(cartoon);
+  struct Clip {
+    const char* scene;
+    const char* record;
+    float length;
+  };
+  // The credits up to half a second after their roll has ended (the clip
+  // then holds that picture for seconds more).
+  const Clip clips[] = {
+      {CartoonExporter::TITLE_SCENE, CartoonExporter::TITLE_REQUIREDDATA_NAME, CartoonExporter::TitleLength()},
+      {CartoonExporter::CREDITS_SCENE, CartoonExporter::CREDITS_REQUIREDDATA_NAME,
+       CartoonExporter::CalcCreditsLength(cartoon) - 4.5f}};
+  for (const Clip& clip : clips) {
+    SCOPED_TRACE(clip.scene);
+    std::vector<std::vector<std::vector<std::uint8_t>>> films;
+    std::vector<std::uint64_t> frames;
+    for (bool stepped : {false, true}) {
+      const std::filesystem::path file = root() / (std::string(clip.scene) + (stepped ? "-stepped.mp4" : ".mp4"));
+      RequiredDataManager::Instance()->Push(clip.record, std::make_shared<CartoonRequiredData>(cartoon));
+      auto options = std::make_shared<Reelcatch::ReelSceneExporter::Options>();
+      options->SetLength(clip.length);
+      options->SetOutputPath(file.string());
+      options->SetCaptureSize({1280, 720});
+      options->SetCaptureLayer(CartoonExporter::CAPTURE_LAYER);
+      options->SetCameraTemplate(CartoonExporter::CaptureCameraTemplate());
+      bool done = false;
+      std::optional<std::string> error;
+      auto report = [&](std::optional<std::string> e) {
+        done = true;
+        error = e;
+      };
+      const std::uint64_t start = engine::Time::frameCount();
+      if (stepped) {
+        Reelcatch::ReelSceneExporter::ExportSceneOffline(clip.scene, options, report,
+                                                         CartoonExporter::CLIP_STEPS_PER_FRAME);
+      } else {
+        Reelcatch::ReelSceneExporter::ExportScene(clip.scene, options, report);
+      }
+      ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return done; }, 6000));
+      ASSERT_FALSE(error) << *error;
+      frames.push_back(engine::Time::frameCount() - start);
+      RunFrames(3);
+      films.push_back(GreyFrames(file));
+    }
+    const auto& clock = films[0];
+    const auto& steps = films[1];
+    const std::size_t expected = static_cast<std::size_t>(std::floor(clip.length * 30.0f));
+    EXPECT_NEAR(static_cast<double>(clock.size()), static_cast<double>(expected), 2.0);
+    EXPECT_EQ(steps.size(), expected) << "a picture for each step";
+    EXPECT_LT(frames[1] * 4, frames[0]) << "filmed in a fraction of the frames";
+    double worstMean = 0, worstOff = 0;
+    for (std::size_t k = 0; k < std::min(clock.size(), steps.size()); ++k) {
+      double sum = 0;
+      int off = 0;
+      for (std::size_t i = 0; i < clock[k].size(); ++i) {
+        const int d = std::abs(clock[k][i] - steps[k][i]);
+        sum += d;
+        if (d > 40) ++off;
+      }
+      worstMean = std::max(worstMean, sum / static_cast<double>(clock[k].size()));
+      worstOff = std::max(worstOff, static_cast<double>(off) / static_cast<double>(clock[k].size()));
+    }
+    EXPECT_LT(worstMean, 2.5) << "the mean difference of the most different picture, in grey levels";
+    EXPECT_LT(worstOff, 0.01) << "the share of its pixels that differ clearly";
   }
 }
 

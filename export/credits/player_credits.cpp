@@ -73,6 +73,16 @@ engine::FrameTask PlayerCredits::ShowTitle(engine::ui::CanvasGroup* titleCanvasG
   co_await engine::NextFrame();
 }
 
+float PlayerCredits::TitleAlpha(float t) {
+  using platform::tween::Evaluate;
+  using platform::tween::kDefaultEase;
+  if (!(t > 0.0f)) return 0.0f;
+  if (t < FADE_TIME) return Evaluate(kDefaultEase, t, FADE_TIME);
+  const float out = t - FADE_TIME - DISPLAY_CREDIT_TIME;
+  if (!(out > 0.0f)) return 1.0f;
+  return 1.0f - Evaluate(kDefaultEase, std::min(out, FADE_TIME), FADE_TIME);
+}
+
 void PlayerCredits::SetupEndCredits(const Cartoons::Cartoon& cartoon, EndCredits* endCredits) {
   using Cartoons::CartoonMethods;
   using Cartoons::CartoonPresentableNames;
@@ -185,6 +195,12 @@ void PlayerCredits::AdjustCreditsHeight(SceneObject* credits) {
   h += static_cast<float>(count) * (layout ? layout->spacing() : 0.0f);
   auto* rect = credits->GetComponent<RectTransform>();
   rect->SetSizeDelta(engine::Vector2(rect->sizeDelta().x, h));
+}
+
+engine::Vector2 PlayerCredits::RolledPosition(const engine::Vector2& start, float height, float t) {
+  const float d = RollDuration(height);
+  const float e = CubicDecayCurve(FadeShare(d), std::clamp(t, 0.0f, d), d, 0.0f, 0.0f);
+  return platform::tween::TweenLerp(start, engine::Vector2(0.0f, height), e);
 }
 
 float PlayerCredits::RollDuration(float height) { return std::max(0.0f, height) / END_CREDITS_ROLL_SPEED; }

@@ -39,6 +39,9 @@ struct PlayerCredits {
   // Fades the card in, holds it and starts fading it out; ends one frame
   // after the fade-out began (the card is fully hidden a second later).
   static engine::FrameTask ShowTitle(engine::ui::CanvasGroup* titleCanvasGroup);
+  // The card's alpha `t` seconds after ShowTitle began (from 0): the same
+  // fades, for a title stepped frame by frame.
+  static float TitleAlpha(float t);
   static void SetupEndCredits(const Cartoons::Cartoon& cartoon, EndCredits* endCredits);
   // The credit lines of the accreditation resource; nullopt when there is
   // none or it cannot be read (logged).
@@ -54,6 +57,9 @@ struct PlayerCredits {
   // Starts the roll of the credits up by their height; the tween may be
   // appended to a sequence.
   static platform::tween::Tween RollCredits(engine::ui::RectTransform* endCredits);
+  // Where RollCredits has moved credits `height` units high from `start`,
+  // `t` seconds into the roll.
+  static engine::Vector2 RolledPosition(const engine::Vector2& start, float height, float t);
   // The roll's length in seconds for credits `height` units high.
   static float RollDuration(float height);
   // The roll's share of slowing down, in (0, 1], for a roll of `duration` s.

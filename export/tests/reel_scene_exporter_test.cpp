@@ -246,33 +246,42 @@ TEST_F(ReelSceneExporterTest, ACancelNeverCompletesAndLeavesNoFileNorScene) {
 }
 
 // Frame-stepped: 2 s at 30 frames a second sets the animators and the
-// timers to 0, 1/30, ..., 59/30 on 60 frames in a row, films one picture a
-// step, and completes on the frame after.
+// timers to 0, 1/30, ..., 59/30, one step a frame on 60 frames in a row (or
+// several steps a frame, in as many fewer frames), films one picture a
+// step, and completes on the frame after the last step.
 TEST_F(ReelSceneExporterTest, AFrameSteppedExportStepsTheAnimationsOnceAFrameAndFilmsEveryStep) {
   if (IsSkipped()) return;
   options->SetLength(2.0f);
-  std::vector<std::uint64_t> completions;
-  std::optional<std::string> error;
-  ReelSceneExporter::ExportSceneOffline(kStepped, options, [&](std::optional<std::string> e) {
-    completions.push_back(engine::Time::frameCount());
-    error = e;
-  });
-  ASSERT_TRUE(engine::testing::RunUntil([&] { return !completions.empty(); }, 300));
-  engine::testing::RunFrames(2);
-  ASSERT_EQ(completions.size(), 1u);
-  EXPECT_FALSE(error) << *error;
-  const auto& steps = SteppedScene::steps;
-  ASSERT_EQ(steps.size(), 60u);
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(steps[i].frame, steps[0].frame + i) << "one step a frame";
-    EXPECT_FLOAT_EQ(steps[i].time, static_cast<float>(static_cast<double>(i) / 30.0));
-    EXPECT_NEAR(steps[i].animatedX, steps[i].time, 1e-4f) << "the animator is at the step's time";
+  for (int perFrame : {1, 4, 7}) {
+    SCOPED_TRACE(perFrame);
+    SteppedScene::steps.clear();
+    fs::remove(dir.File("clip.mp4"));
+    std::vector<std::uint64_t> completions;
+    std::optional<std::string> error;
+    ReelSceneExporter::ExportSceneOffline(
+        kStepped, options,
+        [&](std::optional<std::string> e) {
+          completions.push_back(engine::Time::frameCount());
+          error = e;
+        },
+        perFrame);
+    ASSERT_TRUE(engine::testing::RunUntil([&] { return !completions.empty(); }, 300));
+    engine::testing::RunFrames(2);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_FALSE(error) << *error;
+    const auto& steps = SteppedScene::steps;
+    ASSERT_EQ(steps.size(), 60u);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(steps[i].frame, steps[0].frame + i / perFrame) << perFrame << " steps a frame";
+      EXPECT_FLOAT_EQ(steps[i].time, static_cast<float>(static_cast<double>(i) / 30.0));
+      EXPECT_NEAR(steps[i].animatedX, steps[i].time, 1e-4f) << "the animator is at the step's time";
+    }
+    EXPECT_EQ(completions[0], steps.back().frame + 1) << "complete on the frame after the last step";
+    EXPECT_EQ(ReelSceneExporter::RunningCount(), 0);
+    EXPECT_EQ(Roots(kStepped), -1);
+    EXPECT_EQ(Decode(dir.File("clip.mp4")).frames, 60) << "a picture for every step";
   }
-  EXPECT_EQ(completions[0], steps[0].frame + 60) << "complete on the 61st frame";
-  EXPECT_EQ(ReelSceneExporter::RunningCount(), 0);
-  EXPECT_EQ(Roots(kStepped), -1);
-  EXPECT_EQ(Decode(dir.File("clip.mp4")).frames, 60) << "a picture for every step";
 }
 
 // A ReelSync that never becomes ready: nothing is filmed and nothing

@@ -22,6 +22,7 @@
 
 #include "engine/media/mp4_writer.h"
 #include "engine/media/wav_file.h"
+#include "bench/platform/joiner/ffmpeg_join.h"
 #include "engine/testing/test_files.h"
 #include "platform/joiner/video_joiner.h"
 
@@ -89,32 +90,10 @@ Inputs& Made() {
   return in;
 }
 
-// The same join as one ffmpeg run: the clips concatenated by stream copy,
-// each voice made stereo, padded and cut to its clip, the music looped and
-// cut under the first, summed, the segments one after another, encoded once.
+// The same join as one ffmpeg run.
 std::string FfmpegCommand(const Inputs& in, const std::string& out) {
-  const std::string list = in.dir.File("clips.txt");
-  {
-    std::ofstream f(list);
-    for (const auto& c : in.clips) f << "file '" << c.videoPath << "'\n";
-  }
-  std::string command = "ffmpeg -v error -y -f concat -safe 0 -i '" + list + "'";
-  for (const auto& c : in.clips) command += " -i '" + c.micPath + "'";
-  command += " -stream_loop -1 -i '" + in.clips[0].musicPath + "'";
-  const std::string d = std::to_string(in.seconds);
-  std::string graph;
-  for (int i = 1; i <= kClips; ++i) {
-    graph += "[" + std::to_string(i) + ":a]aresample=44100,aformat=sample_fmts=fltp:channel_layouts=stereo,apad,atrim=end=" +
-             d + "[v" + std::to_string(i) + "];";
-  }
-  graph += "[" + std::to_string(kClips + 1) + ":a]aformat=sample_fmts=fltp:channel_layouts=stereo,atrim=end=" + d + "[m];";
-  graph += "[v1][m]amix=inputs=2:duration=first:normalize=0[s1];";
-  graph += "[s1]";
-  for (int i = 2; i <= kClips; ++i) graph += "[v" + std::to_string(i) + "]";
-  graph += "concat=n=" + std::to_string(kClips) + ":v=0:a=1[a]";
-  command += " -filter_complex '" + graph + "' -map 0:v -map '[a]' -c:v copy -c:a aac -b:a 128k -ar 44100 -ac 2"
-             " -movflags +faststart '" + out + "'";
-  return command;
+  return bench::FfmpegJoinCommand(in.clips, std::vector<double>(in.clips.size(), in.seconds), in.dir.File("clips.txt"),
+                                  out);
 }
 
 double Median(std::vector<double> v) {
