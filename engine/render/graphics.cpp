@@ -32,6 +32,8 @@ struct Registry {
   Event<> afterCameras;
   Event<Camera*> afterCameraContent;
   RenderStats stats;
+  // The render phase's counts so far, and the last whole phase's.
+  RenderStats frameStats, lastFrameStats;
   std::uint64_t cameraStamp = 0;
   // Whether the screen holds the picture of the current state.
   bool inFrame = false;
@@ -229,7 +231,7 @@ CameraUniforms MakeCameraUniforms(const Matrix4x4& view, const Matrix4x4& projec
   return u;
 }
 
-void SetMaterialUniforms(Shader& shader, const Material& material, const PropertyValues* block) {
+void SetMaterialUniforms(Shader& shader, const Material& material, const PropertyValues* block, RenderStats& stats) {
   const auto& props = shader.properties();
   for (std::size_t i = 0; i < props.size(); ++i) {
     int loc = shader.PropertyLocation(static_cast<int>(i));
@@ -246,6 +248,7 @@ void SetMaterialUniforms(Shader& shader, const Material& material, const Propert
       } else {
         DefaultTexture(p.defaultTexture).Bind();
       }
+      ++stats.textureBinds;
       continue;
     }
     Vector4 v = e ? e->value : p.defaultValue;
@@ -254,20 +257,22 @@ void SetMaterialUniforms(Shader& shader, const Material& material, const Propert
     } else {
       glUniform1f(loc, v.x);
     }
+    ++stats.uniformUploads;
   }
   glActiveTexture(GL_TEXTURE0);
 }
 
-void SetCameraUniforms(Shader& shader, const CameraUniforms& u) {
+void SetCameraUniforms(Shader& shader, const CameraUniforms& u, RenderStats& stats) {
   const auto& b = shader.builtins();
-  if (b.view >= 0) glUniformMatrix4fv(b.view, 1, GL_FALSE, &u.view[0][0]);
-  if (b.projection >= 0) glUniformMatrix4fv(b.projection, 1, GL_FALSE, &u.projection[0][0]);
-  if (b.ambientSky >= 0) glUniform3fv(b.ambientSky, 1, &u.sky[0]);
-  if (b.ambientEquator >= 0) glUniform3fv(b.ambientEquator, 1, &u.equator[0]);
-  if (b.ambientGround >= 0) glUniform3fv(b.ambientGround, 1, &u.ground[0]);
-  if (b.lightCount >= 0) glUniform1i(b.lightCount, u.lightCount);
-  if (b.lightDir >= 0 && u.lightCount > 0) glUniform3fv(b.lightDir, u.lightCount, &u.lightDir[0][0]);
-  if (b.lightColor >= 0 && u.lightCount > 0) glUniform3fv(b.lightColor, u.lightCount, &u.lightColor[0][0]);
+  auto sent = [&stats](int location) { return location >= 0 && (++stats.uniformUploads, true); };
+  if (sent(b.view)) glUniformMatrix4fv(b.view, 1, GL_FALSE, &u.view[0][0]);
+  if (sent(b.projection)) glUniformMatrix4fv(b.projection, 1, GL_FALSE, &u.projection[0][0]);
+  if (sent(b.ambientSky)) glUniform3fv(b.ambientSky, 1, &u.sky[0]);
+  if (sent(b.ambientEquator)) glUniform3fv(b.ambientEquator, 1, &u.equator[0]);
+  if (sent(b.ambientGround)) glUniform3fv(b.ambientGround, 1, &u.ground[0]);
+  if (sent(b.lightCount)) glUniform1i(b.lightCount, u.lightCount);
+  if (u.lightCount > 0 && sent(b.lightDir)) glUniform3fv(b.lightDir, u.lightCount, &u.lightDir[0][0]);
+  if (u.lightCount > 0 && sent(b.lightColor)) glUniform3fv(b.lightColor, u.lightCount, &u.lightColor[0][0]);
   shader.cameraStamp = u.stamp;
 }
 
@@ -282,10 +287,10 @@ void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, c
     g_cache.material = nullptr;
     ++stats.programChanges;
   }
-  if (shader.cameraStamp != cam.stamp) SetCameraUniforms(shader, cam);
+  if (shader.cameraStamp != cam.stamp) SetCameraUniforms(shader, cam, stats);
   if (g_cache.material != &material || g_cache.materialVersion != material.version() || g_cache.values != block ||
       block) {
-    SetMaterialUniforms(shader, material, block);
+    SetMaterialUniforms(shader, material, block, stats);
     g_cache.material = &material;
     g_cache.materialVersion = material.version();
     g_cache.values = block;
@@ -295,12 +300,13 @@ void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, c
   float det = glm::determinant(glm::mat3(m3));
   ApplyState(material.renderState(), material.StencilReference(block), det < 0.0f, stats);
   const auto& b = shader.builtins();
-  if (b.model >= 0) glUniformMatrix4fv(b.model, 1, GL_FALSE, &model[0][0]);
+  if (b.model >= 0) glUniformMatrix4fv(b.model, 1, GL_FALSE, &model[0][0]), ++stats.uniformUploads;
   if (b.mvp >= 0) {
     Matrix4x4 mvp = cam.viewProjection * model;
     glUniformMatrix4fv(b.mvp, 1, GL_FALSE, &mvp[0][0]);
+    ++stats.uniformUploads;
   }
-  mesh.BindForDraw();
+  if (mesh.BindForDraw()) ++stats.meshUploads;
   mesh.DrawSubMesh(subMesh);
   ++stats.drawCalls;
 }
@@ -639,6 +645,11 @@ Event<Camera*>& AfterCameraContent() { return R().afterCameraContent; }
 void RenderSystem::RenderFrame() {
   Registry& r = R();
   r.frameDrawn = false;
+  r.frameStats = RenderStats();
+  struct Keep {
+    Registry& r;
+    ~Keep() { r.lastFrameStats = r.frameStats; }
+  } keep{r};
   if (!GlContext::Available()) return;
   r.beforeFrame.Invoke();
   DrawReadBackCameras();
@@ -672,6 +683,20 @@ std::vector<Camera*> RenderSystem::cameras() {
 const std::vector<Renderer*>& RenderSystem::renderers() { return R().renderers; }
 const std::vector<Light*>& RenderSystem::lights() { return R().lights; }
 const RenderStats& RenderSystem::lastCameraStats() { return R().stats; }
+const RenderStats& RenderSystem::lastFrameStats() { return R().lastFrameStats; }
+
+RenderStats& RenderStats::operator+=(const RenderStats& o) {
+  visibleRenderers += o.visibleRenderers;
+  culledRenderers += o.culledRenderers;
+  drawCalls += o.drawCalls;
+  programChanges += o.programChanges;
+  materialChanges += o.materialChanges;
+  stateChanges += o.stateChanges;
+  uniformUploads += o.uniformUploads;
+  textureBinds += o.textureBinds;
+  meshUploads += o.meshUploads;
+  return *this;
+}
 
 void RenderSystem::Register(Renderer* r) {
   if (r->slot_ >= 0) return;
@@ -718,6 +743,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
     R().stats = stats;
     return;
   }
+  struct Count {
+    RenderStats& stats;
+    ~Count() { R().frameStats += stats; }
+  } count{stats};
   camera.onPreRender.Invoke(&camera);
   BindTarget(target, tw, th);  // a listener may have bound something else
   glViewport(px, py, pw, ph);
@@ -785,6 +814,7 @@ void RenderSystem::DrawMeshNow(Mesh& mesh, const Matrix4x4& model, Material& mat
   CameraUniforms cam = MakeCameraUniforms(view, projection);
   RenderStats stats;
   Draw(mesh, subMesh, model, material, block && !block->isEmpty() ? &block->values() : nullptr, cam, stats);
+  R().frameStats += stats;
   glBindVertexArray(0);
   g_cache.Invalidate();
 }

@@ -24,13 +24,23 @@ class Camera;
 class Light;
 class Renderer;
 
+// What drawing asked of the driver.
 struct RenderStats {
   int visibleRenderers = 0;
   int culledRenderers = 0;
   int drawCalls = 0;
   int programChanges = 0;
   int materialChanges = 0;
+  // Draws that changed any fixed-function state (blend, depth, cull, stencil).
   int stateChanges = 0;
+  // Uniform values sent (one per glUniform call).
+  int uniformUploads = 0;
+  // Textures bound to units for a draw.
+  int textureBinds = 0;
+  // Meshes whose vertices and indices were sent to the GPU for a draw.
+  int meshUploads = 0;
+
+  RenderStats& operator+=(const RenderStats& o);
 };
 
 class RenderSystem {
@@ -101,6 +111,9 @@ class RenderSystem {
   static Image ReadScreen();
 
   static const RenderStats& lastCameraStats();
+  // Everything drawn during the last frame's render phase: its cameras, the
+  // UI overlays and any immediate drawing.
+  static const RenderStats& lastFrameStats();
 
   // Registration (renderers, cameras and lights do this themselves).
   static void Register(Renderer* r);

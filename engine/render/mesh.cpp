@@ -222,7 +222,7 @@ void Mesh::CombineMeshes(const std::vector<const Mesh*>& meshes) {
   SetTriangles(std::move(indices));
 }
 
-void Mesh::BindForDraw() {
+bool Mesh::BindForDraw() {
   GlContext::Require("Mesh::BindForDraw");
   if (context_ != GlContext::Current()) {
     vao_ = vbo_ = ebo_ = 0;
@@ -251,7 +251,7 @@ void Mesh::BindForDraw() {
   } else {
     glBindVertexArray(vao_);
   }
-  if (!dirty_) return;
+  if (!dirty_) return false;
   std::size_t n = vertices_.size();
   std::vector<GpuVertex> data(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -299,6 +299,7 @@ void Mesh::BindForDraw() {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices.data());
   }
   dirty_ = false;
+  return true;
 }
 
 void Mesh::DrawSubMesh(int subMesh) const {

@@ -68,8 +68,9 @@ class Mesh : public Object {
   // vertices has it. `meshes` must not hold this mesh.
   void CombineMeshes(const std::vector<const Mesh*>& meshes);
 
-  // Binds the vertex array for drawing, uploading what changed (needs a context).
-  void BindForDraw();
+  // Binds the vertex array for drawing, uploading what changed (needs a
+  // context); whether it uploaded.
+  bool BindForDraw();
   // Draws one sub-mesh of the bound vertex array.
   void DrawSubMesh(int subMesh) const;
 

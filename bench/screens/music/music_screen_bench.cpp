@@ -5,7 +5,9 @@
 // live preview. BM_PlayerFrame: one frame of the playback screen playing the
 // same scene, for comparison. "ms" is each frame's wall time with glFinish,
 // "cpu_ms" the main thread's processor time (the rest of the wall time is
-// spent waiting for this machine's software rasteriser).
+// spent waiting for this machine's software rasteriser); "draws", "uniforms"
+// and "uploads" what each frame asked of the driver (draw calls, uniform
+// values sent, meshes sent).
 // BM_MoodSwitch: a tap on another mood, or a slider step across a level,
 // and the frame that switches the music; "max_ms" is the dearest frame
 // ("max_cpu_ms" its main-thread processor time).
@@ -24,6 +26,7 @@
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "engine/core/scene.h"
+#include "engine/render/graphics.h"
 #include "engine/testing/cpu_time.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
@@ -75,10 +78,16 @@ double TimedFrame() {
 // Times every iteration's frame: "ms" and "cpu_ms" per frame.
 void MeasureFrames(benchmark::State& state) {
   double total = 0, cpu = 0;
+  engine::render::RenderStats asked;
   for (auto _ : state) {
     total += TimedFrame();
     cpu += g_frameCpuMs;
+    asked += engine::render::RenderSystem::lastFrameStats();
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["draws"] = asked.drawCalls / n;
+  state.counters["uniforms"] = asked.uniformUploads / n;
+  state.counters["uploads"] = asked.meshUploads / n;
   state.counters["ms"] = total / static_cast<double>(state.iterations());
   state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }

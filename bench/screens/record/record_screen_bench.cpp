@@ -8,7 +8,11 @@
 // the frame; "raster_ms" the rest of its wall time, spent waiting for this
 // machine's software rasteriser; "logic_ms" the main thread's processor time
 // up to the render phase (everything but drawing: input, the screen, the
-// stage, animators, tweens and tasks).
+// stage, animators, tweens and tasks). What the frame asks of the driver,
+// per frame: "draws", "programs" (program switches), "materials" (material
+// uniform sets), "states" (draws that change fixed-function state),
+// "uniforms" (values sent), "binds" (textures bound) and "uploads" (meshes
+// sent).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -77,6 +81,7 @@ void BM_RecordFrame(benchmark::State& state) {
   const engine::Connection hook =
       engine::render::RenderSystem::beforeFrame().Add([&] { renderStart = ThreadCpuMs(); });
   int frame = 0;
+  engine::render::RenderStats asked;
   for (auto _ : state) {
     const float t = static_cast<float>(++frame) / 60.0f;
     const engine::Vector2 d(std::cos(t) * 80.0f, std::sin(t) * 60.0f);
@@ -88,6 +93,7 @@ void BM_RecordFrame(benchmark::State& state) {
     engine::testing::RunFrames(1);
     glFinish();
     const double cpu = ThreadCpuMs() - c0;
+    asked += engine::render::RenderSystem::lastFrameStats();
     ours += cpu;
     logic += renderStart - frameStart;
     raster += Ms(Clock::now() - t0) - cpu;
@@ -98,6 +104,13 @@ void BM_RecordFrame(benchmark::State& state) {
   state.counters["ours_ms"] = ours / n;
   state.counters["raster_ms"] = raster / n;
   state.counters["logic_ms"] = logic / n;
+  state.counters["draws"] = asked.drawCalls / n;
+  state.counters["programs"] = asked.programChanges / n;
+  state.counters["materials"] = asked.materialChanges / n;
+  state.counters["states"] = asked.stateChanges / n;
+  state.counters["uniforms"] = asked.uniformUploads / n;
+  state.counters["binds"] = asked.textureBinds / n;
+  state.counters["uploads"] = asked.meshUploads / n;
   state.counters["characters"] = static_cast<double>(screen->GetSkitCanvas()->Characters()->children().size());
 }
 BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMillisecond)->Iterations(300);

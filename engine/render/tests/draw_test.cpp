@@ -402,6 +402,39 @@ TEST_F(DrawTest, TheScreenIsClearedToSkyBlueUnlessItsFirstCameraClearsAllOfIt) {
   }
 }
 
+// The frame's counts of what it asked of the driver: two quads of one
+// material switch program and material once, their meshes go to the GPU
+// once and again only when they change, and a frame that is not drawn asks
+// for nothing.
+TEST_F(DrawTest, TheFrameCountsWhatItAskedOfTheDriver) {
+  auto rt = RenderTexture::Create(32, 32);
+  AddOrthoCamera(rt);
+  auto material = Unlit(Color(1, 0, 0, 1));
+  auto changing = Quad(1.0f, 1.0f);
+  MeshRenderer* left = AddMesh(Quad(1.0f, 1.0f), material, {-2, 0, 0});
+  AddMesh(changing, material, {2, 0, 0});
+  engine::testing::RunFrames(1);
+  RenderStats first = RenderSystem::lastFrameStats();
+  EXPECT_EQ(first.drawCalls, 2);
+  EXPECT_EQ(first.programChanges, 1);
+  EXPECT_EQ(first.materialChanges, 1);
+  EXPECT_EQ(first.meshUploads, 2);
+  EXPECT_GE(first.uniformUploads, 3) << "the colour once, a matrix a draw";
+
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::lastFrameStats().drawCalls, 0) << "at rest nothing is drawn";
+
+  left->transform()->SetPosition({-3, 0, 0});
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::lastFrameStats().drawCalls, 2);
+  EXPECT_EQ(RenderSystem::lastFrameStats().meshUploads, 0) << "a moved mesh is not sent again";
+
+  changing->SetVertices({{1, -1, 0}, {1, 1, 0}, {3, 1, 0}, {3, -1, 0}});
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::lastFrameStats().meshUploads, 1) << "only the changed mesh is sent";
+  EXPECT_EQ(ReadPixel(*rt, 30, 16), Color32(255, 0, 0, 255)) << "and drawn as it is now";
+}
+
 TEST_F(DrawTest, AFrameThatWouldShowThePictureOnTheScreenIsNotDrawn) {
   engine::testing::RunFrames(1);
   EXPECT_TRUE(RenderSystem::frameDrawn()) << "the first frame draws";
