@@ -235,6 +235,7 @@ void DrawingController::FitImageToScreen() {
 
 void DrawingController::SetComposite(std::shared_ptr<Texture2D> texture) {
   _composite = std::move(texture);
+  _redraw = {0, 0, _width, _height};
   if (auto* plane = _compositePlane.Get()) {
     if (auto material = plane->sharedMaterial()) material->SetTexture("_MainTex", _composite);
   }
@@ -395,6 +396,29 @@ void DrawingController::MarkDirty(const engine::Vector2& world, float width) {
 
 void DrawingController::MarkAllDirty() { _dirty = {0, 0, _width, _height}; }
 
+DrawingController::DirtyRect DrawingController::DirtyRect::Union(const DirtyRect& o) const {
+  if (Empty()) return o;
+  if (o.Empty()) return *this;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+void DrawingController::ScissorToChanges() {
+  // Outside the live strokes' rectangle and what was replaced since, the
+  // target holds the composite as it stands: the camera draws only inside.
+  Camera* camera = _drawCamera.Get();
+  if (!camera) return;
+  const DirtyRect d = _dirty.Union(_redraw);
+  camera->SetScissorRect(engine::Rect(static_cast<float>(d.x0), static_cast<float>(d.y0),
+                                      static_cast<float>(std::max(0, d.x1 - d.x0)),
+                                      static_cast<float>(std::max(0, d.y1 - d.y0))));
+}
+
+void DrawingController::LateUpdate() {
+  if (!IsSetUp()) return;
+  ScissorToChanges();
+  _redraw = {};
+}
+
 void DrawingController::RasterizeSync(Camera& camera, Texture2D& texture) {
   engine::Log::Info("rasterize");
   texture.SetFilterMode(engine::render::FilterMode::Point);
@@ -404,6 +428,7 @@ void DrawingController::RasterizeSync(Camera& camera, Texture2D& texture) {
     // colour; the composite keeps it straight.
     if (!_dirty.Empty()) {
       const DirtyRect d = _dirty;
+      ScissorToChanges();
       camera.Render();
       RenderTexture::SetActive(camera.targetTexture().get());
       texture.ReadPixels(engine::Rect(static_cast<float>(d.x0), static_cast<float>(d.y0), static_cast<float>(d.x1 - d.x0),
@@ -411,7 +436,7 @@ void DrawingController::RasterizeSync(Camera& camera, Texture2D& texture) {
                          d.x0, d.y0);
       RenderTexture::SetActive(nullptr);
       Unpremultiply(texture.rawData(), _width, d.x0, d.y0, d.x1, d.y1);
-      texture.Apply(false);
+      texture.ApplyRegion(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
     }
     engine::Log::Info("captured");
     return;
@@ -466,6 +491,7 @@ void DrawingController::RasterizeAll(const std::function<void(Texture2D&, TrashT
 }
 
 void DrawingController::Reset() {
+  _redraw = _redraw.Union(_dirty);  // the live strokes go
   _dirty = {};
   _positions = {};
   for (auto& d : _lineDrawers) d->Clear();
@@ -505,6 +531,7 @@ void DrawingController::Apply(const std::shared_ptr<void>& data) {
   const auto& loaded = *static_cast<const LoadedSnapShot*>(data.get());
   _composite->SetPixels32(*loaded.color);
   _composite->Apply(false);
+  _redraw = {0, 0, _width, _height};
   Reset();
   if (loaded.picker && _hasMaterial) {
     auto t = _texPool->Pop();

@@ -181,6 +181,7 @@ class DrawingController : public engine::Component, public IDrawingTouchActionDe
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -234,7 +235,15 @@ class DrawingController : public engine::Component, public IDrawingTouchActionDe
   struct DirtyRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
-  } _dirty;
+    DirtyRect Union(const DirtyRect& o) const;
+  };
+  // What the live strokes and fills may have changed since the last bake.
+  DirtyRect _dirty;
+  // What else the drawing camera must draw again at its next rendering:
+  // the composite replaced, live strokes taken away.
+  DirtyRect _redraw;
+  // Limits the drawing camera to what changed since its last rendering.
+  void ScissorToChanges();
 };
 
 }  // namespace DrawSystem

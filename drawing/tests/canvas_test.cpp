@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/testing/render_fixture.h"
 #include "engine/tasks/thread_pool.h"
 #include "engine/ui/canvas.h"
@@ -84,6 +85,12 @@ class CanvasTest : public engine::render::testing::RenderTest {
     canvas->OnAddPosition(World(x, y));
     canvas->OnFinishShape(FinishShapeCondition::STOP);
   }
+  // A fill tap on canvas pixel (x, y).
+  void FillAt(int x, int y) {
+    canvas->SetCurrentTool(DrawingController::Tool::FILL);
+    const engine::Vector2 at = ScreenOver(x, y);
+    canvas->OnFloodFill(Vector3(at.x, at.y, 0));
+  }
 
   bool withMaterial = false;
   std::unique_ptr<Cartoons::testing::TempDataFolder> folder;
@@ -155,6 +162,64 @@ TEST_F(CanvasTest, AStrokeAFillInsideItAndTheirUndos) {
   engine::testing::RunFrames(1);
   EXPECT_EQ(canvas->undoStack()->OpCount(), 0);
   EXPECT_EQ(canvas->CurrentTool(), DrawingController::Tool::PAINT);
+}
+
+// The drawing camera draws again only what changed: after every frame the
+// canvas shows exactly what drawing all of it shows.
+TEST_F(CanvasTest, EachFrameShowsWhatDrawingTheWholeCanvasShows) {
+  Setup();
+  auto* camera = canvas->GetComponent<engine::render::Camera>();
+  int frame = 0;
+  auto expectWhole = [&](const char* step) {
+    engine::testing::RunFrames(1);
+    ++frame;
+    auto read = [&] {
+      Texture2D t(W, H);
+      engine::render::RenderTexture::SetActive(canvas->renderTexture().get());
+      t.ReadPixels(engine::Rect(0, 0, W, H), 0, 0);
+      engine::render::RenderTexture::SetActive(nullptr);
+      return t.GetPixels32();
+    };
+    const std::vector<Color32> shown = read();
+    const auto limit = camera->scissorRect();
+    camera->SetScissorRect(std::nullopt);
+    camera->Render();
+    camera->SetScissorRect(limit);
+    const std::vector<Color32> whole = read();
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] == whole[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0) << step << ", frame " << frame;
+  };
+  canvas->_lineWidth = 2.0f;
+  canvas->SetCurrentColor(Color(0, 0.5f, 1, 1));
+  for (int i = 0; i < 6; ++i) {  // a stroke that grows frame by frame
+    canvas->OnAddPosition(World(20 + 8 * i, 20 + 3 * i));
+    expectWhole("a live stroke");
+  }
+  canvas->OnFinishShape(FinishShapeCondition::STOP);
+  expectWhole("the stroke ended");
+  for (int i = 0; i < 5; ++i) {  // past a snapshot
+    Dot(100 + 10 * i, 70);
+    expectWhole("a dot");
+  }
+  Ring(110, 35, 4.0f, Color(1, 0, 0, 1));
+  FillAt(110, 35);
+  expectWhole("a fill");
+  canvas->OnAddPosition(World(30, 70));  // a stroke dropped by a quick pinch
+  expectWhole("a stroke begun");
+  canvas->OnAddPosition(World(50, 75));
+  canvas->OnFinishShape(FinishShapeCondition::TRANSITION);
+  expectWhole("the stroke dropped");
+  engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(10));
+  for (const char* step : {"an undo", "an undo back past the snapshot", "a third undo"}) {
+    canvas->Undo();
+    expectWhole(step);
+  }
+  canvas->SetCurrentTool(DrawingController::Tool::ERASER);
+  canvas->_eraserLineWidth = 3.0f;
+  canvas->OnAddPosition(World(20, 20));
+  canvas->OnAddPosition(World(40, 28));
+  expectWhole("an eraser stroke");
 }
 
 TEST_F(CanvasTest, DoneHandsOverTheCompositeWhitenedOnce) {
@@ -298,9 +363,7 @@ TEST_F(PickerCanvasTest, EveryPixelKeepsItsPenAcrossSnapshotsAFillUndoAndAReload
   expectPens("a stroke after the snapshot");
 
   Ring(115, 45, 5.0f, Color(1, 0.5f, 0, 1));
-  canvas->SetCurrentTool(DrawingController::Tool::FILL);
-  const engine::Vector2 inside = ScreenOver(115, 45);
-  canvas->OnFloodFill(Vector3(inside.x, inside.y, 0));
+  FillAt(115, 45);
   expectPens("fill");
   EXPECT_EQ(PenAt(115, 45), DrawingController::SOLID_INDEX);
   engine::testing::RunFrames(1);

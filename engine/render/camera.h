@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -61,6 +62,12 @@ class Camera : public Component {
   // Cameras render in increasing depth (those with a target texture first).
   float depth() const { return depth_; }
   void SetDepth(float d) { depth_ = d; }
+
+  // Limits what the camera clears and draws to these pixels of its target
+  // (y up); the rest of the target keeps what it holds. An empty rectangle
+  // draws nothing. Unset, as at the start: the whole viewport.
+  const std::optional<Rect>& scissorRect() const { return scissor_; }
+  void SetScissorRect(std::optional<Rect> r) { scissor_ = r; }
 
   // Renders now, whether or not the camera is enabled. Needs a context.
   void Render();
@@ -117,6 +124,7 @@ class Camera : public Component {
   Color background_{0.19f, 0.30f, 0.47f, 0.0f};
   int cullingMask_ = -1;
   float depth_ = 0.0f;
+  std::optional<Rect> scissor_;
 };
 
 // Frustum planes of a projection-times-view matrix, in the camera's order.

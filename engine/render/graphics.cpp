@@ -739,6 +739,12 @@ void RenderSystem::RenderCamera(Camera& camera) {
   // The viewport keeps its full size; the scissor clips it to the target.
   int sx0 = std::clamp(px, 0, tw), sy0 = std::clamp(py, 0, th);
   int sx1 = std::clamp(px + pw, 0, tw), sy1 = std::clamp(py + ph, 0, th);
+  if (const auto& limit = camera.scissorRect()) {
+    sx0 = std::max(sx0, static_cast<int>(std::lround(limit->x)));
+    sy0 = std::max(sy0, static_cast<int>(std::lround(limit->y)));
+    sx1 = std::min(sx1, static_cast<int>(std::lround(limit->x + limit->width)));
+    sy1 = std::min(sy1, static_cast<int>(std::lround(limit->y + limit->height)));
+  }
   if (pw <= 0 || ph <= 0 || sx1 <= sx0 || sy1 <= sy0) {
     R().stats = stats;
     return;

@@ -96,6 +96,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain,
 Texture2D::Texture2D(const Texture2D& other) : Texture(other), format_(other.format_), mips_(other.mips_) {}
 
 void Texture2D::Allocate(bool mipChain) {
+  wholePending_ = true;
   int levels = 1;
   if (mipChain) {
     int side = std::max(width_, height_);
@@ -212,6 +213,20 @@ void Texture2D::RebuildMips() {
 
 void Texture2D::Apply(bool updateMipmaps) {
   if (updateMipmaps && mips_.size() > 1) RebuildMips();
+  wholePending_ = true;
+  MarkDirty();
+}
+
+void Texture2D::ApplyRegion(int x, int y, int w, int h) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
+  if (x1 <= x0 || y1 <= y0) return;
+  if (mips_.size() > 1) return Apply(true);
+  if (region_.Empty()) {
+    region_ = {x0, y0, x1, y1};
+  } else {
+    region_ = {std::min(region_.x0, x0), std::min(region_.y0, y0), std::max(region_.x1, x1), std::max(region_.y1, y1)};
+  }
   MarkDirty();
 }
 
@@ -230,12 +245,26 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
 unsigned Texture2D::Bind() {
   GlContext::Require("Texture2D::Bind");
   if (texture_ && context_ != GlContext::Current()) texture_ = 0;  // made in a context that is gone
+  bool dirtyAll = false;  // no GPU copy yet
   if (!texture_) {
     glGenTextures(1, &texture_);
     context_ = GlContext::Current();
     dirty_ = samplerDirty_ = true;
+    dirtyAll = true;
   }
   glBindTexture(GL_TEXTURE_2D, texture_);
+  if (dirty_ && !dirtyAll && !wholePending_ && !region_.Empty()) {
+    GLenum fmt = format_ == TextureFormat::RGBA32 ? GL_RGBA : format_ == TextureFormat::RGB24 ? GL_RGB : GL_RED;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+    const std::uint8_t* first =
+        mips_[0].data() + (static_cast<std::size_t>(region_.y0) * width_ + region_.x0) * bytesPerPixel();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, region_.x0, region_.y0, region_.x1 - region_.x0, region_.y1 - region_.y0, fmt,
+                    GL_UNSIGNED_BYTE, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    dirty_ = false;
+    region_ = {};
+  }
   if (dirty_) {
     GLint internal = format_ == TextureFormat::RGBA32 ? GL_RGBA8 : format_ == TextureFormat::RGB24 ? GL_RGB8 : GL_R8;
     GLenum fmt = format_ == TextureFormat::RGBA32 ? GL_RGBA : format_ == TextureFormat::RGB24 ? GL_RGB : GL_RED;
@@ -251,6 +280,8 @@ unsigned Texture2D::Bind() {
       glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
     dirty_ = false;
+    wholePending_ = false;
+    region_ = {};
     samplerDirty_ = true;
   }
   if (samplerDirty_) ApplySampler(mips_.size() > 1);
@@ -296,12 +327,21 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool recalc
     Log::Warning("ReadPixels: the rectangle lies outside the source or the texture; nothing read");
     return;
   }
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(sx, sy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   auto& data = LevelMut(0);
   int bpp = bytesPerPixel();
+  if (format_ == TextureFormat::RGBA32) {
+    // Straight into the pixels, row by row at this texture's stride.
+    glPixelStorei(GL_PACK_ROW_LENGTH, width_);
+    glReadPixels(sx, sy, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                 data.data() + (static_cast<std::size_t>(destY) * width_ + destX) * 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (recalculateMipMaps && mips_.size() > 1) RebuildMips();
+    return;
+  }
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  glReadPixels(sx, sy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(y) * w * 4;
     std::uint8_t* dst = data.data() + (static_cast<std::size_t>(destY + y) * width_ + destX) * bpp;

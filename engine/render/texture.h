@@ -95,6 +95,12 @@ class Texture2D : public Texture {
   // Sends the pixels to the GPU on next use; with updateMipmaps, first
   // recomputes every smaller level from level 0 (box filter).
   void Apply(bool updateMipmaps = true);
+  // For pixels changed in place since the texture was last sent, all of
+  // them inside [x, x + w) x [y, y + h) of level 0 (with the rectangles of
+  // earlier calls): only that rectangle is sent on next use. The whole
+  // texture goes instead when it was never sent, Apply was called since,
+  // or it has a mip chain.
+  void ApplyRegion(int x, int y, int w, int h);
   // Changes size (and format); the pixels become transparent black.
   void Reinitialize(int width, int height, TextureFormat format, bool mipChain);
   void Reinitialize(int width, int height) { Reinitialize(width, height, format_, mips_.size() > 1); }
@@ -130,6 +136,13 @@ class Texture2D : public Texture {
   TextureFormat format_;
   std::vector<std::vector<std::uint8_t>> mips_;
   bool dirty_ = true;
+  // Apply was called since the pixels were last sent.
+  bool wholePending_ = true;
+  // What ApplyRegion asked to send.
+  struct Region {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  } region_;
 };
 
 enum class RenderTextureFormat { ARGB32 };

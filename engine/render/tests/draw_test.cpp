@@ -259,7 +259,72 @@ TEST_F(DrawTest, ReadPixelsIntoFormatsAndOffsets) {
   rgba.ReadPixels(Rect(14, 14, 4, 4), 0, 0);
   EXPECT_EQ(rgba.GetPixel32(1, 1), Color32(20, 40, 60, 80));
   EXPECT_EQ(rgba.GetPixel32(2, 2), Color32(0, 0, 0, 0));
+  // Into the middle of a wider picture: its rows, and nothing beside them.
+  Texture2D wide(10, 6);
+  wide.ReadPixels(Rect(3, 3, 4, 2), 5, 1);
+  EXPECT_EQ(wide.GetPixel32(5, 1), Color32(20, 40, 60, 80));
+  EXPECT_EQ(wide.GetPixel32(8, 2), Color32(20, 40, 60, 80));
+  EXPECT_EQ(wide.GetPixel32(9, 1), Color32(0, 0, 0, 0));
+  EXPECT_EQ(wide.GetPixel32(4, 1), Color32(0, 0, 0, 0));
+  EXPECT_EQ(wide.GetPixel32(5, 3), Color32(0, 0, 0, 0));
   RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(DrawTest, AScissoredCameraDrawsOnlyInsideAndKeepsTheRest) {
+  auto rt = RenderTexture::Create(32, 32);
+  Camera* cam = AddOrthoCamera(rt);
+  cam->SetBackgroundColor(Color32(0, 0, 255, 255));
+  cam->Render();  // all blue
+  AddMesh(Quad(5, 5), Unlit(Color32(255, 0, 0, 255)), {0, 0, 0});
+  cam->SetScissorRect(Rect(4, 6, 8, 10));
+  cam->SetBackgroundColor(Color32(0, 255, 0, 255));
+  cam->Render();
+  EXPECT_EQ(ReadPixel(*rt, 4, 6), Color32(255, 0, 0, 255));    // inside: cleared and drawn
+  EXPECT_EQ(ReadPixel(*rt, 11, 15), Color32(255, 0, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 12, 10), Color32(0, 0, 255, 255));  // outside: as it was
+  EXPECT_EQ(ReadPixel(*rt, 8, 16), Color32(0, 0, 255, 255));
+  EXPECT_EQ(ReadPixel(*rt, 3, 10), Color32(0, 0, 255, 255));
+  cam->SetScissorRect(Rect(10, 10, 0, 0));  // empty: nothing at all
+  cam->SetBackgroundColor(Color32(255, 255, 255, 255));
+  cam->Render();
+  EXPECT_EQ(ReadPixel(*rt, 10, 10), Color32(255, 0, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 20, 20), Color32(0, 0, 255, 255));
+  cam->SetScissorRect(std::nullopt);
+  cam->Render();
+  EXPECT_EQ(ReadPixel(*rt, 20, 20), Color32(255, 0, 0, 255));
+}
+
+TEST_F(DrawTest, ARegionAppliedSendsOnlyItsPixels) {
+  auto rt = RenderTexture::Create(16, 16);
+  AddOrthoCamera(rt);
+  auto tex = Texture2D::Create(16, 16);
+  tex->SetFilterMode(FilterMode::Point);
+  auto fill = [&](Color32 c) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) tex->SetPixel(x, y, c);
+  };
+  fill(Color32(255, 0, 0, 255));
+  tex->ApplyRegion(0, 0, 1, 1);  // never sent yet: all of it goes
+  auto mat = Unlit(Color::White());
+  mat->SetMainTexture(tex);
+  AddMesh(Quad(5, 5), mat, {0, 0, 0});  // covers the whole target, texel for pixel
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 12, 12), Color32(255, 0, 0, 255));
+
+  fill(Color32(0, 255, 0, 255));
+  tex->ApplyRegion(2, 3, 5, 4);
+  tex->ApplyRegion(9, 9, 2, 2);  // two regions: their union goes
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 2, 3), Color32(0, 255, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 10, 10), Color32(0, 255, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 1, 3), Color32(255, 0, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 11, 11), Color32(255, 0, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 14, 2), Color32(255, 0, 0, 255));
+
+  tex->Apply(false);  // a whole change after a region: everything
+  tex->ApplyRegion(0, 0, 1, 1);
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 14, 2), Color32(0, 255, 0, 255));
 }
 
 TEST_F(DrawTest, PointAndBilinearFiltering) {
