@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <string_view>
@@ -69,6 +71,13 @@ inline int RunProgram(const std::filesystem::path& root, const std::vector<std::
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the log of the run under `root` holds `line` so far.
+inline bool LogHolds(const std::filesystem::path& root, const std::string& line) {
+  std::ifstream in(root / "run.log", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return all.find(line) != std::string::npos;
 }
 
 // Polls `seen` every few milliseconds until it holds or the process `pid`

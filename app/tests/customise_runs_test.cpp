@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::testing::ReadBytes;
+using Skitmaster::testing::LogHolds;
 using Skitmaster::testing::RunAndKillWhen;
 using Skitmaster::testing::RunProgram;
 
@@ -35,11 +36,6 @@ std::string Log(const fs::path& root, const char* name = "run.log") {
   const auto bytes = ReadBytes((root / name).string());
   const std::string all(bytes.begin(), bytes.end());
   return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
-}
-
-bool LogHolds(const fs::path& root, const std::string& line) {
-  const auto bytes = ReadBytes((root / "run.log").string());
-  return std::string(bytes.begin(), bytes.end()).find(line) != std::string::npos;
 }
 
 std::size_t FilesIn(const fs::path& folder) {

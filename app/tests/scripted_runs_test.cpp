@@ -4,11 +4,8 @@
 // killed at any moment of a take leaves, after the next start, a scene that
 // is either unrecorded or holds one whole take.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,8 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::testing::ReadBytes;
+using Skitmaster::testing::LogHolds;
+using Skitmaster::testing::RunAndKillWhen;
 using Skitmaster::testing::RunProgram;
-using Skitmaster::testing::StartProgram;
 
 std::string ReadLog(const fs::path& root) {
   const auto bytes = ReadBytes((root / "run.log").string());
@@ -50,18 +48,6 @@ std::vector<std::vector<std::uint8_t>> Contents(const fs::path& folder) {
   return out;
 }
 
-
-// Waits until the log of the run under `root` holds `line`, or the process
-// ends; whether it is there.
-bool AwaitLine(const fs::path& root, pid_t pid, const std::string& line) {
-  for (;;) {
-    const auto bytes = ReadBytes((root / "run.log").string());
-    if (std::string(bytes.begin(), bytes.end()).find(line) != std::string::npos) return true;
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 // What a scene of a take folder's rows and files says, after a start-up.
 struct SceneTake {
@@ -227,15 +213,8 @@ TEST_F(ScriptedRuns, AKillAtAnyMomentOfATakeLeavesNoHalfTakeAfterTheNextStart) {
   std::vector<bool> killed(kMoments, false);
   std::vector<int> restarted(kMoments, -1);
   auto trial = [&](std::size_t i) {
-    const pid_t pid = StartProgram(roots[i], {"--scene", "Animation", "--frames", "900", "--input", script, "--mic", mic});
-    if (AwaitLine(roots[i], pid, moments[i].line)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(moments[i].delayMs));
-      killed[i] = ::kill(pid, SIGKILL) == 0;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    killed[i] = killed[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    fs::rename(roots[i] / "run.log", roots[i] / "killed.log");
+    killed[i] = RunAndKillWhen(roots[i], {"--scene", "Animation", "--frames", "900", "--input", script, "--mic", mic},
+                               [&] { return LogHolds(roots[i], moments[i].line); }, moments[i].delayMs);
     // The next start, which sweeps what a take left, opening a screen that
     // keeps every cartoon (the main menu would remove a cartoon without a
     // recorded scene, and with it what its take left).
@@ -362,15 +341,8 @@ TEST_F(ScriptedRuns, AKillBeforeADrawnCharacterIsFinishedLeavesNothingOfItAfterT
   std::vector<bool> killed(kMoments, false);
   std::vector<int> restarted(kMoments, -1);
   auto trial = [&](std::size_t i) {
-    const pid_t pid = StartProgram(roots[i], drawArgs);
-    if (AwaitLine(roots[i], pid, moments[i].line)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(moments[i].delayMs));
-      killed[i] = ::kill(pid, SIGKILL) == 0;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    killed[i] = killed[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    fs::rename(roots[i] / "run.log", roots[i] / "killed.log");
+    killed[i] = RunAndKillWhen(roots[i], drawArgs, [&] { return LogHolds(roots[i], moments[i].line); },
+                               moments[i].delayMs);
     restarted[i] = RunProgram(roots[i], {"--scene", "CharacterSelect", "--frames", "120"});
   };
   std::vector<std::thread> running;

@@ -196,6 +196,40 @@ TEST_F(StartupSequenceTest, AFailedUnguardedStepStopsStartUpWithAQuitAlert) {
   }
 }
 
+// A catalog cut short is a damaged install: the child is told so, as when
+// the built-in resources are missing, and start-up stops there instead of
+// opening an empty menu; with a whole catalog the next start is a good one.
+TEST_F(StartupSequenceTest, ACutCatalogIsReportedAsADamagedInstallAndTheNextGoodStartWorks) {
+  windowed = true;
+  UseResourcesWithout({});
+  const std::filesystem::path catalog = ResourcesFolder() / "AssetCatalog.prefab";
+  std::filesystem::resize_file(catalog, std::filesystem::file_size(catalog) / 2);
+  {
+    LogCapture log;
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return !dialogs->shown.empty(); }, 300));
+    RunFrames(30);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "The content catalog 'AssetCatalog' cannot be read"));
+    EXPECT_FALSE(AppScreensManager::IsAppInitialized());
+    EXPECT_TRUE(InScreen(EScreens::AppStart));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].title, GlobalController::INSTALL_ERROR_TITLE);
+    EXPECT_EQ(dialogs->shown[0].message, GlobalController::INSTALL_ERROR_MESSAGE);
+    EXPECT_EQ(dialogs->shown[0].buttons, std::vector<std::string>{"QUIT"});
+    dialogs->Click(0);
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(ExitCode(), GlobalController::STARTUP_FAILED_EXIT_CODE);
+    Shutdown();
+  }
+
+  UseBuiltContent();
+  dialogs->shown.clear();
+  Boot();
+  ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
+  EXPECT_TRUE(dialogs->shown.empty());
+  EXPECT_GT(Cartoons::DB::Connection().Table<Cartoons::Character>().Count(), 0);
+}
+
 // A failure inside the block after the merge skips the rest of the block
 // (the launch count, the launch events, the tween set-up) and the app
 // still opens the main menu.

@@ -211,11 +211,13 @@ FrameTask AssetCatalog::LoadAndMergeCatalog(engine::Component* runner, SQLite::S
   auto object = engine::Resources::Load<engine::SceneObject>(CATALOG_RESOURCE);
   auto* catalog = object ? object->GetComponent<AssetCatalog>() : nullptr;
   if (!catalog) {
-    // Without it no stock content is merged; start-up goes on with the rows
-    // that earlier starts wrote.
+    // The catalog ships with the app: without it the install is damaged,
+    // and the app cannot offer its stock content.
     Log::Error(std::string("The content catalog '") + CATALOG_RESOURCE + "' cannot be read: " +
                (object ? "it has no AssetCatalog component" : "it is missing or damaged") +
                "; the stock content is not updated");
+    throw UnreadableCatalogException(std::string("the content catalog '") + CATALOG_RESOURCE +
+                                     "' is missing or damaged");
   } else {
     Log::Info("Got catalog with " + std::to_string(catalog->_backgrounds.size()) + " backgrounds, " +
               std::to_string(catalog->_characters.size()) + " characters.");

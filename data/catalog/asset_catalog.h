@@ -57,6 +57,8 @@ class AssetCatalog : public engine::Component {
   // Receives the start-up trace events ("startup", event); may be empty.
   static std::function<void(std::string_view trace, std::string_view event)> s_trace;
 
+  // Fails with UnreadableCatalogException, after logging why, when the
+  // built-in catalog is missing or damaged.
   static engine::FrameTask LoadAndMergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection);
   static engine::FrameTask MergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection,
                                         const AssetCatalog& catalog);
@@ -80,6 +82,12 @@ class AssetCatalog : public engine::Component {
 
   // "#RRGGBB" or "#RRGGBBAA": each channel clamped to 0..1, times 255, truncated.
   static std::string ColorToHex(const engine::Color& color, bool includeAlpha);
+};
+
+// The built-in catalog is missing or cannot be read: the install is damaged.
+class UnreadableCatalogException : public engine::IOException {
+ public:
+  using engine::IOException::IOException;
 };
 
 // A cartoon names content that the database lacks.

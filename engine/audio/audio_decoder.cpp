@@ -71,6 +71,9 @@ DecodedAudio DecodeAudioFile(const std::string& path, int channels, int frequenc
     for (;;) {
       int r = avcodec_receive_frame(decoder.get(), frame.get());
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+      // A damaged packet (the last one of a file cut short, say) loses its
+      // few samples; the ones before it stay.
+      if (r == AVERROR_INVALIDDATA) return;
       if (r < 0) throw fail(media::AvErrorText(r));
       convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
       av_frame_unref(frame.get());

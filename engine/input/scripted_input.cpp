@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/core/exception.h"
@@ -33,11 +34,26 @@ bool ToLong(const std::string& s, long long& out) {
 }
 
 // A token as messages show it: long ones are cut, so that a damaged script
-// cannot flood the terminal.
+// cannot flood the terminal, and control bytes (a NUL, say) are written as
+// \xNN, so that the message is whole and readable wherever it is printed.
 std::string Shown(const std::string& token) {
   constexpr std::size_t kMax = 40;
-  if (token.size() <= kMax) return token;
-  return token.substr(0, kMax) + "... (" + std::to_string(token.size()) + " characters)";
+  auto escaped = [](std::string_view part) {
+    std::string out;
+    for (unsigned char c : part) {
+      if (c < 0x20 || c == 0x7f) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xf];
+      } else {
+        out += static_cast<char>(c);
+      }
+    }
+    return out;
+  };
+  if (token.size() <= kMax) return escaped(token);
+  return escaped(std::string_view(token).substr(0, kMax)) + "... (" + std::to_string(token.size()) + " characters)";
 }
 
 KeyCode KeyByName(const std::string& name) {

@@ -118,6 +118,7 @@ void ReelPlatformCapture::StartCapturing(const std::string& path, FramerateLock 
   _nextCapture = engine::Time::time();
   _offscreen = framerateLock == FramerateLock::Offscreen;
   _everyPicture = false;
+  _frameFailed = false;
   _inProgress = true;
 }
 
@@ -141,7 +142,7 @@ void ReelPlatformCapture::CaptureFrame(unsigned textureID, int repeats) {
 }
 
 bool ReelPlatformCapture::WantsFrame() const {
-  return _inProgress && (_everyPicture || engine::Time::time() > _nextCapture);
+  return _inProgress && !_frameFailed && (_everyPicture || engine::Time::time() > _nextCapture);
 }
 
 void ReelPlatformCapture::OnCameraRendered(engine::render::Camera* camera) {
@@ -166,8 +167,11 @@ void ReelPlatformCapture::OnCameraRendered(engine::render::Camera* camera) {
     }
     CaptureFrame(target->Bind(), due);
   } catch (const std::exception& e) {
+    // The video cannot be whole now: one report is enough, and no more
+    // pictures are asked for until the next start.
     engine::Log::Exception(e);
     _exception = std::current_exception();
+    _frameFailed = true;
   }
 }
 

@@ -128,8 +128,8 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
 
   bool inProgress() const { return _inProgress; }
   // Whether the camera's next picture is one to hand over: the capture
-  // runs and 1 / frame rate seconds of frame time have gone by (or, when
-  // set, every picture).
+  // runs, no picture of it has failed, and 1 / frame rate seconds of frame
+  // time have gone by (or, when set, every picture).
   bool WantsFrame() const;
   // Hands over every picture the camera renders, until the next start: a
   // frame-stepped film, in which each picture is one step of the clip.
@@ -148,6 +148,7 @@ class ReelPlatformCapture : public engine::Component, public ICapture {
   std::shared_ptr<Reelcatch::CaptureOptions> _captureOptions;
   std::exception_ptr _exception;
   bool _inProgress = false;
+  bool _frameFailed = false;  // a picture failed since the start
   bool _offscreen = false;  // the lock of the running capture
   bool _everyPicture = false;
   double _nextCapture = 0.0;

@@ -126,9 +126,13 @@ engine::FrameTask AppStartController::OnStateFlowEnterState(std::string /*previo
   co_await AppScreensManager::PreScreenEnterCoroutine(this);
 
   bool initialized = false;
+  bool damagedInstall = false;
   try {
     co_await InitializeApplication(this);
     initialized = true;
+  } catch (const Cartoons::UnreadableCatalogException& e) {
+    engine::Log::Exception(e);
+    damagedInstall = true;
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
   } catch (...) {
@@ -137,7 +141,8 @@ engine::FrameTask AppStartController::OnStateFlowEnterState(std::string /*previo
   if (!initialized) {
     // The app stays on the start screen, not initialised; the child is told
     // instead of watching a frozen intro.
-    ShowStartupError();
+    if (damagedInstall) GlobalController::ShowInstallError();
+    else ShowStartupError();
     co_return;
   }
 

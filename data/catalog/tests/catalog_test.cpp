@@ -290,22 +290,29 @@ TEST_F(CatalogMerge, WithoutGenresTheMergeCommitsInItsFirstStep) {
   EXPECT_EQ(conn().Table<Character>().Count(), 3);
 }
 
-TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndLogsWhenItCannot) {
+TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndRefusesOneItCannotRead) {
+  // Whether the merge refused the catalog as unreadable.
   auto run = [&] {
-    bool done = false;
-    auto task = [](Runner* r, bool* done) -> engine::FrameTask {
-      co_await AssetCatalog::LoadAndMergeCatalog(r, DB::Connection());
+    bool done = false, refused = false;
+    auto task = [](Runner* r, bool* done, bool* refused) -> engine::FrameTask {
+      try {
+        auto merge = AssetCatalog::LoadAndMergeCatalog(r, DB::Connection());
+        co_await std::move(merge);
+      } catch (const UnreadableCatalogException&) {
+        *refused = true;
+      }
       *done = true;
     };
-    runner_->StartTask(task(runner_, &done));
-    ASSERT_TRUE(RunUntilDone([&] { return done; }));
+    runner_->StartTask(task(runner_, &done, &refused));
+    EXPECT_TRUE(RunUntilDone([&] { return done; }));
+    return refused;
   };
   const std::string whole =
       "prefab: 1\nroot:\n  name: AssetCatalog\n  components:\n    - type: AssetCatalog\n"
       "      playsets:\n        - {name: CUSTOM, uiSortKey: 0}\n"
       "      characters:\n        - {bundleName: character/robo, humanReadableName_en: Robo, playsetName: CUSTOM}\n"
       "      backgrounds: []\n      music: []\n      genreBundleNames: []\n";
-  // A missing, empty or cut catalog merges nothing and says so; cut in
+  // A missing, empty or cut catalog merges nothing, says so and fails; cut in
   // half, it still parses, and lacks the lists after the cut.
   const std::string cutInHalf = whole.substr(0, whole.size() / 2);
   ASSERT_EQ(cutInHalf.find("backgrounds"), std::string::npos);
@@ -313,7 +320,7 @@ TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndLogsWhenItCannot) {
                            cutInHalf.c_str()}) {
     if (text) std::ofstream(folder_.root() / "res" / "AssetCatalog.prefab") << text;
     engine::testing::LogCapture missing;
-    run();
+    EXPECT_TRUE(run()) << (text ? text : "none");
     EXPECT_TRUE(missing.Contains(LogType::Error, "The content catalog 'AssetCatalog' cannot be read")) << (text ? text : "none");
     if (text == cutInHalf.c_str()) {
       EXPECT_TRUE(missing.Contains(LogType::Error, "the catalog has no 'backgrounds' list: it is cut short or damaged"));
@@ -324,7 +331,7 @@ TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndLogsWhenItCannot) {
 
   std::ofstream(folder_.root() / "res" / "AssetCatalog.prefab") << whole;
   engine::testing::LogCapture log;
-  run();
+  EXPECT_FALSE(run());
   EXPECT_TRUE(log.Contains(LogType::Info, "Got catalog with 0 backgrounds, 1 characters."));
   EXPECT_TRUE(StockCharacter("character/robo"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/microphone.h"
 #include "engine/core/exception.h"
@@ -68,6 +70,28 @@ TEST_F(MicrophoneTest, AMissingVoiceFileRecordsSilenceWithAnError) {
   EXPECT_GT(Microphone::GetPosition(""), 0);
   EXPECT_TRUE(log.Contains(LogType::Error, "gone.wav"));
   Microphone::End("");
+}
+
+// A voice file cut short (a copy that stopped half-way) gives the samples
+// that are there, then silence; the next whole file plays in full.
+TEST_F(MicrophoneTest, AVoiceFileCutInHalfRecordsItsReadablePart) {
+  const std::string cut = dir_.File("cut.wav");
+  std::filesystem::copy_file(dir_.File("voice.wav"), cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2 + 1);  // mid-sample too
+  Microphone::UseScriptedSource(cut);
+  auto clip = Microphone::Start("", false, 2, 44100);
+  RunFrames(75);
+  Microphone::End("");
+  auto data = clip->GetData();
+  // The header is 44 bytes: about 22,000 of the 44,100 samples remain.
+  for (int i = 0; i < 21000; i += 997) ASSERT_EQ(data[i], voice_[i] / 32768.0f) << i;
+  EXPECT_EQ(data[30000], 0.0f);
+
+  Microphone::UseScriptedSource(dir_.File("voice.wav"));
+  auto whole = Microphone::Start("", false, 2, 44100);
+  RunFrames(75);
+  Microphone::End("");
+  EXPECT_EQ(whole->GetData()[30000], voice_[30000] / 32768.0f);
 }
 
 TEST_F(MicrophoneTest, ResampledToTheRequestedRate) {

@@ -173,11 +173,14 @@ TEST_F(InputTest, ScriptFilePlaysAtItsTimes) {
 
 TEST(ScriptedInputParse, MistakesNameTheirLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* fragment;
   };
   const Case cases[] = {
       {"0 down 1 2\n", "input:1: 'down' takes FINGER X Y"},
+      // A NUL in a word is shown, not where the message ends.
+      {std::string("0 ju\0mp 1\n", 10), "input:1: unknown event 'ju\\x00mp'"},
+      {std::string("0 down 1 2\0 3\n", 14), "input:1: '2\\x00' is not a number"},
       {"0 down 1 2 3\n# ok\nabc up 1 2 3\n", "input:3: a line starts with a time"},
       {"1 down 1 2 3\n0.5 up 1 2 3\n", "input:2: times must not decrease"},
       {"0 jump 1\n", "input:1: unknown event 'jump'"},
@@ -190,15 +193,16 @@ TEST(ScriptedInputParse, MistakesNameTheirLine) {
       {"0 down 1 1e39 2\n", "input:1: '1e39' is too large a number"},
       {"0 wheel 0 -4e38\n", "input:1: '-4e38' is too large a number"},
       {"0 down 1 2 3\ntouch-support no\n", "touch-support must come before"},
-      {kThirtyThreeFingers.c_str(), "input:33: more than 32 fingers down at once"},
-      {kLongToken.c_str(), "input:1: unknown event 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (10000000 characters)'"},
+      {kThirtyThreeFingers, "input:33: more than 32 fingers down at once"},
+      {kLongToken, "input:1: unknown event 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (10000000 characters)'"},
   };
   for (const auto& c : cases) {
     try {
       ScriptedInputSource::Parse(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
+      ADD_FAILURE() << "accepted: " << c.text.substr(0, 200);
     } catch (const ArgumentException& e) {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << std::string(e.what()).substr(0, 200);
+      EXPECT_EQ(std::string(e.what()).find('\0'), std::string::npos) << "the message holds a NUL";
       EXPECT_LT(std::string(e.what()).size(), 200u);
     }
   }

@@ -218,16 +218,27 @@ TEST_F(CaptureTest, AStartThatCannotCreateItsFileFailsCleanlyAndTheNextStartWork
   EXPECT_EQ(Probe(good).packets, 10);
 }
 
-TEST_F(CaptureTest, ARefusedFrameSetsExceptionAndCaptureGoesOn) {
+// A refused picture is reported once, with its stack trace, however many
+// frames the capture runs on; the next start takes pictures again.
+TEST_F(CaptureTest, ARefusedFrameSetsExceptionOnceAndCaptureGoesOn) {
   Start(60, 640, 360);  // the target does not match the 1280 x 720 capture
   LogCapture log;
   capture_->StartCapturing(dir_.File("take.mp4"), FramerateLock::Unlocked);
-  Run(6);
+  Run(60);
   EXPECT_EQ(Message(capture_->Exception()), "unable to capture frame");
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "640 x 360"));
+  EXPECT_EQ(log.CountContaining(engine::LogType::Error, "640 x 360"), 1);
+  EXPECT_EQ(log.CountContaining(engine::LogType::Exception, "unable to capture frame"), 1);
   EXPECT_TRUE(Impl()->inProgress());
   capture_->StopCapturing();
   EXPECT_EQ(Message(capture_->Exception()), "unable to capture frame");
+
+  camera_->SetTargetTexture(RenderTexture::Create(1280, 720));
+  const std::string next = dir_.File("next.mp4");
+  capture_->StartCapturing(next, FramerateLock::Unlocked);
+  Run(20);
+  capture_->StopCapturing();
+  EXPECT_EQ(Probe(next).packets, 10);
 }
 
 TEST_F(CaptureTest, AnEncoderThatFailsMidCaptureRefusesTheNextFramesAndStopThrowsItsError) {
