@@ -14,9 +14,6 @@
 
 #include "app/testing/screen_steps.h"
 #include "app/testing/selection_driver.h"
-#include "drawing/setting/draw_background_controller.h"
-#include "ui/textinput/vorlo_input_field.h"
-#include "characters/selected_character.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "engine/core/scene.h"
@@ -25,11 +22,14 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
 #include "framework/objects/scene_object_extensions.h"
+#include "screens/character_select/selected_character.h"
+#include "screens/draw_setting/draw_background_controller.h"
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/record/animation_controller.h"
 #include "screens/story_arc/story_arc_controller.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/motion/ui_utils.h"
+#include "ui/textinput/vorlo_input_field.h"
 
 namespace Skitmaster {
 namespace {
