@@ -1,9 +1,9 @@
 #include "app/testing/selection_driver.h"
 
 #include "app/testing/screen_steps.h"
-#include "characters/selected_character.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
+#include "screens/character_select/selected_character.h"
 #include "ui/globalui/global_ui.h"
 
 namespace Skitmaster::testing {

@@ -3,8 +3,8 @@
 // app: the screens, their centred items, and the taps and drags a child
 // makes on them.
 #include "app/testing/boot_fixture.h"
-#include "characters/background_select_controller.h"
-#include "characters/character_select_controller.h"
+#include "screens/background_select/background_select_controller.h"
+#include "screens/character_select/character_select_controller.h"
 
 namespace Skitmaster::testing {
 
