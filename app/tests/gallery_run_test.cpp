@@ -348,6 +348,54 @@ TEST_F(GalleryRun, TwoSharedItemsAddedInTheGalleryJoinTheLibraryOnceAndAreOffere
   EXPECT_TRUE(std::any_of(playsets.begin(), playsets.end(), [](const auto& p) { return p.Name == "IDEA LAB"; }));
 }
 
+// The program killed while a large item is being downloaded leaves its part
+// file or zip in the cache; the next start removes it (and only what a
+// download of the app's own names), and adding both items then works.
+TEST_F(GalleryRun, AKillDuringADownloadLeavesNothingAfterTheNextStartAndTheNextAddWorks) {
+  ASSERT_NO_FATAL_FAILURE(MakeGalleryFolder());
+  const fs::path good = root() / "gus-good.zip";
+  fs::copy_file(gallery_ / "gus.zip", good);
+  {
+    // A big item, so that the kill finds it half copied.
+    std::ofstream big(gallery_ / "gus.zip", std::ios::binary | std::ios::trunc);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 60; ++i) big << block;
+  }
+  const fs::path downloads = cache() / "gallery-downloads";
+  const fs::path stranger = downloads / "keep-me.zip";
+  Script script = OpenTheGallery();
+  script.Taps({225, 342}, {12.0});
+  const fs::path scriptFile = root() / "kill.input";
+  std::ofstream(scriptFile) << script.Text();
+  const std::vector<std::string> args = {"--gallery", gallery_.string(), "--input", scriptFile.string(), "--frames",
+                                         std::to_string(17 * 60)};
+  int leftBehind = 0;
+  for (const int delayMs : {0, 10, 30}) {
+    SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after the download started");
+    ASSERT_TRUE(RunAndKillWhen(root(), args, [&] { return LogHolds(root(), "start download:" + std::string(kCharacterItem)); },
+                               delayMs))
+        << ReadText(root() / "killed.log");
+    if (!DownloadLeftovers().empty()) ++leftBehind;
+    // A file of another name in the same folder is not the app's to remove.
+    fs::create_directories(downloads);
+    std::ofstream(stranger) << "not ours";
+    ASSERT_EQ(Run("next", Script().Taps({1150, 700}, {1.0}).Text(), 120), 0) << Log("next");
+    std::vector<std::string> left = DownloadLeftovers();
+    std::erase(left, stranger.string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_TRUE(fs::exists(stranger));
+    fs::remove(stranger);
+  }
+  EXPECT_GT(leftBehind, 0) << "no kill found the download under way";
+
+  fs::copy_file(good, gallery_ / "gus.zip", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Run("add", AddBothAndClose().Text(), kAddFrames), 0) << Log("add");
+  const Library lib = ReadLibrary();
+  EXPECT_EQ(lib.characters, 1) << Log("add");
+  EXPECT_EQ(lib.settings, 1) << Log("add");
+  EXPECT_TRUE(DownloadLeftovers().empty());
+}
+
 // A shared item that the import refuses (its zip is damaged) says so on
 // its card, while the gallery is still up, and the good item beside it
 // says "Added!" and joins the library.
