@@ -109,8 +109,11 @@ class CustomiseRuns : public ::testing::Test {
     s << "10.5 text " << kName << "\n";
     s << "11.5 down 3 1200 725\n11.55 up 3 1200 725\n";
   }
-  std::vector<std::string> SaveRun() const {
-    return {"--scene", "CustomizeCharacter", "--frames", "840", "--input", script};
+  // A run that saves. A run to be killed lasts on long past the save (idle
+  // headless frames take microseconds), so that a kill meant for just after
+  // the save never finds the program already ended.
+  std::vector<std::string> SaveRun(int frames = 840) const {
+    return {"--scene", "CustomizeCharacter", "--frames", std::to_string(frames), "--input", script};
   }
   engine::testing::TempDir dir;
   std::string script;
@@ -148,7 +151,7 @@ TEST_F(CustomiseRuns, AKillAtAnyMomentOfASaveLeavesNoHalfCharacterAndTheNextSave
     t.root = fs::path(dir.File(moments[i].name));
     fs::create_directories(t.root / "data");
     fs::create_directories(t.root / "cache");
-    t.killed = RunAndKillWhen(t.root, SaveRun(), [&] { return moments[i].seen(t.root); }, moments[i].delayMs);
+    t.killed = RunAndKillWhen(t.root, SaveRun(200000), [&] { return moments[i].seen(t.root); }, moments[i].delayMs);
     // The next start, then the library as the child finds it.
     t.restarted = RunProgram(t.root, {"--scene", "CharacterSelect", "--frames", "60"}, "restart.log");
     t.kept = Customised(t.root / "data", t.faults).size();
