@@ -1,4 +1,4 @@
-#include "recording/events/proto_event_files.h"
+#include "recording/proto/proto_event_files.h"
 
 #include <gtest/gtest.h>
 
