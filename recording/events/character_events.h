@@ -10,7 +10,9 @@
 // the event files' tag dispatch and their reader's slots come from it, as do
 // the messages of the protocol-buffer form. A new event type is a class
 // here, with its Apply, and a line in that list.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,9 +57,6 @@ class ICharacterEvent {
 namespace CharacterEvents {
 
 using Vorlo::Core::MathUtils::Approximately;
-
-// The largest record: tag, piece, time and the largest payload.
-inline constexpr std::size_t kMaxRecordSize = 12 + 13;
 
 class CharacterEvent : public ICharacterEvent {
  public:
@@ -354,6 +353,17 @@ SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_NAME)
 #define SKIT_EVENT_TYPE_TUPLE(Class) std::tuple<Class>(),
 using EventTypes = decltype(std::tuple_cat(SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_TUPLE) std::tuple<>()));
 #undef SKIT_EVENT_TYPE_TUPLE
+
+// The bytes of a record of `E` in an event file: tag, piece, time and fields.
+template <typename E>
+inline constexpr std::size_t kRecordSize =
+    12 + std::apply([](auto... f) { return (std::remove_cvref_t<decltype(f)>::Codec::kSize + ...); }, E::Fields());
+
+// The largest record.
+#define SKIT_EVENT_TYPE_RECORD_SIZE(Class) kRecordSize<Class>,
+inline constexpr std::size_t kMaxRecordSize =
+    std::max({SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_RECORD_SIZE) std::size_t{0}});
+#undef SKIT_EVENT_TYPE_RECORD_SIZE
 
 // Calls `known(std::type_identity<E>{})` for the event type E of `tag`, or
 // `unknown()` when no type has that tag; both give the same type.

@@ -1,11 +1,12 @@
 #pragma once
 // The kinds of field an event record is made of, and how a field is named in
 // an event class's list of its fields. Each kind knows its bytes in an event
-// file, its text in an event's one-line form and whether its numbers are
-// finite. A kind that is a fixed group of bytes (`Parts`, read through
+// file (kSize of them), its text in an event's one-line form and whether its
+// numbers are finite. A kind that is a fixed group of bytes (`Parts`, read through
 // `Tie` or `Raw`) lets a record of such kinds go to and from the stream in
 // one go; the others are written and read one after another.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ namespace fields {
 // A signed 32-bit integer.
 struct Int32 {
   using Value = std::int32_t;
+  static constexpr std::size_t kSize = 4;
   static std::tuple<std::int32_t> Parts(Value v) { return {v}; }
   static auto Tie(Value& v) { return std::tie(v); }
   static std::string Text(Value v);
@@ -40,6 +42,7 @@ struct Int32 {
 // A 32-bit float.
 struct Float {
   using Value = float;
+  static constexpr std::size_t kSize = 4;
   static std::tuple<float> Parts(Value v) { return {v}; }
   static auto Tie(Value& v) { return std::tie(v); }
   static std::string Text(Value v);
@@ -49,6 +52,7 @@ struct Float {
 // An int stored as its low byte, read back as 0..255.
 struct Byte {
   using Value = int;
+  static constexpr std::size_t kSize = 1;
   using Raw = std::tuple<std::uint8_t>;
   static Raw Parts(Value v) { return {static_cast<std::uint8_t>(v & 0xFF)}; }
   static void FromRaw(const Raw& raw, Value& v) { v = std::get<0>(raw); }
@@ -59,6 +63,7 @@ struct Byte {
 // Three floats.
 struct Vector3 {
   using Value = engine::Vector3;
+  static constexpr std::size_t kSize = 12;
   static std::tuple<float, float, float> Parts(const Value& v) { return {v.x, v.y, v.z}; }
   static auto Tie(Value& v) { return std::tie(v.x, v.y, v.z); }
   // "(x, y, z)"
@@ -74,6 +79,7 @@ struct Xyz : Vector3 {
 // A rotation, stored as its Euler angles in degrees (EventAngles).
 struct Euler {
   using Value = engine::Quaternion;
+  static constexpr std::size_t kSize = 12;
   using Raw = std::tuple<float, float, float>;
   static Raw Parts(const Value& rotation);
   static void FromRaw(const Raw& angles, Value& rotation);
@@ -87,6 +93,7 @@ struct Euler {
 // A colour stored as three bytes, red, green and blue; alpha reads back 255.
 struct Rgb {
   using Value = engine::Color32;
+  static constexpr std::size_t kSize = 3;
   static void Write(BinaryWriter& writer, const Value& c);
   static void Read(BinaryReader& reader, Value& c);
   // "RGBA(r, g, b, a)"
@@ -99,6 +106,7 @@ struct Rgb {
 // read. It has no text: an event with one shows its name alone.
 struct ShaderValue {
   using Value = std::shared_ptr<ShaderPropertyValue>;
+  static constexpr std::size_t kSize = 5;
   // Throws ArgumentException, before anything is written, for no value.
   static void Check(const Value& v);
   static void Write(BinaryWriter& writer, const Value& v) { v->WriteToStream(writer); }

@@ -123,7 +123,7 @@ BinaryEventReader::BinaryEventReader(const std::string& path) : reader_(path) {
 void BinaryEventReader::ReadRotations() {
   // The first record is read as any other; those after it only when they
   // are wholly in the buffer already, so reading ahead never fails.
-  constexpr std::size_t kRecord = 12 + 12;
+  constexpr std::size_t kRecord = kRecordSize<Rotation3DEvent>;
   std::array<engine::Vector3, EventAngles::kBatch> angles;
   std::size_t n = 0;
   do {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -141,6 +142,18 @@ TEST(CharacterEventLayout, EveryTypeReadsBackWhatItWrote) {
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_EQ(again, bytes);
   }
+}
+
+// The sizes the writer reserves and the reader reads ahead by are those of
+// the records written.
+TEST(CharacterEventLayout, EveryTypesRecordIsAsLongAsItsFieldsSay) {
+  ForEachEventType([&]<typename E>(std::type_identity<E>) {
+    E e;
+    if constexpr (std::is_same_v<E, ShaderPropertyEvent>) e.PropertyValue = ColorValue({1, 2, 3, 4});
+    EXPECT_EQ(Record(e).size(), kRecordSize<E>) << kEventTypeName<E>;
+    EXPECT_LE(kRecordSize<E>, kMaxRecordSize);
+  });
+  EXPECT_EQ(kMaxRecordSize, 12u + 13u) << "the ambient lighting event";
 }
 
 TEST(CharacterEventLayout, ColoursWithoutAlphaReadBackOpaque) {
