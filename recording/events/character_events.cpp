@@ -20,13 +20,11 @@
 
 namespace Skitmaster::CharacterEvents {
 
-using engine::Color32;
 using engine::Quaternion;
 using engine::SceneObject;
 using engine::Vector3;
 
 namespace {
-
 
 std::string Num(float v) {
   char buf[32];
@@ -36,33 +34,64 @@ std::string Num(float v) {
 
 std::string Num(std::int32_t v) { return std::to_string(v); }
 
-std::string Text(const Color32& c) {
-  return "RGBA(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
-         std::to_string(c.a) + ")";
+}  // namespace
+
+// --- Field kinds ---
+
+namespace fields {
+
+std::string Int32::Text(Value v) { return Num(v); }
+
+std::string Float::Text(Value v) { return Num(v); }
+
+std::string Byte::Text(Value v) { return Num(static_cast<std::int32_t>(v)); }
+
+std::string Vector3::Text(const Value& v) { return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ")"; }
+
+std::string Xyz::Text(const Value& v) { return "X:" + Num(v.x) + " Y:" + Num(v.y) + " Z:" + Num(v.z); }
+
+Euler::Raw Euler::Parts(const Value& rotation) {
+  const engine::Vector3 angles = EventAngles::FromRotation(rotation);
+  return {angles.x, angles.y, angles.z};
 }
 
-std::string Text(const Vector3& v) { return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ")"; }
+void Euler::FromRaw(const Raw& angles, Value& rotation) {
+  rotation = EventAngles::ToRotation(engine::Vector3(std::get<0>(angles), std::get<1>(angles), std::get<2>(angles)));
+}
 
-std::string Text(const Quaternion& q) {
+std::string Euler::Text(const Value& q) {
   return "(" + Num(q.x) + ", " + Num(q.y) + ", " + Num(q.z) + ", " + Num(q.w) + ")";
 }
 
-void WriteRgb(BinaryWriter& w, const Color32& c) {
+void Rgb::Write(BinaryWriter& w, const Value& c) {
   w.WriteByte(c.r);
   w.WriteByte(c.g);
   w.WriteByte(c.b);
 }
 
-Color32 ReadRgb(BinaryReader& r) {
-  Color32 c;
+void Rgb::Read(BinaryReader& r, Value& c) {
   c.r = r.ReadByte();
   c.g = r.ReadByte();
   c.b = r.ReadByte();
   c.a = 255;
-  return c;
 }
 
-}  // namespace
+std::string Rgb::Text(const Value& c) {
+  return "RGBA(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+         std::to_string(c.a) + ")";
+}
+
+void ShaderValue::Check(const Value& v) {
+  if (!v) throw engine::ArgumentException("a shader property event without a value cannot be written");
+}
+
+void ShaderValue::Read(BinaryReader& reader, Value& v) {
+  auto kind = ShaderPropertyValue::ReadValueType(reader);
+  if (!v || v.use_count() != 1 || v->Type() != kind) v = ShaderPropertyValue::Create(kind);
+  v->ReadValueFromStream(reader);
+}
+
+}  // namespace fields
 
 // --- CharacterEvent ---
 
@@ -76,9 +105,97 @@ void CharacterEvent::ReadHeader(BinaryReader& reader) {
   absoluteTime_ = reader.ReadInt32();
 }
 
-std::string CharacterEvent::HeaderText(const char* lead) const {
-  return std::string(lead) + Num(piece_) + " AbsoluteTime:" + Num(absoluteTime_);
+// --- EventOf ---
+
+namespace {
+
+template <typename F>
+using CodecOf = typename std::remove_cvref_t<F>::Codec;
+
+// Whether every field of `E` is a fixed group of bytes, so that its record
+// goes to and from the stream in one go.
+template <typename E>
+constexpr bool kGroupedRecord =
+    std::apply([](auto... f) { return (fields::Grouped<CodecOf<decltype(f)>> && ...); }, E::Fields());
+
+}  // namespace
+
+template <typename E>
+void EventOf<E>::Write(BinaryWriter& writer) const {
+  const E& e = static_cast<const E&>(*this);
+  if constexpr (kGroupedRecord<E>) {
+    std::apply(
+        [&](auto... f) {
+          std::apply([&](auto... parts) { e.WriteRecord(writer, parts...); },
+                     std::tuple_cat(CodecOf<decltype(f)>::Parts(e.*decltype(f)::member)...));
+        },
+        E::Fields());
+  } else {
+    std::apply(
+        [&](auto... f) {
+          auto check = [&]<typename F>(F) {
+            if constexpr (fields::Checked<CodecOf<F>>) CodecOf<F>::Check(e.*F::member);
+          };
+          (check(f), ...);
+          WriteHeader(writer);
+          (fields::WriteField<CodecOf<decltype(f)>>(writer, e.*decltype(f)::member), ...);
+        },
+        E::Fields());
+  }
 }
+
+template <typename E>
+void EventOf<E>::ReadInto(BinaryReader& reader, E& e) {
+  if constexpr (kGroupedRecord<E>) {
+    std::apply(
+        [&](auto... f) {
+          std::tuple<fields::ReadStage<CodecOf<decltype(f)>>...> stages;
+          std::apply(
+              [&](auto&... stage) {
+                std::apply([&](auto&... parts) { e.ReadRecord(reader, parts...); },
+                           std::tuple_cat(stage.Tie(e.*decltype(f)::member)...));
+                (stage.Finish(e.*decltype(f)::member), ...);
+              },
+              stages);
+        },
+        E::Fields());
+  } else {
+    e.ReadHeader(reader);
+    std::apply([&](auto... f) { (fields::ReadField<CodecOf<decltype(f)>>(reader, e.*decltype(f)::member), ...); },
+               E::Fields());
+  }
+}
+
+template <typename E>
+E EventOf<E>::Read(BinaryReader& reader) {
+  E e;
+  ReadInto(reader, e);
+  return e;
+}
+
+template <typename E>
+std::string EventOf<E>::ToString() const {
+  if constexpr (E::kTextLead == nullptr) {
+    return std::string("CharacterEvents.") + kEventTypeName<E>;
+  } else {
+    const E& e = static_cast<const E&>(*this);
+    std::string text = std::string(E::kTextLead) + Num(Piece()) + " AbsoluteTime:" + Num(AbsoluteTime());
+    std::apply([&](auto... f) { ((text += f.label, text += CodecOf<decltype(f)>::Text(e.*decltype(f)::member)), ...); },
+               E::Fields());
+    return text;
+  }
+}
+
+template <typename E>
+bool EventOf<E>::IsFinite() const {
+  const E& e = static_cast<const E&>(*this);
+  return std::apply([&](auto... f) { return (CodecOf<decltype(f)>::Finite(e.*decltype(f)::member) && ...); },
+                    E::Fields());
+}
+
+#define SKIT_EVENT_TYPE_INSTANCE(Class) template class EventOf<Class>;
+SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_INSTANCE)
+#undef SKIT_EVENT_TYPE_INSTANCE
 
 // --- ShaderPropertyEvent ---
 
@@ -94,51 +211,10 @@ void ShaderPropertyEvent::Apply(SceneObject& sceneObject, const CharacterEventCo
   renderer->SetPropertyBlock(block);
 }
 
-void ShaderPropertyEvent::Write(BinaryWriter& writer) const {
-  if (!PropertyValue) throw engine::ArgumentException("a shader property event without a value cannot be written");
-  WriteHeader(writer);
-  writer.WriteByte(static_cast<std::uint8_t>(PropertyIndex & 0xFF));
-  PropertyValue->WriteToStream(writer);
-}
-
-std::string ShaderPropertyEvent::ToString() const { return "CharacterEvents.ShaderPropertyEvent"; }
-
-ShaderPropertyEvent ShaderPropertyEvent::Read(BinaryReader& reader) {
-  ShaderPropertyEvent e;
-  ReadInto(reader, e);
-  return e;
-}
-
-void ShaderPropertyEvent::ReadInto(BinaryReader& reader, ShaderPropertyEvent& e) {
-  e.ReadHeader(reader);
-  e.PropertyIndex = reader.ReadByte();
-  auto kind = ShaderPropertyValue::ReadValueType(reader);
-  if (!e.PropertyValue || e.PropertyValue.use_count() != 1 || e.PropertyValue->Type() != kind) {
-    e.PropertyValue = ShaderPropertyValue::Create(kind);
-  }
-  e.PropertyValue->ReadValueFromStream(reader);
-}
-
 // --- ActiveEvent ---
 
 void ActiveEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*) const {
   sceneObject.SetActive(Active != 0);
-}
-
-void ActiveEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, Active);
-}
-
-std::string ActiveEvent::ToString() const { return HeaderText("Piece:") + " active:" + Num(Active); }
-
-void ActiveEvent::ReadInto(BinaryReader& reader, ActiveEvent& e) {
-  e.ReadRecord(reader, e.Active);
-}
-
-ActiveEvent ActiveEvent::Read(BinaryReader& reader) {
-  ActiveEvent e;
-  ReadInto(reader, e);
-  return e;
 }
 
 // --- SortingLayerEvent ---
@@ -147,47 +223,11 @@ void SortingLayerEvent::Apply(SceneObject& sceneObject, const CharacterEventCont
   if (auto* character = sceneObject.GetComponent<Skitmaster::Character>()) character->SetSortingLayer(SortingLayer);
 }
 
-void SortingLayerEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, SortingLayer);
-}
-
-std::string SortingLayerEvent::ToString() const {
-  return HeaderText("Piece:") + " sorting layer:" + Num(SortingLayer);
-}
-
-void SortingLayerEvent::ReadInto(BinaryReader& reader, SortingLayerEvent& e) {
-  e.ReadRecord(reader, e.SortingLayer);
-}
-
-SortingLayerEvent SortingLayerEvent::Read(BinaryReader& reader) {
-  SortingLayerEvent e;
-  ReadInto(reader, e);
-  return e;
-}
-
 // --- Position2DEvent ---
 
 void Position2DEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*) const {
   auto* t = sceneObject.transform();
   t->SetLocalPosition({X, Y, t->localPosition().z});
-}
-
-void Position2DEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, X, Y);
-}
-
-std::string Position2DEvent::ToString() const {
-  return HeaderText("Type: position2D Piece:") + " X:" + Num(X) + " Y:" + Num(Y);
-}
-
-void Position2DEvent::ReadInto(BinaryReader& reader, Position2DEvent& e) {
-  e.ReadRecord(reader, e.X, e.Y);
-}
-
-Position2DEvent Position2DEvent::Read(BinaryReader& reader) {
-  Position2DEvent e;
-  ReadInto(reader, e);
-  return e;
 }
 
 bool Position2DEvent::Is2DPosition(const Vector3& position) { return Approximately(position.z, 0.0f); }
@@ -198,48 +238,12 @@ void Scale2DEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*)
   sceneObject.transform()->SetLocalScale({X, Y, 1.0f});
 }
 
-void Scale2DEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, X, Y);
-}
-
-std::string Scale2DEvent::ToString() const {
-  return HeaderText("Type: 2d scale Piece:") + " X:" + Num(X) + " Y:" + Num(Y);
-}
-
-void Scale2DEvent::ReadInto(BinaryReader& reader, Scale2DEvent& e) {
-  e.ReadRecord(reader, e.X, e.Y);
-}
-
-Scale2DEvent Scale2DEvent::Read(BinaryReader& reader) {
-  Scale2DEvent e;
-  ReadInto(reader, e);
-  return e;
-}
-
 bool Scale2DEvent::IsScale2D(const Vector3& scale) { return Approximately(scale.z, 1.0f); }
 
 // --- RotationEvent ---
 
 void RotationEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*) const {
   sceneObject.transform()->SetLocalRotation(engine::quat::Euler(0.0f, Y == 1 ? 180.0f : 0.0f, Z));
-}
-
-void RotationEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, Y, Z);
-}
-
-std::string RotationEvent::ToString() const {
-  return HeaderText("Type: rotation Piece:") + " Y:" + Num(Y) + " Z:" + Num(Z);
-}
-
-void RotationEvent::ReadInto(BinaryReader& reader, RotationEvent& e) {
-  e.ReadRecord(reader, e.Y, e.Z);
-}
-
-RotationEvent RotationEvent::Read(BinaryReader& reader) {
-  RotationEvent e;
-  ReadInto(reader, e);
-  return e;
 }
 
 RotationEvent RotationEvent::Make(std::int32_t piece, std::int32_t time, const Quaternion& rotation) {
@@ -258,24 +262,6 @@ void SpriteEvent::Apply(SceneObject& sceneObject, const CharacterEventContext* c
   renderer->SetSprite(context->GetResource<engine::render::Sprite>(SpriteId));
 }
 
-void SpriteEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, SpriteId);
-}
-
-std::string SpriteEvent::ToString() const {
-  return HeaderText("Type: sprite Piece:") + " SpriteId:" + Num(SpriteId);
-}
-
-void SpriteEvent::ReadInto(BinaryReader& reader, SpriteEvent& e) {
-  e.ReadRecord(reader, e.SpriteId);
-}
-
-SpriteEvent SpriteEvent::Read(BinaryReader& reader) {
-  SpriteEvent e;
-  ReadInto(reader, e);
-  return e;
-}
-
 SpriteEvent SpriteEvent::Make(std::int32_t piece, std::int32_t time, std::int32_t spriteId) {
   SpriteEvent e;
   e.SetPiece(piece);
@@ -290,73 +276,16 @@ void Rotation3DEvent::Apply(SceneObject& sceneObject, const CharacterEventContex
   sceneObject.transform()->SetLocalRotation(Rotation);
 }
 
-void Rotation3DEvent::Write(BinaryWriter& writer) const {
-  const Vector3 angles = EventAngles::FromRotation(Rotation);
-  WriteRecord(writer, angles.x, angles.y, angles.z);
-}
-
-std::string Rotation3DEvent::ToString() const {
-  return HeaderText("Type: rotation Piece:") + " Rotation:" + Text(Rotation);
-}
-
-void Rotation3DEvent::ReadInto(BinaryReader& reader, Rotation3DEvent& e) {
-  Vector3 angles;
-  e.ReadRecord(reader, angles.x, angles.y, angles.z);
-  e.Rotation = EventAngles::ToRotation(angles);
-}
-
-Rotation3DEvent Rotation3DEvent::Read(BinaryReader& reader) {
-  Rotation3DEvent e;
-  ReadInto(reader, e);
-  return e;
-}
-
 // --- Scale3DEvent ---
 
 void Scale3DEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*) const {
   sceneObject.transform()->SetLocalScale(Scale);
 }
 
-void Scale3DEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, Scale.x, Scale.y, Scale.z);
-}
-
-std::string Scale3DEvent::ToString() const {
-  return HeaderText("Type: 3d scalePiece:") + " X:" + Num(Scale.x) + " Y:" + Num(Scale.y) + " Z:" + Num(Scale.z);
-}
-
-void Scale3DEvent::ReadInto(BinaryReader& reader, Scale3DEvent& e) {
-  e.ReadRecord(reader, e.Scale.x, e.Scale.y, e.Scale.z);
-}
-
-Scale3DEvent Scale3DEvent::Read(BinaryReader& reader) {
-  Scale3DEvent e;
-  ReadInto(reader, e);
-  return e;
-}
-
 // --- Position3DEvent ---
 
 void Position3DEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*) const {
   sceneObject.transform()->SetLocalPosition(Position);
-}
-
-void Position3DEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, Position.x, Position.y, Position.z);
-}
-
-std::string Position3DEvent::ToString() const {
-  return HeaderText("Type: position3D Piece:") + " Position:" + Text(Position);
-}
-
-void Position3DEvent::ReadInto(BinaryReader& reader, Position3DEvent& e) {
-  e.ReadRecord(reader, e.Position.x, e.Position.y, e.Position.z);
-}
-
-Position3DEvent Position3DEvent::Read(BinaryReader& reader) {
-  Position3DEvent e;
-  ReadInto(reader, e);
-  return e;
 }
 
 // --- LightEvent ---
@@ -368,50 +297,12 @@ void LightEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*) c
   light->SetColor(engine::Color(Color));
 }
 
-void LightEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  writer.WriteFloat(Intensity);
-  WriteRgb(writer, Color);
-}
-
-std::string LightEvent::ToString() const {
-  return HeaderText("Piece:") + " Intensity:" + Num(Intensity) + "Color:" + Text(Color);
-}
-
-void LightEvent::ReadInto(BinaryReader& reader, LightEvent& e) {
-  e.ReadHeader(reader);
-  e.Intensity = reader.ReadFloat();
-  e.Color = ReadRgb(reader);
-}
-
-LightEvent LightEvent::Read(BinaryReader& reader) {
-  LightEvent e;
-  ReadInto(reader, e);
-  return e;
-}
-
 // --- ParticleSystemEvent ---
 
 void ParticleSystemEvent::Apply(SceneObject& sceneObject, const CharacterEventContext*) const {
   auto* particles = sceneObject.GetComponent<engine::render::ParticleSystem>();
   if (!particles) return;
   particles->emission().rateOverTime.constant = Rate;
-}
-
-void ParticleSystemEvent::Write(BinaryWriter& writer) const {
-  WriteRecord(writer, Rate);
-}
-
-std::string ParticleSystemEvent::ToString() const { return HeaderText("Piece:") + " Rate:" + Num(Rate); }
-
-void ParticleSystemEvent::ReadInto(BinaryReader& reader, ParticleSystemEvent& e) {
-  e.ReadRecord(reader, e.Rate);
-}
-
-ParticleSystemEvent ParticleSystemEvent::Read(BinaryReader& reader) {
-  ParticleSystemEvent e;
-  ReadInto(reader, e);
-  return e;
 }
 
 // --- OverrideAmbientLightingEvent ---
@@ -423,33 +314,6 @@ void OverrideAmbientLightingEvent::Apply(SceneObject& sceneObject, const Charact
   lighting->SetEquator(Equator);
   lighting->SetGround(Ground);
   lighting->SetIntensity(Intensity);
-}
-
-void OverrideAmbientLightingEvent::Write(BinaryWriter& writer) const {
-  WriteHeader(writer);
-  WriteRgb(writer, Sky);
-  WriteRgb(writer, Equator);
-  WriteRgb(writer, Ground);
-  writer.WriteFloat(Intensity);
-}
-
-std::string OverrideAmbientLightingEvent::ToString() const {
-  return HeaderText("Piece:") + " Sky:" + Text(Sky) + " Equator:" + Text(Equator) + " Ground:" + Text(Ground) +
-         " Intensity:" + Num(Intensity);
-}
-
-void OverrideAmbientLightingEvent::ReadInto(BinaryReader& reader, OverrideAmbientLightingEvent& e) {
-  e.ReadHeader(reader);
-  e.Sky = ReadRgb(reader);
-  e.Equator = ReadRgb(reader);
-  e.Ground = ReadRgb(reader);
-  e.Intensity = reader.ReadFloat();
-}
-
-OverrideAmbientLightingEvent OverrideAmbientLightingEvent::Read(BinaryReader& reader) {
-  OverrideAmbientLightingEvent e;
-  ReadInto(reader, e);
-  return e;
 }
 
 }  // namespace Skitmaster::CharacterEvents

@@ -3,14 +3,26 @@
 // piece) of a recordable group, at a time in milliseconds from the start of
 // the take. Events carry data only; Apply sets the property on a scene
 // object during playback.
+//
+// Each event class states its type tag, the lead of its text and its fields
+// in record order (`Fields()`); EventOf writes, reads and shows the record
+// from them. SKIT_CHARACTER_EVENT_TYPES at the end lists every class once:
+// the event files' tag dispatch and their reader's slots come from it, as do
+// the messages of the protocol-buffer form. A new event type is a class
+// here, with its Apply, and a line in that list.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 #include "engine/core/math.h"
 #include "framework/math/math_utils.h"
 #include "recording/events/binary_stream.h"
+#include "recording/events/event_fields.h"
 #include "recording/events/shader_property_value.h"
 
 namespace engine {
@@ -46,9 +58,6 @@ namespace CharacterEvents {
 
 using Vorlo::Core::MathUtils::Approximately;
 
-// The largest record: tag, piece, time and the largest payload.
-inline constexpr std::size_t kMaxRecordSize = 12 + 13;
-
 class CharacterEvent : public ICharacterEvent {
  public:
   std::int32_t Piece() const final { return piece_; }
@@ -71,30 +80,50 @@ class CharacterEvent : public ICharacterEvent {
   void ReadRecord(BinaryReader& reader, T&... payload) {
     reader.ReadFields(piece_, absoluteTime_, payload...);
   }
-  std::string HeaderText(const char* lead) const;
 
  private:
   std::int32_t piece_ = 0;
   std::int32_t absoluteTime_ = 0;
 };
 
+// The record of an event class `E` from its list of fields: its tag, its
+// bytes after the tag (piece, time, then the fields), its text (the class's
+// lead, the piece, the time, then each field's label and value) and whether
+// its numbers are finite. `E` gives STypeTag, kTextLead (null for a text
+// that is the class's name alone) and Fields().
+template <typename E>
+class EventOf : public CharacterEvent {
+ public:
+  std::int32_t TypeTag() const final { return E::STypeTag; }
+  void Write(BinaryWriter& writer) const final;
+  std::string ToString() const final;
+  bool IsFinite() const final;
+  static E Read(BinaryReader& reader);
+  // Reads a record's piece, time and fields into `event`, which the file
+  // reader refills in place.
+  static void ReadInto(BinaryReader& reader, E& event);
+
+ protected:
+  using CharacterEvent::CharacterEvent;
+};
+
 // Sets one material property of the object's renderer.
-class ShaderPropertyEvent final : public CharacterEvent {
+class ShaderPropertyEvent final : public EventOf<ShaderPropertyEvent> {
  public:
   static constexpr std::int32_t STypeTag = 1;
+  // Its text is its name alone.
+  static constexpr const char* kTextLead = nullptr;
   ShaderPropertyEvent() = default;
   ShaderPropertyEvent(std::int32_t piece, std::int32_t time, int propertyIndex,
                       std::shared_ptr<ShaderPropertyValue> value)
-      : CharacterEvent(piece, time), PropertyIndex(propertyIndex), PropertyValue(std::move(value)) {}
+      : EventOf(piece, time), PropertyIndex(propertyIndex), PropertyValue(std::move(value)) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  // Throws ArgumentException, writing nothing, when the event has no value.
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  static ShaderPropertyEvent Read(BinaryReader& reader);
-  // Reads into `event`, reusing its value object when nobody else holds it
-  // and it is of the kind read.
-  static void ReadInto(BinaryReader& reader, ShaderPropertyEvent& event);
+  // Writing throws ArgumentException, writing nothing, when the event has no
+  // value.
+  static constexpr auto Fields() {
+    return std::tuple{Field<fields::Byte, &ShaderPropertyEvent::PropertyIndex>{" PropertyIndex:"},
+                      Field<fields::ShaderValue, &ShaderPropertyEvent::PropertyValue>{" PropertyValue:"}};
+  }
 
   // Index into the object's recorded shader properties; stored as one byte.
   int PropertyIndex = 0;
@@ -102,53 +131,45 @@ class ShaderPropertyEvent final : public CharacterEvent {
 };
 
 // Sets the object's active flag.
-class ActiveEvent final : public CharacterEvent {
+class ActiveEvent final : public EventOf<ActiveEvent> {
  public:
   static constexpr std::int32_t STypeTag = 2;
+  static constexpr const char* kTextLead = "Piece:";
   ActiveEvent() = default;
-  ActiveEvent(std::int32_t piece, std::int32_t time, std::int32_t active) : CharacterEvent(piece, time), Active(active) {}
+  ActiveEvent(std::int32_t piece, std::int32_t time, std::int32_t active) : EventOf(piece, time), Active(active) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  static ActiveEvent Read(BinaryReader& reader);
-  // Reads a record's piece, time and payload into `event` (each class has
-  // its own, which the file reader uses to refill its events in place).
-  static void ReadInto(BinaryReader& reader, ActiveEvent& event);
+  static constexpr auto Fields() { return std::tuple{Field<fields::Int32, &ActiveEvent::Active>{" active:"}}; }
 
   std::int32_t Active = 0;  // 1 active, 0 inactive
 };
 
 // Sets the stacking level of the object's stage character.
-class SortingLayerEvent final : public CharacterEvent {
+class SortingLayerEvent final : public EventOf<SortingLayerEvent> {
  public:
   static constexpr std::int32_t STypeTag = 3;
+  static constexpr const char* kTextLead = "Piece:";
   SortingLayerEvent() = default;
   SortingLayerEvent(std::int32_t piece, std::int32_t time, std::int32_t layer)
-      : CharacterEvent(piece, time), SortingLayer(layer) {}
+      : EventOf(piece, time), SortingLayer(layer) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  static SortingLayerEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, SortingLayerEvent& event);
+  static constexpr auto Fields() {
+    return std::tuple{Field<fields::Int32, &SortingLayerEvent::SortingLayer>{" sorting layer:"}};
+  }
 
   std::int32_t SortingLayer = 0;
 };
 
 // Local x and y; the local z stays.
-class Position2DEvent final : public CharacterEvent {
+class Position2DEvent final : public EventOf<Position2DEvent> {
  public:
   static constexpr std::int32_t STypeTag = 4;
+  static constexpr const char* kTextLead = "Type: position2D Piece:";
   Position2DEvent() = default;
-  Position2DEvent(std::int32_t piece, std::int32_t time, float x, float y) : CharacterEvent(piece, time), X(x), Y(y) {}
+  Position2DEvent(std::int32_t piece, std::int32_t time, float x, float y) : EventOf(piece, time), X(x), Y(y) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(X) && std::isfinite(Y); }
-  static Position2DEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, Position2DEvent& event);
+  static constexpr auto Fields() {
+    return std::tuple{Field<fields::Float, &Position2DEvent::X>{" X:"}, Field<fields::Float, &Position2DEvent::Y>{" Y:"}};
+  }
   // z is approximately 0.
   static bool Is2DPosition(const engine::Vector3& position);
 
@@ -157,18 +178,16 @@ class Position2DEvent final : public CharacterEvent {
 };
 
 // Local scale (X, Y, 1).
-class Scale2DEvent final : public CharacterEvent {
+class Scale2DEvent final : public EventOf<Scale2DEvent> {
  public:
   static constexpr std::int32_t STypeTag = 5;
+  static constexpr const char* kTextLead = "Type: 2d scale Piece:";
   Scale2DEvent() = default;
-  Scale2DEvent(std::int32_t piece, std::int32_t time, float x, float y) : CharacterEvent(piece, time), X(x), Y(y) {}
+  Scale2DEvent(std::int32_t piece, std::int32_t time, float x, float y) : EventOf(piece, time), X(x), Y(y) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(X) && std::isfinite(Y); }
-  static Scale2DEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, Scale2DEvent& event);
+  static constexpr auto Fields() {
+    return std::tuple{Field<fields::Float, &Scale2DEvent::X>{" X:"}, Field<fields::Float, &Scale2DEvent::Y>{" Y:"}};
+  }
   // z is approximately 1.
   static bool IsScale2D(const engine::Vector3& scale);
 
@@ -178,18 +197,16 @@ class Scale2DEvent final : public CharacterEvent {
 
 // A rotation facing forward or turned 180 degrees about y (Y = 1), rolled by
 // Z degrees about z.
-class RotationEvent final : public CharacterEvent {
+class RotationEvent final : public EventOf<RotationEvent> {
  public:
   static constexpr std::int32_t STypeTag = 6;
+  static constexpr const char* kTextLead = "Type: rotation Piece:";
   RotationEvent() = default;
-  RotationEvent(std::int32_t piece, std::int32_t time, std::int32_t y, float z) : CharacterEvent(piece, time), Y(y), Z(z) {}
+  RotationEvent(std::int32_t piece, std::int32_t time, std::int32_t y, float z) : EventOf(piece, time), Y(y), Z(z) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(Z); }
-  static RotationEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, RotationEvent& event);
+  static constexpr auto Fields() {
+    return std::tuple{Field<fields::Int32, &RotationEvent::Y>{" Y:"}, Field<fields::Float, &RotationEvent::Z>{" Z:"}};
+  }
   static RotationEvent Make(std::int32_t piece, std::int32_t time, const engine::Quaternion& rotation);
   // Never true: recording always uses the full rotation.
   static bool IsRotation2D(const engine::Quaternion& rotation);
@@ -199,125 +216,178 @@ class RotationEvent final : public CharacterEvent {
 };
 
 // Sets the sprite of the object's sprite renderer from the context's table.
-class SpriteEvent final : public CharacterEvent {
+class SpriteEvent final : public EventOf<SpriteEvent> {
  public:
   static constexpr std::int32_t STypeTag = 7;
+  static constexpr const char* kTextLead = "Type: sprite Piece:";
   SpriteEvent() = default;
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  static SpriteEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, SpriteEvent& event);
+  static constexpr auto Fields() { return std::tuple{Field<fields::Int32, &SpriteEvent::SpriteId>{" SpriteId:"}}; }
   static SpriteEvent Make(std::int32_t piece, std::int32_t time, std::int32_t spriteId);
 
   std::int32_t SpriteId = 0;
 };
 
 // Local rotation; stored as Euler angles.
-class Rotation3DEvent final : public CharacterEvent {
+class Rotation3DEvent final : public EventOf<Rotation3DEvent> {
  public:
   static constexpr std::int32_t STypeTag = 8;
+  static constexpr const char* kTextLead = "Type: rotation Piece:";
   Rotation3DEvent() = default;
   Rotation3DEvent(std::int32_t piece, std::int32_t time, const engine::Quaternion& rotation)
-      : CharacterEvent(piece, time), Rotation(rotation) {}
+      : EventOf(piece, time), Rotation(rotation) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(Rotation.x) && std::isfinite(Rotation.y) && std::isfinite(Rotation.z) && std::isfinite(Rotation.w); }
-  static Rotation3DEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, Rotation3DEvent& event);
+  static constexpr auto Fields() {
+    return std::tuple{Field<fields::Euler, &Rotation3DEvent::Rotation>{" Rotation:"}};
+  }
 
   engine::Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-class Scale3DEvent final : public CharacterEvent {
+class Scale3DEvent final : public EventOf<Scale3DEvent> {
  public:
   static constexpr std::int32_t STypeTag = 9;
+  static constexpr const char* kTextLead = "Type: 3d scalePiece:";
   Scale3DEvent() = default;
   Scale3DEvent(std::int32_t piece, std::int32_t time, const engine::Vector3& scale)
-      : CharacterEvent(piece, time), Scale(scale) {}
+      : EventOf(piece, time), Scale(scale) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(Scale.x) && std::isfinite(Scale.y) && std::isfinite(Scale.z); }
-  static Scale3DEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, Scale3DEvent& event);
+  static constexpr auto Fields() { return std::tuple{Field<fields::Xyz, &Scale3DEvent::Scale>{" "}}; }
 
   engine::Vector3 Scale{1.0f};
 };
 
-class Position3DEvent final : public CharacterEvent {
+class Position3DEvent final : public EventOf<Position3DEvent> {
  public:
   static constexpr std::int32_t STypeTag = 11;
+  static constexpr const char* kTextLead = "Type: position3D Piece:";
   Position3DEvent() = default;
   Position3DEvent(std::int32_t piece, std::int32_t time, const engine::Vector3& position)
-      : CharacterEvent(piece, time), Position(position) {}
+      : EventOf(piece, time), Position(position) {}
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(Position.x) && std::isfinite(Position.y) && std::isfinite(Position.z); }
-  static Position3DEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, Position3DEvent& event);
+  static constexpr auto Fields() {
+    return std::tuple{Field<fields::Vector3, &Position3DEvent::Position>{" Position:"}};
+  }
 
   engine::Vector3 Position{0.0f};
 };
 
 // Intensity and colour of the object's light; the colour is stored without
 // alpha, which reads back as 255.
-class LightEvent final : public CharacterEvent {
+class LightEvent final : public EventOf<LightEvent> {
  public:
   static constexpr std::int32_t STypeTag = 12;
+  static constexpr const char* kTextLead = "Piece:";
   LightEvent() = default;
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(Intensity); }
-  static LightEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, LightEvent& event);
+  static constexpr auto Fields() {
+    return std::tuple{Field<fields::Float, &LightEvent::Intensity>{" Intensity:"},
+                      Field<fields::Rgb, &LightEvent::Color>{"Color:"}};
+  }
 
   float Intensity = 0.0f;
   engine::Color32 Color{0, 0, 0, 255};
 };
 
 // The constant of the object's particle emission rate.
-class ParticleSystemEvent final : public CharacterEvent {
+class ParticleSystemEvent final : public EventOf<ParticleSystemEvent> {
  public:
   static constexpr std::int32_t STypeTag = 13;
+  static constexpr const char* kTextLead = "Piece:";
   ParticleSystemEvent() = default;
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(Rate); }
-  static ParticleSystemEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, ParticleSystemEvent& event);
+  static constexpr auto Fields() { return std::tuple{Field<fields::Float, &ParticleSystemEvent::Rate>{" Rate:"}}; }
 
   float Rate = 0.0f;
 };
 
 // The setting's ambient light; colours are stored without alpha.
-class OverrideAmbientLightingEvent final : public CharacterEvent {
+class OverrideAmbientLightingEvent final : public EventOf<OverrideAmbientLightingEvent> {
  public:
   static constexpr std::int32_t STypeTag = 14;
+  static constexpr const char* kTextLead = "Piece:";
   OverrideAmbientLightingEvent() = default;
   void Apply(engine::SceneObject& sceneObject, const CharacterEventContext* context) const override;
-  std::int32_t TypeTag() const override { return STypeTag; }
-  void Write(BinaryWriter& writer) const override;
-  std::string ToString() const override;
-  bool IsFinite() const override { return std::isfinite(Intensity); }
-  static OverrideAmbientLightingEvent Read(BinaryReader& reader);
-  static void ReadInto(BinaryReader& reader, OverrideAmbientLightingEvent& event);
+  static constexpr auto Fields() {
+    using E = OverrideAmbientLightingEvent;
+    return std::tuple{Field<fields::Rgb, &E::Sky>{" Sky:"}, Field<fields::Rgb, &E::Equator>{" Equator:"},
+                      Field<fields::Rgb, &E::Ground>{" Ground:"}, Field<fields::Float, &E::Intensity>{" Intensity:"}};
+  }
 
   engine::Color32 Sky{0, 0, 0, 255};
   engine::Color32 Equator{0, 0, 0, 255};
   engine::Color32 Ground{0, 0, 0, 255};
   float Intensity = 1.0f;
 };
+
+// Every event type, once, in the order of their tags (10 is not used).
+#define SKIT_CHARACTER_EVENT_TYPES(X) \
+  X(ShaderPropertyEvent)              \
+  X(ActiveEvent)                      \
+  X(SortingLayerEvent)                \
+  X(Position2DEvent)                  \
+  X(Scale2DEvent)                     \
+  X(RotationEvent)                    \
+  X(SpriteEvent)                      \
+  X(Rotation3DEvent)                  \
+  X(Scale3DEvent)                     \
+  X(Position3DEvent)                  \
+  X(LightEvent)                       \
+  X(ParticleSystemEvent)              \
+  X(OverrideAmbientLightingEvent)
+
+#define SKIT_EVENT_TYPE_INSTANCE(Class) extern template class EventOf<Class>;
+SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_INSTANCE)
+#undef SKIT_EVENT_TYPE_INSTANCE
+
+// The class name of an event type, as its text shows it.
+template <typename E>
+inline constexpr const char* kEventTypeName = nullptr;
+#define SKIT_EVENT_TYPE_NAME(Class) \
+  template <>                       \
+  inline constexpr const char* kEventTypeName<Class> = #Class;
+SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_NAME)
+#undef SKIT_EVENT_TYPE_NAME
+
+// One of each event type, in the list's order.
+#define SKIT_EVENT_TYPE_TUPLE(Class) std::tuple<Class>(),
+using EventTypes = decltype(std::tuple_cat(SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_TUPLE) std::tuple<>()));
+#undef SKIT_EVENT_TYPE_TUPLE
+
+// The bytes of a record of `E` in an event file: tag, piece, time and fields.
+template <typename E>
+inline constexpr std::size_t kRecordSize =
+    12 + std::apply([](auto... f) { return (std::remove_cvref_t<decltype(f)>::Codec::kSize + ...); }, E::Fields());
+
+// The largest record.
+#define SKIT_EVENT_TYPE_RECORD_SIZE(Class) kRecordSize<Class>,
+inline constexpr std::size_t kMaxRecordSize =
+    std::max({SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_RECORD_SIZE) std::size_t{0}});
+#undef SKIT_EVENT_TYPE_RECORD_SIZE
+
+// Calls `known(std::type_identity<E>{})` for the event type E of `tag`, or
+// `unknown()` when no type has that tag; both give the same type.
+template <typename Known, typename Unknown>
+decltype(auto) VisitEventType(std::int32_t tag, Known&& known, Unknown&& unknown) {
+  switch (tag) {
+#define SKIT_EVENT_TYPE_CASE(Class) \
+  case Class::STypeTag:             \
+    return known(std::type_identity<Class>{});
+    SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_CASE)
+#undef SKIT_EVENT_TYPE_CASE
+    default:
+      return unknown();
+  }
+}
+
+// Calls `f(std::type_identity<E>{})` for every event type E, in the list's
+// order.
+template <typename F>
+void ForEachEventType(F&& f) {
+#define SKIT_EVENT_TYPE_CALL(Class) f(std::type_identity<Class>{});
+  SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_CALL)
+#undef SKIT_EVENT_TYPE_CALL
+}
 
 }  // namespace CharacterEvents
 }  // namespace Skitmaster

@@ -21,7 +21,10 @@ constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
 #define SKIT_EVENT_ANGLES_CLONES __attribute__((target_clones("avx2", "default")))
 #define SKIT_LANE_INLINE [[gnu::always_inline]] inline
 // The helpers that take and give whole vectors are always inlined, so the
-// way such vectors would be passed between functions never arises.
+// way such vectors would be passed between functions never arises. For the
+// same reason their bits are reinterpreted with the builtin, not
+// std::bit_cast: without optimisation that is a call, shared between the
+// clones, which pass and return vectors in different ways.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 constexpr float kPi = 3.14159265358979f;
@@ -32,7 +35,7 @@ constexpr float kTanEighthPi = 0.41421356237310f;
 SKIT_LANE_INLINE Lanes Splat(float v) { return Lanes{} + v; }
 SKIT_LANE_INLINE Masks SplatMask(std::int32_t v) { return Masks{} + v; }
 
-SKIT_LANE_INLINE Lanes Abs(Lanes v) { return std::bit_cast<Lanes>(std::bit_cast<Masks>(v) & SplatMask(0x7fffffff)); }
+SKIT_LANE_INLINE Lanes Abs(Lanes v) { return __builtin_bit_cast(Lanes, __builtin_bit_cast(Masks, v) & SplatMask(0x7fffffff)); }
 
 // atan2(y, x) of each lane: the quotient of the smaller and the larger
 // magnitude is brought into [0, tan(pi/8)], where a short odd polynomial
@@ -55,7 +58,7 @@ SKIT_LANE_INLINE Lanes Atan2(Lanes y, Lanes x) {
   r = steep ? kHalfPi - r : r;
   r = x < Splat(0.0f) ? kPi - r : r;
   // The sign of y, -0 included, as atan2 has it.
-  const Masks negative = (std::bit_cast<Masks>(y) & SplatMask(INT32_MIN)) != 0;
+  const Masks negative = (__builtin_bit_cast(Masks, y) & SplatMask(INT32_MIN)) != 0;
   return negative ? -r : r;
 }
 
@@ -77,7 +80,7 @@ SKIT_LANE_INLINE void SinCos(Doubles a, Doubles& sine, Doubles& cosine) {
   // quarter turns, whose low bits are then those of the sum's mantissa.
   const Doubles shifted = a * kTwoOverPi + 6755399441055744.0;
   const Doubles quarters = shifted - 6755399441055744.0;
-  const Longs quadrant = std::bit_cast<Longs>(shifted) & (Longs{} + 3);
+  const Longs quadrant = __builtin_bit_cast(Longs, shifted) & (Longs{} + 3);
   const Doubles x = (a - quarters * kHalfPiHi) - quarters * kHalfPiLo;
   const Doubles z = x * x;
   // The series to x^11 and x^10: a remainder below 1e-10, far under the

@@ -1,6 +1,7 @@
 #include "recording/events/event_files.h"
 
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/log.h"
@@ -119,21 +120,10 @@ BinaryEventReader::BinaryEventReader(const std::string& path) : reader_(path) {
   }
 }
 
-namespace {
-template <typename E, typename Slots>
-const ICharacterEvent* ReadSlot(BinaryReader& reader, Slots& slots) {
-  // Read in place: a copy from a returned event would cost more than the
-  // record's fields.
-  E& slot = std::get<E>(slots);
-  E::ReadInto(reader, slot);
-  return &slot;
-}
-}  // namespace
-
 void BinaryEventReader::ReadRotations() {
   // The first record is read as any other; those after it only when they
   // are wholly in the buffer already, so reading ahead never fails.
-  constexpr std::size_t kRecord = 12 + 12;
+  constexpr std::size_t kRecord = kRecordSize<Rotation3DEvent>;
   std::array<engine::Vector3, EventAngles::kBatch> angles;
   std::size_t n = 0;
   do {
@@ -160,34 +150,23 @@ bool BinaryEventReader::Step(const ICharacterEvent*& event) {
     return true;
   }
   if (reader_.AtEnd()) return false;
-  std::int32_t tag = reader_.ReadInt32();
-  switch (tag) {
-    case ShaderPropertyEvent::STypeTag: {
-      auto& slot = std::get<ShaderPropertyEvent>(slots_);
-      ShaderPropertyEvent::ReadInto(reader_, slot);
-      event = &slot;
-      return true;
-    }
-    case ActiveEvent::STypeTag: event = ReadSlot<ActiveEvent>(reader_, slots_); return true;
-    case SortingLayerEvent::STypeTag: event = ReadSlot<SortingLayerEvent>(reader_, slots_); return true;
-    case Position2DEvent::STypeTag: event = ReadSlot<Position2DEvent>(reader_, slots_); return true;
-    case Scale2DEvent::STypeTag: event = ReadSlot<Scale2DEvent>(reader_, slots_); return true;
-    case RotationEvent::STypeTag: event = ReadSlot<RotationEvent>(reader_, slots_); return true;
-    case SpriteEvent::STypeTag: event = ReadSlot<SpriteEvent>(reader_, slots_); return true;
-    case Rotation3DEvent::STypeTag:
-      ReadRotations();
-      event = &rotations_[rotationsGiven_++];
-      return true;
-    case Scale3DEvent::STypeTag: event = ReadSlot<Scale3DEvent>(reader_, slots_); return true;
-    case Position3DEvent::STypeTag: event = ReadSlot<Position3DEvent>(reader_, slots_); return true;
-    case LightEvent::STypeTag: event = ReadSlot<LightEvent>(reader_, slots_); return true;
-    case ParticleSystemEvent::STypeTag: event = ReadSlot<ParticleSystemEvent>(reader_, slots_); return true;
-    case OverrideAmbientLightingEvent::STypeTag:
-      event = ReadSlot<OverrideAmbientLightingEvent>(reader_, slots_);
-      return true;
-    default:
-      throw EventFileFormatException("unknown type in BinaryEventReader::Read");
-  }
+  const std::int32_t tag = reader_.ReadInt32();
+  return VisitEventType(
+      tag,
+      [&]<typename E>(std::type_identity<E>) {
+        if constexpr (std::is_same_v<E, Rotation3DEvent>) {
+          ReadRotations();
+          event = &rotations_[rotationsGiven_++];
+        } else {
+          // Read in place: a copy from a returned event would cost more than
+          // the record's fields.
+          E& slot = std::get<E>(slots_);
+          E::ReadInto(reader_, slot);
+          event = &slot;
+        }
+        return true;
+      },
+      []() -> bool { throw EventFileFormatException("unknown type in BinaryEventReader::Read"); });
 }
 
 const std::shared_ptr<ICharacterEventSerializerFactory>& TakeEventSerializerFactory() {

@@ -91,12 +91,7 @@ class ICharacterEventReader {
 
 // One event of each kind, which a reader refills in place as it reads
 // records, so that reading allocates nothing per event.
-using EventSlots =
-    std::tuple<CharacterEvents::ShaderPropertyEvent, CharacterEvents::ActiveEvent, CharacterEvents::SortingLayerEvent,
-               CharacterEvents::Position2DEvent, CharacterEvents::Scale2DEvent, CharacterEvents::RotationEvent,
-               CharacterEvents::SpriteEvent, CharacterEvents::Rotation3DEvent, CharacterEvents::Scale3DEvent,
-               CharacterEvents::Position3DEvent, CharacterEvents::LightEvent, CharacterEvents::ParticleSystemEvent,
-               CharacterEvents::OverrideAmbientLightingEvent>;
+using EventSlots = CharacterEvents::EventTypes;
 
 class ICharacterEventSerializerFactory {
  public:

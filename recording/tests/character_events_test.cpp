@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -143,6 +144,18 @@ TEST(CharacterEventLayout, EveryTypeReadsBackWhatItWrote) {
   }
 }
 
+// The sizes the writer reserves and the reader reads ahead by are those of
+// the records written.
+TEST(CharacterEventLayout, EveryTypesRecordIsAsLongAsItsFieldsSay) {
+  ForEachEventType([&]<typename E>(std::type_identity<E>) {
+    E e;
+    if constexpr (std::is_same_v<E, ShaderPropertyEvent>) e.PropertyValue = ColorValue({1, 2, 3, 4});
+    EXPECT_EQ(Record(e).size(), kRecordSize<E>) << kEventTypeName<E>;
+    EXPECT_LE(kRecordSize<E>, kMaxRecordSize);
+  });
+  EXPECT_EQ(kMaxRecordSize, 12u + 13u) << "the ambient lighting event";
+}
+
 TEST(CharacterEventLayout, ColoursWithoutAlphaReadBackOpaque) {
   BinaryReader r(Record(Light(1, 16, 0.5f, {255, 200, 100, 10})));
   r.ReadInt32();
@@ -223,12 +236,44 @@ TEST(DimensionTests, UseTheEnginesApproximateEquality) {
 }
 
 TEST(CharacterEventText, OneLineForLogs) {
-  EXPECT_EQ(ActiveEvent(2, 40, 1).ToString(), "Piece:2 AbsoluteTime:40 active:1");
-  EXPECT_EQ(SortingLayerEvent(1, 5, 6).ToString(), "Piece:1 AbsoluteTime:5 sorting layer:6");
-  EXPECT_EQ(Position2DEvent(0, 0, 1.0f, -2.5f).ToString(), "Type: position2D Piece:0 AbsoluteTime:0 X:1 Y:-2.5");
-  EXPECT_EQ(Scale3DEvent(0, 1, {1, 2, 3}).ToString(), "Type: 3d scalePiece:0 AbsoluteTime:1 X:1 Y:2 Z:3");
-  EXPECT_EQ(Light(1, 16, 0.5f, {255, 200, 100, 255}).ToString(),
-            "Piece:1 AbsoluteTime:16 Intensity:0.5Color:RGBA(255, 200, 100, 255)");
+  const std::pair<std::unique_ptr<ICharacterEvent>, const char*> cases[] = {
+      {Maker(ActiveEvent(2, 40, 1))(), "Piece:2 AbsoluteTime:40 active:1"},
+      {Maker(SortingLayerEvent(1, 5, 6))(), "Piece:1 AbsoluteTime:5 sorting layer:6"},
+      {Maker(Position2DEvent(0, 0, 1.0f, -2.5f))(), "Type: position2D Piece:0 AbsoluteTime:0 X:1 Y:-2.5"},
+      {Maker(Scale3DEvent(0, 1, {1, 2, 3}))(), "Type: 3d scalePiece:0 AbsoluteTime:1 X:1 Y:2 Z:3"},
+      {Maker(Light(1, 16, 0.5f, {255, 200, 100, 255}))(),
+       "Piece:1 AbsoluteTime:16 Intensity:0.5Color:RGBA(255, 200, 100, 255)"},
+      {Maker(ShaderPropertyEvent(3, 1000, 2, ColorValue({255, 128, 0, 255})))(), "CharacterEvents.ShaderPropertyEvent"},
+      {Maker(Scale2DEvent(4, 9, 2.0f, 0.25f))(), "Type: 2d scale Piece:4 AbsoluteTime:9 X:2 Y:0.25"},
+      {Maker(RotationEvent(1, 2, 1, 30.5f))(), "Type: rotation Piece:1 AbsoluteTime:2 Y:1 Z:30.5"},
+      {Maker(SpriteEvent::Make(0, 7, -1))(), "Type: sprite Piece:0 AbsoluteTime:7 SpriteId:-1"},
+      {Maker(Rotation3DEvent(4, 8, quat::Identity()))(), "Type: rotation Piece:4 AbsoluteTime:8 Rotation:(0, 0, 0, 1)"},
+      {Maker(Position3DEvent(2, 7, {-1.0f, 0.5f, 4.0f}))(),
+       "Type: position3D Piece:2 AbsoluteTime:7 Position:(-1, 0.5, 4)"},
+      {Maker(Particles(0, 16, 12.5f))(), "Piece:0 AbsoluteTime:16 Rate:12.5"},
+      {Maker(Ambient({1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 0}, 1.5f))(),
+       "Piece:0 AbsoluteTime:0 Sky:RGBA(1, 2, 3, 255) Equator:RGBA(4, 5, 6, 255) Ground:RGBA(7, 8, 9, 0) "
+       "Intensity:1.5"},
+  };
+  for (const auto& [event, line] : cases) EXPECT_EQ(event->ToString(), line);
+}
+
+// A damaged file's NaN or infinity in any float of an event marks it, and
+// only that; the events of every layout above are finite.
+TEST(CharacterEventNumbers, AnyFloatThatIsNotFiniteMarksTheEvent) {
+  for (const auto& c : kLayouts) EXPECT_TRUE(c.make()->IsFinite()) << c.name;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  Quaternion turned = quat::Identity();
+  turned.w = nan;
+  const std::unique_ptr<ICharacterEvent> marked[] = {
+      Maker(Position2DEvent(0, 0, nan, 1.0f))(), Maker(Position2DEvent(0, 0, 1.0f, inf))(),
+      Maker(Scale2DEvent(0, 0, -inf, 1.0f))(),   Maker(Scale2DEvent(0, 0, 1.0f, nan))(),
+      Maker(RotationEvent(0, 0, 1, nan))(),      Maker(Rotation3DEvent(0, 0, turned))(),
+      Maker(Scale3DEvent(0, 0, {1.0f, 1.0f, inf}))(), Maker(Position3DEvent(0, 0, {nan, 0.0f, 0.0f}))(),
+      Maker(Light(0, 0, inf, {1, 2, 3, 255}))(), Maker(Particles(0, 0, nan))(),
+      Maker(Ambient({1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}, nan))(),
+  };
+  for (const auto& e : marked) EXPECT_FALSE(e->IsFinite()) << e->TypeTag();
 }
 
 // --- Apply ---

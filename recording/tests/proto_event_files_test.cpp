@@ -1,4 +1,4 @@
-#include "recording/events/proto_event_files.h"
+#include "recording/proto/proto_event_files.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,35 @@ TEST_F(ProtoEventFileTest, RecordsAreFieldKeyLengthAndMessageWithNoHeader) {
   ProtoCharacterEventWriter(empty).Stop();
   ProtoCharacterEventReader reader(empty);
   EXPECT_EQ(Drain(reader), (std::vector<std::vector<std::uint8_t>>{{}})) << "only the end marker";
+}
+
+// One record of every kind, byte for byte: the messages' field numbers, the
+// conversions and the values that are left out.
+TEST_F(ProtoEventFileTest, EveryKindHasItsRecord) {
+  const std::string path = dir_.File("take.pb");
+  ProtoCharacterEventWriter writer(path);
+  for (const auto& e : EveryKind()) writer.Write(*e);
+  writer.Stop();
+  const char* records[] = {
+      "0a0c 0803 10e807 18 01 25 110080ff",  // shader colour, index 257 as 1, alpha kept
+      "0a0a 10e907 18 02 2d 00000080",  // shader float -0, piece 0 left out
+      "0a11 10ea07 18 ff01 30 f9ffffffffffffffff01",
+      "1206 0802 1028 1801",
+      "1a18 08ffffffffffffffffff01 1029 1880808080f8ffffffff01",
+      "220a 1d 0000803f 25 000020c0",
+      "2a0e 0801 1010 1d 01000000 25 caf24971",
+      "320b 0802 1021 1801 25 00004cc1",
+      "3a06 0803 1021 1804",
+      "420b 0803 1032 1a05 15 0000b442",  // a quarter turn about y as its angles
+      "4a15 0803 1032 1a0f 0d0000803f 1500000040 1d00004040",
+      "5a19 0803 10ffffffff07 1a0f 0d00008040 1500000080 1d0000c040",
+      "620e 0801 1010 1d0000003f 20 e490ff07",  // the light's alpha left out
+      "6a05 1d 00004841",
+      "7212 18 838404 20 fcf7eb07 28 879024 35 0000403f",
+  };
+  std::string all;
+  for (const char* r : records) all += r;
+  EXPECT_EQ(ReadAll(path), Hex(all));
 }
 
 TEST_F(ProtoEventFileTest, WriterRefusesWhatItCannotWriteAndWritesNothingOfIt) {

@@ -2,8 +2,10 @@
 // The protocol-buffer form of an event stream (schema: event_stream.proto): the
 // same events as a "cevt" file, each one length-delimited message behind a
 // field key whose field number is the event's type tag, with no header.
-// Recording and playback use "cevt" files; this form serves tools and tests
-// that want a self-describing stream.
+// Recording and playback use "cevt" files; nothing in the app makes this
+// form, which is a library of its own (skit_recording_proto) for tools and
+// tests that want a self-describing stream. Its messages follow the events'
+// lists of fields.
 //
 //   ProtoCharacterEventWriter writer(path);
 //   writer.Write(CharacterEvents::ActiveEvent(2, 40, 1));  // 12 06 08 02 10 28 18 01
