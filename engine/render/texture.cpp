@@ -96,7 +96,6 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain,
 Texture2D::Texture2D(const Texture2D& other) : Texture(other), format_(other.format_), mips_(other.mips_) {}
 
 void Texture2D::Allocate(bool mipChain) {
-  wholePending_ = true;
   int levels = 1;
   if (mipChain) {
     int side = std::max(width_, height_);
@@ -109,7 +108,7 @@ void Texture2D::Allocate(bool mipChain) {
   for (int i = 0; i < levels; ++i) {
     mips_[i].assign(static_cast<std::size_t>(LevelWidth(i)) * LevelHeight(i) * bytesPerPixel(), 0);
   }
-  MarkDirty();
+  MarkAllDirty();
 }
 
 const std::vector<std::uint8_t>& Texture2D::Level(int mip) const {
@@ -213,8 +212,7 @@ void Texture2D::RebuildMips() {
 
 void Texture2D::Apply(bool updateMipmaps) {
   if (updateMipmaps && mips_.size() > 1) RebuildMips();
-  wholePending_ = true;
-  MarkDirty();
+  MarkAllDirty();
 }
 
 void Texture2D::ApplyRegion(int x, int y, int w, int h) {
@@ -245,16 +243,14 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
 unsigned Texture2D::Bind() {
   GlContext::Require("Texture2D::Bind");
   if (texture_ && context_ != GlContext::Current()) texture_ = 0;  // made in a context that is gone
-  bool dirtyAll = false;  // no GPU copy yet
   if (!texture_) {
     glGenTextures(1, &texture_);
     context_ = GlContext::Current();
-    dirty_ = samplerDirty_ = true;
-    dirtyAll = true;
+    dirty_ = samplerDirty_ = wholePending_ = true;  // no GPU copy yet
   }
   glBindTexture(GL_TEXTURE_2D, texture_);
-  if (dirty_ && !dirtyAll && !wholePending_ && !region_.Empty()) {
-    GLenum fmt = format_ == TextureFormat::RGBA32 ? GL_RGBA : format_ == TextureFormat::RGB24 ? GL_RGB : GL_RED;
+  const GLenum fmt = format_ == TextureFormat::RGBA32 ? GL_RGBA : format_ == TextureFormat::RGB24 ? GL_RGB : GL_RED;
+  if (dirty_ && !wholePending_ && !region_.Empty()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
     const std::uint8_t* first =
@@ -267,7 +263,6 @@ unsigned Texture2D::Bind() {
   }
   if (dirty_) {
     GLint internal = format_ == TextureFormat::RGBA32 ? GL_RGBA8 : format_ == TextureFormat::RGB24 ? GL_RGB8 : GL_R8;
-    GLenum fmt = format_ == TextureFormat::RGBA32 ? GL_RGBA : format_ == TextureFormat::RGB24 ? GL_RGB : GL_RED;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (std::size_t i = 0; i < mips_.size(); ++i) {
       glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), internal, LevelWidth(static_cast<int>(i)),
@@ -295,7 +290,7 @@ void Texture2D::LoadRawTextureData(const std::uint8_t* data, std::size_t size) {
                             std::to_string(level.size()));
   }
   std::memcpy(level.data(), data, size);
-  MarkDirty();
+  MarkAllDirty();
 }
 
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps) {
@@ -397,7 +392,7 @@ void Texture2D::LoadImage(Image img) {
     // The decoded pixels become the one level as they are.
     mips_.assign(1, std::move(img.pixels));
   }
-  dirty_ = true;
+  dirty_ = wholePending_ = true;
 }
 
 // ---- RenderTexture ----

@@ -130,13 +130,20 @@ class Texture2D : public Texture {
     dirty_ = true;
     ContentChanged();
   }
+  // All of them were replaced: upload the whole texture on next use, even
+  // when a rectangle was asked for since the last upload.
+  void MarkAllDirty() {
+    wholePending_ = true;
+    MarkDirty();
+  }
   int LevelWidth(int mip) const { return std::max(1, width_ >> mip); }
   int LevelHeight(int mip) const { return std::max(1, height_ >> mip); }
 
   TextureFormat format_;
   std::vector<std::vector<std::uint8_t>> mips_;
   bool dirty_ = true;
-  // Apply was called since the pixels were last sent.
+  // The whole texture must go at the next upload: there is no GPU copy yet,
+  // or Apply or a whole replacement came since the pixels were last sent.
   bool wholePending_ = true;
   // What ApplyRegion asked to send.
   struct Region {

@@ -1,9 +1,11 @@
 // Known scenes rendered headless and read back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/layers.h"
@@ -325,6 +327,15 @@ TEST_F(DrawTest, ARegionAppliedSendsOnlyItsPixels) {
   tex->ApplyRegion(0, 0, 1, 1);
   engine::testing::RunFrames(1);
   EXPECT_EQ(ReadPixel(*rt, 14, 2), Color32(0, 255, 0, 255));
+
+  // A region asked for, then every pixel replaced before the next upload:
+  // the replacement goes whole.
+  tex->ApplyRegion(0, 0, 1, 1);
+  std::vector<std::uint8_t> blue(16 * 16 * 4);
+  for (std::size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+  tex->LoadRawTextureData(blue.data(), blue.size());
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(ReadPixel(*rt, 14, 2), Color32(0, 0, 255, 255));
 }
 
 TEST_F(DrawTest, PointAndBilinearFiltering) {
