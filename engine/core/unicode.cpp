@@ -175,4 +175,20 @@ std::string FoldForComparison(std::string_view utf8) {
   return U_SUCCESS(status) ? result : std::string(utf8);
 }
 
+std::string EscapeControlBytes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char c : bytes) {
+    if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace engine::unicode

@@ -41,4 +41,10 @@ bool IsNfc(std::string_view utf8);
 // forms, or in normalisation give the same text.
 std::string FoldForComparison(std::string_view utf8);
 
+// The bytes with every control byte (below 0x20, and 0x7F) written as
+// \xNN, so that a message quoting outside text is whole and readable
+// wherever it is printed (a NUL cannot end it, an escape cannot steer the
+// terminal).
+std::string EscapeControlBytes(std::string_view bytes);
+
 }  // namespace engine::unicode

@@ -10,6 +10,7 @@
 #include "engine/core/exception.h"
 #include "engine/core/readable_file.h"
 #include "engine/core/time.h"
+#include "engine/core/unicode.h"
 
 namespace engine {
 
@@ -38,22 +39,10 @@ bool ToLong(const std::string& s, long long& out) {
 // \xNN, so that the message is whole and readable wherever it is printed.
 std::string Shown(const std::string& token) {
   constexpr std::size_t kMax = 40;
-  auto escaped = [](std::string_view part) {
-    std::string out;
-    for (unsigned char c : part) {
-      if (c < 0x20 || c == 0x7f) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xf];
-      } else {
-        out += static_cast<char>(c);
-      }
-    }
-    return out;
-  };
-  if (token.size() <= kMax) return escaped(token);
-  return escaped(std::string_view(token).substr(0, kMax)) + "... (" + std::to_string(token.size()) + " characters)";
+  using engine::unicode::EscapeControlBytes;
+  if (token.size() <= kMax) return EscapeControlBytes(token);
+  return EscapeControlBytes(std::string_view(token).substr(0, kMax)) + "... (" + std::to_string(token.size()) +
+         " characters)";
 }
 
 KeyCode KeyByName(const std::string& name) {

@@ -28,21 +28,8 @@ namespace {
   throw ZipException("refused the archive " + zipPath + ": " + why);
 }
 
-std::string Quoted(std::string_view name) {
-  // Names are shown with their control characters escaped, never raw.
-  std::string out = "\"";
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+// Names are shown with their control characters escaped, never raw.
+std::string Quoted(std::string_view name) { return "\"" + engine::unicode::EscapeControlBytes(name) + "\""; }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view s) {

@@ -51,5 +51,11 @@ TEST(Unicode, WhiteSpaceIsTheWideClass) {
   for (char32_t c : {U'a', U'_', U'\u200B', U'\u00AD'}) EXPECT_FALSE(IsWhiteSpace(c)) << static_cast<unsigned>(c);
 }
 
+TEST(Unicode, ControlBytesAreEscapedAndTheRestKept) {
+  EXPECT_EQ(EscapeControlBytes(std::string("a\0b\x1b[2J\x7f\n", 9)), "a\\x00b\\x1b[2J\\x7f\\x0a");
+  EXPECT_EQ(EscapeControlBytes("h\xC3\xA9 ~"), "h\xC3\xA9 ~");  // UTF-8 and printable ASCII as they are
+  EXPECT_EQ(EscapeControlBytes(""), "");
+}
+
 }  // namespace
 }  // namespace engine::unicode
