@@ -64,6 +64,28 @@ out vec4 o_color;
 void main() { o_color = v_color * _Color; }
 )";
 
+// The stage's light on a surface of unit normal `n`: the three-colour
+// ambient (sky above, equator at the horizon, ground below) plus up to four
+// directional lights. Every lit shader of the stage uses this one.
+constexpr const char* kStageLighting = R"(
+uniform vec3 u_AmbientSky;
+uniform vec3 u_AmbientEquator;
+uniform vec3 u_AmbientGround;
+uniform int u_LightCount;
+uniform vec3 u_LightDir[4];
+uniform vec3 u_LightColor[4];
+vec3 LightFor(vec3 n) {
+  vec3 ambient = n.y >= 0.0 ? mix(u_AmbientEquator, u_AmbientSky, n.y) : mix(u_AmbientEquator, u_AmbientGround, -n.y);
+  vec3 light = ambient;
+  for (int i = 0; i < u_LightCount && i < 4; ++i) light += u_LightColor[i] * max(dot(n, -u_LightDir[i]), 0.0);
+  return light;
+}
+vec3 Unit(vec3 v, vec3 fallback) {
+  float len = length(v);
+  return len > 0.0 ? v / len : fallback;
+}
+)";
+
 constexpr const char* kCharacterVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -71,24 +93,11 @@ in vec2 a_uv;
 in vec4 a_color;
 uniform mat4 u_Model;
 uniform mat4 u_MVP;
-uniform vec3 u_AmbientSky;
-uniform vec3 u_AmbientEquator;
-uniform vec3 u_AmbientGround;
-uniform int u_LightCount;
-uniform vec3 u_LightDir[4];
-uniform vec3 u_LightColor[4];
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_light;
 void main() {
-  vec3 n = mat3(u_Model) * a_normal;
-  float len = length(n);
-  n = len > 0.0 ? n / len : vec3(0.0, 0.0, -1.0);
-  // Three-colour ambient: sky above, equator at the horizon, ground below.
-  vec3 ambient = n.y >= 0.0 ? mix(u_AmbientEquator, u_AmbientSky, n.y) : mix(u_AmbientEquator, u_AmbientGround, -n.y);
-  vec3 light = ambient;
-  for (int i = 0; i < u_LightCount && i < 4; ++i) light += u_LightColor[i] * max(dot(n, -u_LightDir[i]), 0.0);
-  v_light = light;
+  v_light = LightFor(Unit(mat3(u_Model) * a_normal, vec3(0.0, 0.0, -1.0)));
   v_uv = a_uv;
   v_color = a_color;
   gl_Position = u_MVP * vec4(a_position, 1.0);
@@ -118,6 +127,47 @@ out vec4 o_color;
 void main() {
   vec4 base = texture(_TextureMap, v_uv) * _Color;
   o_color = vec4(base.rgb * v_light, base.a);
+}
+)";
+
+// A drawn character's figure, lit from both sides: it has no back face,
+// and it turns. The light is taken relative to what the figure's face
+// receives, so that the face shows the drawing's own colours under any
+// light rig and only the sides and the back are shaded darker.
+constexpr const char* kDrawnVertex = R"(
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
+uniform mat4 u_Model;
+uniform mat4 u_MVP;
+out vec2 v_uv;
+out float v_shadeFront;
+out float v_shadeBack;
+float Brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 n = Unit(mat3(u_Model) * a_normal, vec3(0.0, 0.0, -1.0));
+  vec3 face = Unit(mat3(u_Model) * vec3(0.0, 0.0, -1.0), vec3(0.0, 0.0, -1.0));
+  float faceLight = max(Brightness(LightFor(face)), 1e-4);
+  v_shadeFront = clamp(Brightness(LightFor(n)) / faceLight, 0.0, 1.0);
+  v_shadeBack = clamp(Brightness(LightFor(-n)) / faceLight, 0.0, 1.0);
+  v_uv = a_uv;
+  gl_Position = u_MVP * vec4(a_position, 1.0);
+}
+)";
+
+// The drawing's unpainted pixels (fully transparent) leave no mark.
+constexpr const char* kDrawnFragment = R"(
+in vec2 v_uv;
+in float v_shadeFront;
+in float v_shadeBack;
+uniform sampler2D _TextureMap;
+uniform vec4 _Color;
+out vec4 o_color;
+void main() {
+  vec4 base = texture(_TextureMap, v_uv) * _Color;
+  if (base.a < 0.02) discard;
+  float shade = gl_FrontFacing ? v_shadeFront : v_shadeBack;
+  o_color = vec4(base.rgb * shade, 1.0);
 }
 )";
 
@@ -160,7 +210,7 @@ void RegisterBuiltinShaders() {
     // Characters: lit vertex colours, stacked by the stencil.
     ShaderSource s;
     s.name = shaders::kCharacterVertexColor;
-    s.vertex = std::string(kHeader) + kCharacterVertex;
+    s.vertex = std::string(kHeader) + kStageLighting + kCharacterVertex;
     s.fragment = std::string(kHeader) + kCharacterFragment;
     s.properties = {TextureProp("_MainTex", "white"), ColorProp("_Color", Color::White()),
                     Float("_StencilRefForStacking", 0.0f)};
@@ -172,10 +222,23 @@ void RegisterBuiltinShaders() {
     // rest of the character, stacked by the same stencil.
     ShaderSource s;
     s.name = shaders::kCharacterTexture;
-    s.vertex = std::string(kHeader) + kCharacterVertex;
+    s.vertex = std::string(kHeader) + kStageLighting + kCharacterVertex;
     s.fragment = std::string(kHeader) + kCharacterTextureFragment;
     s.properties = {TextureProp("_TextureMap", "white"), ColorProp("_Color", Color::White()),
                     Float("_StencilRefForStacking", 0.0f)};
+    StackByStencil(s);
+    Shader::Register(std::move(s));
+  }
+  {
+    // A drawn character's figure: both faces drawn, stacked with the other
+    // characters as they are.
+    ShaderSource s;
+    s.name = shaders::kDrawnCharacter;
+    s.vertex = std::string(kHeader) + kStageLighting + kDrawnVertex;
+    s.fragment = std::string(kHeader) + kDrawnFragment;
+    s.properties = {TextureProp("_TextureMap", "white"), ColorProp("_Color", Color::White()),
+                    Float("_StencilRefForStacking", 0.0f)};
+    s.state.cull = CullMode::Off;
     StackByStencil(s);
     Shader::Register(std::move(s));
   }

@@ -137,6 +137,7 @@ namespace shaders {
 inline constexpr const char* kUnlitTexture = "Unlit/Texture";
 inline constexpr const char* kCharacterVertexColor = "Skitmaster/CharacterVertexColor";
 inline constexpr const char* kCharacterTexture = "Characters/CharacterTextureReplace";
+inline constexpr const char* kDrawnCharacter = "DrawnCharacters";
 inline constexpr const char* kUI = "UI/Default";
 inline constexpr const char* kUIUntextured = "UI/Untextured";
 inline constexpr const char* kSprite = "Sprites/Default";

@@ -21,6 +21,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shader.h"
 #include "engine/render/sprite.h"
 #include "screens/flow/app_screens.h"
 #include "stage/loading/character_methods.h"
@@ -38,7 +39,7 @@ class DrawCharacterController : public ScreenController, public DrawnCharacterMe
   // The outliner walks pixel positions in 16 bits.
   static constexpr int MAX_DRAWING_WIDTH = 32767;
   static constexpr const char* PROGRESS_INDICATOR_NAME = "ProgressIndicator";
-  static constexpr const char* MATERIAL_NAME = "DrawnCharacters";
+  static constexpr const char* MATERIAL_NAME = engine::render::shaders::kDrawnCharacter;
   static constexpr const char* TEXTURE_PROPERTY = "_TextureMap";
 
   enum class EResult { SUCCEEDED = 0, CANCELLED = 1 };

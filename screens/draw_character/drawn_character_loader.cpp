@@ -27,82 +27,6 @@ using engine::Vector3;
 
 namespace {
 
-// Lit from both sides: the figure has no back face, and it turns. The
-// light is taken relative to what the figure's face receives, so that the
-// face shows the drawing's own colours under any light rig and only the
-// sides and the back are shaded darker.
-constexpr const char* kDrawnVertex = R"(#version 330 core
-in vec3 a_position;
-in vec3 a_normal;
-in vec2 a_uv;
-uniform mat4 u_Model;
-uniform mat4 u_MVP;
-uniform vec3 u_AmbientSky;
-uniform vec3 u_AmbientEquator;
-uniform vec3 u_AmbientGround;
-uniform int u_LightCount;
-uniform vec3 u_LightDir[4];
-uniform vec3 u_LightColor[4];
-out vec2 v_uv;
-out float v_shadeFront;
-out float v_shadeBack;
-vec3 LightFor(vec3 n) {
-  vec3 ambient = n.y >= 0.0 ? mix(u_AmbientEquator, u_AmbientSky, n.y) : mix(u_AmbientEquator, u_AmbientGround, -n.y);
-  vec3 light = ambient;
-  for (int i = 0; i < u_LightCount && i < 4; ++i) light += u_LightColor[i] * max(dot(n, -u_LightDir[i]), 0.0);
-  return light;
-}
-float Brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 Unit(vec3 v, vec3 fallback) {
-  float len = length(v);
-  return len > 0.0 ? v / len : fallback;
-}
-void main() {
-  vec3 n = Unit(mat3(u_Model) * a_normal, vec3(0.0, 0.0, -1.0));
-  vec3 face = Unit(mat3(u_Model) * vec3(0.0, 0.0, -1.0), vec3(0.0, 0.0, -1.0));
-  float faceLight = max(Brightness(LightFor(face)), 1e-4);
-  v_shadeFront = clamp(Brightness(LightFor(n)) / faceLight, 0.0, 1.0);
-  v_shadeBack = clamp(Brightness(LightFor(-n)) / faceLight, 0.0, 1.0);
-  v_uv = a_uv;
-  gl_Position = u_MVP * vec4(a_position, 1.0);
-}
-)";
-
-// The drawing's unpainted pixels (fully transparent) leave no mark.
-constexpr const char* kDrawnFragment = R"(#version 330 core
-in vec2 v_uv;
-in float v_shadeFront;
-in float v_shadeBack;
-uniform sampler2D _TextureMap;
-uniform vec4 _Color;
-out vec4 o_color;
-void main() {
-  vec4 base = texture(_TextureMap, v_uv) * _Color;
-  if (base.a < 0.02) discard;
-  float shade = gl_FrontFacing ? v_shadeFront : v_shadeBack;
-  o_color = vec4(base.rgb * shade, 1.0);
-}
-)";
-
-void RegisterDrawnCharactersShader() {
-  using namespace engine::render;
-  if (Shader::Find(DrawCharacterController::MATERIAL_NAME)) return;
-  ShaderSource s;
-  s.name = DrawCharacterController::MATERIAL_NAME;
-  s.vertex = kDrawnVertex;
-  s.fragment = kDrawnFragment;
-  s.properties = {{DrawCharacterController::TEXTURE_PROPERTY, ShaderPropertyType::Texture, engine::Vector4(0.0f), "white", {}},
-                  {"_Color", ShaderPropertyType::Color, engine::Vector4(1.0f), {}, {}},
-                  {"_StencilRefForStacking", ShaderPropertyType::Float, engine::Vector4(0.0f), {}, {}}};
-  s.state.cull = CullMode::Off;
-  // Stacked with the other characters as they are.
-  s.state.stencil.enabled = true;
-  s.state.stencil.referenceProperty = "_StencilRefForStacking";
-  s.state.stencil.compare = CompareFunction::GreaterEqual;
-  s.state.stencil.pass = StencilOp::Replace;
-  Shader::Register(std::move(s));
-}
-
 class DrawnCharacterBuilder : public IDrawnCharacterBuilder {
  public:
   engine::FrameTask LoadCustomCharacter(SQLite::SQLiteConnection& connection, int characterId,
@@ -124,7 +48,6 @@ float DrawCharacterController::CalcInitialScale(float meshHeight) {
 }
 
 std::shared_ptr<engine::render::Material> DrawCharacterController::LoadDrawnCharactersMaterial() {
-  RegisterDrawnCharactersShader();
   return engine::render::Material::Create(MATERIAL_NAME);
 }
 
