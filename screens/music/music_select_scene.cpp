@@ -138,23 +138,7 @@ void MusicSelectController::BuildScene(engine::Scene& scene) {
   // Letterbox bars in the mood colour around the stage's 16:9 picture.
   SceneObject* borders = Stretched(root, "Border16x9");
   borders->AddComponent<CanvasGroup>();
-  auto makeBar = [&](const char* name, bool top) {
-    auto* o = SceneObject::Create(name, borders);
-    auto* rt = o->AddComponent<RectTransform>();
-    rt->SetAnchorMin(Vector2(0.0f, top ? 1.0f : 0.0f));
-    rt->SetAnchorMax(Vector2(1.0f, top ? 1.0f : 0.0f));
-    rt->SetPivot(Vector2(0.5f));
-    auto* image = o->AddComponent<engine::ui::Image>();
-    image->SetColor(kMood);
-    image->SetRaycastTarget(false);
-    return image;
-  };
-  engine::ui::Image* barTop = makeBar("BorderTop", true);
-  engine::ui::Image* barBottom = makeBar("BorderBottom", false);
-  auto* border = borders->AddComponent<Border16x9>();
-  border->SetBars(barTop, barBottom);
-  border->SetColor(kMood);
-  border->SetLiveUpdate(true);
+  Border16x9* border = Border16x9::Letterbox(borders, kMood);
   // The stage shows through all round the picture in the mood colour, with
   // a sprinkle of confetti.
   Decorations::Confetti(borders, 4242u, 22);

@@ -34,18 +34,6 @@ CanvasGroup* Panel(SceneObject* parent, const std::string& name, float height) {
   return o->AddComponent<CanvasGroup>();
 }
 
-engine::ui::Image* Bar(SceneObject* parent, const std::string& name, bool top) {
-  auto* o = SceneObject::Create(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchorMin(Vector2(0.0f, top ? 1.0f : 0.0f));
-  rt->SetAnchorMax(Vector2(1.0f, top ? 1.0f : 0.0f));
-  rt->SetPivot(Vector2(0.5f));
-  auto* image = o->AddComponent<engine::ui::Image>();
-  image->SetColor(kBerry);
-  image->SetRaycastTarget(false);
-  return image;
-}
-
 engine::AudioSource* Sound(SceneObject* parent, const std::string& name, UIStyles::ESoundStyles key, bool loop) {
   auto* o = SceneObject::Create(name, parent);
   auto* source = o->AddComponent<engine::AudioSource>();
@@ -65,15 +53,10 @@ void AnimationController::BuildScene(engine::Scene& scene) {
   // The letterbox bars, sized to the 16:9 stage picture by the border widget.
   auto* borders = SceneObject::Create("Border16x9", r.root);
   borders->AddComponent<RectTransform>()->StretchToParent();
-  engine::ui::Image* top = Bar(borders, "BorderTop", true);
-  engine::ui::Image* bottom = Bar(borders, "BorderBottom", false);
-  auto* border = borders->AddComponent<Skitmaster::Border16x9>();
-  border->SetBars(top, bottom);
-  border->SetColor(kBerry);
-  border->SetLiveUpdate(true);
+  auto* border = Skitmaster::Border16x9::Letterbox(borders, kBerry);
   controls.Border16x9 = border;
-  controls.BorderTop = top->sceneObject()->AddComponent<CanvasGroup>();
-  controls.BorderBottom = bottom->sceneObject()->AddComponent<CanvasGroup>();
+  controls.BorderTop = border->Top()->sceneObject()->AddComponent<CanvasGroup>();
+  controls.BorderBottom = border->Bottom()->sceneObject()->AddComponent<CanvasGroup>();
 
   auto* medallions = SceneObject::Create("MedallionLayer", r.root);
   medallions->AddComponent<RectTransform>()->StretchToParent();

@@ -45,6 +45,27 @@ void EventTriggerExtensions::AddPointerDownTrigger(EventTrigger* trig,
 
 // --- Border16x9 -------------------------------------------------------------------
 
+Border16x9* Border16x9::Letterbox(engine::SceneObject* host, const engine::Color& color) {
+  auto bar = [host, &color](const char* name, bool top) {
+    auto* o = engine::SceneObject::Create(name, host);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetAnchorMin(Vector2(0.0f, top ? 1.0f : 0.0f));
+    rt->SetAnchorMax(Vector2(1.0f, top ? 1.0f : 0.0f));
+    rt->SetPivot(Vector2(0.5f));
+    auto* image = o->AddComponent<engine::ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return image;
+  };
+  engine::ui::Image* top = bar("BorderTop", true);
+  engine::ui::Image* bottom = bar("BorderBottom", false);
+  auto* border = host->AddComponent<Border16x9>();
+  border->SetBars(top, bottom);
+  border->SetColor(color);
+  border->SetLiveUpdate(true);
+  return border;
+}
+
 void Border16x9::SetColor(const engine::Color& c) {
   _color = c;
   if (auto* t = _top.Get()) t->SetColor(c);

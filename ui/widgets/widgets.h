@@ -63,6 +63,12 @@ class EventTriggerExtensions {
 class Border16x9 : public engine::Component {
  public:
   enum class Anchor { TOP = 0, BOTTOM = 1 };
+  // The letterbox of a screen: bars "BorderTop" and "BorderBottom" of
+  // `color` under `host` (a full-screen object), sized live to the picture
+  // between them; they take no touches.
+  static Border16x9* Letterbox(engine::SceneObject* host, const engine::Color& color);
+  engine::ui::Image* Top() const { return _top.Get(); }
+  engine::ui::Image* Bottom() const { return _bottom.Get(); }
   void SetBars(engine::ui::Image* top, engine::ui::Image* bottom) {
     _top = top;
     _bottom = bottom;
