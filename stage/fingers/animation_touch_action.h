@@ -49,6 +49,27 @@ class IAnimationTouchAction : public DrawSystem::ITouchAction,
   AnimationTouchActionPtr Self() { return shared_from_this(); }
 };
 
+// An action of two fingers that takes no third (the pinches of a character
+// and of the stage camera). It moves no character that a cancel would stop:
+// cancelling a character's actions leaves its pinch running. No other
+// action invalidates it.
+class TwoFingerTouchAction : public IAnimationTouchAction {
+ public:
+  engine::SceneObject* Character() const override { return nullptr; }
+  int FingerId() const override { return _firstFingerId; }
+  bool DoesIncorporateFinger(int fingerId) const override {
+    return fingerId == _firstFingerId || fingerId == _secondFingerId;
+  }
+  bool IsInvalidatedBy(const DrawSystem::ITouchAction&) const override { return false; }
+
+ protected:
+  TwoFingerTouchAction(int firstFingerId, int secondFingerId)
+      : _firstFingerId(firstFingerId), _secondFingerId(secondFingerId) {}
+
+  int _firstFingerId;
+  int _secondFingerId;
+};
+
 class IPicker {
  public:
   virtual ~IPicker() = default;

@@ -66,7 +66,7 @@ AnimationTouchActionPtr BackgroundDrag::AddTouch(const Vector2&, int fingerID, c
 // --- BackgroundPinch ---------------------------------------------------------------
 
 BackgroundPinch::BackgroundPinch(IAnimationTouchActionEnvironment* stage, int firstFingerId, int secondFingerId)
-    : _firstFingerId(firstFingerId), _secondFingerId(secondFingerId), _skitCanvas(stage) {
+    : TwoFingerTouchAction(firstFingerId, secondFingerId), _skitCanvas(stage) {
   const Vector3 p1 = Touches::GetInputPosition(firstFingerId), p2 = Touches::GetInputPosition(secondFingerId);
   _startDistance = glm::length(p1 - p2);
   _startCameraPosition = stage->CameraPosition();

@@ -38,25 +38,17 @@ class BackgroundDrag : public IAnimationTouchAction {
   engine::Vector3 _cameraVelocityPrevious{0.0f};
 };
 
-class BackgroundPinch : public IAnimationTouchAction {
+class BackgroundPinch : public TwoFingerTouchAction {
  public:
   BackgroundPinch(IAnimationTouchActionEnvironment* stage, int firstFingerId, int secondFingerId);
 
-  engine::SceneObject* Character() const override { return nullptr; }
-  int FingerId() const override { return _firstFingerId; }
   DrawSystem::Priority Priority() const override { return DrawSystem::Priority::HIGH; }
-  bool DoesIncorporateFinger(int fingerId) const override {
-    return fingerId == _firstFingerId || fingerId == _secondFingerId;
-  }
-  bool IsInvalidatedBy(const DrawSystem::ITouchAction&) const override { return false; }
   AnimationTouchActionPtr Update(IAnimationTouchActionDelegate& del) override;
   void Stop() override;
   AnimationTouchActionPtr AddTouch(const engine::Vector2& screenPoint, int fingerId,
                                    const PickResult* pickResult) override;
 
  private:
-  int _firstFingerId;
-  int _secondFingerId;
   IAnimationTouchActionEnvironment* _skitCanvas;
   float _startDistance;
   engine::Vector3 _startCameraPosition;

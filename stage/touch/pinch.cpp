@@ -33,7 +33,7 @@ engine::Quaternion AngleAxis(float degrees, const Vector3& axis) {
 
 Pinch::Pinch(IAnimationTouchActionEnvironment* stage, Skitmaster::Character* character, int firstFingerId,
              int secondFingerId)
-    : _firstFingerId(firstFingerId), _secondFingerId(secondFingerId), _character(character), _env(stage) {
+    : TwoFingerTouchAction(firstFingerId, secondFingerId), _character(character), _env(stage) {
   const Vector3 p1 = Touches::GetInputPosition(firstFingerId), p2 = Touches::GetInputPosition(secondFingerId);
   _startDistance = glm::length(p1 - p2);
   if (auto* animator = character->Animator()) animator->SetInteger(CharacterState::ACTION_PARAMETER, CharacterState::IDLE);

@@ -17,7 +17,7 @@
 
 namespace Skitmaster {
 
-class Pinch : public IAnimationTouchAction {
+class Pinch : public TwoFingerTouchAction {
  public:
   // Components on a character's own object that hear of its pinches.
   class IHandler {
@@ -30,14 +30,7 @@ class Pinch : public IAnimationTouchAction {
   Pinch(IAnimationTouchActionEnvironment* stage, Skitmaster::Character* character, int firstFingerId,
         int secondFingerId);
 
-  // None: cancelling a character's actions leaves its pinch running.
-  engine::SceneObject* Character() const override { return nullptr; }
-  int FingerId() const override { return _firstFingerId; }
   DrawSystem::Priority Priority() const override { return DrawSystem::Priority::MEDIUM; }
-  bool DoesIncorporateFinger(int fingerId) const override {
-    return fingerId == _firstFingerId || fingerId == _secondFingerId;
-  }
-  bool IsInvalidatedBy(const DrawSystem::ITouchAction&) const override { return false; }
   AnimationTouchActionPtr Update(IAnimationTouchActionDelegate& del) override;
   void Stop() override;
   AnimationTouchActionPtr AddTouch(const engine::Vector2& screenPoint, int fingerId,
@@ -48,8 +41,6 @@ class Pinch : public IAnimationTouchAction {
  private:
   void SendToHandlers(bool start);
 
-  int _firstFingerId;
-  int _secondFingerId;
   engine::Ref<Skitmaster::Character> _character;
   float _startDistance = 0.0f;
   float _startScale = 1.0f;
