@@ -283,9 +283,7 @@ void DrawingToolsController::Update() {
 void SkitmasterDrawingTools::Start() {
   if (auto* palette = _palette.Get()) {
     engine::Ref<SkitmasterDrawingTools> self(this);
-    _colorConnection = palette->OnColorSelected().Add([self](const Color& c) {
-      if (self) self->OnSelectColor(c);
-    });
+    _colorConnection = palette->OnColorSelected().Add(engine::WhileAlive(self, &SkitmasterDrawingTools::OnSelectColor));
     palette->SelectRandomStartingColor();
   }
 }

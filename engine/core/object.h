@@ -1,12 +1,14 @@
 #pragma once
 // Object: the base of everything the engine names and destroys.
 // Ref<T>: the weak handle that every non-owner holds; it reads as empty once
-// its object is destroyed.
+// its object is destroyed. WhileAlive: a callback into an object's method
+// that does nothing once the object is gone.
 #include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/exception.h"
 
@@ -97,5 +99,22 @@ class Ref {
   std::weak_ptr<Object> weak_;
   T* ptr_ = nullptr;
 };
+
+// A callback that calls `method` on `object` with the callback's arguments
+// while the object lives, and does nothing once it has been destroyed: what
+// a listener, a timer or a button hands back to an object that may be gone
+// by the time it fires.
+template <typename T, typename U, typename... Args>
+  requires std::derived_from<T, U>
+auto WhileAlive(T* object, void (U::*method)(Args...)) {
+  return [self = Ref<T>(object), method](Args... args) {
+    if (T* alive = self.Get()) (alive->*method)(std::forward<Args>(args)...);
+  };
+}
+template <typename T, typename U, typename... Args>
+  requires std::derived_from<T, U>
+auto WhileAlive(const Ref<T>& object, void (U::*method)(Args...)) {
+  return WhileAlive(object.Get(), method);
+}
 
 }  // namespace engine

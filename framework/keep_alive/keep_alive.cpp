@@ -6,9 +6,7 @@ namespace Skitmaster {
 
 void KeepAlive::Awake() {
   engine::Ref<KeepAlive> self(this);
-  _sceneLoaded = engine::SceneManager::sceneLoaded().Add([self](engine::Scene* scene, engine::LoadSceneMode mode) {
-    if (self) self->OnSceneLoaded(scene, mode);
-  });
+  _sceneLoaded = engine::SceneManager::sceneLoaded().Add(engine::WhileAlive(self, &KeepAlive::OnSceneLoaded));
 }
 
 void KeepAlive::OnDestroy() {

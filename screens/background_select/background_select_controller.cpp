@@ -241,26 +241,16 @@ engine::FrameTask BackgroundSelectController::OnStateFlowEnterState(std::string 
   if (auto* scroller = _layout.ScrollerController.Get()) {
     scroller->SetDataSource(this);
     engine::Ref<BackgroundSelectController> self(this);
-    scroller->ItemClicked.Add([self](engine::SceneObject* cell, int index) {
-      if (self) self->OnItemClicked(cell, index);
-    });
-    scroller->ItemHighlighted.Add([self](int index) {
-      if (self) self->OnItemHighlighted(index);
-    });
-    scroller->SelectionLost.Add([self] {
-      if (self) self->OnSelectionLost();
-    });
-    scroller->ItemHover.Add([self](int index) {
-      if (self) self->OnItemHover(index);
-    });
+    scroller->ItemClicked.Add(engine::WhileAlive(self, &BackgroundSelectController::OnItemClicked));
+    scroller->ItemHighlighted.Add(engine::WhileAlive(self, &BackgroundSelectController::OnItemHighlighted));
+    scroller->SelectionLost.Add(engine::WhileAlive(self, &BackgroundSelectController::OnSelectionLost));
+    scroller->ItemHover.Add(engine::WhileAlive(self, &BackgroundSelectController::OnItemHover));
     if (_initialBackgroundIndex >= 0) scroller->CutToItem(static_cast<float>(_initialBackgroundIndex));
   }
   if (GlobalUI* ui = GlobalUI::Instance()) {
     engine::Ref<BackgroundSelectController> self(this);
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBack();
-        },
+        engine::WhileAlive(self, &BackgroundSelectController::OnBack),
         D::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
   }
   AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);

@@ -261,30 +261,16 @@ void CharacterSelectController::ScreenStart() {
     return c && c->ContainsPoint(p);
   };
   if (auto* characters = _layout.CharacterScrollerController.Get()) {
-    characters->ItemClicked.Add([self](engine::SceneObject* cell, int index) {
-      if (self) self->OnCharacterClicked(cell, index);
-    });
-    characters->ItemDragged.Add([self](engine::ui::PointerEventData& e, int index) {
-      if (self) self->OnCharacterDragged(e, index);
-    });
-    characters->ItemHover.Add([self](int index) {
-      if (self) self->OnCharacterHover(index);
-    });
-    characters->PointerDown.Add([self] {
-      if (self) self->OnCharacterPointerDown();
-    });
+    characters->ItemClicked.Add(engine::WhileAlive(self, &CharacterSelectController::OnCharacterClicked));
+    characters->ItemDragged.Add(engine::WhileAlive(self, &CharacterSelectController::OnCharacterDragged));
+    characters->ItemHover.Add(engine::WhileAlive(self, &CharacterSelectController::OnCharacterHover));
+    characters->PointerDown.Add(engine::WhileAlive(self, &CharacterSelectController::OnCharacterPointerDown));
     characters->SetDataSource(&_characterSource);
   }
   if (auto* playsets = _layout.PlaysetScrollerController.Get()) {
-    playsets->ItemClicked.Add([self](engine::SceneObject* cell, int index) {
-      if (self) self->OnPlaysetClicked(cell, index);
-    });
-    playsets->ItemHover.Add([self](int index) {
-      if (self) self->OnPlaysetHover(index);
-    });
-    playsets->PointerDown.Add([self] {
-      if (self) self->OnPlaysetPointerDown();
-    });
+    playsets->ItemClicked.Add(engine::WhileAlive(self, &CharacterSelectController::OnPlaysetClicked));
+    playsets->ItemHover.Add(engine::WhileAlive(self, &CharacterSelectController::OnPlaysetHover));
+    playsets->PointerDown.Add(engine::WhileAlive(self, &CharacterSelectController::OnPlaysetPointerDown));
     playsets->SetDataSource(&_playsetSource);
   }
 
@@ -365,9 +351,7 @@ engine::FrameTask CharacterSelectController::OnStateFlowEnterState(std::string, 
   engine::Ref<CharacterSelectController> self(this);
   if (GlobalUI* ui = GlobalUI::Instance()) {
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBackward();
-        },
+        engine::WhileAlive(self, &CharacterSelectController::OnBackward),
         D::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
   }
   if (!_selection.empty()) ShowForwardButton();
@@ -380,9 +364,7 @@ void CharacterSelectController::ShowForwardButton() {
   if (!ui) return;
   engine::Ref<CharacterSelectController> self(this);
   ui->SetForwardButtonCallback(
-      [self] {
-        if (self) self->OnForward();
-      },
+      engine::WhileAlive(self, &CharacterSelectController::OnForward),
       D::Left, GlobalUI::EButtonTypes::ForwardArrow, UIStyles::EButtonStyles::GlobalNavLight, "", std::nullopt, true);
 }
 

@@ -95,9 +95,7 @@ engine::FrameTask ClapboardController::OnStateFlowEnterState(std::string, std::s
   GlobalUI* ui = GlobalUI::Instance();
   if (ui) {
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBack();
-        },
+        engine::WhileAlive(self, &ClapboardController::OnBack),
         UIUtils::EDirection::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
   }
 
@@ -135,9 +133,7 @@ engine::FrameTask ClapboardController::OnStateFlowEnterState(std::string, std::s
   if (!ScreenUtils::IsAndroidPhone()) FocusLater(_titleField.Get());
   if (ui) {
     ui->SetForwardButtonCallback(
-        [self] {
-          if (self) self->OnDone();
-        },
+        engine::WhileAlive(self, &ClapboardController::OnDone),
         UIUtils::EDirection::Left, GlobalUI::EButtonTypes::CheckMark, UIStyles::EButtonStyles::GlobalNavLightContentLight,
         "", _genre ? Cartoons::GenreMethods::GetButtonLightColor(*_genre) : engine::Color(1.0f, 0.8f, 0.3f, 1.0f), false);
   }

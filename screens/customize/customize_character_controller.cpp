@@ -289,17 +289,13 @@ void CustomizeCharacterController::UpdateButtons(bool immediate) {
   if (_saving || _confirmed) return;
   engine::Ref<CustomizeCharacterController> self(this);
   if (auto* recolor = _recolor.Get(); recolor && recolor->IsActive()) {
-    recolor->UpdateButtons(this, immediate, [self] {
-      if (self) self->OnBackToCharacterSelect();
-    });
+    recolor->UpdateButtons(this, immediate, engine::WhileAlive(self, &CustomizeCharacterController::OnBackToCharacterSelect));
   }
   GlobalUI* ui = GlobalUI::Instance();
   if (!ui) return;
   if (HasModification()) {
     ui->SetForwardButtonCallback(
-        [self] {
-          if (self) self->OnDoneCustomizing();
-        },
+        engine::WhileAlive(self, &CustomizeCharacterController::OnDoneCustomizing),
         UIUtils::EDirection::Left, GlobalUI::EButtonTypes::CheckMark, UIStyles::EButtonStyles::GlobalNavHighlight, "",
         std::nullopt, false);
   } else {
@@ -324,9 +320,7 @@ void CustomizeCharacterController::OnClick(const engine::ui::PointerEventData& e
   auto* recolor = _recolor.Get();
   if (!recolor || !recolor->IsActive()) return;
   engine::Ref<CustomizeCharacterController> self(this);
-  recolor->HandleClick(e, _characterObject.Get(), [self](bool immediate) {
-    if (self) self->UpdateButtons(immediate);
-  });
+  recolor->HandleClick(e, _characterObject.Get(), engine::WhileAlive(self, &CustomizeCharacterController::UpdateButtons));
 }
 
 void CustomizeCharacterController::OnSelectColor(const engine::Color& color) {

@@ -307,9 +307,7 @@ engine::FrameTask CustomizeCharacterPhotoFace::OnCaptureFaceStateEnter(bool isCo
   if (GlobalUI* ui = GlobalUI::Instance()) {
     engine::Ref<CustomizeCharacterPhotoFace> self(this);
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnCancel();
-        },
+        engine::WhileAlive(self, &CustomizeCharacterPhotoFace::OnCancel),
         UIUtils::EDirection::Right, GlobalUI::EButtonTypes::X, UIStyles::EButtonStyles::GlobalNavLight, "");
   }
   if (_stateEnterCallback) _stateEnterCallback();
@@ -333,14 +331,10 @@ engine::FrameTask CustomizeCharacterPhotoFace::OnModifyFaceStateEnter() {
   engine::Ref<CustomizeCharacterPhotoFace> self(this);
   if (GlobalUI* ui = GlobalUI::Instance()) {
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBackToCapture();
-        },
+        engine::WhileAlive(self, &CustomizeCharacterPhotoFace::OnBackToCapture),
         UIUtils::EDirection::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
     ui->SetForwardButtonCallback(
-        [self] {
-          if (self) self->OnApply();
-        },
+        engine::WhileAlive(self, &CustomizeCharacterPhotoFace::OnApply),
         UIUtils::EDirection::Left, GlobalUI::EButtonTypes::CheckMark, UIStyles::EButtonStyles::GlobalNavHighlight, "",
         std::nullopt, false);
   }

@@ -277,31 +277,15 @@ void CustomizeSceneBuilder::Build(engine::Scene& scene) {
   c->_goBackIcon = UIIcons::Get(UIIcons::EIcon::BackArrow);
 
   // The palette's choice is the fill colour from the first tap on.
-  palette->OnColorSelected().Add([self](const Color& colour) {
-    if (self) self->OnSelectColor(colour);
-  });
-  relay->BeginDrag = [self](const engine::ui::PointerEventData& e) {
-    if (self) self->OnBeginDrag(e);
-  };
-  relay->Drag = [self](const engine::ui::PointerEventData& e) {
-    if (self) self->OnDrag(e);
-  };
-  relay->EndDrag = [self](const engine::ui::PointerEventData& e) {
-    if (self) self->OnEndDrag(e);
-  };
-  relay->Click = [self](const engine::ui::PointerEventData& e) {
-    if (self) self->OnClick(e);
-  };
-  photoRelay->Drag = [self](const engine::ui::PointerEventData& e) {
-    if (self) self->OnPhotoDrag(e);
-  };
+  palette->OnColorSelected().Add(engine::WhileAlive(self, &CustomizeCharacterController::OnSelectColor));
+  relay->BeginDrag = engine::WhileAlive(self, &CustomizeCharacterController::OnBeginDrag);
+  relay->Drag = engine::WhileAlive(self, &CustomizeCharacterController::OnDrag);
+  relay->EndDrag = engine::WhileAlive(self, &CustomizeCharacterController::OnEndDrag);
+  relay->Click = engine::WhileAlive(self, &CustomizeCharacterController::OnClick);
+  photoRelay->Drag = engine::WhileAlive(self, &CustomizeCharacterController::OnPhotoDrag);
   auto* pinch = photo->sceneObject()->GetComponent<PinchHandler>();
-  pinch->OnBeginPinch().Add([self](const PinchHandler::PinchInfo& info) {
-    if (self) self->OnPhotoBeginPinch(info);
-  });
-  pinch->OnPinch().Add([self](const PinchHandler::PinchInfo& info) {
-    if (self) self->OnPhotoPinch(info);
-  });
+  pinch->OnBeginPinch().Add(engine::WhileAlive(self, &CustomizeCharacterController::OnPhotoBeginPinch));
+  pinch->OnPinch().Add(engine::WhileAlive(self, &CustomizeCharacterController::OnPhotoPinch));
 }
 
 }  // namespace Skitmaster

@@ -126,9 +126,7 @@ SceneObject* DebugConsoleController::Create() {
   controller->_inputField = field;
   controller->_scrollRect = scroll;
   engine::Ref<DebugConsoleController> self(controller);
-  field->onSubmit().Add([self](const std::string& text) {
-    if (self) self->OnInputText(text);
-  });
+  field->onSubmit().Add(engine::WhileAlive(self, &DebugConsoleController::OnInputText));
   return root;
 }
 

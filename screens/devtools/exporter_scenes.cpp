@@ -36,12 +36,8 @@ void CharacterExporterController::BuildScene(engine::Scene& scene) {
   controller->_characterSelector = List(card, "Characters", Vector2(0.0f, 170.0f), Vector2(560.0f, 64.0f));
   controller->_filename = PlainText(card, "FileName", "", Vector2(0.0f, -200.0f), Vector2(1100.0f, 50.0f));
   engine::Ref<CharacterExporterController> self(controller);
-  controller->_characterSelector->onValueChanged().Add([self](int index) {
-    if (self) self->OnSelectCharacter(index);
-  });
-  PlainButton(card, "Export", "EXPORT", Vector2(0.0f, -80.0f), [self] {
-    if (self) self->ExportCharacter();
-  });
+  controller->_characterSelector->onValueChanged().Add(engine::WhileAlive(self, &CharacterExporterController::OnSelectCharacter));
+  PlainButton(card, "Export", "EXPORT", Vector2(0.0f, -80.0f), engine::WhileAlive(self, &CharacterExporterController::ExportCharacter));
 }
 
 void CharacterExporterController::Start() {
@@ -110,12 +106,8 @@ void BackgroundExporterController::BuildScene(engine::Scene& scene) {
   preview->AddComponent<engine::ui::RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(300.0f, 20.0f), Vector2(400.0f, 225.0f));
   controller->_preview = preview->AddComponent<engine::ui::Image>();
   engine::Ref<BackgroundExporterController> self(controller);
-  controller->_selector->onValueChanged().Add([self](int index) {
-    if (self) self->OnSelect(index);
-  });
-  PlainButton(card, "Export", "EXPORT", Vector2(-300.0f, -80.0f), [self] {
-    if (self) self->OnExport();
-  });
+  controller->_selector->onValueChanged().Add(engine::WhileAlive(self, &BackgroundExporterController::OnSelect));
+  PlainButton(card, "Export", "EXPORT", Vector2(-300.0f, -80.0f), engine::WhileAlive(self, &BackgroundExporterController::OnExport));
 }
 
 void BackgroundExporterController::Start() {

@@ -78,9 +78,7 @@ void TestPaletteController::BuildScene(engine::Scene& scene) {
 void TestPaletteController::Start() {
   engine::Ref<TestPaletteController> self(this);
   if (auto* palette = _palette.Get()) {
-    _connection = palette->OnColorSelected().Add([self](const engine::Color& color) {
-      if (self) self->OnColorSelected(color);
-    });
+    _connection = palette->OnColorSelected().Add(engine::WhileAlive(self, &TestPaletteController::OnColorSelected));
   }
 }
 

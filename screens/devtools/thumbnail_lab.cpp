@@ -52,12 +52,8 @@ void ThumbnailerController::BuildScene(engine::Scene& scene) {
   };
   PlainButton(card, "TakeThumbnail", "THUMBNAIL", Vector2(-380.0f, 0.0f), call(&ThumbnailerController::OnTakeThumbnail));
   PlainButton(card, "TakeMedallion", "MEDALLION", Vector2(-380.0f, -90.0f), call(&ThumbnailerController::OnTakeMedallion));
-  lab->_characterSelector->onValueChanged().Add([self](int index) {
-    if (self) self->OnSelectCharacter(index);
-  });
-  lab->_copySelector->onValueChanged().Add([self](int index) {
-    if (self) self->OnCopyCharacter(index);
-  });
+  lab->_characterSelector->onValueChanged().Add(engine::WhileAlive(self, &ThumbnailerController::OnSelectCharacter));
+  lab->_copySelector->onValueChanged().Add(engine::WhileAlive(self, &ThumbnailerController::OnCopyCharacter));
 }
 
 void ThumbnailerController::Start() {

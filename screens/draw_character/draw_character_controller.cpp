@@ -208,14 +208,10 @@ void DrawCharacterController::SetGlobalUIButtons() {
   if (!ui) return;
   engine::Ref<DrawCharacterController> self(this);
   ui->SetForwardButtonCallback(
-      [self] {
-        if (self) self->OnForwardButton();
-      },
+      engine::WhileAlive(self, &DrawCharacterController::OnForwardButton),
       D::Left, GlobalUI::EButtonTypes::ForwardArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
   ui->SetBackButtonCallback(
-      [self] {
-        if (self) self->OnBack();
-      },
+      engine::WhileAlive(self, &DrawCharacterController::OnBack),
       D::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
 }
 

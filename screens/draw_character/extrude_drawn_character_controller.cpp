@@ -482,15 +482,11 @@ void ExtrudeDrawnCharacterController::SetGlobalUIButtons() {
   if (!ui) return;
   engine::Ref<ExtrudeDrawnCharacterController> self(this);
   ui->SetForwardButtonCallback(
-      [self] {
-        if (self) self->OnDoneExtruding();
-      },
+      engine::WhileAlive(self, &ExtrudeDrawnCharacterController::OnDoneExtruding),
       D::Left, GlobalUI::EButtonTypes::CheckMark, UIStyles::EButtonStyles::GlobalNavHighlightAlternate,
       Localized::Str("FINISH"), std::nullopt, true);
   ui->SetBackButtonCallback(
-      [self] {
-        if (self) self->OnBack();
-      },
+      engine::WhileAlive(self, &ExtrudeDrawnCharacterController::OnBack),
       D::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
 }
 

@@ -133,14 +133,10 @@ void DrawBackgroundController::SetGlobalUIButtons() {
   if (!ui) return;
   engine::Ref<DrawBackgroundController> self(this);
   ui->SetForwardButtonCallback(
-      [self] {
-        if (self) self->OnDone();
-      },
+      engine::WhileAlive(self, &DrawBackgroundController::OnDone),
       D::Left, GlobalUI::EButtonTypes::ForwardArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
   ui->SetBackButtonCallback(
-      [self] {
-        if (self) self->OnBack();
-      },
+      engine::WhileAlive(self, &DrawBackgroundController::OnBack),
       D::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
 }
 

@@ -278,9 +278,7 @@ void ExportVideoController::StartExport() {
     RunningAttempts().insert(generation);
     _exportJob = CartoonExporter::ExportVideo(
         this, *_cartoon, std::move(media), path,
-        [self](int phase, int phases, float estimate) {
-          if (self) self->UpdateProgress(phase, phases, estimate);
-        },
+        engine::WhileAlive(self, &ExportVideoController::UpdateProgress),
         [self, generation, path, folder](std::optional<std::string> error) {
           RunningAttempts().erase(generation);
           // A failed or cancelled attempt leaves nothing behind.
@@ -340,9 +338,7 @@ void ExportVideoController::OnFinished(int generation, const std::string& path, 
   }
   engine::Log::Info("Done saving to camera roll.");
   engine::Ref<ExportVideoController> self(this);
-  ComponentExtensions::PerformAfter(this, 1.0f, [self] {
-    if (self) self->ExitScene();
-  });
+  ComponentExtensions::PerformAfter(this, 1.0f, engine::WhileAlive(self, &ExportVideoController::ExitScene));
 }
 
 void ExportVideoController::OnError(int generation, const std::string& error) {

@@ -48,13 +48,13 @@ engine::FrameTask GenreSelectController::OnStateFlowEnterState(std::string previ
         if (self) self->OnStudioLoaded(skitCanvas, previousState);
       },
       [self] {
-        if (self) self->_fixedCamera = true;
+        if (self) self->_camera.Fix();
       }));
 
   WaitWhile cameraWait = StudioStage::CameraWait(
       "GenreSelectScreenEnter.WaitUntilInGenreSelectScrollerBlendTree", CAMERA_STATE,
-      [self]() -> engine::Animator* { return self ? self->_cameraAnimator.Get() : nullptr; },
-      [self] { return !self || self->_fixedCamera; }, CAMERA_WAIT_PERIOD);
+      [self]() -> engine::Animator* { return self ? self->_camera.Animator() : nullptr; },
+      [self] { return !self || self->_camera.Fixed(); }, CAMERA_WAIT_PERIOD);
   co_await std::move(cameraWait);
   if (!self) co_return;
 
@@ -69,9 +69,7 @@ engine::FrameTask GenreSelectController::OnStateFlowEnterState(std::string previ
   _isInIntro = false;
   if (GlobalUI* ui = GlobalUI::Instance()) {
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBack();
-        },
+        engine::WhileAlive(self, &GenreSelectController::OnBack),
         Dir::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
   }
   _entered = true;
@@ -79,17 +77,10 @@ engine::FrameTask GenreSelectController::OnStateFlowEnterState(std::string previ
 }
 
 void GenreSelectController::OnStudioLoaded(SkitCanvas* skitCanvas, const std::string& previousState) {
-  const StudioStage::Camera camera = StudioStage::AttachCamera("GenreSelectController", skitCanvas, CAMERA_STATE);
-  if (!camera) {
-    _fixedCamera = true;
-    return;
-  }
-  _cameraDriver = camera.Driver;
-  _cameraAnimator = camera.Animator;
-  _cameraAnimator->SetFloat(CAMERA_PERCENT, 0.0f);
-  if (previousState != "MainMenu") _cameraAnimator->SetTrigger("JumpToGenreSelectInitialPosition");
-  _cameraAnimator->SetBool("OnGenreSelect", true);
-  _cameraPositionInterpolator.emplace(0.0f, CAMERA_RATE);
+  if (!_camera.Attach("GenreSelectController", skitCanvas, CAMERA_STATE)) return;
+  _camera.Follow(CAMERA_PERCENT, 0.0f, CAMERA_RATE);
+  if (previousState != "MainMenu") _camera.Animator()->SetTrigger("JumpToGenreSelectInitialPosition");
+  _camera.Animator()->SetBool("OnGenreSelect", true);
 }
 
 engine::FrameTask GenreSelectController::SetupGenres() {
@@ -108,9 +99,7 @@ engine::FrameTask GenreSelectController::SetupGenres() {
   }
   if (ScrollerController* scroller = _layout.GenreScroller.Get()) {
     scroller->SetDataSource(this);
-    scroller->ItemClicked.Add([self](engine::SceneObject* cell, int index) {
-      if (self) self->OnPosterClicked(cell, index);
-    });
+    scroller->ItemClicked.Add(engine::WhileAlive(self, &GenreSelectController::OnPosterClicked));
     if (_genres.size() > 1) scroller->CutToItem(0.5f);
   }
   _genresReady = true;
@@ -133,11 +122,8 @@ bool GenreSelectController::CellContainsPoint(engine::SceneObject* cell, const e
 
 void GenreSelectController::Update() {
   ScrollerController* scroller = _layout.GenreScroller.Get();
-  if (!_cameraPositionInterpolator || !_cameraAnimator || !_genresReady || !scroller) return;
-  engine::Animator* animator = _cameraAnimator.Get();
-  const float target = scroller->DataSource() ? scroller->CurrentScrollPercentage() : 0.0f;
-  _cameraPositionInterpolator->Update(target, engine::Time::deltaTime(),
-                                      [animator](float value, bool) { animator->SetFloat(CAMERA_PERCENT, value); });
+  if (!_genresReady || !scroller) return;
+  _camera.Update(scroller->DataSource() ? scroller->CurrentScrollPercentage() : 0.0f);
 }
 
 void GenreSelectController::OnPosterClicked(engine::SceneObject* cell, int /*index*/) {
@@ -162,7 +148,7 @@ engine::FrameTask GenreSelectController::OnStateFlowExitState(std::string /*curr
   engine::Ref<GenreSelectController> self(this);
   AppScreensManager::PreScreenExit(_eventSystem.Get());
   _entered = false;
-  if (auto* animator = _cameraAnimator.Get()) animator->SetBool("OnGenreSelect", false);
+  if (auto* animator = _camera.Animator()) animator->SetBool("OnGenreSelect", false);
   for (auto& shadow : _layout.BlobShadows) {
     if (shadow) tw::FadeTo(shadow.Get(), 0.0f, AnimationConstants::DEFAULT_ANIMATION_DURATION).SetTarget(shadow.Get());
   }

@@ -19,6 +19,7 @@
 #include "framework/anim/generic_tweener.h"
 #include "framework/objects/drive_transform.h"
 #include "screens/flow/app_screens.h"
+#include "screens/menu/studio_stage.h"
 #include "ui/carousel/scroller_controller.h"
 
 namespace Skitmaster {
@@ -60,7 +61,7 @@ class GenreSelectController : public ScreenController, public ScrollingMachine::
   void SetLayout(Layout layout);
   const Layout& GetLayout() const { return _layout; }
   const std::vector<Cartoons::Genre>& Genres() const { return _genres; }
-  engine::Animator* CameraAnimator() const { return _cameraAnimator.Get(); }
+  engine::Animator* CameraAnimator() const { return _camera.Animator(); }
   bool IsEntered() const { return _entered; }
 
  protected:
@@ -73,10 +74,7 @@ class GenreSelectController : public ScreenController, public ScrollingMachine::
   Layout _layout;
   std::vector<Cartoons::Genre> _genres;
   std::map<std::string, std::shared_ptr<engine::render::Texture2D>> _genreThumbnailCache;
-  engine::Ref<Vorlo::Core::SceneObjectUtils::DriveTransform> _cameraDriver;
-  engine::Ref<engine::Animator> _cameraAnimator;
-  std::optional<Vorlo::Core::AnimUtils::PercentInterpolator> _cameraPositionInterpolator;
-  bool _fixedCamera = false;
+  StudioStage::ScreenCamera _camera;
   bool _isInIntro = true;
   bool _entered = false;
   bool _posterTaken = false;

@@ -155,14 +155,14 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
       },
       [self] {
         if (!self) return;
-        self->_fixedCamera = true;
+        self->_camera.Fix();
         PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
       }));
 
   WaitWhile cameraWait = StudioStage::CameraWait(
       "MainMenuScreenEnter.WaitUntilInMainMenuScrollerBlendTree", CAMERA_STATE,
-      [self]() -> engine::Animator* { return self ? self->_cameraAnimator.Get() : nullptr; },
-      [self] { return !self || self->_fixedCamera; }, CAMERA_WAIT_PERIOD);
+      [self]() -> engine::Animator* { return self ? self->_camera.Animator() : nullptr; },
+      [self] { return !self || self->_camera.Fixed(); }, CAMERA_WAIT_PERIOD);
   co_await std::move(cameraWait);
   if (!self) co_return;
 
@@ -184,15 +184,9 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
   if (ScrollerController* scroller = _layout.CartoonScroller.Get()) {
     scroller->SetDataSource(this);
     _scrollerConnections = {
-        scroller->ItemClicked.Add([self](engine::SceneObject* cell, int index) {
-          if (self) self->OnItemClicked(cell, index);
-        }),
-        scroller->ItemHighlighted.Add([self](int index) {
-          if (self) self->OnItemHighlighted(index);
-        }),
-        scroller->SelectionLost.Add([self] {
-          if (self) self->OnSelectionLost();
-        })};
+        scroller->ItemClicked.Add(engine::WhileAlive(self, &MainMenuController::OnItemClicked)),
+        scroller->ItemHighlighted.Add(engine::WhileAlive(self, &MainMenuController::OnItemHighlighted)),
+        scroller->SelectionLost.Add(engine::WhileAlive(self, &MainMenuController::OnSelectionLost))};
     scroller->CutToItem(static_cast<float>(startIndex));
   }
 
@@ -213,9 +207,7 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
 
   UpdateCornerButtons(true);
   if (GlobalUI* ui = GlobalUI::Instance()) {
-    _backKeyToken = ui->PushHardwareBackButtonHandler([self] {
-      if (self) self->OnHardwareBackButton();
-    });
+    _backKeyToken = ui->PushHardwareBackButtonHandler(engine::WhileAlive(self, &MainMenuController::OnHardwareBackButton));
   }
   _screenEnterCompleted = true;
   AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);
@@ -224,22 +216,14 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
 void MainMenuController::OnStudioLoaded(SkitCanvas* skitCanvas, bool freshBoot, const std::string& previousState,
                                         float startPercent) {
   _studioLoaded = true;
-  const StudioStage::Camera camera = StudioStage::AttachCamera("MainMenuController", skitCanvas, CAMERA_STATE);
-  if (!camera) {
-    _fixedCamera = true;
-  } else {
-    _cameraDriver = camera.Driver;
-    _cameraAnimator = camera.Animator;
-    _cameraAnimator->SetFloat(CAMERA_PERCENT, startPercent);
-    _cameraPositionInterpolator.emplace(startPercent, CAMERA_RATE);
-  }
+  if (_camera.Attach("MainMenuController", skitCanvas, CAMERA_STATE)) _camera.Follow(CAMERA_PERCENT, startPercent, CAMERA_RATE);
   if (freshBoot) {
     if (SkitCanvasAmbientAudio* ambient = AmbientAudio()) ambient->SetEnabled(false);
-  } else if (_cameraAnimator && previousState != "GenreSelect" && previousState != "Preferences") {
-    _cameraAnimator->SetTrigger("JumpToMainMenuInitialPosition");
+  } else if (_camera.Animator() && previousState != "GenreSelect" && previousState != "Preferences") {
+    _camera.Animator()->SetTrigger("JumpToMainMenuInitialPosition");
   }
   PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
-  if (_cameraAnimator) _cameraAnimator->SetBool("OnMainMenu", true);
+  if (auto* animator = _camera.Animator()) animator->SetBool("OnMainMenu", true);
 }
 
 engine::FrameTask MainMenuController::WaitForIntroVideo(engine::Ref<platform::video::MediaPlayer> player,
@@ -256,7 +240,7 @@ engine::FrameTask MainMenuController::WaitForIntroVideo(engine::Ref<platform::vi
     ambient->SetEnabled(true);
     FadeAmbientMusic(true);
   }
-  if (auto* animator = _cameraAnimator.Get()) animator->SetTrigger("PlayIntro");
+  if (auto* animator = _camera.Animator()) animator->SetTrigger("PlayIntro");
   if (SkitCanvasSceneController* stage = Stage()) {
     SkitCanvasVisualTarget fog = stage->GetSkitCanvasUI()->StudioFogVisualTarget();
     fog.EffectFadeTime = 2.0f;
@@ -327,7 +311,7 @@ engine::FrameTask MainMenuController::OnStateFlowExitState(std::string /*current
   co_await engine::EndOfFrame();
   if (!self) co_return;
 
-  if (auto* animator = _cameraAnimator.Get()) animator->SetBool("OnMainMenu", false);
+  if (auto* animator = _camera.Animator()) animator->SetBool("OnMainMenu", false);
   for (auto& shadow : _layout.BlobShadows) {
     if (shadow) tw::FadeTo(shadow.Get(), 0.0f, Constants::DEFAULT_ANIMATION_DURATION).SetTarget(shadow.Get());
   }
@@ -366,11 +350,7 @@ engine::FrameTask MainMenuController::OnStateFlowExitState(std::string /*current
 void MainMenuController::Update() {
   if (!_screenEnterCompleted) return;
   ScrollerController* scroller = _layout.CartoonScroller.Get();
-  if (_cameraPositionInterpolator && _cameraAnimator && scroller) {
-    engine::Animator* animator = _cameraAnimator.Get();
-    _cameraPositionInterpolator->Update(scroller->CurrentScrollPercentage(), engine::Time::deltaTime(),
-                                        [animator](float value, bool) { animator->SetFloat(CAMERA_PERCENT, value); });
-  }
+  if (scroller) _camera.Update(scroller->CurrentScrollPercentage());
   UpdateCornerButtons(false);
 }
 
@@ -423,9 +403,7 @@ void MainMenuController::SetupCell(engine::SceneObject* cell, int index) {
   engine::Ref<MainMenuController> self(this);
   menuCell->SetupCell(
       _cartoons[static_cast<std::size_t>(index)],
-      [self] {
-        if (self) self->OnAddCartoon();
-      },
+      engine::WhileAlive(self, &MainMenuController::OnAddCartoon),
       _characterThumbnails, index == 0, shadow, _layout.TitleAnchor.Get(), _isInIntro);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/video/media_player.h"
 #include "screens/flow/app_screens.h"
 #include "screens/intro/app_intro_video.h"
+#include "screens/menu/studio_stage.h"
 #include "stage/canvas/skit_canvas_ui.h"
 #include "ui/carousel/scroller_controller.h"
 #include "ui/globalui/global_ui.h"
@@ -126,7 +127,7 @@ class MainMenuController : public ScreenController,
   bool IsScreenEnterCompleted() const { return _screenEnterCompleted; }
   bool IsBackKeyHandlerPushed() const { return _backKeyToken != 0; }
   const std::vector<std::shared_ptr<engine::render::Sprite>>& CharacterThumbnails() const { return _characterThumbnails; }
-  engine::Animator* CameraAnimator() const { return _cameraAnimator.Get(); }
+  engine::Animator* CameraAnimator() const { return _camera.Animator(); }
   const std::shared_ptr<RequiredData>& Record() const { return _requiredData; }
 
   // Whether the intro video is still on its way: opening or playing.
@@ -158,11 +159,7 @@ class MainMenuController : public ScreenController,
   std::vector<std::optional<Cartoons::Cartoon>> _cartoons;
   std::vector<std::shared_ptr<engine::render::Sprite>> _characterThumbnails;
   std::optional<Cartoons::Cartoon> _currentHighlightedCartoon;
-  engine::Ref<Vorlo::Core::SceneObjectUtils::DriveTransform> _cameraDriver;
-  engine::Ref<engine::Animator> _cameraAnimator;
-  std::optional<Vorlo::Core::AnimUtils::PercentInterpolator> _cameraPositionInterpolator;
-  // The camera wait gives up when the studio or its camera is missing.
-  bool _fixedCamera = false;
+  StudioStage::ScreenCamera _camera;
   bool _studioLoaded = false;
   bool _addButtonShowing = false;
   bool _isInIntro = true;

@@ -5,6 +5,7 @@
 #include "data/db/db.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "framework/objects/animator_extensions.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
@@ -22,28 +23,46 @@ std::optional<Cartoons::Background> StudioStage::FindSetting() {
       .FirstOrDefault();
 }
 
-StudioStage::Camera StudioStage::AttachCamera(const std::string& who, SkitCanvas* skitCanvas, const std::string& awaitedState) {
-  Camera camera;
+bool StudioStage::ScreenCamera::Attach(const std::string& who, SkitCanvas* skitCanvas, const std::string& awaitedState) {
   Background* setting = skitCanvas ? skitCanvas->Background() : nullptr;
   engine::SceneObject* marker = setting ? setting->RenderCameraMarker() : nullptr;
+  DriveTransform* driver = nullptr;
+  engine::Animator* animator = nullptr;
+  std::string missing;
   if (!skitCanvas || !setting) {
-    camera.Missing = "no studio on the stage";
+    missing = "no studio on the stage";
   } else if (!marker) {
-    camera.Missing = "the studio has no render-camera marker";
-  } else if (!(camera.Driver = marker->GetComponentInChildren<DriveTransform>(true))) {
-    camera.Missing = "the studio's camera marker has no driver";
-  } else if (!(camera.Animator = marker->GetComponent<engine::Animator>())) {
-    camera.Missing = "the studio's camera marker has no animator";
-  } else if (!camera.Animator->HasState(0, awaitedState)) {
-    camera.Missing = "the studio's camera has no state \"" + awaitedState + "\"";
+    missing = "the studio has no render-camera marker";
+  } else if (!(driver = marker->GetComponentInChildren<DriveTransform>(true))) {
+    missing = "the studio's camera marker has no driver";
+  } else if (!(animator = marker->GetComponent<engine::Animator>())) {
+    missing = "the studio's camera marker has no animator";
+  } else if (!animator->HasState(0, awaitedState)) {
+    missing = "the studio's camera has no state \"" + awaitedState + "\"";
   } else if (engine::render::Camera* stageCamera = skitCanvas->RenderCamera()) {
-    camera.Driver->AddSlave(stageCamera->sceneObject());
+    driver->AddSlave(stageCamera->sceneObject());
   }
-  if (!camera.Missing.empty()) {
-    engine::Log::Error(who + ": " + camera.Missing + "; entering with a fixed camera");
-    camera.Driver = nullptr, camera.Animator = nullptr;
+  if (!missing.empty()) {
+    engine::Log::Error(who + ": " + missing + "; entering with a fixed camera");
+    _fixed = true;
+    return false;
   }
-  return camera;
+  _driver = driver;
+  _animator = animator;
+  return true;
+}
+
+void StudioStage::ScreenCamera::Follow(std::string parameter, float startPercent, float rate) {
+  _parameter = std::move(parameter);
+  if (engine::Animator* animator = _animator.Get()) animator->SetFloat(_parameter, startPercent);
+  _follow.emplace(startPercent, rate);
+}
+
+void StudioStage::ScreenCamera::Update(float percent) {
+  engine::Animator* animator = _animator.Get();
+  if (!_follow || !animator) return;
+  _follow->Update(percent, engine::Time::deltaTime(),
+                  [this, animator](float value, bool) { animator->SetFloat(_parameter, value); });
 }
 
 WaitWhile StudioStage::CameraWait(std::string name, const std::string& state, std::function<engine::Animator*()> animator,

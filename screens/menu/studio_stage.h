@@ -10,6 +10,7 @@
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
 #include "engine/tasks/frame_task.h"
+#include "framework/anim/generic_tweener.h"
 #include "framework/async/async.h"
 #include "framework/objects/drive_transform.h"
 #include "stage/canvas/skit_canvas_ui.h"
@@ -22,22 +23,38 @@ class StudioStage {
  public:
   static constexpr const char* BUNDLE = "backgrounds/studio-mainmenu/studio-mainmenu";
 
-  // The driver and animator of the studio camera, or why there is none.
-  struct Camera {
-    Vorlo::Core::SceneObjectUtils::DriveTransform* Driver = nullptr;
-    engine::Animator* Animator = nullptr;
-    std::string Missing;  // empty when both were found
-    explicit operator bool() const { return Missing.empty(); }
+  // The studio camera as a studio screen holds it: the driver and animator
+  // under the setting's render-camera marker once Attach has found them, or
+  // fixed where it is (Attach failed, or the screen gave up waiting: Fix).
+  // A screen whose carousel pans the studio has the camera follow the
+  // carousel's percentage: Follow once, then Update every frame.
+  class ScreenCamera {
+   public:
+    // Puts the stage camera on the driver under the setting's render-camera
+    // marker. The camera counts as missing without a stage, a setting, a
+    // marker, a driver or an animator, or when the animator has no state
+    // `awaitedState` on layer 0; then the stage camera stays where it is,
+    // one error naming `who` says that the screen enters with a fixed
+    // camera, and the camera is fixed.
+    bool Attach(const std::string& who, SkitCanvas* skitCanvas, const std::string& awaitedState);
+    void Fix() { _fixed = true; }
+    bool Fixed() const { return _fixed; }
+    engine::Animator* Animator() const { return _animator.Get(); }
+    // Sets the animator's float `parameter` to `startPercent` and eases it
+    // toward each Update's percentage at `rate`.
+    void Follow(std::string parameter, float startPercent, float rate);
+    void Update(float percent);
+
+   private:
+    engine::Ref<Vorlo::Core::SceneObjectUtils::DriveTransform> _driver;
+    engine::Ref<engine::Animator> _animator;
+    std::optional<Vorlo::Core::AnimUtils::PercentInterpolator> _follow;
+    std::string _parameter;
+    bool _fixed = false;
   };
 
   // The first setting row of BUNDLE.
   static std::optional<Cartoons::Background> FindSetting();
-  // Puts the stage camera on the driver under the setting's render-camera
-  // marker. The camera counts as missing without a stage, a setting, a
-  // marker, a driver or an animator, or when the animator has no state
-  // `awaitedState` on layer 0; then the stage camera stays where it is and
-  // one error naming `who` says that the screen enters with a fixed camera.
-  static Camera AttachCamera(const std::string& who, SkitCanvas* skitCanvas, const std::string& awaitedState);
   // The look the menus hide the stage with.
   static SkitCanvasVisualTarget HideLook();
 

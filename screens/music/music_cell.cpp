@@ -46,9 +46,7 @@ void MusicCell::RemapReferences(const engine::ReferenceMap& map) {
 void MusicCell::Awake() {
   engine::Ref<MusicCell> self(this);
   if (engine::ui::Slider* slider = _slider.Get()) {
-    _valueChanged = slider->onValueChanged().Add([self](float v) {
-      if (self) self->OnSliderValueChanged(v);
-    });
+    _valueChanged = slider->onValueChanged().Add(engine::WhileAlive(self, &MusicCell::OnSliderValueChanged));
   }
   if (auto* rect = _sliderGroupRect.Get()) _sliderAnchorPos = rect->anchoredPosition();
   if (auto* group = _sliderCanvasGroup.Get()) group->SetAlpha(0.0f);

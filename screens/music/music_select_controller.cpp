@@ -133,9 +133,7 @@ engine::FrameTask MusicSelectController::OnStateFlowEnterState(std::string previ
                                        .value_or(stage->GetDefaultBackground().value_or(Cartoons::Background{}));
     auto dress = stage->SetAndFadeInCoroutine(
         setting, ShowLook(),
-        [self](SkitCanvas* canvas) {
-          if (self) self->OnStageLoaded(canvas);
-        },
+        engine::WhileAlive(self, &MusicSelectController::OnStageLoaded),
         HideLook());
     co_await std::move(dress);
   }
@@ -224,9 +222,7 @@ void MusicSelectController::BuildCarouselData() {
   if (auto* carousel = _musicScroller.Get()) {
     carousel->SetDataSource(this);
     engine::Ref<MusicSelectController> self(this);
-    carousel->ItemClicked.Add([self](engine::SceneObject* cell, int index) {
-      if (self) self->OnCellClicked(cell, index);
-    });
+    carousel->ItemClicked.Add(engine::WhileAlive(self, &MusicSelectController::OnCellClicked));
   }
 }
 
@@ -247,15 +243,9 @@ void MusicSelectController::SetupCell(engine::SceneObject* cell, int index) {
   engine::Ref<MusicSelectController> self(this);
   musicCell->Setup(
       _musicCellDatas[static_cast<std::size_t>(index)],
-      [self](MusicCell* c, float v) {
-        if (self) self->OnIntensityChanged(c, v);
-      },
-      [self](MusicCell* c) {
-        if (self) self->OnIntensitySliderPointerDown(c);
-      },
-      [self](MusicCell* c) {
-        if (self) self->OnIntensitySliderPointerUp(c);
-      });
+      engine::WhileAlive(self, &MusicSelectController::OnIntensityChanged),
+      engine::WhileAlive(self, &MusicSelectController::OnIntensitySliderPointerDown),
+      engine::WhileAlive(self, &MusicSelectController::OnIntensitySliderPointerUp));
   musicCell->SetBackgroundColor(GenreButtonLight());
 }
 
@@ -438,9 +428,7 @@ void MusicSelectController::OnBack() {
     data.Title = Localized::Str("Start over?");
     data.Message = Localized::Str("You'll lose your work");
     data.Buttons.push_back(Alert::ButtonData{Localized::Str("START OVER"),
-                                             [self] {
-                                               if (self) self->OnStartOverButtonClicked();
-                                             },
+                                             engine::WhileAlive(self, &MusicSelectController::OnStartOverButtonClicked),
                                              _startOverIcon, std::nullopt});
     _startOverAlert = Alert::Present("DeleteOrCancelAlert", data);
     LogEvent(QanalyticsEvents::Mood::CATEGORY, QanalyticsEvents::Mood::REDO_RECORDING_DIALOG);
@@ -556,14 +544,10 @@ engine::FrameTask MusicSelectController::FadeInUI() {
   }
   if (GlobalUI* ui = GlobalUI::Instance()) {
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBack();
-        },
+        engine::WhileAlive(self, &MusicSelectController::OnBack),
         UIUtils::EDirection::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
     ui->SetForwardButtonCallback(
-        [self] {
-          if (self) self->OnForward();
-        },
+        engine::WhileAlive(self, &MusicSelectController::OnForward),
         UIUtils::EDirection::Left, GlobalUI::EButtonTypes::CheckMark, UIStyles::EButtonStyles::GlobalNavLightContentLight,
         "", GenreButtonLight(), false);
   }

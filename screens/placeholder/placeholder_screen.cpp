@@ -104,16 +104,12 @@ engine::FrameTask PlaceholderScreenController::OnStateFlowEnterState(std::string
     engine::Ref<PlaceholderScreenController> self(this);
     const bool home = !BackTarget(_screen) || *BackTarget(_screen) == EScreens::MainMenu;
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBack();
-        },
+        engine::WhileAlive(self, &PlaceholderScreenController::OnBack),
         UIUtils::EDirection::Right, home ? GlobalUI::EButtonTypes::Home : GlobalUI::EButtonTypes::BackArrow,
         UIStyles::EButtonStyles::GlobalNavLight, "");
     if (ForwardTarget(_screen)) {
       ui->SetForwardButtonCallback(
-          [self] {
-            if (self) self->OnForward();
-          },
+          engine::WhileAlive(self, &PlaceholderScreenController::OnForward),
           UIUtils::EDirection::Left, GlobalUI::EButtonTypes::ForwardArrow, UIStyles::EButtonStyles::GlobalNavHighlight,
           "NEXT");
     }

@@ -91,9 +91,7 @@ engine::FrameTask ExportSceneController::OnStateFlowEnterState(std::string, std:
     engine::Ref<ExportSceneController> self(this);
     auto dress = stage->SetAndFadeInCoroutine(
         PlayerController::SettingOf(*_scene), PlayerController::FirstDarkLook(),
-        [self](SkitCanvas* canvas) {
-          if (self) self->OnStageLoaded(canvas);
-        },
+        engine::WhileAlive(self, &ExportSceneController::OnStageLoaded),
         PlayerController::DarkLook());
     co_await std::move(dress);
   }

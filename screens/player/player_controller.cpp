@@ -135,9 +135,7 @@ engine::FrameTask PlayerController::OnStateFlowEnterState(std::string, std::stri
   if (_nothingToPlay) {
     if (GlobalUI* ui = GlobalUI::Instance()) {
       ui->SetBackButtonCallback(
-          [self] {
-            if (self) self->OnBack();
-          },
+          engine::WhileAlive(self, &PlayerController::OnBack),
           UIUtils::EDirection::Right, GlobalUI::EButtonTypes::Home, UIStyles::EButtonStyles::GlobalNavLight, "");
     }
     AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);
@@ -308,9 +306,7 @@ void PlayerController::StartCredits() {
       })
       .Append(RollCredits(credits->Rect()))
       .AppendInterval(END_CREDITS_HANG_TIME)
-      .AppendCallback([self] {
-        if (self) self->OnBack();
-      })
+      .AppendCallback(engine::WhileAlive(self, &PlayerController::OnBack))
       .SetTarget(this);
   if (SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance()) {
     FadeStage(stage->FadeOutCoroutine(DarkLook()));
@@ -406,9 +402,7 @@ void PlayerController::OnToggleVideoControls() {
   engine::Ref<PlayerController> self(this);
   if (ui) {
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBack();
-        },
+        engine::WhileAlive(self, &PlayerController::OnBack),
         UIUtils::EDirection::Right, GlobalUI::EButtonTypes::X, UIStyles::EButtonStyles::GlobalNavLight, "");
   }
   if (_canShowVideoControls) SetVideoControlsShown(true);

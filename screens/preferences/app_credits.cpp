@@ -63,9 +63,7 @@ void AppCreditsController::ScreenStart() {
   _roll = platform::tween::Tweens::NewSequence();
   _roll.Append(PlayerCredits::RollCredits(rect))
       .AppendInterval(PlayerController::END_CREDITS_HANG_TIME)
-      .AppendCallback([self] {
-        if (self) self->OnBack();
-      });
+      .AppendCallback(engine::WhileAlive(self, &AppCreditsController::OnBack));
   _roll.SetTarget(this);
 }
 
@@ -90,9 +88,7 @@ engine::FrameTask AppCreditsController::OnStateFlowEnterState(std::string, std::
   }
   if (GlobalUI* ui = GlobalUI::Instance()) {
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBack();
-        },
+        engine::WhileAlive(self, &AppCreditsController::OnBack),
         UIUtils::EDirection::Right, GlobalUI::EButtonTypes::X, UIStyles::EButtonStyles::GlobalNavLight, "");
   }
   AppScreensManager::PostScreenEnter(_eventSystem.Get(), true);

@@ -150,15 +150,15 @@ engine::FrameTask PreferencesController::OnStateFlowEnterState(std::string previ
         if (self) self->OnStudioLoaded(skitCanvas, previousState);
       },
       [self] {
-        if (self) self->_fixedCamera = true;
+        if (self) self->_camera.Fix();
       });
   co_await std::move(show);
   if (!self) co_return;
 
   WaitWhile cameraWait = StudioStage::CameraWait(
       "PreferencesController.WaitForPreferencesCamera", CAMERA_STATE,
-      [self]() -> engine::Animator* { return self ? self->_cameraAnimator.Get() : nullptr; },
-      [self] { return !self || self->_fixedCamera; }, CAMERA_WAIT_PERIOD);
+      [self]() -> engine::Animator* { return self ? self->_camera.Animator() : nullptr; },
+      [self] { return !self || self->_camera.Fixed(); }, CAMERA_WAIT_PERIOD);
   co_await std::move(cameraWait);
   if (!self) co_return;
 
@@ -173,9 +173,7 @@ engine::FrameTask PreferencesController::OnStateFlowEnterState(std::string previ
   }
   if (GlobalUI* ui = GlobalUI::Instance()) {
     ui->SetForwardButtonCallback(
-        [self] {
-          if (self) self->OnBack();
-        },
+        engine::WhileAlive(self, &PreferencesController::OnBack),
         Dir::Left, GlobalUI::EButtonTypes::ForwardArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
     _backKeyToken = ui->PushHardwareBackButtonHandler([] {
       if (GlobalUI* g = GlobalUI::Instance()) g->PressForwardButton();
@@ -186,17 +184,11 @@ engine::FrameTask PreferencesController::OnStateFlowEnterState(std::string previ
 }
 
 void PreferencesController::OnStudioLoaded(SkitCanvas* skitCanvas, const std::string& previousState) {
-  const StudioStage::Camera camera = StudioStage::AttachCamera("PreferencesController", skitCanvas, CAMERA_STATE);
-  if (!camera) {
-    _fixedCamera = true;
-    return;
-  }
-  _cameraDriver = camera.Driver;
-  _cameraAnimator = camera.Animator;
+  if (!_camera.Attach("PreferencesController", skitCanvas, CAMERA_STATE)) return;
   if (previousState == "MainMenu") {
-    _cameraAnimator->SetTrigger("OpenPreferences");
+    _camera.Animator()->SetTrigger("OpenPreferences");
   } else if (previousState != "AppCredits") {
-    _cameraAnimator->SetTrigger("JumpToPreferences");
+    _camera.Animator()->SetTrigger("JumpToPreferences");
   }
 }
 
@@ -218,7 +210,7 @@ engine::FrameTask PreferencesController::OnStateFlowExitState(std::string /*curr
     co_await done;
     if (!self) co_return;
   }
-  if (auto* animator = _cameraAnimator.Get(); animator && !_fixedCamera) {
+  if (auto* animator = _camera.Animator(); animator && !_camera.Fixed()) {
     animator->SetTrigger("ClosePreferences");
     engine::Ref<engine::Animator> animatorRef(animator);
     WaitWhile leave(

@@ -13,6 +13,7 @@
 #include "engine/ui/widgets.h"
 #include "framework/objects/drive_transform.h"
 #include "screens/flow/app_screens.h"
+#include "screens/menu/studio_stage.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/styles/ui_styles.h"
 
@@ -76,7 +77,7 @@ class PreferencesController : public ScreenController {
 
   void SetLayout(Layout layout);
   const Layout& GetLayout() const { return _layout; }
-  engine::Animator* CameraAnimator() const { return _cameraAnimator.Get(); }
+  engine::Animator* CameraAnimator() const { return _camera.Animator(); }
   bool IsEntered() const { return _entered; }
 
  protected:
@@ -87,9 +88,7 @@ class PreferencesController : public ScreenController {
   void OnStudioLoaded(SkitCanvas* skitCanvas, const std::string& previousState);
 
   Layout _layout;
-  engine::Ref<Vorlo::Core::SceneObjectUtils::DriveTransform> _cameraDriver;
-  engine::Ref<engine::Animator> _cameraAnimator;
-  bool _fixedCamera = false;
+  StudioStage::ScreenCamera _camera;
   bool _entered = false;
   bool _leaving = false;
   GlobalUI::HandlerToken _backKeyToken = 0;

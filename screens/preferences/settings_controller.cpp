@@ -109,9 +109,7 @@ SettingsController* SettingsController::Create(SceneObject* parent) {
   CheckRow(card, "HalfRes", "HALF-SIZE PICTURE", 100.0f, call(&SettingsController::OnHalfResBufferToggle), &mark);
   layout.HalfResBufferCheckMark = mark;
   auto* dropdown = SchemeDropdown(card, Vector2(0.0f, -5.0f), Vector2(440.0f, 64.0f));
-  dropdown->onValueChanged().Add([self](int index) {
-    if (self) self->OnControlSchemeChanged(index);
-  });
+  dropdown->onValueChanged().Add(engine::WhileAlive(self, &SettingsController::OnControlSchemeChanged));
   layout.ControlScheme = dropdown;
   ScreenLayout::Button(card, "DeleteData", S::EButtonStyles::AlertWarning, UIIcons::EIcon::Trash, "DELETE ALL CARTOONS",
                        Vector2(0.0f, -115.0f), call(&SettingsController::OnDeleteData));
@@ -165,9 +163,7 @@ void SettingsController::OnDeleteData() {
   data.Title = "Delete every cartoon?";
   data.Message = "Your characters and settings stay.";
   Alert::ButtonData confirm;
-  confirm.Action = [self] {
-    if (self) self->DeleteData();
-  };
+  confirm.Action = engine::WhileAlive(self, &SettingsController::DeleteData);
   data.Buttons = {confirm, std::nullopt};
   Alert::Present("DeleteOrCancelAlert", data);
 }

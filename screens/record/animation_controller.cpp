@@ -92,9 +92,7 @@ void AnimationController::ScreenStart() {
   engine::Ref<AnimationController> self(this);
   _uiUpdater = std::make_unique<UIUpdater>(
       this, _controls,
-      [self] {
-        if (self) self->OnBackButton();
-      },
+      engine::WhileAlive(self, &AnimationController::OnBackButton),
       nullptr);
   Qanalytics::Extensions::ILogMethods::LogEvent(Qanalytics::Log::Instance(), QanalyticsEvents::Record::CATEGORY,
                                                 QanalyticsEvents::Record::ENTER);
@@ -156,9 +154,7 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
     engine::Ref<AnimationController> self(this);
     running.push_back(StartTask(stageController->SetAndFadeInCoroutine(
         *setting, ShowLook(),
-        [self](SkitCanvas* stage) {
-          if (self) self->OnStageLoaded(stage);
-        },
+        engine::WhileAlive(self, &AnimationController::OnStageLoaded),
         HideLook(true))));
   } else {
     Log::Error("AnimationController: no stage or no setting for the scene");
@@ -236,9 +232,7 @@ void AnimationController::OnSetupReady(std::shared_ptr<IMode> mode, const Cartoo
   if (GlobalUI* ui = GlobalUI::Instance()) {
     engine::Ref<AnimationController> self(this);
     ui->SetBackButtonCallback(
-        [self] {
-          if (self) self->OnBackButton();
-        },
+        engine::WhileAlive(self, &AnimationController::OnBackButton),
         UIUtils::EDirection::Right, GlobalUI::EButtonTypes::BackArrow, UIStyles::EButtonStyles::GlobalNavLight, "");
   }
   SetMode(std::move(mode));

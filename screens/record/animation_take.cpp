@@ -65,9 +65,7 @@ void AnimationController::StartCountdown() {
   SaveThumbnails(db, ScreenshotCamera(), _sceneScript.Id, [self] {
     if (!self) return;
     if (auto* countdown = self->_countdown.Get()) {
-      countdown->SetCountdownFinishAction([self] {
-        if (self) self->OnCountdownFinish();
-      });
+      countdown->SetCountdownFinishAction(engine::WhileAlive(self, &AnimationController::OnCountdownFinish));
       countdown->sceneObject()->SetActive(true);
     }
     self->SetMode(std::make_shared<CountdownMode>(self.Get()));
@@ -92,9 +90,7 @@ void AnimationController::StartRecording() {
     StartTask(stageController->FadeInCoroutine(HideLook(true)));
   }
   engine::Ref<AnimationController> self(this);
-  ComponentExtensions::PerformAtEndOfFrame(this, [self] {
-    if (self) self->BeginTake();
-  });
+  ComponentExtensions::PerformAtEndOfFrame(this, engine::WhileAlive(self, &AnimationController::BeginTake));
 }
 
 void AnimationController::BeginTake() {
@@ -179,9 +175,7 @@ engine::FrameTask AnimationController::RecordingTimer() {
   SetMode(nullptr);
   engine::Ref<AnimationController> self(this);
   StopRecording([self] {
-    Alert::Present("TimedMessageAlert", "", OUT_OF_TIME_MESSAGE, {}, {}, {}, {}, [self] {
-      if (self) self->ProceedToMusic();
-    });
+    Alert::Present("TimedMessageAlert", "", OUT_OF_TIME_MESSAGE, {}, {}, {}, {}, engine::WhileAlive(self, &AnimationController::ProceedToMusic));
   });
 }
 
@@ -189,9 +183,7 @@ void AnimationController::OnPressStopButton() {
   if (!_mode) return;
   SetMode(nullptr);
   engine::Ref<AnimationController> self(this);
-  StopRecording([self] {
-    if (self) self->ProceedToMusic();
-  });
+  StopRecording(engine::WhileAlive(self, &AnimationController::ProceedToMusic));
 }
 
 void AnimationController::EndTakeOnStage() {

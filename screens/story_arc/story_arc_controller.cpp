@@ -349,9 +349,7 @@ void StoryArcController::ShowBackButton() {
   engine::Ref<StoryArcController> self(this);
   const bool recorded = NumRecordedScenes(_scenes) > 0;
   ui->SetBackButtonCallback(
-      [self] {
-        if (self) self->OnBack();
-      },
+      engine::WhileAlive(self, &StoryArcController::OnBack),
       UIUtils::EDirection::Right, recorded ? GlobalUI::EButtonTypes::Home : GlobalUI::EButtonTypes::BackArrow,
       UIStyles::EButtonStyles::GlobalNavLight, "");
 }
@@ -365,9 +363,7 @@ void StoryArcController::SetPlayButtonEnabled(bool state) {
   }
   engine::Ref<StoryArcController> self(this);
   ui->SetForwardButtonCallback(
-      [self] {
-        if (self) self->OnPlay();
-      },
+      engine::WhileAlive(self, &StoryArcController::OnPlay),
       UIUtils::EDirection::Left, GlobalUI::EButtonTypes::Play, UIStyles::EButtonStyles::GlobalNavLightContentLight,
       Localized::Str("FINISH"), _genre ? Cartoons::GenreMethods::GetButtonDarkColor(*_genre) : engine::Color::Black(),
       false);

@@ -45,9 +45,7 @@ void StoryArcController::TransitionToEdit() {
     GlobalUI* ui = GlobalUI::Instance();
     if (!c || !ui || (c->CurrentState() != State::Edit && c->CurrentState() != State::TransitionToEdit)) return;
     ui->SetForwardButtonCallback(
-        [self] {
-          if (self) self->OnEditDone();
-        },
+        engine::WhileAlive(self, &StoryArcController::OnEditDone),
         UIUtils::EDirection::Left, GlobalUI::EButtonTypes::CheckMark, UIStyles::EButtonStyles::GlobalNavLightContentLight,
         "", c->_genre ? Cartoons::GenreMethods::GetButtonDarkColor(*c->_genre) : engine::Color::Black(), false);
   });
@@ -219,18 +217,10 @@ void StoryArcController::SetupAddScenePanel() {
 
 void StoryArcController::SetNewSceneCardCallbacks(NewSceneCard* card) {
   engine::Ref<StoryArcController> self(this);
-  card->OnClick.Add([self](NewSceneCard* c) {
-    if (self) self->OnClickNewScene(c);
-  });
-  card->OnBeginDragEvent.Add([self](NewSceneCard* c, engine::ui::PointerEventData& e) {
-    if (self) self->OnBeginDragNewScene(c, e);
-  });
-  card->OnDragEvent.Add([self](NewSceneCard* c, engine::ui::PointerEventData& e) {
-    if (self) self->OnDragNewScene(c, e);
-  });
-  card->OnEndDragEvent.Add([self](NewSceneCard* c, engine::ui::PointerEventData& e) {
-    if (self) self->OnEndDragNewScene(c, e);
-  });
+  card->OnClick.Add(engine::WhileAlive(self, &StoryArcController::OnClickNewScene));
+  card->OnBeginDragEvent.Add(engine::WhileAlive(self, &StoryArcController::OnBeginDragNewScene));
+  card->OnDragEvent.Add(engine::WhileAlive(self, &StoryArcController::OnDragNewScene));
+  card->OnEndDragEvent.Add(engine::WhileAlive(self, &StoryArcController::OnEndDragNewScene));
 }
 
 void StoryArcController::OnClickNewScene(NewSceneCard* card) {

@@ -91,9 +91,7 @@ Alert Alert::Present(const std::string& templateName, const std::string& title, 
 void AlertPrefabBase::Awake() {
   if (GlobalUI* ui = GlobalUI::Instance()) {
     engine::Ref<AlertPrefabBase> self(this);
-    _backKeyToken = ui->PushHardwareBackButtonHandler([self] {
-      if (self) self->OnAlertDone();
-    });
+    _backKeyToken = ui->PushHardwareBackButtonHandler(engine::WhileAlive(self, &AlertPrefabBase::OnAlertDone));
     _hasHandler = true;
   } else {
     engine::Log::Warning("Alert: no GlobalUI; the back key will not close this alert");
@@ -153,9 +151,7 @@ void AlertPrefabWithPrefabberButtons::Awake() {
   engine::Ref<AlertPrefabBase> self(this);
   for (auto& b : _buttons) {
     if (ButtonPrefabber* button = b.Get()) {
-      button->OnClick().AddPersistentListener([self] {
-        if (self) self->OnAlertDone();
-      });
+      button->OnClick().AddPersistentListener(engine::WhileAlive(self, &AlertPrefabBase::OnAlertDone));
     }
   }
 }
@@ -202,9 +198,7 @@ void AlertPrefabWithEngineButtons::Awake() {
   AlertPrefabBase::Awake();
   engine::Ref<AlertPrefabBase> self(this);
   for (auto& b : _buttons) {
-    if (auto* button = b.Get()) button->onClick().Add([self] {
-      if (self) self->OnAlertDone();
-    });
+    if (auto* button = b.Get()) button->onClick().Add(engine::WhileAlive(self, &AlertPrefabBase::OnAlertDone));
   }
 }
 
@@ -423,12 +417,8 @@ void SystemAlert::Present(const std::string& title, const std::string& message, 
   alert->_button2Action = std::move(button2Action);
   alert->_backButtonAction = std::move(backButtonAction);
   engine::Ref<SystemAlert> self(alert);
-  alert->_clickedConnection = NativeDialogs::ButtonClicked().Add([self](int slot, const std::string& label) {
-    if (self) self->OnButtonClicked(slot, label);
-  });
-  alert->_cancelledConnection = NativeDialogs::Cancelled().Add([self] {
-    if (self) self->OnCancelled();
-  });
+  alert->_clickedConnection = NativeDialogs::ButtonClicked().Add(engine::WhileAlive(self, &SystemAlert::OnButtonClicked));
+  alert->_cancelledConnection = NativeDialogs::Cancelled().Add(engine::WhileAlive(self, &SystemAlert::OnCancelled));
   alert->_subscribed = true;
   NativeDialogs::SetTheme(2);
   if (button2Text) {

@@ -211,15 +211,9 @@ void FastScrollerController::Awake() {
     return;
   }
   engine::Ref<FastScrollerController> self(this);
-  _downConnection = sc->PointerDown.Add([self] {
-    if (self) self->OnScrollerControllerPointerDown();
-  });
-  _upConnection = sc->PointerUp.Add([self] {
-    if (self) self->OnScrollerControllerPointerUp();
-  });
-  _offsetConnection = sc->OffsetSet.Add([self](float offset) {
-    if (self) self->OnOffsetSet(offset);
-  });
+  _downConnection = sc->PointerDown.Add(engine::WhileAlive(self, &FastScrollerController::OnScrollerControllerPointerDown));
+  _upConnection = sc->PointerUp.Add(engine::WhileAlive(self, &FastScrollerController::OnScrollerControllerPointerUp));
+  _offsetConnection = sc->OffsetSet.Add(engine::WhileAlive(self, &FastScrollerController::OnOffsetSet));
 }
 
 void FastScrollerController::OnDestroy() {

@@ -189,8 +189,8 @@ void GlobalUI::SetButtons(ButtonPrefabber* back, ButtonPrefabber* forward, Scene
   _forwardButtonData._button = forward;
   _forwardButtonData._breadCrumb = forwardBreadCrumb;
   engine::Ref<GlobalUI> self(this);
-  if (back) back->OnClick().AddPersistentListener([self] { if (self) self->OnBackClicked(); });
-  if (forward) forward->OnClick().AddPersistentListener([self] { if (self) self->OnForwardClicked(); });
+  if (back) back->OnClick().AddPersistentListener(engine::WhileAlive(self, &GlobalUI::OnBackClicked));
+  if (forward) forward->OnClick().AddPersistentListener(engine::WhileAlive(self, &GlobalUI::OnForwardClicked));
 }
 
 GlobalUI* GlobalUI::Create(SceneObject* parent) {

@@ -77,9 +77,7 @@ void TitlingDialog::Awake() {
   if (GlobalUI* ui = GlobalUI::Instance()) {
     engine::Ref<TitlingDialog> self(this);
     ui->SetForwardButtonCallback(
-        [self] {
-          if (self) self->OnForward();
-        },
+        engine::WhileAlive(self, &TitlingDialog::OnForward),
         UIUtils::EDirection::Right, GlobalUI::EButtonTypes::ForwardArrow, UIStyles::EButtonStyles::GlobalNavLight, "",
         std::nullopt, false);
   }

@@ -133,9 +133,7 @@ void Palette::Start() {
   _scrollerController = sc;
   sc->SetDataSource(this);
   engine::Ref<Palette> self(this);
-  _clickConnection = sc->ItemClicked.Add([self](SceneObject* cell, int index) {
-    if (self) self->OnItemClicked(cell, index);
-  });
+  _clickConnection = sc->ItemClicked.Add(engine::WhileAlive(self, &Palette::OnItemClicked));
 }
 
 void Palette::OnDestroy() {

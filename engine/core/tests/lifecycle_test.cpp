@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,27 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoEmpty) {
   EXPECT_EQ(calls, (std::vector<std::string>{"C.Update", "C.LateUpdate", "C.OnDisable", "C.OnDestroy"}));
   EXPECT_THROW(compRef->enabled(), MissingException);
   EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 0);
+}
+
+class Counter : public Component {
+ public:
+  void Add(int n, const std::string& why) {
+    if (g_calls) g_calls->push_back(why + "+" + std::to_string(n));
+  }
+};
+
+TEST_F(LifecycleTest, ACallbackWhileAliveReachesItsObjectUntilItIsDestroyed) {
+  auto* object = SceneObject::Create("o");
+  const std::function<void(int, const std::string&)> callback =
+      WhileAlive(object->AddComponent<Counter>(), &Counter::Add);
+  callback(2, "first");
+  callback(3, "second");
+  Object::Destroy(object);
+  callback(4, "until the frame ends");
+  RunFrames(1);
+  callback(7, "after");
+  WhileAlive(Ref<Counter>(), &Counter::Add)(1, "never set");
+  EXPECT_EQ(calls, (std::vector<std::string>{"first+2", "second+3", "until the frame ends+4"}));
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
