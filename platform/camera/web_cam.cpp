@@ -26,6 +26,7 @@ extern "C" {
 #include "engine/core/log.h"
 #include "engine/core/user_authorization.h"
 #include "engine/media/av.h"
+#include "engine/render/png.h"
 
 namespace platform::camera {
 
@@ -113,6 +114,44 @@ bool DevicesAllowed() {
   return true;
 }
 
+// A camera's pictures are no larger than any other picture the app takes. A
+// file that declares larger ones is refused before they are decoded, as a
+// camera that cannot be opened is.
+constexpr engine::render::png::MaxSize kMaxPicture{};
+
+void CheckPictureSize(int width, int height) {
+  if (width > kMaxPicture.width || height > kMaxPicture.height) {
+    throw engine::media::AvException("its pictures are " + std::to_string(width) + "x" + std::to_string(height) +
+                                     ", larger than the " + std::to_string(kMaxPicture.width) + "x" +
+                                     std::to_string(kMaxPicture.height) + " allowed here");
+  }
+}
+
+// What the file's streams declare so far.
+void CheckStreamSizes(const AVFormatContext& format) {
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    const AVCodecParameters* p = format.streams[i]->codecpar;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO) CheckPictureSize(p->width, p->height);
+  }
+}
+
+// A PNG file is checked from its header, which says its size.
+void CheckIfPng(const std::string& file) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char head[8] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return;
+  if (!std::equal(std::begin(head), std::end(head), std::begin(kSignature))) return;
+  try {
+    engine::render::png::CheckFile(file, kMaxPicture);
+  } catch (const engine::render::ImageFormatException& e) {
+    // The feed's error names the file already.
+    std::string why = e.what();
+    if (why.rfind(file + ": ", 0) == 0) why.erase(0, file.size() + 2);
+    throw engine::media::AvException(why);
+  }
+}
+
 engine::UserAuthorization& Authorization() {
   static engine::UserAuthorization authorization(&DevicesAllowed);
   return authorization;
@@ -157,6 +196,8 @@ class WebCamFeed {
   }
 
  private:
+  static constexpr std::int64_t kMaxPixels = std::int64_t{kMaxPicture.width} * kMaxPicture.height;
+
   static int Interrupt(void* self) { return static_cast<WebCamFeed*>(self)->stop_.load() ? 1 : 0; }
 
   void Run() {
@@ -173,6 +214,7 @@ class WebCamFeed {
   }
 
   void Open(engine::media::InputFormat& format) {
+    if (!isDevice_) CheckIfPng(url_);
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) throw engine::media::AvException("out of memory");
     raw->interrupt_callback.callback = &WebCamFeed::Interrupt;
@@ -187,7 +229,16 @@ class WebCamFeed {
     // avformat_open_input frees the context when it fails.
     engine::media::AvCheck(avformat_open_input(&raw, url_.c_str(), input, nullptr), "cannot open");
     format.reset(raw);
-    engine::media::AvCheck(avformat_find_stream_info(format.get(), nullptr), "cannot read its streams");
+    // What the container declares is checked before any picture is decoded;
+    // the decoders that read the streams to learn the rest refuse pictures
+    // larger than the app takes, and what they learnt is checked again.
+    CheckStreamSizes(*format);
+    std::vector<AVDictionary*> options(format->nb_streams, nullptr);
+    for (auto& o : options) av_dict_set_int(&o, "max_pixels", kMaxPixels, 0);
+    const int found = avformat_find_stream_info(format.get(), options.empty() ? nullptr : options.data());
+    for (auto& o : options) av_dict_free(&o);
+    engine::media::AvCheck(found, "cannot read its streams");
+    CheckStreamSizes(*format);
   }
 
   void Read() {
@@ -200,6 +251,7 @@ class WebCamFeed {
     if (!codec) throw engine::media::AvException("no decoder for its pictures");
     engine::media::CodecContext decoder = engine::media::NewCodecContext(codec);
     engine::media::AvCheck(avcodec_parameters_to_context(decoder.get(), st->codecpar), "bad stream parameters");
+    decoder->max_pixels = kMaxPixels;
     engine::media::AvCheck(avcodec_open2(decoder.get(), codec, nullptr), "cannot open its decoder");
     const double timeBase = av_q2d(st->time_base);
 
@@ -256,6 +308,8 @@ class WebCamFeed {
 
   void Publish(const AVFrame& f) {
     if (f.width <= 0 || f.height <= 0) return;
+    // A stream may change its size on the way.
+    CheckPictureSize(f.width, f.height);
     Frame out;
     out.width = f.width;
     out.height = f.height;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -107,6 +108,10 @@ std::shared_ptr<engine::render::Sprite> Disc() {
   return sprite;
 }
 
+class OverlayView;
+// Makes the cards of the view's page, with their pictures.
+void BuildCards(OverlayView* view);
+
 // The overlay's own behaviour: the back key, the page arrows, fitting texts
 // and pictures to their rectangles.
 class OverlayView : public engine::Component {
@@ -123,23 +128,37 @@ class OverlayView : public engine::Component {
     engine::Ref<engine::ui::RawImage> picture;
     float aspect = 1.0f;
   };
+  // The cards of the page in view. A page's cards, and the pictures they
+  // decode, are made when it comes into view and go when it leaves, so a
+  // gallery of any length holds one page of them.
   std::vector<Card> cards;
+  // What the tapped cards say, kept while their page is out of view.
+  std::map<std::string, GalleryOverlay::CardState> marks;
+  engine::Ref<SceneObject> grid;
+  int rows = GalleryOverlay::kRows;
   engine::Ref<engine::ui::Text> pageLabel;
   // The page arrows show only where there is a page to turn to.
   std::vector<engine::Ref<SceneObject>> previous, next;
   int page = 0;
   bool closing = false;
 
-  int PageCount() const {
-    constexpr int perPage = GalleryOverlay::kColumns * GalleryOverlay::kRows;
-    return std::max(1, (static_cast<int>(items.size()) + perPage - 1) / perPage);
-  }
+  static constexpr int kPerPage = GalleryOverlay::kColumns * GalleryOverlay::kRows;
+  int PageCount() const { return std::max(1, (static_cast<int>(items.size()) + kPerPage - 1) / kPerPage); }
   void ShowPage(int p) {
-    constexpr int perPage = GalleryOverlay::kColumns * GalleryOverlay::kRows;
     page = std::clamp(p, 0, PageCount() - 1);
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-      if (auto* o = cards[i].root.Get()) o->SetActive(static_cast<int>(i) / perPage == page);
+    // The page that leaves shows no more from now, and goes at the end of
+    // the frame.
+    for (auto& c : cards) {
+      if (auto* o = c.root.Get()) {
+        o->SetActive(false);
+        engine::Object::Destroy(o);
+      }
     }
+    cards.clear();
+    pageTexts.clear();
+    buildingPage = true;
+    BuildCards(this);
+    buildingPage = false;
     if (auto* t = pageLabel.Get()) t->SetText(std::to_string(page + 1) + " / " + std::to_string(PageCount()));
     for (auto& o : previous) {
       if (o) o->SetActive(page > 0);
@@ -147,15 +166,22 @@ class OverlayView : public engine::Component {
     for (auto& o : next) {
       if (o) o->SetActive(page < PageCount() - 1);
     }
+    // Laid out at once, so that it is right in the frame it first shows.
+    engine::ui::Canvas::ForceUpdateCanvases();
+    Fit();
   }
-  void AddText(engine::ui::Text* t) { texts.push_back({engine::Ref<engine::ui::Text>(t), t->fontSize(), Vector2(-1.0f)}); }
+  void AddText(engine::ui::Text* t) {
+    (buildingPage ? pageTexts : texts).push_back({engine::Ref<engine::ui::Text>(t), t->fontSize(), Vector2(-1.0f)});
+  }
   void Fit() {
-    for (auto& t : texts) {
-      auto* text = t.text.Get();
-      auto* rt = text ? text->rectTransform() : nullptr;
-      if (!rt || rt->size() == t.fittedTo) continue;
-      engine::ui::FitTextToRect(*text, t.designSize, kMinFontSize);
-      t.fittedTo = rt->size();
+    for (auto* list : {&texts, &pageTexts}) {
+      for (auto& t : *list) {
+        auto* text = t.text.Get();
+        auto* rt = text ? text->rectTransform() : nullptr;
+        if (!rt || rt->size() == t.fittedTo) continue;
+        engine::ui::FitTextToRect(*text, t.designSize, kMinFontSize);
+        t.fittedTo = rt->size();
+      }
     }
     // A picture keeps its shape inside its frame.
     for (auto& c : cards) {
@@ -185,8 +211,20 @@ class OverlayView : public engine::Component {
     int designSize;
     Vector2 fittedTo;
   };
-  std::vector<Fitted> texts;
+  // The overlay's own texts, and those of the page's cards.
+  std::vector<Fitted> texts, pageTexts;
+  bool buildingPage = false;
 };
+
+// Shows on the card what it says once tapped.
+void ShowMark(const OverlayView::Card& c, GalleryOverlay::CardState state) {
+  using State = GalleryOverlay::CardState;
+  if (auto* o = c.adding.Get()) o->SetActive(state == State::Adding);
+  if (auto* o = c.added.Get()) o->SetActive(state == State::Added);
+  if (auto* o = c.failed.Get()) o->SetActive(state == State::Failed);
+  // The "+" comes back on a card that can be tapped again.
+  if (auto* p = c.plus.Get()) p->SetActive(state == State::Failed);
+}
 
 engine::ui::Text* Label(OverlayView* view, SceneObject* parent, const std::string& name, const std::string& s,
                         int size, const Color& color, Vector2 min, Vector2 max, const engine::ui::Insets& insets,
@@ -221,55 +259,18 @@ engine::ui::Button* MakeButton(OverlayView* view, SceneObject* parent, const std
   return button;
 }
 
-}  // namespace
-
-SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions actions) {
-  auto* root = SceneObject::Create("StandInGallery");
-  root->AddComponent<RectTransform>();
-  root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(kSortingOrder);
-  // The gallery takes every touch while it is up.
-  root->AddComponent<engine::ui::EventSystem>();
-  auto* view = root->AddComponent<OverlayView>();
-  view->actions = std::move(actions);
-  view->items = index.items;
-  engine::SceneManager::DontDestroyOnLoad(root);
-
-  // The dim layer under the panel takes the touches outside it.
-  Fill(root, "Dim", kDim, Vector2(0.0f), Vector2(1.0f));
-  Fill(root, "PanelShadow", kShadow, Vector2(0.05f, 0.05f), Vector2(0.95f, 0.95f), {.left = 6, .right = -6, .top = 10, .bottom = -10});
-  auto* panel = Fill(root, "Panel", kPanel, Vector2(0.05f, 0.05f), Vector2(0.95f, 0.95f))->sceneObject();
-
-  auto* header = Fill(panel, "Header", kNight, Vector2(0.0f, 0.80f), Vector2(1.0f, 1.0f))->sceneObject();
-  Label(view, header, "Title", "Gallery", 52, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f, 0.42f), Vector2(0.75f, 1.0f),
-        {.left = 40, .top = 8}, true, engine::ui::TextAnchor::MiddleLeft);
-  Label(view, header, "Hint", "Tap a character or a setting to add it!", 26, Color(0.561f, 0.827f, 1.0f),
-        Vector2(0.0f, 0.0f), Vector2(0.75f, 0.45f), {.left = 42, .bottom = 12}, false, engine::ui::TextAnchor::MiddleLeft);
-  auto* done = MakeButton(view, header, "Done", "Done", kOrange, Vector2(0.78f, 0.0f), Vector2(1.0f, 1.0f),
-                          {.left = 16, .right = 28, .top = 26, .bottom = 26}, 34);
-  done->onClick().Add([view] {
-    if (view->closing) return;
-    view->closing = true;
-    if (view->actions.close) view->actions.close(false);
-  });
-
-  const bool paged = static_cast<int>(index.items.size()) > kColumns * kRows;
-  // A few items stand in one row of larger cards in the middle.
-  const bool oneRow = static_cast<int>(index.items.size()) <= kColumns;
-  const int rows = oneRow ? 1 : kRows;
-  const float gridLeft = paged ? 0.08f : 0.02f, gridRight = paged ? 0.92f : 0.98f;
-  auto* grid = Child(panel, "Items");
-  grid->GetComponent<RectTransform>()->StretchBetween(Vector2(gridLeft, oneRow ? 0.14f : paged ? 0.08f : 0.02f),
-                                                      Vector2(gridRight, oneRow ? 0.70f : 0.79f));
-  if (index.items.empty()) {
-    Label(view, grid, "Empty", "Nothing has been shared yet. Come back soon!", 34, kInk, Vector2(0.0f), Vector2(1.0f),
-          {.left = 40, .right = 40}, true);
-  }
-  for (std::size_t i = 0; i < index.items.size(); ++i) {
-    const GalleryItem& item = index.items[i];
+void BuildCards(OverlayView* view) {
+  constexpr int kColumns = GalleryOverlay::kColumns, kRows = GalleryOverlay::kRows;
+  auto* grid = view->grid.Get();
+  if (!grid) return;
+  const std::size_t first = static_cast<std::size_t>(view->page) * OverlayView::kPerPage;
+  const std::size_t end = std::min(view->items.size(), first + OverlayView::kPerPage);
+  for (std::size_t i = first; i < end; ++i) {
+    const GalleryItem& item = view->items[i];
     const int slot = static_cast<int>(i) % (kColumns * kRows);
     const int col = slot % kColumns, row = slot / kColumns;
-    const Vector2 min(static_cast<float>(col) / kColumns, 1.0f - static_cast<float>(row + 1) / static_cast<float>(rows));
-    const Vector2 max(static_cast<float>(col + 1) / kColumns, 1.0f - static_cast<float>(row) / static_cast<float>(rows));
+    const Vector2 min(static_cast<float>(col) / kColumns, 1.0f - static_cast<float>(row + 1) / static_cast<float>(view->rows));
+    const Vector2 max(static_cast<float>(col + 1) / kColumns, 1.0f - static_cast<float>(row) / static_cast<float>(view->rows));
     auto* cell = Child(grid, "Item " + item.resourceName);
     cell->GetComponent<RectTransform>()->StretchBetween(min, max, engine::ui::Insets::All(14));
     Fill(cell, "Shadow", kShadow, Vector2(0.0f), Vector2(1.0f), {.left = 5, .right = -5, .top = 8, .bottom = -8});
@@ -325,7 +326,55 @@ SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions acti
     c.adding = band("Adding", kOrange, "Adding...", 32);
     c.added = band("Added", kGreen, "Added!", 32);
     c.failed = band("NotAdded", kRed, "Oops! Not added", 26);
+    if (auto mark = view->marks.find(item.resourceName); mark != view->marks.end()) ShowMark(c, mark->second);
     view->cards.push_back(std::move(c));
+  }
+}
+
+}  // namespace
+
+SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions actions) {
+  auto* root = SceneObject::Create("StandInGallery");
+  root->AddComponent<RectTransform>();
+  root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(kSortingOrder);
+  // The gallery takes every touch while it is up.
+  root->AddComponent<engine::ui::EventSystem>();
+  auto* view = root->AddComponent<OverlayView>();
+  view->actions = std::move(actions);
+  view->items = index.items;
+  engine::SceneManager::DontDestroyOnLoad(root);
+
+  // The dim layer under the panel takes the touches outside it.
+  Fill(root, "Dim", kDim, Vector2(0.0f), Vector2(1.0f));
+  Fill(root, "PanelShadow", kShadow, Vector2(0.05f, 0.05f), Vector2(0.95f, 0.95f), {.left = 6, .right = -6, .top = 10, .bottom = -10});
+  auto* panel = Fill(root, "Panel", kPanel, Vector2(0.05f, 0.05f), Vector2(0.95f, 0.95f))->sceneObject();
+
+  auto* header = Fill(panel, "Header", kNight, Vector2(0.0f, 0.80f), Vector2(1.0f, 1.0f))->sceneObject();
+  Label(view, header, "Title", "Gallery", 52, Color(1.0f, 1.0f, 1.0f), Vector2(0.0f, 0.42f), Vector2(0.75f, 1.0f),
+        {.left = 40, .top = 8}, true, engine::ui::TextAnchor::MiddleLeft);
+  Label(view, header, "Hint", "Tap a character or a setting to add it!", 26, Color(0.561f, 0.827f, 1.0f),
+        Vector2(0.0f, 0.0f), Vector2(0.75f, 0.45f), {.left = 42, .bottom = 12}, false, engine::ui::TextAnchor::MiddleLeft);
+  auto* done = MakeButton(view, header, "Done", "Done", kOrange, Vector2(0.78f, 0.0f), Vector2(1.0f, 1.0f),
+                          {.left = 16, .right = 28, .top = 26, .bottom = 26}, 34);
+  done->onClick().Add([view] {
+    if (view->closing) return;
+    view->closing = true;
+    if (view->actions.close) view->actions.close(false);
+  });
+
+  const bool paged = static_cast<int>(index.items.size()) > kColumns * kRows;
+  // A few items stand in one row of larger cards in the middle.
+  const bool oneRow = static_cast<int>(index.items.size()) <= kColumns;
+  const int rows = oneRow ? 1 : kRows;
+  const float gridLeft = paged ? 0.08f : 0.02f, gridRight = paged ? 0.92f : 0.98f;
+  view->rows = rows;
+  auto* grid = Child(panel, "Items");
+  view->grid = engine::Ref<SceneObject>(grid);
+  grid->GetComponent<RectTransform>()->StretchBetween(Vector2(gridLeft, oneRow ? 0.14f : paged ? 0.08f : 0.02f),
+                                                      Vector2(gridRight, oneRow ? 0.70f : 0.79f));
+  if (index.items.empty()) {
+    Label(view, grid, "Empty", "Nothing has been shared yet. Come back soon!", 34, kInk, Vector2(0.0f), Vector2(1.0f),
+          {.left = 40, .right = 40}, true);
   }
   if (paged) {
     auto* prev = MakeButton(view, panel, "Previous", "<", kOrange, Vector2(0.0f, 0.35f), Vector2(0.08f, 0.55f),
@@ -338,26 +387,20 @@ SceneObject* GalleryOverlay::Show(const GalleryIndex& index, OverlayActions acti
                                                           Vector2(0.6f, 0.08f), {}, true));
   }
   view->ShowPage(0);
-  // Laid out at once, so that it is right in the frame it first shows.
-  engine::ui::Canvas::ForceUpdateCanvases();
-  view->Fit();
   return root;
 }
 
 bool GalleryOverlay::Mark(SceneObject* overlay, const std::string& resourceName, CardState state) {
   auto* view = overlay ? overlay->GetComponent<OverlayView>() : nullptr;
   if (!view) return false;
-  bool found = false;
+  const bool listed = std::any_of(view->items.begin(), view->items.end(),
+                                  [&](const GalleryItem& item) { return item.resourceName == resourceName; });
+  if (!listed) return false;
+  view->marks[resourceName] = state;
   for (auto& c : view->cards) {
-    if (c.resourceName != resourceName) continue;
-    found = true;
-    if (auto* o = c.adding.Get()) o->SetActive(state == CardState::Adding);
-    if (auto* o = c.added.Get()) o->SetActive(state == CardState::Added);
-    if (auto* o = c.failed.Get()) o->SetActive(state == CardState::Failed);
-    // The "+" comes back on a card that can be tapped again.
-    if (auto* p = c.plus.Get()) p->SetActive(state == CardState::Failed);
+    if (c.resourceName == resourceName) ShowMark(c, state);
   }
-  return found;
+  return true;
 }
 
 void GalleryOverlay::Close(SceneObject* overlay) {

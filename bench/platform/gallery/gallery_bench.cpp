@@ -1,20 +1,26 @@
 // The stand-in gallery's costs on the main thread: putting up the overlay
 // (it is up in the frame of the call, so it shows within the next frame of
 // the tap), and the frames of a 1 MB download, whose copy runs on its own
-// thread while the main thread reads the progress answers.
+// thread while the main thread reads the progress answers; and the memory
+// that putting up a gallery of 5,000 items takes at its peak.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/message_dispatch.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/gl_surface.h"
+#include "engine/render/graphics.h"
 #include "engine/render/png.h"
 #include "engine/testing/cpu_time.h"
+#include "engine/testing/peak_memory.h"
 #include "engine/testing/test_files.h"
 #include "platform/gallery/stand_in_gallery.h"
 
@@ -45,6 +51,23 @@ fs::path MakeFolder(const engine::testing::TempDir& temp, int items, std::size_t
     engine::render::png::WriteFile((dir / (name + ".png")).string(), picture);
     index << name << "\tapplication/x-quorva-skitmaster-character-v1\t" << name << ".zip\t" << name << ".png\tItem "
           << i << "\n";
+  }
+  return dir;
+}
+
+// A gallery folder of `items` items that share one file and one 256 x 256
+// picture: an index of 5,000 is well inside the index's size limit.
+fs::path MakeBigFolder(const engine::testing::TempDir& temp, int items) {
+  const fs::path dir = temp.File("big-gallery");
+  fs::create_directories(dir);
+  engine::testing::WriteBytes((dir / "item.zip").string(), std::vector<std::uint8_t>(16, 7));
+  std::vector<std::uint8_t> pixels(256 * 256 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 10));
+  engine::render::png::WriteFile((dir / "item.png").string(), engine::render::Image{256, 256, 4, std::move(pixels)});
+  std::ofstream index(dir / kIndexFileName);
+  index << kIndexHeader << "\n";
+  for (int i = 0; i < items; ++i) {
+    index << "item-" << i << "\tapplication/x-quorva-skitmaster-character-v1\titem.zip\titem.png\tItem " << i << "\n";
   }
   return dir;
 }
@@ -90,6 +113,50 @@ void BM_OverlayOpens(benchmark::State& state) {
   state.counters["frames_after_call"] = framesToOpen;
 }
 BENCHMARK(BM_OverlayOpens)->Unit(benchmark::kMillisecond);
+
+// The overlay of 5,000 items, up and drawn in its first frame: the memory
+// the process holds at its peak ("peak_rss_mb"), and above what it held
+// before ("peak_above_start_mb"), with its pictures decoded, uploaded and
+// drawn; and the time to put it up and draw it.
+void BM_OverlayOfFiveThousandItemsPeakMemory(benchmark::State& state) {
+  engine::testing::TempDir temp;
+  std::string error;
+  auto surface = engine::render::CreateHeadlessSurface(1280, 800, error);
+  if (!surface) {
+    state.SkipWithError(("no GL surface: " + error).c_str());
+    return;
+  }
+  engine::render::SetCurrentSurface(surface.get());
+  engine::Screen::SetSize(1280, 800);
+  auto host = std::make_unique<Host>(MakeBigFolder(temp, 5000));
+  engine::render::RenderSystem::Install(host->engine);
+  kids::mosaiq::adapter::ShowGalleryRequest r;
+  *r.mutable_add_asset_callback() = Address("add");
+  *r.mutable_exit_callback() = Address("exit");
+  *r.mutable_analytics_callback() = Address("analytics");
+  const Bytes request = Serialize(r);
+  host->engine.Tick();
+  double peakAbove = 0.0, peak = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double before = engine::testing::ResidentMb();
+    engine::testing::ResetPeakMemory();
+    state.ResumeTiming();
+    host->gallery->showGallery(request);
+    host->engine.Tick();
+    state.PauseTiming();
+    peak = std::max(peak, engine::testing::PeakResidentMb());
+    peakAbove = std::max(peakAbove, engine::testing::PeakResidentMb() - before);
+    engine::Object::Destroy(StandInGallery::OverlayRoot());
+    host->engine.Tick();
+    state.ResumeTiming();
+  }
+  host.reset();
+  engine::render::SetCurrentSurface(nullptr);
+  state.counters["peak_rss_mb"] = peak;
+  state.counters["peak_above_start_mb"] = peakAbove;
+}
+BENCHMARK(BM_OverlayOfFiveThousandItemsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_DownloadOneMegabyte(benchmark::State& state) {
   engine::testing::TempDir temp;

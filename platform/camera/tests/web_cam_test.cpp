@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/application.h"
+#include "engine/render/testing/png_declaring.h"
 #include "engine/testing/engine_fixture.h"
 #include "platform/camera/web_cam.h"
 #include "platform/video/testing/test_video.h"
@@ -113,6 +116,49 @@ TEST_F(WebCamTest, NoCameraAndADamagedFileDeliverNoFrame) {
   feed.Play();
   RunFrames(30);
   EXPECT_EQ(feed.framesShown(), 0);
+}
+
+// A camera file whose pictures are larger than any the app takes (4096 a
+// side) is refused from what it declares, before its pictures are decoded:
+// as a camera that cannot be opened, it delivers no frame and logs why. The
+// next camera, a good picture, shows.
+TEST_F(WebCamTest, AFileWithPicturesLargerThanTheAppTakesIsRefusedAndTheNextCameraWorks) {
+  const std::string picture = WritePicture();
+  const auto png = [&](const std::string& name, std::uint32_t w, std::uint32_t h) {
+    const std::string path = (dir_ / name).string();
+    const auto bytes = engine::render::testing::PngDeclaring(w, h);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  };
+  const auto video = [&](const std::string& name, int w, int h) {
+    const std::string path = (dir_ / name).string();
+    video::testing::WriteTestVideo(path, 0.2, w, h, [](int, int) { return video::testing::kGrey; });
+    return path;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {png("huge.png", 16000, 16000), "16000x16000"},
+      {png("tall.png", 64, 4097), "64x4097"},
+      {video("wide.mp4", 4112, 64), "4112x64"},
+      {video("tall.mp4", 64, 4112), "64x4112"},
+  };
+  for (const auto& [file, size] : cases) {
+    SCOPED_TRACE(file);
+    engine::testing::LogCapture log;
+    WebCam::UseSource(file);
+    {
+      WebCamTexture feed;
+      feed.Play();
+      RunFrames(30);
+      EXPECT_EQ(feed.framesShown(), 0);
+      EXPECT_EQ(feed.width(), WebCamTexture::kStartingSize);
+      EXPECT_TRUE(log.Contains(engine::LogType::Error, size + ", larger than the 4096x4096 allowed here"));
+    }
+    WebCam::UseSource(picture);
+    WebCamTexture next;
+    next.Play();
+    ASSERT_TRUE(RunUntil([&] { return next.width() == 40; }, 600));
+    EXPECT_EQ(next.texture()->GetPixel32(20, 28).r, 255);
+  }
 }
 
 // Takes the rights that let root open any file away from this thread, as

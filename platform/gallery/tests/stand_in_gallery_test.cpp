@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/png.h"
+#include "engine/render/texture.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/small_disk.h"
 #include "engine/testing/test_files.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
+#include "platform/gallery/gallery_overlay.h"
 #include "platform/gallery/result_store.h"
 #include "platform/gallery/stand_in_gallery.h"
 
@@ -396,6 +398,99 @@ TEST_F(GalleryTest, ManyItemsTurnPages) {
   }
   TapObject("Previous");
   EXPECT_NE(Find("Item item-0"), nullptr);
+}
+
+// A gallery of thousands of items (its index well inside its size limit)
+// opens on its first page and pages on, but holds the cards and pictures of
+// the page in view only; a card keeps what it says when its page comes back.
+TEST_F(GalleryTest, AGalleryOfThousandsOfItemsHoldsOnlyThePageInView) {
+  GalleryFolder folder;
+  const auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    engine::render::Image picture{4, 2, 4, {}};
+    for (int i = 0; i < 8; ++i) picture.pixels.insert(picture.pixels.end(), {r, g, b, 255});
+    return picture;
+  };
+  engine::render::png::WriteFile((folder.dir / "red.png").string(), solid(230, 30, 30));
+  engine::render::png::WriteFile((folder.dir / "blue.png").string(), solid(30, 30, 230));
+  constexpr int kItems = 5000, kPerPage = GalleryOverlay::kColumns * GalleryOverlay::kRows;
+  std::string index = std::string(kIndexHeader) + "\n";
+  for (int i = 0; i < kItems; ++i) {
+    index += "item-" + std::to_string(i) + "\t" + kCharacterType + "\trobo.zip\t" + ((i / kPerPage) % 2 ? "blue" : "red") +
+             ".png\tPal " + std::to_string(i) + "\n";
+  }
+  folder.WriteIndex(index);
+  Start(folder.dir);
+  Show();
+  RunFrames(1);
+
+  // What is on screen: the titles that show, the colour of a card's
+  // picture, and how many cards and pictures the overlay holds.
+  const auto shownTitles = [] {
+    std::vector<std::string> titles;
+    for (auto* t : StandInGallery::OverlayRoot()->GetComponentsInChildren<engine::ui::Text>()) {
+      if (t->text().starts_with("Pal ")) titles.push_back(t->text());
+    }
+    return titles;
+  };
+  const auto pictureColour = [](const std::string& card) {
+    engine::ui::RawImage* picture = nullptr;
+    if (SceneObject* c = Find(card)) {
+      c->ForEachInHierarchy([&](SceneObject& o) {
+        if (!picture && o.name() == "Picture") picture = o.GetComponent<engine::ui::RawImage>();
+      });
+    }
+    auto* texture = picture ? dynamic_cast<engine::render::Texture2D*>(picture->texture().get()) : nullptr;
+    return texture ? texture->GetPixel32(1, 1) : engine::Color32(0, 0, 0, 0);
+  };
+  const auto held = [] {
+    int cards = 0, pictures = 0;
+    StandInGallery::OverlayRoot()->ForEachInHierarchy([&](SceneObject& o) {
+      cards += o.name().starts_with("Item ") ? 1 : 0;
+      pictures += o.GetComponent<engine::ui::RawImage>() ? 1 : 0;
+    });
+    return std::pair(cards, pictures);
+  };
+  std::vector<std::string> firstPage, secondPage;
+  for (int i = 0; i < kPerPage; ++i) {
+    firstPage.push_back("Pal " + std::to_string(i));
+    secondPage.push_back("Pal " + std::to_string(kPerPage + i));
+  }
+
+  EXPECT_EQ(shownTitles(), firstPage);
+  EXPECT_EQ(pictureColour("Item item-0"), engine::Color32(230, 30, 30, 255));
+  EXPECT_EQ(held(), std::pair(kPerPage, kPerPage));
+  TapObject("Item item-3");
+  EXPECT_TRUE(gallery->reportItem("item-3", true));
+
+  TapObject("Next");
+  EXPECT_EQ(shownTitles(), secondPage);
+  EXPECT_EQ(pictureColour("Item item-8"), engine::Color32(30, 30, 230, 255));
+  EXPECT_EQ(held(), std::pair(kPerPage, kPerPage));
+  EXPECT_EQ(Find("Added"), nullptr);
+  // An item of a page not in view can still be reported.
+  EXPECT_TRUE(gallery->reportItem("item-4", false));
+  TapObject("Item item-9");
+  ASSERT_EQ(Count("add"), 2);
+  std::string lastAdded;
+  for (const auto& a : answers) {
+    if (a.key == "add") lastAdded = Parse<AddAssetResponse>(a.payload).asset().resource_name();
+  }
+  EXPECT_EQ(lastAdded, "item-9");
+
+  TapObject("Previous");
+  EXPECT_EQ(shownTitles(), firstPage);
+  EXPECT_EQ(pictureColour("Item item-0"), engine::Color32(230, 30, 30, 255));
+  EXPECT_EQ(held(), std::pair(kPerPage, kPerPage));
+  const auto band = [](const std::string& card, const std::string& name) {
+    SceneObject* found = nullptr;
+    Find(card)->ForEachInHierarchy([&](SceneObject& o) {
+      if (!found && o.name() == name && o.activeInHierarchy()) found = &o;
+    });
+    return found != nullptr;
+  };
+  EXPECT_TRUE(band("Item item-3", "Added"));
+  EXPECT_TRUE(band("Item item-4", "NotAdded"));
+  EXPECT_FALSE(band("Item item-5", "Added"));
 }
 
 TEST_F(GalleryTest, ADownloadCopiesInChunksWithProgressRenamesAndCompletes) {
