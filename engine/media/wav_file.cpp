@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 #include "engine/core/readable_file.h"
 #include "engine/media/write_faults.h"
 
@@ -188,9 +190,14 @@ WavData ReadWavFile(const std::string& path) {
 }
 
 void WriteWavFile(const std::string& path, std::span<const std::int16_t> samples, int channels, int sampleRate) {
+  // The unfinished file is this process's own: another program's save of
+  // the same take, or what a killed one left, never holds its name.
   static std::atomic<unsigned> serial{0};
-  const std::string temp = path + "." + std::to_string(serial.fetch_add(1)) + ".part";
+  std::string temp;
   std::error_code ec;
+  do {
+    temp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".part";
+  } while (std::filesystem::exists(temp, ec));
   try {
     WavFileWriter writer(temp, channels, sampleRate);
     writer.Write(samples);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <random>
 
+#include <unistd.h>
+
 #include "engine/testing/small_disk.h"
 #include "engine/testing/test_files.h"
 
@@ -194,6 +196,23 @@ TEST(WavFileTest, AWholeFileReplacesTheOldOneOnlyOnceComplete) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) ++files;
   EXPECT_EQ(files, 1);
+}
+
+// A save killed half-way leaves its unfinished file beside the take. The
+// next program's save of the same take must not trip over it, whatever
+// that file's number was.
+TEST(WavFileTest, ASaveBesideTheUnfinishedFilesOfKilledSavesStillSaves) {
+  TempDir dir;
+  const std::string path = dir.File("take.wav");
+  std::vector<std::string> leftovers;
+  for (int n = 0; n < 512; ++n) {
+    leftovers.push_back(path + "." + std::to_string(n) + ".part");
+    leftovers.push_back(path + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part");
+  }
+  for (const auto& leftover : leftovers) WriteBytes(leftover, {1, 2, 3});
+  WriteWavFile(path, std::vector<std::int16_t>(3, 6), 1, 8000);
+  EXPECT_EQ(ReadWavFile(path).samples, (std::vector<std::int16_t>(3, 6)));
+  for (const auto& leftover : leftovers) EXPECT_EQ(ReadBytes(leftover).size(), 3u) << leftover;
 }
 
 // A folder that fills up (a small tmpfs, or the writers told): the WAV that
