@@ -1,7 +1,7 @@
 #include "app/app.h"
 
 #include "app/app_scenes.h"
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "platform/gallery/stand_in_gallery.h"
@@ -24,7 +24,7 @@ std::string CheckOptions(const engine::host::HostOptions& options) {
 void PrepareApp(const engine::host::HostOptions& /*options*/) {
   // Opens it, or makes it with its schema on a first start; a failure is
   // met again when the start-up sequence opens it.
-  Cartoons::DB::Connection();
+  Cartoons::AppDatabase();
 }
 
 void StartApp(const engine::host::HostOptions& options) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "data/catalog/catalog_prefabs.h"
+#include "data/db/db.h"
 #include "framework/build_settings/dev_options.h"
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
@@ -203,6 +204,10 @@ int AssetCatalog::FindBackgroundLocation(const std::string& bundleName, const st
 int AssetCatalog::AddBackground() {
   _backgrounds.emplace_back();
   return static_cast<int>(_backgrounds.size()) - 1;
+}
+
+FrameTask AssetCatalog::LoadAndMergeAppCatalog(engine::Component* runner) {
+  return LoadAndMergeCatalog(runner, DB::Connection());
 }
 
 FrameTask AssetCatalog::LoadAndMergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection) {

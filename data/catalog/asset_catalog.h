@@ -60,6 +60,8 @@ class AssetCatalog : public engine::Component {
   // Fails with UnreadableCatalogException, after logging why, when the
   // built-in catalog is missing or damaged.
   static engine::FrameTask LoadAndMergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection);
+  // LoadAndMergeCatalog into the app database.
+  static engine::FrameTask LoadAndMergeAppCatalog(engine::Component* runner);
   static engine::FrameTask MergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection,
                                         const AssetCatalog& catalog);
   // Like MergeCatalog, with the genre bundles from `provider`.

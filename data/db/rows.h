@@ -13,6 +13,7 @@
 namespace Cartoons {
 
 using SQLite::DateTime;
+using SQLite::UtcNow;
 using Text = std::optional<std::string>;  // a text column: NULL is no value
 
 // How a dragged character follows the finger; stored in AppMomentos.

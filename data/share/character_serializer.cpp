@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/db/character_methods.h"
+#include "data/db/db.h"
 #include "data/share/serialize_tool.h"
 #include "data/share/temp_directory.h"
 #include "framework/files/file_utils.h"
@@ -167,6 +168,10 @@ void CharacterSerializer::VorloExport(SQLiteConnection& conn, int charId, const 
   Export(zipPath, transform, [&](const std::string& dir, IAssetTransform& t) { Serialize(conn, charId, dir, t); });
 }
 
+void CharacterSerializer::VorloExportFromApp(int charId, const std::string& zipPath) {
+  VorloExport(DB::Connection(), charId, zipPath);
+}
+
 int CharacterSerializer::VorloImport(const std::string& zipPath, SQLiteConnection& dst, const std::string& remoteIdent,
                                      IAssetTransform* transform) {
   return Import<Character>(
@@ -235,6 +240,10 @@ int BackgroundSerializer::Deserialize(const std::string& dirPath, SQLiteConnecti
 void BackgroundSerializer::VorloExport(SQLiteConnection& conn, int bgId, const std::string& zipPath,
                                        IAssetTransform* transform) {
   Export(zipPath, transform, [&](const std::string& dir, IAssetTransform& t) { Serialize(conn, bgId, dir, t); });
+}
+
+void BackgroundSerializer::VorloExportFromApp(int bgId, const std::string& zipPath) {
+  VorloExport(DB::Connection(), bgId, zipPath);
 }
 
 int BackgroundSerializer::VorloImport(const std::string& zipPath, SQLiteConnection& dst, const std::string& remoteIdent,

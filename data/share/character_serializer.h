@@ -38,6 +38,9 @@ class CharacterSerializer {
   // Without a transform, the pictures are copied from the data folder.
   static void VorloExport(SQLite::SQLiteConnection& conn, int charId, const std::string& zipPath,
                           IAssetTransform* transform = nullptr);
+  // VorloExport from the app database, the pictures copied from the data
+  // folder.
+  static void VorloExportFromApp(int charId, const std::string& zipPath);
   // Without a transform, the pictures get fresh names in the data folder.
   static int VorloImport(const std::string& zipPath, SQLite::SQLiteConnection& dst, const std::string& remoteIdent,
                          IAssetTransform* transform = nullptr);
@@ -69,6 +72,7 @@ class BackgroundSerializer {
   static int Deserialize(const std::string& dirPath, SQLite::SQLiteConnection& dstConn, IAssetTransform& transform);
   static void VorloExport(SQLite::SQLiteConnection& conn, int bgId, const std::string& zipPath,
                           IAssetTransform* transform = nullptr);
+  static void VorloExportFromApp(int bgId, const std::string& zipPath);
   static int VorloImport(const std::string& zipPath, SQLite::SQLiteConnection& dst, const std::string& remoteIdent,
                          IAssetTransform* transform = nullptr);
 };

@@ -48,7 +48,7 @@ int DrawnCharacterFiles::CanvasWidth(int screenWidth, int screenHeight, int heig
   return std::max(1, std::min(width, maxWidth));
 }
 
-DrawnCharacterFiles::Saved DrawnCharacterFiles::SaveNewCharacter(SQLite::SQLiteConnection& connection,
+DrawnCharacterFiles::Saved DrawnCharacterFiles::SaveNewCharacter(Cartoons::CharacterQueries rows,
                                                                  const Texture2D& drawing, const Texture2D* picker) {
   const std::string guid = Cartoons::NewGuid();
   const fs::path folder = fs::path(FileUtils::PersistentDataPath()) / DRAWN_CHARACTERS_FOLDER;
@@ -67,7 +67,7 @@ DrawnCharacterFiles::Saved DrawnCharacterFiles::SaveNewCharacter(SQLite::SQLiteC
     }
     Saved saved;
     saved.imageRelPath = infos[0].RelPath;
-    connection.RunInTransaction([&] {
+    rows.RunInTransaction([&] {
       for (const TextureInfo& info : infos) {
         written.emplace_back(info.AbsPath);
         if (info.Divisor == 1) {
@@ -85,18 +85,15 @@ DrawnCharacterFiles::Saved DrawnCharacterFiles::SaveNewCharacter(SQLite::SQLiteC
       ch.HumanReadableName_en = std::string(Localized::Str(DEFAULT_NAME));
       ch.IsCustom = true;
       ch.IsHidden = true;  // until it is finished
-      connection.Insert(ch);
+      rows.Add(ch);
       Cartoons::DrawnCharacter drawn;
       drawn.CharacterId = ch.Id;
       drawn.ImagePath = infos[0].RelPath;
       drawn.ExtrudeAmount = 1.0f;
-      connection.Insert(drawn);
-      const std::optional<Cartoons::Playset> mine = Cartoons::AssetCatalog::GetMyCreationsPlayset(connection);
-      if (!mine) throw engine::MissingException("there is no playset of the child's own creations");
-      Cartoons::CharacterPlaysetMembership membership;
-      membership.CharacterId = ch.Id;
-      membership.PlaySetId = mine->Id;
-      connection.Insert(membership);
+      rows.Add(drawn);
+      if (!rows.JoinOnlyPlayset(ch, Cartoons::AssetCatalog::MY_CREATIONS_PLAYSET_NAME)) {
+        throw engine::MissingException("there is no playset of the child's own creations");
+      }
       saved.characterId = ch.Id;
     });
     return saved;

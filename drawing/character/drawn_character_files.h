@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "data/db/character_methods.h"
+#include "data/db/character_queries.h"
 #include "engine/render/texture.h"
-#include "platform/sqlite/connection.h"
 
 namespace Skitmaster {
 
@@ -47,7 +47,7 @@ class DrawnCharacterFiles {
   // transaction. On any
   // failure no row stays, every file this save wrote is deleted and the
   // failure passes on.
-  static Saved SaveNewCharacter(SQLite::SQLiteConnection& connection, const engine::render::Texture2D& drawing,
+  static Saved SaveNewCharacter(Cartoons::CharacterQueries rows, const engine::render::Texture2D& drawing,
                                 const engine::render::Texture2D* picker);
 
   // A (width / divisor) x (height / divisor) ARGB copy without mips, each

@@ -48,8 +48,8 @@ void Guarded(std::exception_ptr& first, F&& step) {
 
 // What a start has done so far, so that a failure can undo exactly that.
 struct StartedTake {
-  explicit StartedTake(SQLite::SQLiteConnection& connection) : db(connection) {}
-  SQLite::SQLiteConnection& db;
+  explicit StartedTake(Cartoons::CartoonQueries rows) : db(rows) {}
+  Cartoons::CartoonQueries db;
   bool inTransaction = false;
   std::vector<RecordableGroup*> recordingGroups;
   std::vector<fs::path> files;
@@ -63,7 +63,7 @@ struct StartedTake {
     for (const fs::path& file : files) Cartoons::DeleteFileQuietly(file);
     if (inTransaction) Guarded(ignored, [&] { db.Rollback(); });
     Guarded(ignored, [&] {
-      if (std::optional<Cartoons::CartoonScene> stored = db.Find<Cartoons::CartoonScene>(sceneScript.Id)) {
+      if (std::optional<Cartoons::CartoonScene> stored = db.FindScene(sceneScript.Id)) {
         sceneScript = *stored;
       }
     });
@@ -82,7 +82,7 @@ std::unique_ptr<ICharacterEventWriter> CartoonRecorder::MakeEventWriter(ICharact
   return factory.MakeWriter(full.string());
 }
 
-std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLiteConnection& db,
+std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(Cartoons::CartoonQueries db,
                                                                    SkitCanvas& skitCanvas,
                                                                    Cartoons::CartoonScene& sceneScript,
                                                                    Reelcatch::ICapture* capture,
@@ -95,7 +95,7 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
         engine::Microphone::Start("", false, MAX_REC_DURATION, MICROPHONE_FREQUENCY);
     startRecordTime = engine::Time::realtimeSinceStartup();
 
-    db.BeginTransaction();
+    db.Begin();
     take.inTransaction = true;
     sceneScript.CameraScriptPath = Cartoons::CartoonTool::MakeCameraBinRelPath();
     Cartoons::CartoonSceneMethods::ClearMusic(sceneScript);
@@ -111,7 +111,7 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
           }
           Cartoons::CharacterScript row =
               Cartoons::CartoonTool::MakeNewCharacterScript(character->CharacterId(), sceneScript.Id);
-          Cartoons::CartoonTool::LoggedInsert(db, row);
+          db.Add(row);
           relPath = *row.ScriptPath;
           break;
         }
@@ -132,7 +132,7 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
       group->AddRecorders(std::move(writer), startRecordTime);
     }
 
-    db.Update(sceneScript);
+    db.Save(sceneScript);
     if (Background* background = skitCanvas.Background()) background->ResetAmbientAnimators();
 
     const std::string relPath = Cartoons::NewRelPath("videos", ".mp4");
@@ -158,7 +158,7 @@ std::shared_ptr<engine::AudioClip> CartoonRecorder::StartRecording(SQLite::SQLit
   }
 }
 
-CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLiteConnection& db,
+CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(Cartoons::CartoonQueries db,
                                                                     SkitCanvas* skitCanvas,
                                                                     double startRecordTime,
                                                                     Cartoons::CartoonScene& sceneScript,
@@ -184,10 +184,7 @@ CartoonRecorder::StopRecordingResult CartoonRecorder::StopRecording(SQLite::SQLi
 
   if (saveVoice && videoWhole && !videoRelPath.empty()) {
     Guarded(first, [&] {
-      Cartoons::Video video;
-      video.SceneId = sceneScript.Id;
-      video.Path = videoRelPath;
-      db.Insert(video);
+      db.AddVideo(sceneScript.Id, videoRelPath);
     });
   }
   Guarded(first, [&] {

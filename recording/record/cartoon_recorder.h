@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "data/db/cartoon_queries.h"
 #include "data/db/rows.h"
 #include "engine/core/exception.h"
 #include "framework/sound/wav.h"
-#include "platform/sqlite/connection.h"
 
 namespace engine {
 class AudioClip;
@@ -76,7 +76,7 @@ class CartoonRecorder {
   // its video (relative to the data folder) to `videoRelPath`. `capture` may
   // be null (a warning is logged, the video row is still made at the stop).
   // Throws StartRecordingException when anything fails.
-  static std::shared_ptr<engine::AudioClip> StartRecording(SQLite::SQLiteConnection& db, SkitCanvas& skitCanvas,
+  static std::shared_ptr<engine::AudioClip> StartRecording(Cartoons::CartoonQueries db, SkitCanvas& skitCanvas,
                                                            Cartoons::CartoonScene& sceneScript,
                                                            Reelcatch::ICapture* capture,
                                                            ICharacterEventSerializerFactory& factory,
@@ -88,7 +88,7 @@ class CartoonRecorder {
   // lost on the way (a full disk) never leaves a row naming a broken video.
   // `skitCanvas` is the stage the take began on, null once it has gone (its
   // groups went with it).
-  static StopRecordingResult StopRecording(SQLite::SQLiteConnection& db, SkitCanvas* skitCanvas,
+  static StopRecordingResult StopRecording(Cartoons::CartoonQueries db, SkitCanvas* skitCanvas,
                                            double startRecordTime,
                                            Cartoons::CartoonScene& sceneScript, Reelcatch::ICapture* capture,
                                            const std::shared_ptr<engine::AudioClip>& audioClip,

@@ -41,7 +41,7 @@ std::string Describe(const std::exception_ptr& error) {
 
 }  // namespace
 
-Take::Take(SQLite::SQLiteConnection& db, const Cartoons::CartoonScene& scene) : _db(db), _scene(scene) {}
+Take::Take(Cartoons::CartoonQueries db, const Cartoons::CartoonScene& scene) : _db(db), _scene(scene) {}
 
 Take::~Take() {
   if (_state == EState::Running) {
@@ -53,7 +53,7 @@ Take::~Take() {
 
 bool Take::IsEnding(int sceneId) { return Ending().contains(sceneId); }
 
-std::shared_ptr<Take> Take::Start(SQLite::SQLiteConnection& db, SkitCanvas& stage, const Cartoons::CartoonScene& scene,
+std::shared_ptr<Take> Take::Start(Cartoons::CartoonQueries db, SkitCanvas& stage, const Cartoons::CartoonScene& scene,
                                   ICharacterEventSerializerFactory& factory, bool withCapture) {
   std::shared_ptr<Take> take(new Take(db, scene));
   take->_stage = &stage;
@@ -163,7 +163,7 @@ void Take::Finish(const EndCallback& onEnd) {
   Cartoons::CartoonScene kept = _scene;
   kept.AudioRecordingPath = _voicePath;
   try {
-    _db.Update(kept);
+    _db.Save(kept);
   } catch (const std::exception& e) {
     Discard(std::string("the voice could not be named: ") + e.what(), onEnd);
     return;
@@ -177,7 +177,7 @@ void Take::Discard(const std::string& reason, const EndCallback& onEnd) {
   _state = EState::Discarded;
   Log::Error("the take of scene " + std::to_string(_scene.Id) + " is not kept: " + reason);
   try {
-    Cartoons::CartoonTool::ClearRecording(_db, _scene);
+    _db.ClearRecording(_scene);
   } catch (const std::exception& e) {
     // What is left is swept when the scene is next opened or at start-up.
     Log::Error(std::string("the take's rows could not be cleared: ") + e.what());
@@ -187,7 +187,7 @@ void Take::Discard(const std::string& reason, const EndCallback& onEnd) {
   if (!_videoPath.empty()) {
     bool named = true;
     try {
-      named = Cartoons::IsFileNamedByAnyRow(_db, _videoPath);
+      named = _db.NamesFile(_videoPath);
     } catch (const std::exception& e) {
       Log::Error(std::string("the take's video is left for the sweep: ") + e.what());
     }
@@ -202,7 +202,7 @@ void Take::Discard(const std::string& reason, const EndCallback& onEnd) {
     }
     bool named = false;
     try {
-      named = Cartoons::IsFileNamedByAnyRow(_db, _voicePath);
+      named = _db.NamesFile(_voicePath);
     } catch (const std::exception& e) {
       Log::Error(std::string("the take's voice is left for the sweep: ") + e.what());
       named = true;

@@ -23,10 +23,10 @@
 #include <memory>
 #include <string>
 
+#include "data/db/cartoon_queries.h"
 #include "data/db/rows.h"
 #include "engine/core/scene_object.h"
 #include "framework/sound/wav.h"
-#include "platform/sqlite/connection.h"
 
 namespace engine {
 class AudioClip;
@@ -57,7 +57,7 @@ class Take : public std::enable_shared_from_this<Take> {
   // camera, a capture camera is made beside the stage camera and films the
   // take into its video. Throws StartRecordingException when the start
   // fails; nothing of it is left then (capture camera included).
-  static std::shared_ptr<Take> Start(SQLite::SQLiteConnection& db, SkitCanvas& stage,
+  static std::shared_ptr<Take> Start(Cartoons::CartoonQueries db, SkitCanvas& stage,
                                      const Cartoons::CartoonScene& scene, ICharacterEventSerializerFactory& factory,
                                      bool withCapture = true);
   ~Take();
@@ -90,14 +90,14 @@ class Take : public std::enable_shared_from_this<Take> {
 
  private:
   enum class EState { Running, Saving, Kept, Discarded };
-  Take(SQLite::SQLiteConnection& db, const Cartoons::CartoonScene& scene);
+  Take(Cartoons::CartoonQueries db, const Cartoons::CartoonScene& scene);
   void MakeCaptureCamera(SkitCanvas& stage);
   void DestroyCaptureCamera();
   // Waits for the voice, then keeps or discards.
   void Finish(const EndCallback& onEnd);
   void Discard(const std::string& reason, const EndCallback& onEnd);
 
-  SQLite::SQLiteConnection& _db;
+  Cartoons::CartoonQueries _db;
   Cartoons::CartoonScene _scene;
   EState _state = EState::Running;
   double _startTime = 0.0;

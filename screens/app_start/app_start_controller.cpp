@@ -6,9 +6,7 @@
 #include "bridge/analytics/log.h"
 #include "bridge/crash/crash_reporting.h"
 #include "data/catalog/asset_catalog.h"
-#include "data/db/cartoon_tool.h"
-#include "data/db/character_methods.h"
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "data/db/rows.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -23,7 +21,6 @@
 #include "framework/quality/quality_settings_adjuster.h"
 #include "framework/traces/performance_tracker.h"
 #include "platform/capture/av_audio_session.h"
-#include "platform/sqlite/date_time.h"
 #include "platform/tween/tween.h"
 #include "screens/app_start/global_controller.h"
 #include "screens/interstitial/interstitial_controller.h"
@@ -176,18 +173,19 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
 
   Cartoons::ApplicationData::BuildSettings = BuildSettingsReader::ReadSettings();
   CalcAssetProviders(Cartoons::ApplicationData::AssetProvider, Cartoons::ApplicationData::CharacterAssetProvider);
-  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
+  Cartoons::AppQueries db = Cartoons::AppDatabase();
   Cartoons::AssetCatalog::s_trace = [](std::string_view trace, std::string_view event) {
     PerformanceTracker::Trace(std::string(trace), std::string(event));
   };
-  co_await Cartoons::AssetCatalog::LoadAndMergeCatalog(runner, connection);
+  auto merge = Cartoons::AssetCatalog::LoadAndMergeAppCatalog(runner);
+  co_await std::move(merge);
   // A take cut off by the app's end (a kill, a crash) leaves no half take.
-  Guard([&connection] { Cartoons::CartoonTool::SweepInterruptedTakes(connection); });
+  Guard([&db] { db.cartoons.SweepInterruptedTakes(); });
   // Nor does a drawn character that was never finished.
-  Guard([&connection] { Cartoons::DrawnCharacterMethods::SweepUnfinished(connection); });
+  Guard([&db] { db.characters.SweepUnfinishedDrawings(); });
   // Nor does a customised character's save: its pictures are written before
   // its rows, and those that no row names go.
-  Guard([&connection] { Cartoons::CharacterMethods::SweepUnnamedCustomCharacterPictures(connection); });
+  Guard([&db] { db.characters.SweepUnnamedPictures(); });
 
   Guard([] {
     static std::shared_ptr<LogHandler> s_logHandler;
@@ -203,14 +201,14 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
 }
 
 void AppStartController::RecordLaunch() {
-  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
-  Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(connection);
-  const SQLite::DateTime now = SQLite::UtcNow();
+  Cartoons::AppStateQueries state = Cartoons::AppDatabase().state;
+  Cartoons::AppMomentos momentos = state.Momentos();
+  const Cartoons::DateTime now = Cartoons::UtcNow();
   momentos.SessionStartTime = now;
   if (momentos.LaunchCount == 0) momentos.InitialLaunchTime = now;
   momentos.LaunchCount += 1;
   if (momentos.HasCrashReportUploadPermissions) CrashReporting::SetUploadingCrashReportsEnabledTrue();
-  connection.Update(momentos);
+  state.Save(momentos);
 
   using Qanalytics::Extensions::ILogMethods;
   if (momentos.LaunchCount == 1) {

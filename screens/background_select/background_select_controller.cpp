@@ -6,10 +6,9 @@
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
+#include "data/db/app_queries.h"
 #include "data/db/background_methods.h"
 #include "data/db/cartoon_methods.h"
-#include "data/db/cartoon_tool.h"
-#include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/text_asset.h"
@@ -48,7 +47,7 @@ bool BackgroundSelectController::ProceedToScreen(const Cartoons::Cartoon& cartoo
 }
 
 std::shared_ptr<BackgroundSelectController::RequiredData> BackgroundSelectController::MockRequiredData() {
-  auto made = Cartoons::CartoonTool::MakeStandAloneScene(Cartoons::DB::Connection());
+  auto made = Cartoons::AppDatabase().cartoons.MakeStandAloneScene();
   return made ? std::make_shared<RequiredData>(made->first, made->second) : nullptr;
 }
 
@@ -60,7 +59,7 @@ std::vector<Cartoons::Background> BackgroundSelectController::CreateScrollerData
     bool custom;
   };
   std::vector<Item> items;
-  for (auto& bg : Cartoons::DB::Connection().Table<Cartoons::Background>().ToList()) {
+  for (auto& bg : Cartoons::AppDatabase().backgrounds.All()) {
     if (bg.IsHidden) continue;
     const bool custom = Cartoons::BackgroundMethods::IsCustom(bg);
     items.push_back({std::move(bg), custom});
@@ -315,11 +314,11 @@ void BackgroundSelectController::OnItemClicked(engine::SceneObject* cell, int in
 void BackgroundSelectController::UpdateForClick(const Cartoons::Background& bg, BackgroundCell* card) {
   if (_picked || !_requiredData) return;
   _picked = true;
-  auto& db = Cartoons::DB::Connection();
+  Cartoons::CartoonQueries db = Cartoons::AppDatabase().cartoons;
   Cartoons::CartoonScene& scene = _requiredData->Scene;
-  Cartoons::CartoonTool::ClearRecording(db, scene);
+  db.ClearRecording(scene);
   scene.BackgroundId = bg.Id;
-  db.Update(scene);
+  db.Save(scene);
   if (engine::ui::Image* badge = card->Badge()) {
     platform::tween::FadeTo(badge, 0.0f, 0.25f);
   }
@@ -425,7 +424,7 @@ void BackgroundSelectController::OnDrawingBackgroundFinished(int newBgId, const 
   }
   Cartoons::CartoonScene scene = requiredData.Scene;
   scene.BackgroundId = newBgId;
-  Cartoons::DB::Connection().Update(scene);
+  Cartoons::AppDatabase().cartoons.Save(scene);
   AppScreensManager::ProceedToScreen(EScreens::CharacterSelect, std::make_shared<CharacterSelectRequiredData>(
                                                                       requiredData.Cartoon, scene, std::vector<int>{}, std::nullopt));
 }

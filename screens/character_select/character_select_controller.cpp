@@ -5,10 +5,9 @@
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
-#include "data/db/cartoon_tool.h"
 #include "data/db/character_methods.h"
-#include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -46,15 +45,9 @@ bool CharacterSelectController::ProceedToScreen(const Cartoons::Cartoon& cartoon
 }
 
 std::shared_ptr<CharacterSelectController::RequiredData> CharacterSelectController::MockRequiredData() {
-  auto& db = Cartoons::DB::Connection();
-  int setting = 0;
-  for (const auto& bg : db.Table<Cartoons::Background>().ToList()) {
-    if (!bg.IsHidden) {
-      setting = bg.Id;
-      break;
-    }
-  }
-  auto made = Cartoons::CartoonTool::MakeStandAloneScene(db, setting);
+  Cartoons::AppQueries db = Cartoons::AppDatabase();
+  const std::optional<Cartoons::Background> visible = db.backgrounds.FirstVisible();
+  auto made = db.cartoons.MakeStandAloneScene(visible ? visible->Id : 0);
   return made ? std::make_shared<RequiredData>(made->first, made->second, std::vector<int>{}, std::nullopt) : nullptr;
 }
 
@@ -117,10 +110,10 @@ int CharacterSelectController::GetCharacterScrollerIndex(const std::vector<Chara
 
 CharacterSelectController::ScrollerData CharacterSelectController::LoadScrollerData(const Cartoons::Cartoon& cartoon,
                                                                                     const Cartoons::CartoonScene& scene) {
-  auto& db = Cartoons::DB::Connection();
+  Cartoons::CharacterQueries db = Cartoons::AppDatabase().characters;
   std::vector<Cartoons::Character> visible;
   std::map<int, const Cartoons::Character*> byId;
-  for (auto& ch : db.Table<Cartoons::Character>().ToList()) {
+  for (auto& ch : db.All()) {
     if (!ch.IsHidden) visible.push_back(std::move(ch));
   }
   for (const auto& ch : visible) byId[ch.Id] = &ch;
@@ -140,12 +133,12 @@ CharacterSelectController::ScrollerData CharacterSelectController::LoadScrollerD
   for (auto& ch : continuity) data.Characters.emplace_back(std::move(ch));
   for (const auto& ch : visible) data.Characters.emplace_back(ch);
 
-  const std::vector<Cartoons::Playset> playsets = db.Table<Cartoons::Playset>().ToList();
+  const std::vector<Cartoons::Playset> playsets = db.Playsets();
   std::set<int> playsetIds, characterIds;
   for (const auto& p : playsets) playsetIds.insert(p.Id);
   for (const auto& c : data.Characters) characterIds.insert(c.Character.Id);
   std::vector<Cartoons::CharacterPlaysetMembership> memberships;
-  for (auto& m : db.Table<Cartoons::CharacterPlaysetMembership>().ToList()) {
+  for (auto& m : db.PlaysetMemberships()) {
     if (characterIds.count(m.CharacterId) && playsetIds.count(m.PlaySetId)) memberships.push_back(std::move(m));
   }
   std::set<int> used;
@@ -402,7 +395,7 @@ std::vector<int> CharacterSelectController::SelectionIds() const {
 }
 
 void CharacterSelectController::ClearTake() {
-  if (_requiredData) Cartoons::CartoonTool::ClearRecording(Cartoons::DB::Connection(), _requiredData->Scene);
+  if (_requiredData) Cartoons::AppDatabase().cartoons.ClearRecording(_requiredData->Scene);
 }
 
 bool CharacterSelectController::ShowTooManyCharactersWarning() {
@@ -521,12 +514,7 @@ void CharacterSelectController::EditCharacter(int characterId) {
   if (!row) return;
   std::optional<Cartoons::DrawnCharacter> drawn;
   if (Cartoons::CharacterMethods::IsDrawn(*row)) {
-    for (auto& d : Cartoons::DB::Connection().Table<Cartoons::DrawnCharacter>().ToList()) {
-      if (d.CharacterId == row->Id) {
-        drawn = std::move(d);
-        break;
-      }
-    }
+    drawn = Cartoons::AppDatabase().characters.DrawingOf(row->Id);
   }
   const RequiredData record = *_requiredData;
   const std::vector<int> ids = SelectionIds();
@@ -574,7 +562,7 @@ void CharacterSelectController::DeleteCharacter(const Cartoons::Character& chara
                      if (p) p->Remove();
                    }
                    self->LayoutSelection(SelectedCharacter::ANIMATION_DURATION);
-                   Cartoons::CharacterMethods::Delete(row, Cartoons::DB::Connection());
+                   Cartoons::AppDatabase().characters.Delete(row);
                    self->SetupScrollerData();
                    if (auto* c = self->_layout.CharacterScrollerController.Get()) c->ResetScrollingMachine();
                    if (auto* c = self->_layout.PlaysetScrollerController.Get()) c->ResetScrollingMachine();

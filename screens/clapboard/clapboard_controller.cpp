@@ -5,8 +5,8 @@
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
-#include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "data/db/newest_cartoon.h"
 #include "engine/animation/animator.h"
@@ -49,7 +49,7 @@ void ClapboardController::ScreenStart() {
   RequiredDataManager* store = RequiredDataManager::Instance();
   std::shared_ptr<CartoonRequiredData> record = store ? store->Pop<CartoonRequiredData>() : nullptr;
   if (record && record->Cartoon.Id != 0) {
-    _cartoon = Cartoons::DB::Connection().Find<Cartoons::Cartoon>(record->Cartoon.Id).value_or(record->Cartoon);
+    _cartoon = Cartoons::AppDatabase().cartoons.Find(record->Cartoon.Id).value_or(record->Cartoon);
   } else {
     // Opened on its own: the newest cartoon that has a take.
     engine::Log::Info("Mocking in cartoon");
@@ -100,21 +100,15 @@ engine::FrameTask ClapboardController::OnStateFlowEnterState(std::string, std::s
   }
 
   if (SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance()) {
-    auto rows = Cartoons::DB::Connection()
-                    .Table<Cartoons::Background>()
-                    .Where(&Cartoons::Background::BundleName, std::string(STUDIO_SETTING))
-                    .ToList();
-    std::optional<Cartoons::Background> studio;
-    if (!rows.empty()) {
-      studio = rows.front();
-    } else {
+    std::optional<Cartoons::Background> studio = Cartoons::AppDatabase().backgrounds.WithBundleName(STUDIO_SETTING);
+    const bool isStudio = studio.has_value();
+    if (!isStudio) {
       // Without the studio the clapboard still opens, over a setting seen
       // through the studio's fog from a fixed camera.
       engine::Log::Error(std::string("ClapboardController: no studio setting ") + STUDIO_SETTING +
                          "; the clapboard stands before a fixed camera");
       studio = stage->GetDefaultBackground();
     }
-    const bool isStudio = !rows.empty();
     if (studio && stage->GetSkitCanvasUI()) {
       StartTask(stage->SetAndFadeInCoroutine(
           *studio, stage->GetSkitCanvasUI()->StudioFogVisualTarget(),
@@ -216,21 +210,9 @@ void ClapboardController::OnBack() {
   _leaving = AppScreensManager::ProceedToScreen(EScreens::StoryArc, std::make_shared<StoryArcRequiredData>(*_cartoon));
 }
 
-int ClapboardController::CreationMinutes(const SQLite::DateTime& created, const SQLite::DateTime& now) {
+int ClapboardController::CreationMinutes(const Cartoons::DateTime& created, const Cartoons::DateTime& now) {
   const double minutes = std::chrono::duration<double, std::ratio<60>>(now - created).count();
   return static_cast<int>(std::nearbyint(minutes));
-}
-
-bool ClapboardController::MarkTitled(SQLite::SQLiteConnection& db, const Cartoons::Cartoon& cartoon) {
-  if (Cartoons::CartoonAnalytics::GetAnalytics(db, cartoon)) return false;
-  Cartoons::CartoonAnalytics row;
-  row.Cartoon = cartoon.Id;
-  row.DidTitle = true;
-  db.Insert(row);
-  Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(db);
-  momentos.NumberCreationsMade += 1;
-  db.Update(momentos);
-  return true;
 }
 
 void ClapboardController::LogTitledEvents(const Cartoons::Cartoon& cartoon) {
@@ -240,22 +222,16 @@ void ClapboardController::LogTitledEvents(const Cartoons::Cartoon& cartoon) {
   Qanalytics::IntParameters numbers;
   numbers.Add("sceneCount", static_cast<std::int32_t>(Cartoons::CartoonMethods::Scenes(cartoon).size()));
   numbers.Add("cartoonLengthSeconds", static_cast<std::int32_t>(Cartoons::CartoonMethods::Duration(cartoon)));
-  numbers.Add("cartoonCreationLengthMinutes", CreationMinutes(cartoon.CreationDate, SQLite::UtcNow()));
+  numbers.Add("cartoonCreationLengthMinutes", CreationMinutes(cartoon.CreationDate, Cartoons::UtcNow()));
   Qanalytics::StringParameters texts;
   texts.Add("genreSlug", TextUtils::GetSlug(genre && genre->BundleName ? *genre->BundleName : std::string()));
   log->LogEvent(QanalyticsEvents::Creation::CATEGORY, QanalyticsEvents::Creation::FINISHED, &numbers, &texts);
 }
 
 bool ClapboardController::StoreTitled(const Cartoons::Cartoon& cartoon) {
-  auto& db = Cartoons::DB::Connection();
-  bool counted = false;
   // The texts, the mark and the count go together, so that no creation
   // counts twice; the report follows the commit.
-  db.RunInTransaction([&] {
-    Cartoons::Cartoon row = cartoon;
-    db.Update(row);
-    counted = MarkTitled(db, cartoon);
-  });
+  const bool counted = Cartoons::AppDatabase().state.SaveTitled(cartoon);
   if (counted) LogTitledEvents(cartoon);
   return counted;
 }

@@ -47,17 +47,14 @@ class ClapboardController : public ScreenController {
   void OnBack();
   void OnDone();
 
-  // The first confirmation of a cartoon: its analytics row and one more
-  // finished creation, inside the caller's transaction. False (nothing
-  // written) when the cartoon has its row already.
-  static bool MarkTitled(SQLite::SQLiteConnection& db, const Cartoons::Cartoon& cartoon);
   // The finished-creation report, sent once the marking has been committed.
   static void LogTitledEvents(const Cartoons::Cartoon& cartoon);
-  // What done writes, as one change: the texts, and the marking. True when
+  // What done writes, as one change: the texts, and on a cartoon's first
+  // confirmation its analytics row and one more finished creation. True when
   // the cartoon counted as a new creation (and was reported).
   static bool StoreTitled(const Cartoons::Cartoon& cartoon);
   // Minutes between `created` and `now`, halves to the even neighbour.
-  static int CreationMinutes(const SQLite::DateTime& created, const SQLite::DateTime& now);
+  static int CreationMinutes(const Cartoons::DateTime& created, const Cartoons::DateTime& now);
 
   // What the screen shows, for tests and tools.
   const std::optional<Cartoons::Cartoon>& Cartoon() const { return _cartoon; }

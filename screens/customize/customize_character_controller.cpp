@@ -3,7 +3,7 @@
 #include "data/catalog/asset_catalog.h"
 #include "data/db/character_methods.h"
 #include "data/db/data_files.h"
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -46,10 +46,7 @@ bool CustomizeCharacterController::ProceedToScreen(const Cartoons::Character& ch
 
 std::vector<Cartoons::CharacterCustomColor> CustomizeCharacterController::GetColorOverrides(
     const Cartoons::Character& character) {
-  return Cartoons::DB::Connection()
-      .Table<Cartoons::CharacterCustomColor>()
-      .Where(&Cartoons::CharacterCustomColor::CharacterId, character.Id)
-      .ToList();
+  return Cartoons::AppDatabase().characters.CustomColorsOf(character.Id);
 }
 
 engine::render::Renderer* CustomizeCharacterController::GetRendererFromSharedMesh(engine::SceneObject* characterObject,
@@ -65,14 +62,10 @@ engine::render::Renderer* CustomizeCharacterController::GetRendererFromSharedMes
 }
 
 void CustomizeCharacterController::SavePlaysetMembershipToDatabase(const Cartoons::Character& character,
-                                                                   SQLite::SQLiteConnection& connection) {
-  Cartoons::CharacterMethods::ForceDeletePlaysetMemberships(character, connection);
-  const auto playset = Cartoons::AssetCatalog::GetMyCreationsPlayset(connection);
-  if (!playset) throw engine::InvalidOperationException(std::string("there is no playset named ") + CUSTOM_PLAYSET);
-  Cartoons::CharacterPlaysetMembership membership;
-  membership.CharacterId = character.Id;
-  membership.PlaySetId = playset->Id;
-  connection.Insert(membership);
+                                                                   Cartoons::CharacterQueries& rows) {
+  if (!rows.JoinOnlyPlayset(character, Cartoons::AssetCatalog::MY_CREATIONS_PLAYSET_NAME)) {
+    throw engine::InvalidOperationException(std::string("there is no playset named ") + CUSTOM_PLAYSET);
+  }
 }
 
 // --- Life cycle ------------------------------------------------------------------------------
@@ -219,7 +212,7 @@ engine::FrameTask CustomizeCharacterController::OnScreenEnterState() {
   }
   if (auto* backdrop = _backgroundObject.Get()) backdrop->SetActive(true);
   if (auto* camera = _characterCamera.Get()) camera->SetEnabled(true);
-  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
+  const Cartoons::CharacterQueries rows = Cartoons::AppDatabase().characters;
   if (!_characterData) {
     Log::Error("CustomizeCharacterController: there is no character to customise");
     AppScreensManager::PostScreenEnter(_eventSystem.Get(), false);
@@ -228,10 +221,10 @@ engine::FrameTask CustomizeCharacterController::OnScreenEnterState() {
   }
   engine::Ref<CustomizeCharacterController> self(this);
   bool loaded = false;
-  auto load = CharacterMethods::LoadSceneObject(*_characterData, [self, &loaded, &connection](engine::SceneObject* o) {
+  auto load = CharacterMethods::LoadSceneObject(*_characterData, [self, &loaded, &rows](engine::SceneObject* o) {
     if (!self || !o) return;
     loaded = true;
-    self->OnCharacterLoaded(o, connection);
+    self->OnCharacterLoaded(o, rows);
   });
   co_await std::move(load);
   if (!loaded) {
@@ -244,7 +237,7 @@ engine::FrameTask CustomizeCharacterController::OnScreenEnterState() {
   AppScreensManager::PostScreenEnter(_eventSystem.Get(), false);
 }
 
-void CustomizeCharacterController::OnCharacterLoaded(engine::SceneObject* o, SQLite::SQLiteConnection& connection) {
+void CustomizeCharacterController::OnCharacterLoaded(engine::SceneObject* o, const Cartoons::CharacterQueries& rows) {
   _characterObject = o;
   auto* character = o->GetComponent<Character>();
   _character = character;
@@ -254,7 +247,7 @@ void CustomizeCharacterController::OnCharacterLoaded(engine::SceneObject* o, SQL
   // An empty figure keeps its size.
   if (marker && bounds.extents.y > 0.0f) marker->transform()->SetLocalScale(engine::Vector3(1.5f / (2.0f * bounds.extents.y)));
   if (auto* recolor = _recolor.Get()) recolor->InitializeForCharacter(o, GetColorOverrides(*_characterData));
-  if (auto* face = _photoFace.Get()) face->InitializeForCharacter(character, *_characterData, connection);
+  if (auto* face = _photoFace.Get()) face->InitializeForCharacter(character, *_characterData, rows);
   SetImportPose(true);
   for (auto* collider : ActiveComponentsUnder<engine::Collider>(o)) collider->SetEnabled(false);
   for (auto* collider : ActiveComponentsUnder<engine::MeshCollider>(o)) {
@@ -478,7 +471,7 @@ engine::FrameTask CustomizeCharacterController::SaveModifications() {
   // written first, under names no row gives yet, then every row of it, with
   // its name, in one transaction. Stopped before the commit, it leaves only
   // pictures that no row names, which the next start deletes.
-  SQLite::SQLiteConnection& connection = Cartoons::DB::Connection();
+  Cartoons::CharacterQueries rows = Cartoons::AppDatabase().characters;
   std::vector<std::string> files;
   try {
     if (!thumbnail || !medallion) throw engine::IOException("the character's photographs could not be taken");
@@ -492,11 +485,11 @@ engine::FrameTask CustomizeCharacterController::SaveModifications() {
     Log::Info("CustomizeCharacterSave: pictures written");
     Cartoons::Character row =
         Cartoons::CharacterMethods::NewCustomCharacter(source.BundleName, thumbnailName, medallionName, _characterName);
-    connection.RunInTransaction([&] {
-      connection.Insert(row);
-      if (auto* recolor = _recolor.Get()) recolor->SaveToDatabase(row.Id, connection);
-      if (auto* face = _photoFace.Get()) face->SaveToDatabase(row.Id, connection, faceName);
-      SavePlaysetMembershipToDatabase(row, connection);
+    rows.RunInTransaction([&] {
+      rows.Add(row);
+      if (auto* recolor = _recolor.Get()) recolor->SaveToDatabase(row.Id, rows);
+      if (auto* face = _photoFace.Get()) face->SaveToDatabase(row.Id, rows, faceName);
+      SavePlaysetMembershipToDatabase(row, rows);
     });
     _characterData = row;
     Log::Info("CustomizeCharacterSave: saved as character " + std::to_string(row.Id));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/db/character_queries.h"
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
@@ -75,7 +76,7 @@ class CustomizeCharacterController : public ScreenController {
   // mesh is `mesh` or a copy of it.
   static engine::render::Renderer* GetRendererFromSharedMesh(engine::SceneObject* characterObject,
                                                              const engine::render::Mesh* mesh);
-  static void SavePlaysetMembershipToDatabase(const Cartoons::Character& character, SQLite::SQLiteConnection& connection);
+  static void SavePlaysetMembershipToDatabase(const Cartoons::Character& character, Cartoons::CharacterQueries& rows);
 
   EScreens GetScreenName() const override { return SCREEN_NAME; }
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
@@ -127,7 +128,7 @@ class CustomizeCharacterController : public ScreenController {
   engine::FrameTask OnScreenEnterState();
   engine::FrameTask OnCustomizationEnterState(std::string previous, std::string current);
   engine::FrameTask OnCustomizationExitState(std::string current, std::string next);
-  void OnCharacterLoaded(engine::SceneObject* characterObject, SQLite::SQLiteConnection& connection);
+  void OnCharacterLoaded(engine::SceneObject* characterObject, const Cartoons::CharacterQueries& rows);
   engine::FrameTask ProceedToPhotoFaces();
   void StartFaceCapture();
   void RequestInner(const char* state);

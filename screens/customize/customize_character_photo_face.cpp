@@ -57,14 +57,14 @@ void CustomizeCharacterPhotoFace::Initialize(Vorlo::StateFlow::StateFlowManager*
 }
 
 void CustomizeCharacterPhotoFace::InitializeForCharacter(Character* character, const Cartoons::Character& row,
-                                                         SQLite::SQLiteConnection& connection) {
+                                                         const Cartoons::CharacterQueries& rows) {
   _characterScript = character;
   engine::SceneObject* plate = character ? character->FacePlate() : nullptr;
   _facePlateName = plate ? plate->name() : std::string();
   if (auto* button = _enterPhotoFaceButton.Get()) button->SetActive(plate != nullptr);
   _hasModifications = false;
   if (!plate) return;
-  if (CharacterTextureReplaceMethods::GetCharacterTextureReplace(row, _facePlateName, connection)) {
+  if (rows.TextureReplaceOf(row, _facePlateName)) {
     if (auto material = CharacterTextureReplaceMethods::GetMaterial(*character, _facePlateName)) {
       _initialTexture =
           std::dynamic_pointer_cast<engine::render::Texture2D>(material->GetTexture(CharacterTextureReplaceMethods::TEXTURE_PROPERTY));
@@ -418,17 +418,10 @@ std::string CustomizeCharacterPhotoFace::WritePicture() {
   return path;
 }
 
-void CustomizeCharacterPhotoFace::SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection,
+void CustomizeCharacterPhotoFace::SaveToDatabase(int characterId, Cartoons::CharacterQueries& rows,
                                                  const std::string& picturePath) {
   if (picturePath.empty()) return;
-  if (auto row = Cartoons::CharacterMethods::CharacterWithId(characterId)) {
-    Cartoons::CharacterMethods::ForceDeleteFacePlaceTextureOverrides(*row, _facePlateName, connection);
-  }
-  Cartoons::CharacterTextureReplace row;
-  row.CharacterId = characterId;
-  row.PieceName = _facePlateName;
-  row.ReplacementImagePath = picturePath;
-  connection.Insert(row);
+  rows.ReplaceFacePicture(characterId, _facePlateName, picturePath);
 }
 
 void CustomizeCharacterPhotoFace::RemapReferences(const engine::ReferenceMap& map) {

@@ -17,6 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "data/db/character_queries.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/tasks/frame_task.h"
@@ -26,7 +27,6 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/flow/state_flow.h"
 #include "platform/camera/web_cam.h"
-#include "platform/sqlite/connection.h"
 #include "stage/touch/pinch.h"
 
 namespace Skitmaster {
@@ -44,7 +44,7 @@ class CustomizeCharacterPhotoFace : public engine::Component {
 
   void Initialize(Vorlo::StateFlow::StateFlowManager* stateFlowManager, std::function<void()> stateEnterCallback,
                   std::function<void()> stateExitCallback);
-  void InitializeForCharacter(Character* character, const Cartoons::Character& row, SQLite::SQLiteConnection& connection);
+  void InitializeForCharacter(Character* character, const Cartoons::Character& row, const Cartoons::CharacterQueries& rows);
 
   bool HasModifications() const { return _hasModifications; }
   bool RequiresSave() const { return _hasModifications || static_cast<bool>(_initialTexture); }
@@ -86,7 +86,7 @@ class CustomizeCharacterPhotoFace : public engine::Component {
   std::string WritePicture();
   // The face-plate row of the new character for the picture WritePicture
   // wrote (nothing for an empty name).
-  void SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection, const std::string& picturePath);
+  void SaveToDatabase(int characterId, Cartoons::CharacterQueries& rows, const std::string& picturePath);
 
   // What the screen shows, for tests and tools.
   platform::camera::WebCamTexture* WebCamTexture() const { return _webCamTexture.get(); }

@@ -133,19 +133,17 @@ bool CustomizeCharacterRecolor::ColorModification::TryUndo() {
 }
 
 void CustomizeCharacterRecolor::ColorModification::SaveToDatabase(int characterId,
-                                                                  SQLite::SQLiteConnection& connection) const {
-  if (auto row = Cartoons::CharacterMethods::CharacterWithId(characterId)) {
-    Cartoons::CharacterMethods::ForceDeleteCustomColors(*row, connection);
-  }
+                                                                  Cartoons::CharacterQueries& rows) const {
+  std::vector<Cartoons::CharacterCustomColor> colours;
   for (const auto& [region, color] : _modifications) {
     Cartoons::CharacterCustomColor row;
-    row.CharacterId = characterId;
     row.RegionName = region;
     row.Red = color.r;
     row.Green = color.g;
     row.Blue = color.b;
-    connection.Insert(row);
+    colours.push_back(std::move(row));
   }
+  rows.ReplaceCustomColors(characterId, std::move(colours));
 }
 
 // --- CustomizeCharacterRecolor --------------------------------------------------------------
@@ -274,9 +272,9 @@ void CustomizeCharacterRecolor::HandleClick(const engine::ui::PointerEventData& 
   if (modification->TrySetColor(renderer->sceneObject(), vertex, fill) && onModify) onModify(false);
 }
 
-void CustomizeCharacterRecolor::SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection) const {
+void CustomizeCharacterRecolor::SaveToDatabase(int characterId, Cartoons::CharacterQueries& rows) const {
   if (!_colorModification || !_colorModification->RequiresSave()) return;
-  _colorModification->SaveToDatabase(characterId, connection);
+  _colorModification->SaveToDatabase(characterId, rows);
 }
 
 void CustomizeCharacterRecolor::RemapReferences(const engine::ReferenceMap& map) {

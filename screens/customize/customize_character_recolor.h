@@ -12,13 +12,13 @@
 
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
+#include "data/db/character_queries.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/tasks/frame_task.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
-#include "platform/sqlite/connection.h"
 
 namespace Skitmaster {
 
@@ -75,7 +75,7 @@ class CustomizeCharacterRecolor : public engine::Component {
     void UpdateAllColors(const engine::Color& oldColor, const engine::Color& newColor);
     bool TrySetColor(engine::SceneObject* hitObject, int vertexIndex, const engine::Color& fill);
     bool TryUndo();
-    void SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection) const;
+    void SaveToDatabase(int characterId, Cartoons::CharacterQueries& rows) const;
 
     const std::map<std::string, engine::Color32>& Modifications() const { return _modifications; }
     const std::vector<MaterialToVertexMapper*>& Mappers() const { return _materialToVertexMappers; }
@@ -110,7 +110,7 @@ class CustomizeCharacterRecolor : public engine::Component {
                           const std::function<void(bool)>& onModify);
   void OnSelectColor(const engine::Color& color) { _currentColor = color; }
   bool TryUndo() { return _colorModification && _colorModification->TryUndo(); }
-  void SaveToDatabase(int characterId, SQLite::SQLiteConnection& connection) const;
+  void SaveToDatabase(int characterId, Cartoons::CharacterQueries& rows) const;
 
   // Scene references.
   engine::Ref<engine::ui::CanvasGroup> _canvasGroup;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "data/db/data_files.h"
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "data/share/character_serializer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -42,11 +42,11 @@ void CharacterExporterController::BuildScene(engine::Scene& scene) {
 
 void CharacterExporterController::Start() {
   Skitmaster::DeveloperScenes::InstallBundleProviders();
-  auto& db = Cartoons::DB::Connection();
+  Cartoons::CharacterQueries db = Cartoons::AppDatabase().characters;
   _options.clear();
   // Only finished characters: one still on the extrude screen is hidden.
-  for (const auto& drawn : db.Table<Cartoons::DrawnCharacter>().ToList()) {
-    if (auto row = db.Find<Cartoons::Character>(drawn.CharacterId); row && !row->IsHidden) _options.push_back(*row);
+  for (const auto& drawn : db.Drawings()) {
+    if (auto row = db.Find(drawn.CharacterId); row && !row->IsHidden) _options.push_back(*row);
   }
   Skitmaster::DeveloperScenes::SortByName(_options);
   if (auto* list = _characterSelector.Get()) list->SetOptions(Skitmaster::DeveloperScenes::NamesOf(_options));
@@ -82,7 +82,7 @@ void CharacterExporterController::ExportCharacter() {
   }
   const auto [file, zipPath] = NewZip();
   try {
-    Cartoons::CharacterSerializer::VorloExport(Cartoons::DB::Connection(), _shownCharacterId, zipPath);
+    Cartoons::CharacterSerializer::VorloExportFromApp(_shownCharacterId, zipPath);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     return;
@@ -111,10 +111,7 @@ void BackgroundExporterController::BuildScene(engine::Scene& scene) {
 }
 
 void BackgroundExporterController::Start() {
-  _options = Cartoons::DB::Connection()
-                 .Table<Cartoons::Background>()
-                 .Where(&Cartoons::Background::BundleName, Cartoons::Background::TEMPLATE_BUNDLENAME)
-                 .ToList();
+  _options = Cartoons::AppDatabase().backgrounds.AllWithBundleName(Cartoons::Background::TEMPLATE_BUNDLENAME);
   DeveloperScenes::SortByName(_options);
   if (auto* list = _selector.Get()) list->SetOptions(DeveloperScenes::NamesOf(_options));
   if (!_options.empty()) OnSelect(0);
@@ -139,7 +136,7 @@ void BackgroundExporterController::OnExport() {
   }
   const auto [file, zipPath] = NewZip();
   try {
-    Cartoons::BackgroundSerializer::VorloExport(Cartoons::DB::Connection(), _selectedBackground->Id, zipPath);
+    Cartoons::BackgroundSerializer::VorloExportFromApp(_selectedBackground->Id, zipPath);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     return;

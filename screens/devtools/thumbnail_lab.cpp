@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite.h"
@@ -58,7 +58,7 @@ void ThumbnailerController::BuildScene(engine::Scene& scene) {
 
 void ThumbnailerController::Start() {
   DeveloperScenes::InstallBundleProviders();
-  _options = Cartoons::DB::Connection().Table<Cartoons::Character>().ToList();
+  _options = Cartoons::AppDatabase().characters.All();
   DeveloperScenes::SortByName(_options);
   const auto names = DeveloperScenes::NamesOf(_options);
   if (auto* list = _characterSelector.Get()) list->SetOptions(names);

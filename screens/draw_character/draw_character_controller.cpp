@@ -5,7 +5,7 @@
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
 #include "data/db/character_methods.h"
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "drawing/character/drawn_character_files.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -285,7 +285,7 @@ void DrawCharacterController::Save(std::shared_ptr<engine::render::Texture2D> te
                                    std::shared_ptr<engine::render::Texture2D> picker) {
   DrawnCharacterFiles::Saved saved;
   try {
-    saved = DrawnCharacterFiles::SaveNewCharacter(Cartoons::DB::Connection(), *texture, picker.get());
+    saved = DrawnCharacterFiles::SaveNewCharacter(Cartoons::AppDatabase().characters, *texture, picker.get());
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     SaveFailed(std::move(texture), std::move(picker));

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "data/db/character_queries.h"
 #include "data/db/rows.h"
 #include "drawing/canvas/canvas_scene.h"
 #include "drawing/mesh/drawn_character_mesh.h"
@@ -97,14 +98,15 @@ class DrawCharacterController : public ScreenController, public DrawnCharacterMe
   // "drawncharacter", the id, and the hash of the drawing file (see
   // MeshCache::NameFor). Throws when the drawing cannot be read.
   static std::string GenDrawnCharacterMeshCacheName(int charid, const std::string& drawing);
-  // Loads the drawn character of the character row `id`: the cached mesh,
-  // or one rebuilt from the drawing (and cached). `callback` runs once,
-  // with the root object or with null.
-  static engine::FrameTask LoadCustomCharacter(SQLite::SQLiteConnection& conn, int id, SceneObjectCallback callback);
+  // Loads the drawn character of the character row: the cached mesh, or one
+  // rebuilt from the drawing its row in `rows` names (and cached). `callback`
+  // runs once, with the root object or with null.
+  static engine::FrameTask LoadCustomCharacter(Cartoons::CharacterQueries rows, Cartoons::Character character,
+                                               SceneObjectCallback callback);
   // The root object "Draw3d" of a drawn character from its mesh, drawing
   // and row. Throws (and leaves nothing) when it cannot be built, a mesh
   // without vertices included.
-  static engine::SceneObject* LoadCustomCharacter(SQLite::SQLiteConnection& conn, int id,
+  static engine::SceneObject* LoadCustomCharacter(Cartoons::CharacterQueries rows, int id,
                                                   std::shared_ptr<engine::render::Mesh> mesh,
                                                   std::shared_ptr<engine::render::Sprite> sprite,
                                                   const Cartoons::DrawnCharacter& drawnCharacter);

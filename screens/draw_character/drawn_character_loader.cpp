@@ -29,9 +29,9 @@ namespace {
 
 class DrawnCharacterBuilder : public IDrawnCharacterBuilder {
  public:
-  engine::FrameTask LoadCustomCharacter(SQLite::SQLiteConnection& connection, int characterId,
+  engine::FrameTask LoadCustomCharacter(Cartoons::CharacterQueries rows, Cartoons::Character character,
                                         SceneObjectCallback callback) override {
-    return DrawCharacterController::LoadCustomCharacter(connection, characterId, std::move(callback));
+    return DrawCharacterController::LoadCustomCharacter(rows, std::move(character), std::move(callback));
   }
 };
 
@@ -77,7 +77,7 @@ void DrawCharacterController::AddMedallion(Character& character, engine::Transfo
   character.SetMedallionPoint(point->transform());
 }
 
-SceneObject* DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteConnection&, int id,
+SceneObject* DrawCharacterController::LoadCustomCharacter(Cartoons::CharacterQueries, int id,
                                                           std::shared_ptr<engine::render::Mesh> mesh,
                                                           std::shared_ptr<engine::render::Sprite> sprite,
                                                           const Cartoons::DrawnCharacter& drawnCharacter) {
@@ -119,17 +119,17 @@ SceneObject* DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteConnecti
   }
 }
 
-engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteConnection& conn, int id,
+engine::FrameTask DrawCharacterController::LoadCustomCharacter(Cartoons::CharacterQueries rows,
+                                                               Cartoons::Character character,
                                                                SceneObjectCallback callback) {
+  const int id = character.Id;
   Cartoons::CallbackGuarantee<SceneObject*> done(std::move(callback));
   std::string cacheName;
   std::shared_ptr<engine::render::Mesh> mesh;
   std::shared_ptr<engine::render::Sprite> sprite;
   std::optional<Cartoons::DrawnCharacter> drawn;
   try {
-    auto character = conn.Table<Cartoons::Character>().Where(&Cartoons::Character::Id, id).FirstOrDefault();
-    if (!character) throw engine::MissingException("there is no character " + std::to_string(id));
-    drawn = conn.Table<Cartoons::DrawnCharacter>().Where(&Cartoons::DrawnCharacter::CharacterId, character->Id).FirstOrDefault();
+    drawn = rows.DrawingOf(id);
     if (!drawn) throw engine::MissingException("the character " + std::to_string(id) + " has no drawing row");
     const auto path = Cartoons::DrawnCharacterMethods::AbsImagePath(*drawn);
     if (!path) throw engine::MissingException("the drawing's path of character " + std::to_string(id) + " is refused");
@@ -160,7 +160,7 @@ engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteCon
     }
   }
   try {
-    done.Call(LoadCustomCharacter(conn, id, mesh, sprite, *drawn));
+    done.Call(LoadCustomCharacter(rows, id, mesh, sprite, *drawn));
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     done.Call(nullptr);

@@ -6,8 +6,8 @@
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
+#include "data/db/app_queries.h"
 #include "data/db/character_methods.h"
-#include "data/db/db.h"
 #include "drawing/character/drawn_character_files.h"
 #include "drawing/mesh/mesh_cache.h"
 #include "engine/audio/audio_source.h"
@@ -237,10 +237,8 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   }
   DestroyProgressIndicator();
   const int id = _requiredData->CharacterId;
-  auto& connection = Cartoons::DB::Connection();
-  std::optional<Cartoons::DrawnCharacter> drawn = connection.Table<Cartoons::DrawnCharacter>()
-                                                      .Where(&Cartoons::DrawnCharacter::CharacterId, id)
-                                                      .FirstOrDefault();
+  Cartoons::CharacterQueries rows = Cartoons::AppDatabase().characters;
+  std::optional<Cartoons::DrawnCharacter> drawn = rows.DrawingOf(id);
   try {
     const auto image = drawn ? Cartoons::DrawnCharacterMethods::AbsImagePath(*drawn) : std::nullopt;
     if (!image) throw engine::MissingException("the drawn character " + std::to_string(id) + " names no drawing");
@@ -252,7 +250,7 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   SceneObject* figure = nullptr;
   try {
     if (!drawn) throw engine::MissingException("the drawn character " + std::to_string(id) + " has no row");
-    figure = DrawCharacterController::LoadCustomCharacter(connection, id, mesh, _requiredData->Sprite, *drawn);
+    figure = DrawCharacterController::LoadCustomCharacter(rows, id, mesh, _requiredData->Sprite, *drawn);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     OnBuildFailed();
@@ -269,10 +267,10 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   _finishedAction = [self, id] {
     auto* s = self.Get();
     if (!s) return;
-    auto& c = Cartoons::DB::Connection();
-    if (auto row = c.Table<Cartoons::DrawnCharacter>().Where(&Cartoons::DrawnCharacter::CharacterId, id).FirstOrDefault()) {
+    Cartoons::CharacterQueries rows = Cartoons::AppDatabase().characters;
+    if (auto row = rows.DrawingOf(id)) {
       row->ExtrudeAmount = s->ExtrudeSlider() ? s->ExtrudeSlider()->value() : kSliderStart;
-      c.Update(*row);
+      rows.Save(*row);
     }
     if (s->_requiredData->Callback) s->_requiredData->Callback(id, DrawCharacterController::EResult::SUCCEEDED);
   };
@@ -422,7 +420,7 @@ void ExtrudeDrawnCharacterController::OnNamed(const std::string& text) {
     if (auto row = Cartoons::CharacterMethods::CharacterWithId(id)) {
       row->HumanReadableName_en = text.empty() ? std::string(DrawnCharacterFiles::DEFAULT_NAME) : text;
       row->IsHidden = false;  // finished: it joins the library
-      Cartoons::DB::Connection().Update(*row);
+      Cartoons::AppDatabase().characters.Save(*row);
     }
   } catch (const std::exception& e) {
     engine::Log::Exception(e);  // unfinished, the next start removes it
@@ -455,11 +453,9 @@ void ExtrudeDrawnCharacterController::OnBack() {
   const DrawCharacterController::Callback callback = _requiredData ? _requiredData->Callback : nullptr;
   const int id = _requiredData ? _requiredData->CharacterId : -1;
   try {
-    auto& connection = Cartoons::DB::Connection();
+    Cartoons::CharacterQueries rows = Cartoons::AppDatabase().characters;
     std::optional<Cartoons::Character> character = Cartoons::CharacterMethods::CharacterWithId(id);
-    std::optional<Cartoons::DrawnCharacter> drawn = connection.Table<Cartoons::DrawnCharacter>()
-                                                        .Where(&Cartoons::DrawnCharacter::CharacterId, id)
-                                                        .FirstOrDefault();
+    std::optional<Cartoons::DrawnCharacter> drawn = rows.DrawingOf(id);
     if (!character || !drawn) throw engine::MissingException("the drawn character " + std::to_string(id) + " is gone");
     const auto image = Cartoons::DrawnCharacterMethods::AbsImagePath(*drawn);
     if (!image) throw engine::MissingException("the drawing's path is refused");
@@ -469,7 +465,7 @@ void ExtrudeDrawnCharacterController::OnBack() {
     const auto picker = Cartoons::DrawnCharacterMethods::AbsPickerImagePath(*drawn);
     std::error_code ec;
     if (picker && fs::exists(*picker, ec)) movedPicker = DrawnCharacterFiles::Move(*picker, folder).string();
-    Cartoons::CharacterMethods::Delete(*character, connection);
+    rows.Delete(*character);
     DrawCharacterController::ProceedToScreen(movedImage.string(), movedPicker, callback);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "bridge/analytics/log.h"
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "data/db/drawn_settings.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -214,10 +214,10 @@ void DrawBackgroundController::Finish(int id) {
 void DrawBackgroundController::OnDoneDrawing(std::shared_ptr<engine::render::Texture2D> texture,
                                              DrawSystem::TrashTexture* pickerTexture) {
   if (pickerTexture) pickerTexture->Trash();  // a setting keeps no picker
-  auto& connection = Cartoons::DB::Connection();
+  Cartoons::BackgroundQueries settings = Cartoons::AppDatabase().backgrounds;
   int id = 0;
   try {
-    id = Cartoons::DrawnSettings::SaveNewBackground(connection, *texture);
+    id = settings.AddDrawnSetting(*texture);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     engine::Object::DestroyImmediate(texture.get());
@@ -227,9 +227,9 @@ void DrawBackgroundController::OnDoneDrawing(std::shared_ptr<engine::render::Tex
   }
   engine::Object::DestroyImmediate(texture.get());
   try {
-    if (auto bg = connection.Table<Cartoons::Background>().Where(&Cartoons::Background::Id, id).FirstOrDefault()) {
+    if (auto bg = settings.Find(id)) {
       bg->HumanReadableName_en = _title;
-      connection.Update(*bg);
+      settings.Save(*bg);
     }
   } catch (const std::exception& e) {
     // The setting exists as "Drawn Setting"; its name is what failed.

@@ -7,10 +7,9 @@
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
 #include "bridge/crash/crash_reporting.h"
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
-#include "data/db/cartoon_tool.h"
 #include "data/db/character_methods.h"
-#include "data/db/db.h"
 #include "data/share/character_serializer.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -99,7 +98,7 @@ void MainMenuController::BuildCartoonList() {
   _cartoons.clear();
   _cartoons.emplace_back(std::nullopt);
   try {
-    for (auto& cartoon : Cartoons::CartoonTool::GetRecordedCartoonsAndCleanup(Cartoons::DB::Connection())) {
+    for (auto& cartoon : Cartoons::AppDatabase().cartoons.RecordedCartoonsAndCleanup()) {
       _cartoons.emplace_back(std::move(cartoon));
     }
   } catch (const std::exception& e) {
@@ -199,7 +198,7 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
   if (!self) co_return;
 
   try {
-    const Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection());
+    const Cartoons::AppMomentos momentos = Cartoons::AppDatabase().state.Momentos();
     if (CrashReporting::ShouldAskForCrashReportUploadPermissions(momentos)) CrashReporting::AskForCrashReportUploadPermissions();
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
@@ -271,10 +270,9 @@ engine::FrameTask MainMenuController::LoadCharacterThumbnails() {
     const std::optional<std::string> text = TextResources::Load(ButtonCharacterSets::RESOURCE);
     if (!text) throw std::runtime_error(std::string("there is no resource ") + ButtonCharacterSets::RESOURCE);
     const ButtonCharacterSets::ButtonCharacterSet set = ButtonCharacterSets::GetRandomButtonCharacterSet(*text);
-    auto& db = Cartoons::DB::Connection();
+    Cartoons::CharacterQueries db = Cartoons::AppDatabase().characters;
     for (const auto& name : {set.Left, set.Middle, set.Right}) {
-      const std::optional<Cartoons::Character> ch =
-          db.Table<Cartoons::Character>().Where(&Cartoons::Character::HumanReadableName_en, name.value_or("")).OrderBy(&Cartoons::Character::Id).FirstOrDefault();
+      const std::optional<Cartoons::Character> ch = db.FirstNamed(name.value_or(""));
       if (!ch) {
         engine::Log::Error("Unable to find character " + name.value_or(""));
         continue;
@@ -582,7 +580,7 @@ void MainMenuController::OnDeleteClicked() {
 void MainMenuController::DeleteCartoon(const Cartoons::Cartoon& cartoon) {
   bool deleted = false;
   try {
-    Cartoons::CartoonMethods::Delete(cartoon, Cartoons::DB::Connection());
+    Cartoons::AppDatabase().cartoons.Delete(cartoon);
     deleted = true;
   } catch (const std::exception& e) {
     engine::Log::Exception(e);

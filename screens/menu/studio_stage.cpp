@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -16,11 +16,7 @@ namespace Skitmaster {
 using Vorlo::Core::SceneObjectUtils::DriveTransform;
 
 std::optional<Cartoons::Background> StudioStage::FindSetting() {
-  return Cartoons::DB::Connection()
-      .Table<Cartoons::Background>()
-      .Where(&Cartoons::Background::BundleName, std::string(BUNDLE))
-      .OrderBy(&Cartoons::Background::Id)
-      .FirstOrDefault();
+  return Cartoons::AppDatabase().backgrounds.WithBundleName(BUNDLE);
 }
 
 bool StudioStage::ScreenCamera::Attach(const std::string& who, SkitCanvas* skitCanvas, const std::string& awaitedState) {

@@ -4,8 +4,8 @@
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
-#include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -49,7 +49,7 @@ bool MusicSelectController::ProceedToScreen(const Cartoons::Cartoon& cartoon, co
 }
 
 std::shared_ptr<MusicSceneRequiredData> MusicSelectController::MockRequiredData() {
-  for (const auto& cartoon : Cartoons::DB::Connection().Table<Cartoons::Cartoon>().OrderBy(&Cartoons::Cartoon::Id).ToList()) {
+  for (const auto& cartoon : Cartoons::AppDatabase().cartoons.All()) {
     for (const auto& scene : Cartoons::CartoonMethods::Scenes(cartoon)) {
       if (Cartoons::CartoonSceneMethods::IsRecorded(scene)) return std::make_shared<MusicSceneRequiredData>(cartoon, scene);
     }
@@ -82,7 +82,7 @@ void MusicSelectController::ScreenStart() {
   }
   // The row as stored now: the take may have changed it since the record
   // was made.
-  if (auto fresh = Cartoons::DB::Connection().Find<Cartoons::CartoonScene>(_requiredData->Scene.Id)) {
+  if (auto fresh = Cartoons::AppDatabase().cartoons.FindScene(_requiredData->Scene.Id)) {
     _requiredData->Scene = *fresh;
   }
   Cartoons::CartoonScene& scene = _requiredData->Scene;
@@ -385,7 +385,7 @@ void MusicSelectController::SaveMusicSetting() {
     scene.MusicMoodIndex = _selectedCell->MoodIndex;
   }
   scene.MusicThemeId = DEFAULT_MUSIC_THEME_ID;
-  Cartoons::DB::Connection().Update(scene);
+  Cartoons::AppDatabase().cartoons.Save(scene);
 }
 
 void MusicSelectController::LogMusicSetting() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
-#include "data/db/db.h"
 #include "data/db/newest_cartoon.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -162,7 +162,7 @@ void CreditsController::Start() {
   if (record) {
     cartoon = record->Cartoon;
   } else {
-    cartoon = Cartoons::DB::Connection().Table<Cartoons::Cartoon>().FirstOrDefault();
+    cartoon = Cartoons::AppDatabase().cartoons.First();
   }
   if (!cartoon) {
     engine::Log::Error("CreditsController: there is no cartoon to credit");

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "data/bundles/asset_providers.h"
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "data/db/rows.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -84,7 +84,7 @@ void PreferencesController::ScreenStart() {
   if (auto* text = _layout.VersionText.Get()) text->SetTextString(VersionText());
   bool easy = false;
   try {
-    easy = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection()).EasyModeEnabled;
+    easy = Cartoons::AppDatabase().state.Momentos().EasyModeEnabled;
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
   }
@@ -128,10 +128,10 @@ void PreferencesController::OnEasyModeToggle() {
   toggle->SetInteractable(false);
   const bool easy = toggle->isOn();
   try {
-    auto& db = Cartoons::DB::Connection();
-    Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(db);
+    Cartoons::AppStateQueries db = Cartoons::AppDatabase().state;
+    Cartoons::AppMomentos momentos = db.Momentos();
     momentos.EasyModeEnabled = easy;
-    db.Update(momentos);
+    db.Save(momentos);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
   }

@@ -1,5 +1,6 @@
 #include "screens/preferences/settings_controller.h"
 
+#include "data/db/app_queries.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "engine/core/exception.h"
@@ -21,8 +22,8 @@ using S = UIStyles;
 
 namespace {
 
-Cartoons::AppMomentos Momentos() { return Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection()); }
-void Save(const Cartoons::AppMomentos& momentos) { Cartoons::DB::Connection().Update(momentos); }
+Cartoons::AppMomentos Momentos() { return Cartoons::AppDatabase().state.Momentos(); }
+void Save(const Cartoons::AppMomentos& momentos) { Cartoons::AppDatabase().state.Save(momentos); }
 
 SceneObject* CheckRow(SceneObject* card, const char* name, const char* label, float y, std::function<void()> onClick,
                       SceneObject** mark) {

@@ -4,12 +4,11 @@
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
 #include "data/db/cartoon_methods.h"
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "stage/loading/character_methods.h"
 
 namespace Skitmaster {
 
-using Cartoons::DB;
 using engine::Log;
 
 void AnimationController::LogCastAnalytics() {
@@ -17,11 +16,11 @@ void AnimationController::LogCastAnalytics() {
   using QanalyticsEvents::Record;
   namespace Q = Qanalytics::Extensions;
   Qanalytics::ILog* log = Qanalytics::Log::Instance();
-  auto& db = DB::Connection();
+  Cartoons::AppQueries db = Cartoons::AppDatabase();
   const std::vector<int> ids = Cartoons::CartoonSceneMethods::Characters(_requiredData->Scene);
   Q::ILogMethods::LogEvent(log, Record::CATEGORY, Record::NUMBER_OF_CHARACTERS,
                            Qanalytics::IntParameters{{"numberCharacters", static_cast<int>(ids.size())}});
-  const Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(db);
+  const Cartoons::AppMomentos momentos = db.state.Momentos();
   for (int id : ids) {
     const std::optional<Cartoons::Character> ch = Cartoons::CharacterMethods::CharacterWithId(id);
     if (!ch) continue;  // its row is gone: nothing to tell
@@ -29,9 +28,8 @@ void AnimationController::LogCastAnalytics() {
       const std::string slug = TextUtils::GetSlug(ch->BundleName.value_or(""));
       Q::ILogMethods::LogEvent(log, Characters::CATEGORY, Characters::STOCK,
                                Qanalytics::StringParameters{{"characterSlug", slug}});
-      const bool colours = db.Table<Cartoons::CharacterCustomColor>().Where(&Cartoons::CharacterCustomColor::CharacterId, id).Count() > 0;
-      const bool textures =
-          db.Table<Cartoons::CharacterTextureReplace>().Where(&Cartoons::CharacterTextureReplace::CharacterId, id).Count() > 0;
+      const bool colours = db.characters.HasCustomColors(id);
+      const bool textures = db.characters.HasTextureReplaces(id);
       Q::ILogMethods::LogEvent(log, Characters::CATEGORY, Characters::STOCK_CUSTOMIZED,
                                Qanalytics::StringParameters{{"characterInfo", slug + "-" + (colours ? "True" : "False") +
                                                                                   "-" + (textures ? "True" : "False")}});

@@ -3,8 +3,8 @@
 #include "data/db/background_methods.h"
 #include "screens/record/animation_controller.h"
 
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_tool.h"
-#include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "framework/anim/animation_constants.h"
 #include "stage/canvas/character_layout.h"
@@ -12,7 +12,6 @@
 
 namespace Skitmaster {
 
-using Cartoons::DB;
 using engine::Log;
 
 namespace {
@@ -24,25 +23,25 @@ constexpr int kMockCastSize = 3;
 }  // namespace
 
 std::shared_ptr<AnimationController::RequiredData> AnimationController::MockRequiredData() {
-  auto& db = DB::Connection();
+  Cartoons::AppQueries db = Cartoons::AppDatabase();
   const std::vector<Cartoons::Genre> genres = Cartoons::GenreMethods::Genres();
   if (genres.empty()) {
     Log::Error("AnimationController: no genre to make a cartoon of");
     return nullptr;
   }
   Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genres.front());
-  Cartoons::CartoonTool::LoggedInsert(db, cartoon);
+  db.cartoons.Add(cartoon);
   const std::vector<Cartoons::SceneType> types = Cartoons::GenreMethods::GetSceneTypes(genres.front());
   Cartoons::CartoonScene scene =
       Cartoons::CartoonTool::MakeNewScene(cartoon.Id, types.empty() ? Cartoons::SceneType{} : types.front(), 0);
-  Cartoons::CartoonTool::LoggedInsert(db, scene);
+  db.cartoons.Add(scene);
 
   std::vector<int> cast;
   for (const auto& bundle : _mockData._characterBundles) {
     if (auto ch = Cartoons::CharacterMethods::CharacterWithBundleName(bundle)) cast.push_back(ch->Id);
   }
   if (cast.empty()) {
-    for (const auto& ch : db.Table<Cartoons::Character>().ToList()) {
+    for (const auto& ch : db.characters.All()) {
       if (ch.IsHidden || ch.IsCustom) continue;
       cast.push_back(ch.Id);
       if (static_cast<int>(cast.size()) == kMockCastSize) break;
@@ -50,12 +49,7 @@ std::shared_ptr<AnimationController::RequiredData> AnimationController::MockRequ
   }
   std::optional<Cartoons::Background> setting = Cartoons::BackgroundMethods::BackgroundWithBundleName(_mockData._backgroundBundle);
   if (!setting) {
-    for (const auto& bg : db.Table<Cartoons::Background>().ToList()) {
-      if (!bg.IsHidden) {
-        setting = bg;
-        break;
-      }
-    }
+    setting = db.backgrounds.FirstVisible();
   }
   if (setting) scene.BackgroundId = setting->Id;  // on the object only
   return RequiredData::MakeRecord(cartoon, scene, std::move(cast), false);

@@ -5,8 +5,8 @@
 #include "bridge/analytics/log.h"
 #include "data/db/background_methods.h"
 #include "data/db/cartoon_methods.h"
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_tool.h"
-#include "data/db/db.h"
 #include "engine/core/application.h"
 #include "framework/async/component_extensions.h"
 #include "framework/localisation/localized.h"
@@ -17,7 +17,6 @@
 
 namespace Skitmaster {
 
-using Cartoons::DB;
 using engine::Log;
 using engine::ui::CanvasGroup;
 
@@ -125,7 +124,7 @@ engine::FrameTask AnimationController::OnStateFlowEnterState(std::string, std::s
   // What an interrupted take of this scene left goes before anything shows.
   if (_requiredData->Scene.Id != 0 && !Take::IsEnding(_requiredData->Scene.Id)) {
     try {
-      Cartoons::CartoonTool::SweepInterruptedTake(DB::Connection(), _requiredData->Scene);
+      Cartoons::AppDatabase().cartoons.SweepInterruptedTake(_requiredData->Scene);
     } catch (const std::exception& e) {
       Log::Error(std::string("AnimationController: the scene's interrupted take stays: ") + e.what());
     }
@@ -214,7 +213,7 @@ void AnimationController::OnStageLoaded(SkitCanvas* stage) {
       // The recorded cast stands where the take began; then the old take goes.
       CartoonPlayer::SetupScene(data->Scene, stage, s_charEventSerializerFactory(), [ready, data] {
         try {
-          Cartoons::CartoonTool::ClearRecording(DB::Connection(), data->Scene);
+          Cartoons::AppDatabase().cartoons.ClearRecording(data->Scene);
         } catch (const std::exception& e) {
           Log::Error(std::string("AnimationController: the old take could not be cleared: ") + e.what());
         }
@@ -361,21 +360,14 @@ void AnimationController::ProceedToMusic() {
 void AnimationController::ProceedToStoryArc() {
   PrepareToLeaveScreen();
   SetMode(nullptr);
-  auto& db = DB::Connection();
-  if (Cartoons::CartoonSceneMethods::Thumbnails(_sceneScript).empty()) {
-    SaveThumbnails(db, ScreenshotCamera(), _sceneScript.Id, [] {});
-  }
-  if (Cartoons::CartoonSceneMethods::CharacterScripts(_sceneScript).empty()) {
-    if (SkitCanvas* stage = _skitCanvas.Get(); stage && stage->Characters()) {
-      for (const auto& child : stage->Characters()->children()) {
-        if (auto* character = child->GetComponent<Character>()) {
-          Cartoons::CharacterScript row =
-              Cartoons::CartoonTool::MakeNewCharacterScript(character->CharacterId(), _sceneScript.Id);
-          Cartoons::CartoonTool::LoggedInsert(db, row);
-        }
-      }
+  std::vector<int> cast;
+  if (SkitCanvas* stage = _skitCanvas.Get(); stage && stage->Characters()) {
+    for (const auto& child : stage->Characters()->children()) {
+      if (auto* character = child->GetComponent<Character>()) cast.push_back(character->CharacterId());
     }
   }
+  Cartoons::AppDatabase().cartoons.KeepStage(_sceneScript, ScreenshotCamera(), THUMBNAIL_HEIGHT, THUMBNAIL_ASPECT_RATIO,
+                                             cast);
   AppScreensManager::ProceedToScreen(EScreens::StoryArc, std::make_shared<StoryArcRequiredData>(_cartoonScript));
 }
 

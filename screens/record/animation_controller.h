@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/db/cartoon_queries.h"
 #include "data/db/rows.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/scene.h"
@@ -234,7 +235,7 @@ class AnimationController : public ScreenController {
 
   // The thumbnails of a scene as the camera sees it now: 853 x 480 (level 0)
   // and 426 x 240 (level 1), each a PNG under "thumbnails" with its row.
-  static void SaveThumbnails(SQLite::SQLiteConnection& db, engine::render::Camera* camera, int sceneId,
+  static void SaveThumbnails(Cartoons::CartoonQueries rows, engine::render::Camera* camera, int sceneId,
                              const std::function<void()>& completion);
 
   // State, for the screen's layout and its tests.

@@ -5,8 +5,8 @@
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
 #include "data/db/cartoon_methods.h"
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_tool.h"
-#include "data/db/db.h"
 #include "engine/audio/microphone.h"
 #include "framework/async/component_extensions.h"
 #include "framework/localisation/localized.h"
@@ -15,7 +15,6 @@
 
 namespace Skitmaster {
 
-using Cartoons::DB;
 using engine::Log;
 
 // --- The take -------------------------------------------------------------
@@ -59,8 +58,8 @@ engine::render::Camera* AnimationController::ScreenshotCamera() const {
 
 void AnimationController::StartCountdown() {
   if (!_mode || _mode->Id() != ModeId::Setup) return;
-  auto& db = DB::Connection();
-  Cartoons::CartoonTool::ClearRecording(db, _sceneScript);
+  Cartoons::CartoonQueries db = Cartoons::AppDatabase().cartoons;
+  db.ClearRecording(_sceneScript);
   engine::Ref<AnimationController> self(this);
   SaveThumbnails(db, ScreenshotCamera(), _sceneScript.Id, [self] {
     if (!self) return;
@@ -72,9 +71,9 @@ void AnimationController::StartCountdown() {
   });
 }
 
-void AnimationController::SaveThumbnails(SQLite::SQLiteConnection& db, engine::render::Camera* camera, int sceneId,
+void AnimationController::SaveThumbnails(Cartoons::CartoonQueries rows, engine::render::Camera* camera, int sceneId,
                                          const std::function<void()>& completion) {
-  Cartoons::ThumbnailMethods::SaveSceneThumbnails(db, camera, sceneId, THUMBNAIL_HEIGHT, THUMBNAIL_ASPECT_RATIO);
+  rows.AddSceneThumbnails(camera, sceneId, THUMBNAIL_HEIGHT, THUMBNAIL_ASPECT_RATIO);
   completion();
 }
 
@@ -97,7 +96,7 @@ void AnimationController::BeginTake() {
   SkitCanvas* stage = _skitCanvas.Get();
   try {
     if (!stage) throw engine::MissingException("no stage to record");
-    _take = Take::Start(DB::Connection(), *stage, _sceneScript, *s_charEventSerializerFactory());
+    _take = Take::Start(Cartoons::AppDatabase().cartoons, *stage, _sceneScript, *s_charEventSerializerFactory());
     _audioClip.reset();
     _startRecordTime = _take->StartTime();
   } catch (const std::exception& e) {
@@ -117,7 +116,7 @@ void AnimationController::OnTakeStartFailure(const std::exception& error) {
   _take.reset();
   // The thumbnails were taken for this take: it leaves nothing.
   try {
-    Cartoons::CartoonTool::ClearRecording(DB::Connection(), _sceneScript);
+    Cartoons::AppDatabase().cartoons.ClearRecording(_sceneScript);
   } catch (const std::exception& e) {
     Log::Error(std::string("the failed take's thumbnails stay until the sweep: ") + e.what());
   }

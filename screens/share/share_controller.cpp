@@ -1,6 +1,6 @@
 #include "screens/share/share_controller.h"
 
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "data/db/newest_cartoon.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -95,7 +95,7 @@ void ShareController::OnShared(const std::optional<std::string>& error, const st
     engine::Log::Error(*error);
   } else if (creation && _cartoon) {
     _cartoon->TotNestUUID = creation->Id();
-    Cartoons::DB::Connection().Update(*_cartoon);
+    Cartoons::AppDatabase().cartoons.Save(*_cartoon);
   }
   if (_cartoon) StoryArcController::ProceedToScreen(*_cartoon);
 }

@@ -5,9 +5,9 @@
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
-#include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -43,7 +43,7 @@ bool StoryArcController::ProceedToScreen(const Cartoons::Genre& genre) {
 }
 
 std::shared_ptr<StoryArcRequiredData> StoryArcController::MockRequiredData() {
-  const std::vector<Cartoons::Cartoon> cartoons = Cartoons::DB::Connection().Table<Cartoons::Cartoon>().ToList();
+  const std::vector<Cartoons::Cartoon> cartoons = Cartoons::AppDatabase().cartoons.All();
   if (!cartoons.empty()) {
     auto newest = std::max_element(cartoons.begin(), cartoons.end(), [](const auto& a, const auto& b) {
       return a.CreationDate != b.CreationDate ? a.CreationDate < b.CreationDate : a.Id < b.Id;
@@ -64,14 +64,12 @@ std::vector<Cartoons::CartoonScene> StoryArcController::CalcScenes(const Cartoon
   std::vector<Cartoons::CartoonScene> scenes = Cartoons::CartoonMethods::Scenes(cartoon);
   if (!scenes.empty() || !genre) return scenes;
   const std::vector<Cartoons::SceneType> types = Cartoons::GenreMethods::GetSceneTypes(*genre);
-  auto& db = Cartoons::DB::Connection();
   // All of the new arc or none of it.
-  db.RunInTransaction([&] {
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, types[i], static_cast<int>(i));
-      Cartoons::CartoonTool::LoggedInsert(db, scene);
-    }
-  });
+  std::vector<Cartoons::CartoonScene> arc;
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    arc.push_back(Cartoons::CartoonTool::MakeNewScene(cartoon.Id, types[i], static_cast<int>(i)));
+  }
+  Cartoons::AppDatabase().cartoons.AddScenes(arc);
   return Cartoons::CartoonMethods::Scenes(cartoon);
 }
 
@@ -94,7 +92,7 @@ void StoryArcController::ScreenStart() {
   if (!record) record = MockRequiredData();
   if (record && record->Genre) {
     _cartoonScript = Cartoons::CartoonTool::MakeNewCartoon(*record->Genre);
-    Cartoons::CartoonTool::LoggedInsert(Cartoons::DB::Connection(), _cartoonScript);
+    Cartoons::AppDatabase().cartoons.Add(_cartoonScript);
   } else if (record && record->Cartoon) {
     _cartoonScript = *record->Cartoon;
   } else {

@@ -1,6 +1,6 @@
 #include "stage/loading/character_methods.h"
 
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
@@ -55,7 +55,7 @@ engine::FrameTask CharacterMethods::LoadSceneObject(Cartoons::Character ch, Scen
   if (IsDrawn(ch)) {
     // A drawn character reads none of the edit rows: its builder makes it.
     if (std::shared_ptr<IDrawnCharacterBuilder> builder = Builder()) {
-      auto build = builder->LoadCustomCharacter(Cartoons::DB::Connection(), ch.Id, std::move(callback));
+      auto build = builder->LoadCustomCharacter(Cartoons::AppDatabase().characters, ch, std::move(callback));
       co_await std::move(build);
     } else {
       CallbackGuarantee<engine::SceneObject*> done(std::move(callback));

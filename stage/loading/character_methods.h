@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/db/character_methods.h"
+#include "data/db/character_queries.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -22,13 +23,13 @@ class Character;
 
 using SceneObjectCallback = std::function<void(engine::SceneObject*)>;
 
-// Builds the extruded figure of a drawn character from its rows: its root
-// carries a Character whose CharacterId is the id. Calls back exactly once,
-// with the figure or with null.
+// Builds the extruded figure of a drawn character from its row and its
+// drawing's row in `rows`: its root carries a Character whose CharacterId is
+// the row's id. Calls back exactly once, with the figure or with null.
 class IDrawnCharacterBuilder {
  public:
   virtual ~IDrawnCharacterBuilder() = default;
-  virtual engine::FrameTask LoadCustomCharacter(SQLite::SQLiteConnection& connection, int characterId,
+  virtual engine::FrameTask LoadCustomCharacter(Cartoons::CharacterQueries rows, Cartoons::Character character,
                                                 SceneObjectCallback callback) = 0;
 };
 

@@ -197,7 +197,9 @@ TEST_F(CharacterLoadingTest, AFailedLoadCallsBackOnceWithNullAndLeavesNothing) {
 TEST_F(CharacterLoadingTest, ADrawnCharacterGoesToItsBuilderAndReadsNoEditRows) {
   struct Builder : IDrawnCharacterBuilder {
     int asked = -1;
-    engine::FrameTask LoadCustomCharacter(SQLite::SQLiteConnection&, int id, SceneObjectCallback callback) override {
+    engine::FrameTask LoadCustomCharacter(Cartoons::CharacterQueries, Cartoons::Character character,
+                                          SceneObjectCallback callback) override {
+      const int id = character.Id;
       asked = id;
       auto* o = SceneObject::Create("Draw3d");
       o->AddComponent<Character>()->SetCharacterId(id);

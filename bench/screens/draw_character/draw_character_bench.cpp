@@ -110,7 +110,7 @@ void BM_CachedDrawnCharacterLoads(benchmark::State& state) {
     engine::SceneObject* loaded = nullptr;
     bool called = false;
     const auto t0 = Clock::now();
-    runner->StartTask(DrawCharacterController::LoadCustomCharacter(Cartoons::DB::Connection(), id,
+    runner->StartTask(DrawCharacterController::LoadCustomCharacter(Cartoons::DB::Connection(), *Cartoons::CharacterMethods::CharacterWithId(id),
                                                                    [&](engine::SceneObject* o) {
                                                                      loaded = o;
                                                                      called = true;

@@ -159,7 +159,9 @@ class DrawnCharacterDouble : public IDrawnCharacterBuilder {
  public:
   int slowId = 0;
   int slowFrames = 0;
-  engine::FrameTask LoadCustomCharacter(SQLite::SQLiteConnection&, int characterId, SceneObjectCallback callback) override {
+  engine::FrameTask LoadCustomCharacter(Cartoons::CharacterQueries, Cartoons::Character character,
+                                        SceneObjectCallback callback) override {
+    const int characterId = character.Id;
     const int frames = characterId == slowId ? slowFrames : 1;
     for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
     auto* o = SceneObject::Create("Drawn " + std::to_string(characterId));
