@@ -57,8 +57,16 @@ using StartupSequenceTest = BootTest;
 TEST_F(StartupSequenceTest, ColdStartRunsEveryStepInOrderAndOpensTheMainMenu) {
   LogCapture log;
   Boot();
+  // Start-up's frames that draw nothing new are not held to the frame rate,
+  // until the main menu enters.
+  ASSERT_TRUE(RunUntil([&] {
+    const auto events = TraceEvents();
+    return std::find(events.begin(), events.end(), "merge catalog start") != events.end();
+  }, 300));
+  EXPECT_FALSE(engine::Application::paceUndrawnFrames());
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   EXPECT_TRUE(AppScreensManager::IsAppInitialized());
+  EXPECT_TRUE(engine::Application::paceUndrawnFrames());
 
   EXPECT_EQ(TraceEvents(), kStartupEvents);
   const std::vector<std::string> steps = {"Initializing application...", "Changing quality level from 0 to 1.",
@@ -173,6 +181,8 @@ TEST_F(StartupSequenceTest, AFailedUnguardedStepStopsStartUpWithAQuitAlert) {
     EXPECT_FALSE(AppScreensManager::IsAppInitialized());
     EXPECT_TRUE(InScreen(EScreens::AppStart));
     EXPECT_EQ(engine::SceneManager::GetSceneByName("MainMenu"), nullptr);
+    // The alert waits at the frame rate.
+    EXPECT_TRUE(engine::Application::paceUndrawnFrames());
     EXPECT_GE(log.Count(engine::LogType::Exception), 1);
     if (*c.logged) {
       std::string exceptions;
@@ -212,6 +222,7 @@ TEST_F(StartupSequenceTest, ACutCatalogIsReportedAsADamagedInstallAndTheNextGood
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "The content catalog 'AssetCatalog' cannot be read"));
     EXPECT_FALSE(AppScreensManager::IsAppInitialized());
     EXPECT_TRUE(InScreen(EScreens::AppStart));
+    EXPECT_TRUE(engine::Application::paceUndrawnFrames());
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].title, GlobalController::INSTALL_ERROR_TITLE);
     EXPECT_EQ(dialogs->shown[0].message, GlobalController::INSTALL_ERROR_MESSAGE);
@@ -357,6 +368,7 @@ TEST_F(StartupSequenceTest, AScreenOpenedOnItsOwnIsShownAfterStartUp) {
   EXPECT_EQ(AppScreensManager::JumpToScreen(), EScreens::StoryArc);
   ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc));
   EXPECT_TRUE(AppScreensManager::IsAppInitialized());
+  EXPECT_TRUE(engine::Application::paceUndrawnFrames());
   EXPECT_EQ(AppScreensManager::JumpToScreen(), EScreens::Invalid);
   const auto events = TraceEvents();
   EXPECT_EQ(std::count(events.begin(), events.end(), "initializeapplication done"), 1);

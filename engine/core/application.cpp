@@ -10,6 +10,7 @@ Application::Config& Settings() {
   return config;
 }
 int g_targetFrameRate = 60;
+bool g_paceUndrawnFrames = true;
 int g_width = 1280;
 int g_height = 800;
 float g_dpi = 160.0f;
@@ -26,6 +27,8 @@ const std::string& Application::microphoneFile() { return Settings().microphoneF
 const std::string& Application::cameraFile() { return Settings().cameraFile; }
 int Application::targetFrameRate() { return g_targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
+bool Application::paceUndrawnFrames() { return g_paceUndrawnFrames; }
+void Application::SetPaceUndrawnFrames(bool pace) { g_paceUndrawnFrames = pace; }
 void Application::Quit(int exitCode) {
   if (Engine::Exists()) Engine::Get().RequestQuit(exitCode);
 }

@@ -26,6 +26,12 @@ class Application {
   static const std::string& cameraFile();
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
+  // Whether a window holds a frame that drew nothing new to the frame rate
+  // (true, the default) or begins the next one at once: while the app is
+  // busy with steps that each wait for a frame, and the screen shows
+  // nothing new meanwhile, those steps then cost no frame time.
+  static bool paceUndrawnFrames();
+  static void SetPaceUndrawnFrames(bool pace);
   // Asks the host to end the run after this frame; the process then exits
   // with `exitCode` (a failure's non-zero code is kept by later requests).
   static void Quit(int exitCode = 0);

@@ -296,11 +296,16 @@ bool InputAtWork(Clock::time_point lastInput) {
 // picture being read) and the worker jobs (an export's joining) finish
 // before the next, as they would between the frames of a screen, so that a
 // scripted run sees the same frames every time. A window keeps the app's
-// frame rate where vsync does not.
+// frame rate where vsync does not, except after a frame that drew nothing
+// new while the app asks for no pace then: the next frame begins at once.
 void PaceFrame(const HostOptions& options, Clock::time_point frameStart) {
   if (options.headless) {
     ThreadPool::Shared().WaitIdle(std::chrono::seconds(5));
     AwaitWorkerJobs();
+    return;
+  }
+  if (!Application::paceUndrawnFrames() && !render::RenderSystem::frameDrawn()) {
+    std::this_thread::yield();
     return;
   }
   int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;

@@ -42,6 +42,9 @@ bool ScreensManagerBase::RequestScreen(const std::string& state, bool jumpToStat
 }
 
 engine::FrameTask ScreensManagerBase::PreScreenEnterCoroutine(ScreenControllerBase* controller) {
+  // The first screen after the start screen ends start-up, whose frames
+  // that draw nothing new were not held to the frame rate.
+  if (controller && !controller->IsStartScreen()) engine::Application::SetPaceUndrawnFrames(true);
   engine::Ref<ScreenControllerBase> screen(controller);
   WaitWhile started("PreScreenEnterCoroutine.WaitForStartCompleted",
                     [screen] { return screen && !screen->IsStartCompleted(); }, START_WAIT_REPORT_PERIOD);

@@ -101,12 +101,13 @@ class ScreenControllerBase : public engine::Component, public Vorlo::StateFlow::
   // Remembers `state` for after start-up and loads "Global" as the only scene.
   static void JumpToState(const std::string& state);
 
- protected:
-  virtual void ScreenAwake() {}
-  virtual void ScreenStart() {}
   // Whether this screen is the one that starts the app, and so never waits
   // for start-up to have run.
   virtual bool IsStartScreen() const { return false; }
+
+ protected:
+  virtual void ScreenAwake() {}
+  virtual void ScreenStart() {}
   // What the screen does when its hand-over record is missing; this one
   // logs an error.
   virtual void HandleMissingRequiredData();

@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -152,6 +153,25 @@ void CheckIfPng(const std::string& file) {
   }
 }
 
+// FFmpeg's device inputs, registered once from the device library, which
+// is loaded on the first call and kept; what it could not load when it
+// could not.
+std::string RegisterDeviceInputs() {
+  static const std::string problem = [] {
+    void* library = ::dlopen(SKIT_AVDEVICE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = ::dlerror();
+      return std::string("cannot load " SKIT_AVDEVICE_LIBRARY ": ") + (why ? why : "unknown error");
+    }
+    using RegisterAll = decltype(&avdevice_register_all);
+    auto registerAll = reinterpret_cast<RegisterAll>(::dlsym(library, "avdevice_register_all"));
+    if (!registerAll) return std::string(SKIT_AVDEVICE_LIBRARY " has no avdevice_register_all");
+    registerAll();
+    return std::string();
+  }();
+  return problem;
+}
+
 engine::UserAuthorization& Authorization() {
   static engine::UserAuthorization authorization(&DevicesAllowed);
   return authorization;
@@ -221,8 +241,9 @@ class WebCamFeed {
     raw->interrupt_callback.opaque = this;
     const AVInputFormat* input = nullptr;
     if (isDevice_) {
-      static std::once_flag registered;
-      std::call_once(registered, [] { avdevice_register_all(); });
+      if (std::string problem = RegisterDeviceInputs(); !problem.empty()) {
+        throw engine::media::AvException(problem);
+      }
       input = av_find_input_format("video4linux2");
       if (!input) throw engine::media::AvException("this FFmpeg has no video4linux2 input");
     }

@@ -112,6 +112,10 @@ void AppStartController::SetIntro(engine::SceneObject* appIntroCanvas, platform:
 void AppStartController::Awake() {
   // The start screen never waits for the app to start: it is the start.
   Trace("app start controller awake");
+  // Start-up's steps wait a frame each, mostly while the intro shows no new
+  // picture: those frames are not held to the frame rate until the first
+  // screen after this one enters (or start-up fails).
+  engine::Application::SetPaceUndrawnFrames(false);
 }
 
 void AppStartController::ScreenStart() {
@@ -136,6 +140,7 @@ engine::FrameTask AppStartController::OnStateFlowEnterState(std::string /*previo
     engine::Log::Error("AppStartController: start-up failed with a non-standard exception");
   }
   if (!initialized) {
+    engine::Application::SetPaceUndrawnFrames(true);
     // The app stays on the start screen, not initialised; the child is told
     // instead of watching a frozen intro.
     if (damagedInstall) GlobalController::ShowInstallError();

@@ -161,6 +161,27 @@ TEST_F(WebCamTest, AFileWithPicturesLargerThanTheAppTakesIsRefusedAndTheNextCame
   }
 }
 
+// A device node goes through FFmpeg's device input, which is loaded when
+// the first device opens: a node that is no camera is refused by that input
+// (it is found), not for want of it.
+TEST_F(WebCamTest, ADeviceNodeOpensThroughTheDeviceInput) {
+  const fs::path node = dir_ / "video0";
+  std::ofstream(node) << "not a camera";
+  WebCam::UseDeviceFolder(dir_.string());
+  ASSERT_EQ(WebCamTexture::devices().size(), 1u);
+  engine::testing::LogCapture log;
+  {
+    WebCamTexture feed(node.string());
+    feed.Play();
+    ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
+        [&] { return log.Contains(engine::LogType::Error, "camera: " + node.string()); }));
+    EXPECT_EQ(feed.framesShown(), 0);
+  }
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot open"));
+  EXPECT_FALSE(log.Contains(engine::LogType::Error, "video4linux2"));
+  EXPECT_FALSE(log.Contains(engine::LogType::Error, "cannot load"));
+}
+
 // Takes the rights that let root open any file away from this thread, as
 // an ordinary user has none.
 class WithoutFileOverride {
