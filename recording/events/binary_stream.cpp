@@ -53,7 +53,12 @@ BinaryWriter::BinaryWriter(const std::string& path) : buffer_(new std::uint8_t[k
     if (err == EWOULDBLOCK) throw engine::IOException("cannot write " + path + ": another writer holds it");
     throw engine::IOException("cannot lock " + path + ": " + ErrnoText(err));
   }
-  if (::ftruncate(fd_, 0) != 0) {
+  // A file that is empty already is left as it is: emptying it would make
+  // the file system write it out at once when it is closed, as it does for
+  // a file replaced by emptying it.
+  struct stat st {};
+  const bool empty = ::fstat(fd_, &st) == 0 && st.st_size == 0;
+  if (!empty && ::ftruncate(fd_, 0) != 0) {
     int err = errno;
     ::close(fd_);
     fd_ = -1;
@@ -108,7 +113,7 @@ struct BinaryWriter::Background {
       buffer.finish = nullptr;
       lock.lock();
       if (error && !failure) failure = error;
-      if (spare.size() < 2) spare.push_back(std::move(buffer.bytes));
+      if (spare.size() < kMostWaiting) spare.push_back(std::move(buffer.bytes));
       changed.notify_all();
     }
     writing = false;
