@@ -118,6 +118,14 @@ struct BinaryWriter::Background {
     }
     writing = false;
     changed.notify_all();
+    // The workers asked to write what is left may have found this thread
+    // at it and gone.
+    if (one && !waiting.empty()) {
+      lock.unlock();
+      pool.Enqueue([self = self.lock()] {
+        if (self) self->Drain();
+      });
+    }
   }
 
   // Returns once at most `most` buffers wait (and, for none, none is being
