@@ -197,12 +197,6 @@ class BinaryReader {
     const std::uint8_t* in = Take(n);
     (LoadField(in, values), ...);
   }
-  // Loads fields stored little-endian at `in`, as ReadFields reads them:
-  // for bytes read some other way.
-  template <typename... T>
-  static void LoadFields(const std::uint8_t* in, T&... values) {
-    (LoadField(in, values), ...);
-  }
   // Up to `count` bytes; the number read (fewer only at the end).
   std::size_t ReadBytes(std::uint8_t* out, std::size_t count);
 

@@ -148,9 +148,8 @@ class BinaryEventReader final : public ICharacterEventReader {
   // EventFileFormatException for a wrong magic or version, and
   // EndOfStreamException for a header cut short; the file is closed first.
   explicit BinaryEventReader(const std::string& path);
-  ~BinaryEventReader() override;
   std::string Name() const override { return reader_.path(); }
-  void Dispose() override;
+  void Dispose() override { reader_.Close(); }
 
  protected:
   // Throws EventFileFormatException for an unknown type tag or value kind,
@@ -159,14 +158,9 @@ class BinaryEventReader final : public ICharacterEventReader {
 
  private:
   // Reads a rotation record and those that follow it in the buffer, up to a
-  // batch, converting their angles together where they were not converted
-  // ahead.
+  // batch, converting their angles together.
   void ReadRotations();
 
-  // The rotations of the records further on, converted on the shared thread
-  // pool while the reader hands out those before them.
-  struct AnglesAhead;
-  std::shared_ptr<AnglesAhead> ahead_;
   BinaryReader reader_;
   EventSlots slots_;
   // Rotations read ahead and not yet handed out.
