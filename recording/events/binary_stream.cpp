@@ -7,10 +7,15 @@
 
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/readable_file.h"
+#include "engine/tasks/thread_pool.h"
 
 namespace Skitmaster {
 
@@ -48,7 +53,12 @@ BinaryWriter::BinaryWriter(const std::string& path) : buffer_(new std::uint8_t[k
     if (err == EWOULDBLOCK) throw engine::IOException("cannot write " + path + ": another writer holds it");
     throw engine::IOException("cannot lock " + path + ": " + ErrnoText(err));
   }
-  if (::ftruncate(fd_, 0) != 0) {
+  // A file that is empty already is left as it is: emptying it would make
+  // the file system write it out at once when it is closed, as it does for
+  // a file replaced by emptying it.
+  struct stat st {};
+  const bool empty = ::fstat(fd_, &st) == 0 && st.st_size == 0;
+  if (!empty && ::ftruncate(fd_, 0) != 0) {
     int err = errno;
     ::close(fd_);
     fd_ = -1;
@@ -69,19 +79,138 @@ void BinaryWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
   for (std::uint8_t b : bytes) WriteByte(b);
 }
 
+// The buffers a writer in the background has handed on, and the writing of
+// them: by one thread at a time, in the order they were handed on.
+struct BinaryWriter::Background {
+  // Buffers that may wait at a time, beside the one being filled.
+  static constexpr std::size_t kMostWaiting = 8;
+
+  struct Buffer {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    Finish finish;
+  };
+
+  Background(engine::ThreadPool& pool, int fd, std::string path) : pool(pool), fd(fd), path(std::move(path)) {}
+
+  // Writes the waiting buffers (or, for `one`, the first of them), unless
+  // another thread is writing them.
+  void Drain(bool one = false) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (writing) return;
+    writing = true;
+    for (bool first = true; !waiting.empty() && (first || !one); first = false) {
+      Buffer buffer = std::move(waiting.front());
+      waiting.pop_front();
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        if (buffer.finish) buffer.finish({buffer.bytes.get(), buffer.size});
+        WriteAll(fd, buffer.bytes.get(), buffer.size, path);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      buffer.finish = nullptr;
+      lock.lock();
+      if (error && !failure) failure = error;
+      if (spare.size() < kMostWaiting) spare.push_back(std::move(buffer.bytes));
+      changed.notify_all();
+    }
+    writing = false;
+    changed.notify_all();
+    // The workers asked to write what is left may have found this thread
+    // at it and gone.
+    if (one && !waiting.empty()) {
+      lock.unlock();
+      pool.Enqueue([self = self.lock()] {
+        if (self) self->Drain();
+      });
+    }
+  }
+
+  // Returns once at most `most` buffers wait (and, for none, none is being
+  // written), writing one at a time on this thread while no other thread
+  // writes them.
+  void WaitForAtMost(std::size_t most) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (waiting.size() > most || (most == 0 && writing)) {
+      if (writing) {
+        changed.wait(lock);
+      } else {
+        lock.unlock();
+        Drain(true);
+        lock.lock();
+      }
+    }
+  }
+
+  // Queues `bytes` and gives an empty buffer for the next ones.
+  std::unique_ptr<std::uint8_t[]> HandOn(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, Finish finish) {
+    WaitForAtMost(kMostWaiting - 1);
+    std::unique_ptr<std::uint8_t[]> next;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      waiting.push_back({std::move(bytes), size, std::move(finish)});
+      if (!spare.empty()) {
+        next = std::move(spare.back());
+        spare.pop_back();
+      }
+    }
+    pool.Enqueue([self = self.lock()] {
+      if (self) self->Drain();
+    });
+    return next ? std::move(next) : std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kBufferSize]);
+  }
+
+  // The first failure not yet passed on, thrown once.
+  void ThrowFailure() {
+    std::exception_ptr error;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      error = std::exchange(failure, nullptr);
+    }
+    if (error) std::rethrow_exception(error);
+  }
+
+  engine::ThreadPool& pool;
+  const int fd;
+  const std::string path;
+  std::weak_ptr<Background> self;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Buffer> waiting;
+  std::vector<std::unique_ptr<std::uint8_t[]>> spare;
+  bool writing = false;
+  std::exception_ptr failure;
+};
+
+void BinaryWriter::WriteInBackground(engine::ThreadPool& pool) {
+  if (!open_ || fd_ < 0) throw engine::InvalidOperationException("only an open file is written in the background");
+  if (background_) return;
+  Flush();
+  background_ = std::make_shared<Background>(pool, fd_, path_);
+  background_->self = background_;
+}
+
 void BinaryWriter::Flush() {
   if (!open_) throw engine::InvalidOperationException("the binary writer is closed");
-  if (used_ == 0) return;
-  if (fd_ >= 0) {
+  if (used_ > 0) {
+    Finish finish = flushHook_ ? flushHook_() : Finish();
     // Whatever happens, the buffer is handed on once: a failed write is not
     // retried with the same bytes in front of later ones.
-    std::size_t n = used_;
-    used_ = 0;
-    WriteAll(fd_, buffer_.get(), n, path_);
-  } else {
-    memory_.insert(memory_.end(), buffer_.get(), buffer_.get() + used_);
-    used_ = 0;
+    const std::size_t n = std::exchange(used_, 0);
+    if (background_) {
+      buffer_ = background_->HandOn(std::move(buffer_), n, std::move(finish));
+    } else {
+      if (finish) finish({buffer_.get(), n});
+      if (fd_ >= 0) {
+        WriteAll(fd_, buffer_.get(), n, path_);
+      } else {
+        memory_.insert(memory_.end(), buffer_.get(), buffer_.get() + n);
+      }
+    }
   }
+  if (background_) background_->ThrowFailure();
 }
 
 void BinaryWriter::Close() {
@@ -93,6 +222,14 @@ void BinaryWriter::Close() {
     failure = std::current_exception();
   }
   open_ = false;
+  if (background_) {
+    background_->WaitForAtMost(0);
+    try {
+      background_->ThrowFailure();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
   if (fd_ >= 0) {
     if (::close(fd_) != 0 && !failure) {
       failure = std::make_exception_ptr(engine::IOException("cannot close " + path_ + ": " + ErrnoText(errno)));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "engine/core/exception.h"
+
+namespace engine {
+class ThreadPool;
+}
 
 namespace Skitmaster {
 
@@ -36,6 +41,9 @@ using FieldBits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
 class BinaryWriter {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // Work on a buffer's bytes before they are written, such as filling in
+  // fields left blank (see SetFlushHook).
+  using Finish = std::function<void(std::span<std::uint8_t>)>;
 
   // Writes into memory; bytes() gives what was written.
   BinaryWriter();
@@ -82,6 +90,30 @@ class BinaryWriter {
     }
   }
 
+  // Stores fields little-endian at `out`, as WriteFields does: for bytes
+  // filled in after they were written.
+  template <typename... T>
+  static void StoreFields(std::uint8_t* out, T... values) {
+    (StoreField(out, values), ...);
+  }
+  // Where the next byte written goes in the buffer that the next flush
+  // hands on.
+  std::size_t BufferedBytes() const { return used_; }
+  // Called at every flush, before the bytes leave; the work it gives runs
+  // on those bytes just before they are written (on the thread that writes
+  // them).
+  void SetFlushHook(std::function<Finish()> hook) { flushHook_ = std::move(hook); }
+
+  // From now on the file's writes, with their finishing work, are done on
+  // `pool`, one buffer after another in order, while the caller fills the
+  // next one; at most a few buffers wait. A write that fails there is
+  // thrown by a later Flush (and so by the write that fills the buffer) or
+  // by Close; the bytes of every buffer are handed on once, as without a
+  // pool. Close waits for every buffer. A waiting caller writes the waiting
+  // buffers itself when no worker has taken them yet, so a busy pool only
+  // costs time. A file writer only.
+  void WriteInBackground(engine::ThreadPool& pool);
+
   // Hands the buffered bytes to the file (or the memory).
   void Flush();
   // Flushes and closes the file; the writer must not be used afterwards.
@@ -117,12 +149,16 @@ class BinaryWriter {
     if (kBufferSize - used_ < n) Flush();
   }
 
+  struct Background;
+
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t used_ = 0;
   int fd_ = -1;
   bool open_ = true;
   std::string path_;
   std::vector<std::uint8_t> memory_;
+  std::function<Finish()> flushHook_;
+  std::shared_ptr<Background> background_;
 };
 
 class BinaryReader {

@@ -1,10 +1,13 @@
 #include "recording/events/event_files.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/log.h"
+#include "engine/tasks/thread_pool.h"
 
 namespace Skitmaster {
 
@@ -54,12 +57,22 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
   for (char c : HEADER) writer_.WriteByte(static_cast<std::uint8_t>(c));
   writer_.WriteInt16(kVersion);
   writer_.Flush();
+  writer_.SetFlushHook([this]() -> BinaryWriter::Finish {
+    if (blank_.offsets.empty()) return {};
+    BlankAngles next;
+    next.offsets.reserve(blank_.offsets.size());
+    next.rotations.reserve(blank_.rotations.size());
+    return [blank = std::exchange(blank_, std::move(next))](std::span<std::uint8_t> bytes) {
+      FillAngles(blank, bytes);
+    };
+  });
+  writer_.WriteInBackground(engine::ThreadPool::Shared());
 }
 
 BinaryEventWriter::~BinaryEventWriter() {
   if (!writer_.IsOpen()) return;
   try {
-    WriteRotations();
+    writer_.Close();
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
   }
@@ -69,43 +82,35 @@ void BinaryEventWriter::Write(const ICharacterEvent& event) {
   if (!writer_.IsOpen()) throw engine::InvalidOperationException("the event writer has been stopped");
   if (event.TypeTag() == Rotation3DEvent::STypeTag && typeid(event) == typeid(Rotation3DEvent)) {
     const auto& rotation = static_cast<const Rotation3DEvent&>(event);
-    pending_[pendingCount_] = {rotation.Piece(), rotation.AbsoluteTime()};
-    pendingRotations_[pendingCount_] = rotation.Rotation;
-    if (++pendingCount_ == pending_.size()) WriteRotations();
+    std::uint32_t offset = 0;
+    writer_.WriteAtomically(kRecordSize<Rotation3DEvent>, [&] {
+      offset = static_cast<std::uint32_t>(writer_.BufferedBytes());
+      // The layout of Rotation3DEvent::Write, the angles filled in later.
+      writer_.WriteFields(Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), 0.0f, 0.0f, 0.0f);
+    });
+    blank_.offsets.push_back(offset);
+    blank_.rotations.push_back(rotation.Rotation);
     return;
   }
-  WriteRotations();
   writer_.WriteAtomically(kMaxRecordSize, [&] {
     writer_.WriteInt32(event.TypeTag());
     event.Write(writer_);
   });
 }
 
-void BinaryEventWriter::WriteRotations() {
-  if (pendingCount_ == 0) return;
-  const std::size_t count = pendingCount_;
-  // Handed on once, whatever happens, like the bytes of the buffer.
-  pendingCount_ = 0;
-  std::array<engine::Vector3, EventAngles::kBatch> angles;
-  EventAngles::FromRotations(pendingRotations_.data(), angles.data(), count);
-  for (std::size_t i = 0; i < count; ++i) {
-    // The layout of Rotation3DEvent::Write.
-    writer_.WriteFields(Rotation3DEvent::STypeTag, pending_[i].piece, pending_[i].time, angles[i].x, angles[i].y,
-                        angles[i].z);
+void BinaryEventWriter::FillAngles(const BlankAngles& blank, std::span<std::uint8_t> bytes) {
+  const std::size_t n = blank.rotations.size();
+  std::vector<engine::Vector3> angles(n);
+  EventAngles::FromRotations(blank.rotations.data(), angles.data(), n);
+  for (std::size_t i = 0; i < n; ++i) {
+    // After the tag, the piece and the time.
+    const std::size_t at = blank.offsets[i] + 12;
+    if (at + 12 > bytes.size()) continue;
+    BinaryWriter::StoreFields(bytes.data() + at, angles[i].x, angles[i].y, angles[i].z);
   }
 }
 
-void BinaryEventWriter::Stop() {
-  if (!writer_.IsOpen()) return;
-  std::exception_ptr failure;
-  try {
-    WriteRotations();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  writer_.Close();
-  if (failure) std::rethrow_exception(failure);
-}
+void BinaryEventWriter::Stop() { writer_.Close(); }
 
 // --- BinaryEventReader ---
 

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "recording/events/binary_stream.h"
 #include "recording/events/character_events.h"
@@ -102,8 +104,10 @@ class ICharacterEventSerializerFactory {
 
 // Writes a "cevt" file: the header at once, then one record per event
 // (i32 tag, i32 piece, i32 time, payload), buffered, with no flush per event.
-// Rotations wait in a small batch, in order, so that their angles are worked
-// out together; any other event, Stop and the destructor write them first.
+// The buffers are written on the shared thread pool while the next one
+// fills; a rotation's record is written with its angles blank, and they are
+// worked out there, for the whole buffer together, just before it is
+// written.
 class BinaryEventWriter final : public ICharacterEventWriter {
  public:
   static constexpr char HEADER[4] = {'c', 'e', 'v', 't'};
@@ -116,20 +120,24 @@ class BinaryEventWriter final : public ICharacterEventWriter {
   // Writes the whole record or, when the event cannot be written, nothing.
   // A failure to hand earlier records to the file may surface here.
   void Write(const ICharacterEvent& event) override;
+  // Waits for every record to reach the file and closes it; throws the
+  // first failure not yet thrown.
   void Stop() override;
   void Dispose() { Stop(); }
 
  private:
-  struct PendingRotation {
-    std::int32_t piece;
-    std::int32_t time;
+  // The rotations whose angles the buffer being filled leaves blank: where
+  // each record starts in it, and its rotation.
+  struct BlankAngles {
+    std::vector<std::uint32_t> offsets;
+    std::vector<engine::Quaternion> rotations;
   };
-  void WriteRotations();
+  // Fills in the angles of `blank` in `bytes`.
+  static void FillAngles(const BlankAngles& blank, std::span<std::uint8_t> bytes);
 
+  // Before the writer, which uses it until it closes.
+  BlankAngles blank_;
   BinaryWriter writer_;
-  std::array<PendingRotation, EventAngles::kBatch> pending_{};
-  std::array<engine::Quaternion, EventAngles::kBatch> pendingRotations_{};
-  std::size_t pendingCount_ = 0;
 };
 
 // Reads a "cevt" file, one record at a time, without seeking.

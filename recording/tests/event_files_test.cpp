@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/small_disk.h"
 #include "recording/tests/test_util.h"
 
 namespace Skitmaster {
@@ -361,6 +362,55 @@ TEST_F(EventFileTest, WriterHoldsItsFileExclusivelyReadersShare) {
 
 TEST_F(EventFileTest, WriterInAMissingFolderFails) {
   EXPECT_THROW(BinaryEventWriter(dir_.File("no/such/folder.bin")), engine::IOException);
+}
+
+// The disk fills up in the middle of a long take, whose records reach the
+// file while later ones are being written: the writer says so, what reached
+// the file reads back in order, and with room again the next file is whole.
+TEST_F(EventFileTest, AFullDiskFailsTheWriterWithItsReasonAndTheNextFileIsWhole) {
+  constexpr int kEvents = 40000;  // about a megabyte
+  auto write = [&](const std::string& path) {
+    auto writer = factory_.MakeWriter(path);
+    for (int i = 0; i < kEvents; ++i) {
+      writer->Write(Rotation3DEvent(i % 20, i, engine::quat::Euler(0.01f * i, 2.0f, 3.0f)));
+      if (i % 3 == 0) writer->Write(ActiveEvent(i % 20, i, i % 2));
+    }
+    writer->Stop();
+  };
+  auto readTimes = [&](const std::string& path, std::string& error) {
+    std::vector<std::int32_t> times;
+    auto reader = factory_.MakeReader(path);
+    try {
+      for (const ICharacterEvent* e : reader->Read()) {
+        if (e && e->TypeTag() == Rotation3DEvent::STypeTag) times.push_back(e->AbsoluteTime());
+      }
+    } catch (const engine::EndOfStreamException& e) {
+      error = e.what();
+    }
+    return times;
+  };
+  const std::string full = dir_.File("full.bin");
+  {
+    engine::testing::FileSizeLimit limit(256 * 1024);
+    try {
+      write(full);
+      ADD_FAILURE() << "the writer did not fail";
+    } catch (const engine::IOException& e) {
+      EXPECT_NE(std::string(e.what()).find("File too large"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(full), std::string::npos) << e.what();
+    }
+  }
+  std::string error;
+  const std::vector<std::int32_t> kept = readTimes(full, error);
+  ASSERT_GT(kept.size(), 1000u);
+  ASSERT_LT(kept.size(), static_cast<std::size_t>(kEvents));
+  for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], static_cast<std::int32_t>(i));
+
+  const std::string next = dir_.File("next.bin");
+  write(next);
+  error.clear();
+  EXPECT_EQ(readTimes(next, error).size(), static_cast<std::size_t>(kEvents));
+  EXPECT_EQ(error, "");
 }
 
 TEST_F(EventFileTest, DisposedReaderIsClosed) {

@@ -9,6 +9,10 @@
 // memory once ("copy"), written to the same seven files with one call each
 // ("write"), or read from them in the readers' buffer size ("read"). The
 // take's own figures are the event work on top of these.
+//
+// Each take is written to new files, as a real one is (a take's files are
+// named afresh). The CPU column is the calling thread's; "cpu_all_ms" adds
+// the threads it hands work to.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/cpu_time.h"
 #include "recording/events/event_files.h"
 
 namespace {
@@ -95,6 +100,25 @@ std::size_t WriteTake(bool turningLimbs) {
   return events;
 }
 
+void RemoveTakeFiles() {
+  for (int c = 0; c < kCharacters; ++c) std::filesystem::remove(PathFor(c));
+}
+
+// The processor time of every thread over the timed parts of a benchmark,
+// a millisecond counter per iteration.
+class AllThreadsCpu {
+ public:
+  void Start() { at_ = engine::testing::ProcessCpuMs(); }
+  void Stop() { total_ += engine::testing::ProcessCpuMs() - at_; }
+  void Report(benchmark::State& state) const {
+    state.counters["cpu_all_ms"] = benchmark::Counter(total_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  double at_ = 0.0;
+  double total_ = 0.0;
+};
+
 std::uintmax_t TakeBytes() {
   std::uintmax_t bytes = 0;
   for (int c = 0; c < kCharacters; ++c) bytes += std::filesystem::file_size(PathFor(c));
@@ -104,17 +128,28 @@ std::uintmax_t TakeBytes() {
 void BM_WriteTake60s(benchmark::State& state) {
   ThePoses();
   std::size_t events = 0;
-  for (auto _ : state) events = WriteTake(state.range(0) != 0);
+  AllThreadsCpu cpu;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveTakeFiles();
+    state.ResumeTiming();
+    cpu.Start();
+    events = WriteTake(state.range(0) != 0);
+    cpu.Stop();
+  }
+  cpu.Report(state);
   state.counters["events"] = static_cast<double>(events);
   state.counters["file_bytes"] = static_cast<double>(TakeBytes());
-  for (int c = 0; c < kCharacters; ++c) std::filesystem::remove(PathFor(c));
+  RemoveTakeFiles();
 }
 BENCHMARK(BM_WriteTake60s)->ArgName("turning_limbs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTake60s(benchmark::State& state) {
   WriteTake(state.range(0) != 0);
   BinaryEventFactory factory;
+  AllThreadsCpu cpu;
   for (auto _ : state) {
+    cpu.Start();
     std::int64_t sum = 0;
     for (int c = 0; c < kCharacters; ++c) {
       auto reader = factory.MakeReader(PathFor(c));
@@ -123,9 +158,11 @@ void BM_ReadTake60s(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(sum);
+    cpu.Stop();
   }
+  cpu.Report(state);
   state.counters["file_bytes"] = static_cast<double>(TakeBytes());
-  for (int c = 0; c < kCharacters; ++c) std::filesystem::remove(PathFor(c));
+  RemoveTakeFiles();
 }
 BENCHMARK(BM_ReadTake60s)->ArgName("turning_limbs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -150,6 +187,11 @@ void BM_PeerTake60s(benchmark::State& state) {
   std::vector<char> copy(total);
   std::vector<char> buffer(64 * 1024);
   for (auto _ : state) {
+    if (state.range(0) == 1) {
+      state.PauseTiming();
+      RemoveTakeFiles();
+      state.ResumeTiming();
+    }
     std::size_t at = 0;
     for (int c = 0; c < kCharacters; ++c) {
       const auto& bytes = files[static_cast<std::size_t>(c)];
@@ -173,7 +215,7 @@ void BM_PeerTake60s(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["file_bytes"] = static_cast<double>(total);
-  for (int c = 0; c < kCharacters; ++c) std::filesystem::remove(PathFor(c));
+  RemoveTakeFiles();
 }
 BENCHMARK(BM_PeerTake60s)->ArgName("copy_write_read")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
