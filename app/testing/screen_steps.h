@@ -2,12 +2,15 @@
 // Steps along the road of a cartoon for tests and benchmarks on the booted
 // app: the controller of a screen, the global forward button, typing, and a
 // short take on the record screen that ends on the music screen.
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/testing/boot_fixture.h"
 #include "engine/core/scene.h"
+#include "engine/tasks/thread_pool.h"
+#include "engine/tasks/worker_jobs.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "screens/record/animation_controller.h"
@@ -31,6 +34,14 @@ T* ScreenOf(EScreens screen) {
 
 inline engine::SceneObject* PartOf(engine::SceneObject* root, const char* name) {
   return Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(root, name);
+}
+
+// One frame once the work handed to the workers has ended, as a headless
+// scripted run has its frames: the same frames on any machine.
+inline void SettledFrame() {
+  engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(30));
+  engine::WorkerJobs::WaitIdle(std::chrono::seconds(30));
+  engine::testing::RunFrames(1);
 }
 
 // Taps the global forward button once it has slid in; false when it never came.

@@ -6,6 +6,7 @@
 
 #include "bridge/analytics/events.h"
 #include "bridge/analytics/log.h"
+#include "data/bundles/asset_providers.h"
 #include "data/db/app_queries.h"
 #include "data/db/background_methods.h"
 #include "data/db/cartoon_methods.h"
@@ -274,6 +275,10 @@ void BackgroundSelectController::Update() {
     for (auto* cell : scroller->sceneObject()->GetComponentsInChildren<BackgroundCell>()) {
       cell->UpdateLiveRender(card, stage, *_visualTarget);
     }
+  } else if (!(stage && stage->Background() && stage->Background()->Id() == card->Background().Id)) {
+    // The stage takes the setting down and up while the card settles; the
+    // cards change only once the delay has passed.
+    card->OnHighlighted(*_visualTarget);
   }
   if (_clickedBackground && stageController && stageController->IsShown() && stage &&
       stage->IsBgLoaded(*_clickedBackground) && scroller->IsActiveItemWithinThreshold() && card->IsLivePreviewVisible()) {
@@ -287,6 +292,22 @@ void BackgroundSelectController::Update() {
 void BackgroundSelectController::OnItemHighlighted(int index) {
   _currentHighlightedCellIndex = index;
   _lastHighlightRealTime = engine::Time::realtimeSinceStartup();
+  ReadSettingAhead(index);
+}
+
+void BackgroundSelectController::ReadSettingAhead(int index) {
+  _settingAheadLoad.Stop();
+  _settingAhead.reset();
+  const std::shared_ptr<Cartoons::IAssetProvider> provider = Cartoons::ApplicationData::AssetProvider;
+  if (!provider || index < 0 || index >= GetItemCount()) return;
+  const Cartoons::Background& bg = _backgrounds[static_cast<std::size_t>(index)];
+  SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
+  if (stage && stage->SkitCanvas() && stage->SkitCanvas()->IsBgLoaded(bg)) return;
+  engine::Ref<BackgroundSelectController> self(this);
+  _settingAheadLoad = StartTask(provider->Get<engine::SceneObject>(
+      bg.BundleName.value_or(""), [self](std::shared_ptr<engine::SceneObject> setting) {
+        if (self) self->_settingAhead = std::move(setting);
+      }));
 }
 
 void BackgroundSelectController::OnSelectionLost() {

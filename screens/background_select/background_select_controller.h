@@ -83,6 +83,9 @@ class BackgroundSelectController : public ScreenController, public ScrollingMach
 
   void OnItemClicked(engine::SceneObject* cell, int index);
   void OnItemHighlighted(int index);
+  // Starts reading the setting of the item just highlighted (the one before
+  // is let go), unless the stage already holds it.
+  void ReadSettingAhead(int index);
   void OnSelectionLost();
   void OnItemHover(int index);
   void OnDrawBackgroundClicked();
@@ -137,6 +140,10 @@ class BackgroundSelectController : public ScreenController, public ScrollingMach
   int _currentHighlightedCellIndex = UNSELECTED;
   double _lastHighlightRealTime = 0.0;
   std::optional<Cartoons::Background> _clickedBackground;
+  // The highlighted card's setting, read ahead while the stage is still busy
+  // with the last one, so that the stage finds it ready.
+  std::shared_ptr<engine::SceneObject> _settingAhead;
+  engine::TaskHandle _settingAheadLoad;
   std::optional<BadgeInfos> _badgeInfos;
   std::set<int> _shownBackgroundIds;
   platform::tween::Sequence _infoSequence;

@@ -27,6 +27,9 @@
 #include "screens/interstitial/interstitial_controller.h"
 #include "screens/record/animation_controller.h"
 #include "screens/story_arc/story_arc_controller.h"
+#include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
+#include "stage/settings/background.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/motion/ui_utils.h"
 #include "ui/textinput/vorlo_input_field.h"
@@ -183,6 +186,39 @@ TEST_F(SelectionScreens, FromTheArcASettingAndACastOfTwoMakeATake) {
   std::sort(scripts.begin(), scripts.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(scripts, want);
+}
+
+TEST_F(SelectionScreens, ANewlyCentredCardStaysAPictureForHalfASecondAndIsAliveWithinTwo) {
+  Boot("BackgroundSelect");
+  ASSERT_TRUE(RunUntilInScreen(EScreens::BackgroundSelect, 3000));
+  ASSERT_TRUE(drive.WaitForLiveCard());
+  BackgroundSelectController* select = SelectionDriver::SettingSelect();
+  auto* carousel = select->GetLayout().ScrollerController.Get();
+  const int next = (carousel->ActiveItem() + 1) % select->GetItemCount();
+  Tap(CentreOf(carousel->FindCell(next)));
+  ASSERT_TRUE(engine::testing::RunUntil([&] { return carousel->ActiveItem() == next && select->HighlightedCell(); }, 300));
+  BackgroundCell* card = select->HighlightedCell();
+  const int settingId = card->Background().Id;
+
+  // While the card settles (half a second) it shows its thumbnail only; the
+  // stage meanwhile takes the last setting down and this one up, so that the
+  // cross-fade can begin once the half second is over.
+  int frame = 0;
+  for (; frame < 29; ++frame) {
+    testing::SettledFrame();
+    ASSERT_TRUE(card->Thumbnail()->sceneObject()->activeInHierarchy()) << "frame " << frame;
+    ASSERT_FALSE(card->LiveRender()->sceneObject()->activeInHierarchy()) << "frame " << frame;
+  }
+  // Alive (the stage's picture fully faded in over the thumbnail) within two
+  // seconds of being centred.
+  for (; frame < 120 && !card->IsLivePreviewVisible(); ++frame) testing::SettledFrame();
+  EXPECT_TRUE(card->IsLivePreviewVisible()) << "still not alive after " << frame << " frames";
+  EXPECT_FLOAT_EQ(card->LiveRender()->color().a, 1.0f);
+  EXPECT_FALSE(card->Thumbnail()->sceneObject()->activeInHierarchy());
+  auto* stage = SkitCanvasSceneController::Instance()->SkitCanvas();
+  ASSERT_TRUE(stage && stage->Background());
+  EXPECT_EQ(stage->Background()->Id(), settingId);
+  EXPECT_EQ(card->LiveRender()->texture().get(), stage->RenderTexture().get());
 }
 
 TEST_F(SelectionScreens, PickingTheSettingOfARecordedSceneAgainErasesItsTake) {
