@@ -122,14 +122,16 @@ struct StateCache {
   int stencilRef = 0;
   bool flipped = false;
   unsigned program = 0;
+  // The material whose values the program holds, at this version, apart
+  // from the properties that the last draw's block set (blockIds).
   const Material* material = nullptr;
   std::uint64_t materialVersion = 0;
-  const PropertyValues* values = nullptr;
+  std::vector<int> blockIds;
   void Invalidate() {
     valid = false;
     program = 0;
     material = nullptr;
-    values = nullptr;
+    blockIds.clear();
   }
 };
 
@@ -231,12 +233,16 @@ CameraUniforms MakeCameraUniforms(const Matrix4x4& view, const Matrix4x4& projec
   return u;
 }
 
-void SetMaterialUniforms(Shader& shader, const Material& material, const PropertyValues* block, RenderStats& stats) {
+// Sends the values of the shader's properties (only those of `only` when
+// given): the block's where it has one, else the material's.
+void SetMaterialUniforms(Shader& shader, const Material& material, const PropertyValues* block,
+                         const std::vector<int>* only, RenderStats& stats) {
   const auto& props = shader.properties();
   for (std::size_t i = 0; i < props.size(); ++i) {
     int loc = shader.PropertyLocation(static_cast<int>(i));
     if (loc < 0) continue;
     int id = shader.propertyId(static_cast<int>(i));
+    if (only && std::find(only->begin(), only->end(), id) == only->end()) continue;
     const PropertyValues::Entry* e = block ? block->Find(id) : nullptr;
     if (!e) e = material.values().Find(id);
     const ShaderProperty& p = props[i];
@@ -288,12 +294,24 @@ void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, c
     ++stats.programChanges;
   }
   if (shader.cameraStamp != cam.stamp) SetCameraUniforms(shader, cam, stats);
-  if (g_cache.material != &material || g_cache.materialVersion != material.version() || g_cache.values != block ||
-      block) {
-    SetMaterialUniforms(shader, material, block, stats);
+  const bool sameMaterial = g_cache.material == &material && g_cache.materialVersion == material.version();
+  if (!sameMaterial || block || !g_cache.blockIds.empty()) {
+    // With the material's values in place, only what this block sets and
+    // what the last one set are sent.
+    std::vector<int> ids;
+    if (sameMaterial) {
+      ids = g_cache.blockIds;
+      if (block) {
+        for (const auto& e : block->entries()) ids.push_back(e.id);
+      }
+    }
+    SetMaterialUniforms(shader, material, block, sameMaterial ? &ids : nullptr, stats);
     g_cache.material = &material;
     g_cache.materialVersion = material.version();
-    g_cache.values = block;
+    g_cache.blockIds.clear();
+    if (block) {
+      for (const auto& e : block->entries()) g_cache.blockIds.push_back(e.id);
+    }
     ++stats.materialChanges;
   }
   const Matrix4x4 m3(model);
@@ -814,15 +832,51 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
 void RenderSystem::DrawMeshNow(Mesh& mesh, const Matrix4x4& model, Material& material, int subMesh,
                                const Matrix4x4& view, const Matrix4x4& projection, const MaterialPropertyBlock* block) {
-  GlContext::Require("DrawMeshNow");
+  ImmediateDraw draw;
+  draw.mesh = &mesh;
+  draw.subMesh = subMesh;
+  draw.material = &material;
+  draw.block = block;
+  draw.model = model;
+  DrawMeshesNow({draw}, view, projection);
+}
+
+void RenderSystem::DrawMeshesNow(const std::vector<ImmediateDraw>& draws, const Matrix4x4& view,
+                                 const Matrix4x4& projection) {
+  GlContext::Require("DrawMeshesNow");
   DrawnOutsideFrame();
+  // Other code may have changed anything since the last drawing; and
+  // whatever this leaves, the next drawing finds unknown too.
   g_cache.Invalidate();
-  CameraUniforms cam = MakeCameraUniforms(view, projection);
   RenderStats stats;
-  Draw(mesh, subMesh, model, material, block && !block->isEmpty() ? &block->values() : nullptr, cam, stats);
-  R().frameStats += stats;
-  glBindVertexArray(0);
-  g_cache.Invalidate();
+  bool scissored = false;
+  struct Done {
+    RenderStats& stats;
+    bool& scissored;
+    ~Done() {
+      if (scissored) glDisable(GL_SCISSOR_TEST);
+      R().frameStats += stats;
+      glBindVertexArray(0);
+      g_cache.Invalidate();
+    }
+  } done{stats, scissored};
+  const CameraUniforms cam = MakeCameraUniforms(view, projection);
+  for (const ImmediateDraw& d : draws) {
+    if (!d.mesh || !d.material) continue;
+    if (d.scissor) {
+      if (!scissored) glEnable(GL_SCISSOR_TEST);
+      scissored = true;
+      const Rect& r = *d.scissor;
+      glScissor(static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
+                static_cast<GLsizei>(std::max(0L, std::lround(r.width))),
+                static_cast<GLsizei>(std::max(0L, std::lround(r.height))));
+    } else if (scissored) {
+      glDisable(GL_SCISSOR_TEST);
+      scissored = false;
+    }
+    const PropertyValues* block = d.block && !d.block->isEmpty() ? &d.block->values() : nullptr;
+    Draw(*d.mesh, d.subMesh, d.model, *d.material, block, cam, stats);
+  }
 }
 
 void RenderSystem::DrawMeshInto(RenderTexture* target, Mesh& mesh, const Matrix4x4& model, Material& material,

@@ -5,6 +5,7 @@
 // blits, clears, read-back of the screen).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -92,10 +93,27 @@ class RenderSystem {
   static const std::vector<Renderer*>& renderers();
   static const std::vector<Light*>& lights();
 
+  // One draw of a sequence drawn now (DrawMeshesNow).
+  struct ImmediateDraw {
+    Mesh* mesh = nullptr;
+    int subMesh = 0;
+    Material* material = nullptr;
+    const MaterialPropertyBlock* block = nullptr;
+    Matrix4x4 model{1.0f};
+    // In pixels of the bound target: the draw leaves every pixel outside
+    // alone. None: the whole target.
+    std::optional<Rect> scissor;
+  };
   // Draws one sub-mesh now into the bound target with explicit matrices.
   static void DrawMeshNow(Mesh& mesh, const Matrix4x4& model, Material& material, int subMesh,
                           const Matrix4x4& view, const Matrix4x4& projection,
                           const MaterialPropertyBlock* block = nullptr);
+  // Draws the sequence now, in order, into the bound target with one view
+  // and projection. What one draw sets up and the next needs as well (the
+  // program, blending, depth, culling and stencil, the camera's and the
+  // material's values) is sent once; only what differs is sent again.
+  static void DrawMeshesNow(const std::vector<ImmediateDraw>& draws, const Matrix4x4& view,
+                            const Matrix4x4& projection);
   // The same into the whole of `target` (the screen when null): binds it and
   // sets the viewport to all of it first.
   static void DrawMeshInto(RenderTexture* target, Mesh& mesh, const Matrix4x4& model, Material& material,

@@ -1,7 +1,5 @@
 #include "engine/ui/ui_draw.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -62,6 +60,9 @@ struct DrawState {
   std::shared_ptr<render::Material> untexturedMaterial;
   std::vector<Batch> batches;
   std::size_t used = 0;
+  // The draws of the batches, sent together, and the textures they sample.
+  std::vector<render::RenderSystem::ImmediateDraw> draws;
+  std::vector<render::MaterialPropertyBlock> blocks;
   std::vector<Canvas::DrawItem> items;
   // One graphic's vertices, before it is placed in a batch.
   std::vector<Vector3> positions;
@@ -375,26 +376,31 @@ void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view) {
   if (!s.untexturedMaterial) s.untexturedMaterial = render::Material::Create(render::shaders::kUIUntextured);
   Matrix4x4 projection = glm::ortho(0.0f, w, 0.0f, h, -10000.0f, 10000.0f);
   static const int mainTex = render::Shader::PropertyToID("_MainTex");
+  s.draws.assign(s.used, {});
+  if (s.blocks.size() < s.used) s.blocks.resize(s.used);
   for (std::size_t i = 0; i < s.used; ++i) {
     Batch& b = s.batches[i];
-    render::MaterialPropertyBlock block;
-    if (b.texture) block.SetTexture(mainTex, b.texture);
-    if (b.clipped) {
-      glEnable(GL_SCISSOR_TEST);
-      int x0 = static_cast<int>(std::floor(std::max(0.0f, b.clip.xMin())));
-      int y0 = static_cast<int>(std::floor(std::max(0.0f, b.clip.yMin())));
-      int x1 = static_cast<int>(std::ceil(std::min(w, b.clip.xMax())));
-      int y1 = static_cast<int>(std::ceil(std::min(h, b.clip.yMax())));
-      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    render::RenderSystem::ImmediateDraw& d = s.draws[i];
+    d.mesh = b.mesh.get();
+    d.material = b.material ? b.material : b.texture ? s.defaultMaterial.get() : s.untexturedMaterial.get();
+    if (b.texture) {
+      s.blocks[i].Clear();
+      s.blocks[i].SetTexture(mainTex, b.texture);
+      d.block = &s.blocks[i];
     }
-    render::Material& mat = b.material ? *b.material : b.texture ? *s.defaultMaterial : *s.untexturedMaterial;
-    render::RenderSystem::DrawMeshNow(*b.mesh, Matrix4x4(1.0f), mat, 0, view, projection, b.texture ? &block : nullptr);
-    if (b.clipped) glDisable(GL_SCISSOR_TEST);
+    if (b.clipped) {
+      const float x0 = std::floor(std::max(0.0f, b.clip.xMin())), y0 = std::floor(std::max(0.0f, b.clip.yMin()));
+      const float x1 = std::ceil(std::min(w, b.clip.xMax())), y1 = std::ceil(std::min(h, b.clip.yMax()));
+      d.scissor = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
     if (b.material) {
       b.drawnMaterialVersion = b.material->version();
       b.drawnMaterialState = b.material->renderState();
     }
   }
+  render::RenderSystem::DrawMeshesNow(s.draws, view, projection);
+  // The blocks let go of the textures until the next drawing.
+  for (std::size_t i = 0; i < s.used; ++i) s.blocks[i].Clear();
 }
 
 }  // namespace

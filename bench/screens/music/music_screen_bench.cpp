@@ -2,8 +2,8 @@
 // a take of the record screen's own cartoon (three characters on the park).
 //
 // BM_MusicFrame: one frame of the music screen with the take looping on its
-// live preview. BM_PlayerFrame: one frame of the playback screen playing the
-// same scene, for comparison. "ms" is each frame's wall time with glFinish,
+// live preview. BM_PlayerFrame: one frame of the playback screen playing a
+// take of the same cast on the same setting, for comparison. "ms" is each frame's wall time with glFinish,
 // "cpu_ms" the main thread's processor time (the rest of the wall time is
 // spent waiting for this machine's software rasteriser); "draws", "uniforms"
 // and "uploads" what each frame asked of the driver (draw calls, uniform
@@ -50,11 +50,12 @@ class MusicBoot : public Skitmaster::testing::BootTest {
     return scene && scene->rootCount() ? scene->GetRootGameObjects()[0]->GetComponent<T>() : nullptr;
   }
   Skitmaster::MusicSelectController* Music() const { return ScreenOf<Skitmaster::MusicSelectController>("MusicSelect"); }
-  // A take on the record screen, then the music screen with its controls in.
-  bool ToMusic() {
+  // A take of `takeFrames` frames on the record screen, then the music
+  // screen with its controls in.
+  bool ToMusic(int takeFrames = 180) {
     drawn = true;
     Boot("Animation");
-    if (!Skitmaster::testing::RecordShortTake(*this, 180)) return false;
+    if (!Skitmaster::testing::RecordShortTake(*this, takeFrames)) return false;
     if (!engine::testing::RunUntilWorkersDone([&] { return Music() && Music()->AreControlsShown(); }, 3000)) return false;
     engine::testing::RunFrames(60);
     return true;
@@ -62,6 +63,10 @@ class MusicBoot : public Skitmaster::testing::BootTest {
 };
 
 using engine::testing::ThreadCpuMs;
+
+// The take the player plays: ten seconds, so that after the title card and
+// the warm-up every timed frame still shows the scene, not the credits.
+constexpr int kPlayerTakeFrames = 600;
 
 // The main thread's processor time of the last timed frame.
 double g_frameCpuMs = 0;
@@ -102,7 +107,7 @@ BENCHMARK(BM_MusicFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_PlayerFrame(benchmark::State& state) {
   MusicBoot boot;
-  if (!boot.ToMusic()) return state.SkipWithError("the music screen did not come up");
+  if (!boot.ToMusic(kPlayerTakeFrames)) return state.SkipWithError("the music screen did not come up");
   boot.Shutdown();
   boot.Boot("Player");
   if (!boot.RunUntilInScreen(EScreens::Player, 3000)) return state.SkipWithError("no playback screen");

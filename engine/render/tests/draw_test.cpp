@@ -511,6 +511,64 @@ TEST_F(DrawTest, TheFrameCountsWhatItAskedOfTheDriver) {
   EXPECT_EQ(ReadPixel(*rt, 30, 16), Color32(255, 0, 0, 255)) << "and drawn as it is now";
 }
 
+// Draws sent together share what they can: each still gets its own blending,
+// values and scissor.
+TEST_F(DrawTest, DrawsSentTogetherEachGetWhatTheyNeedAndShareTheRest) {
+  engine::testing::RunFrames(1);  // the screen (96 x 64) in sky blue
+  auto plain = [](Color c, BlendMode blend) {
+    auto m = Unlit(c);
+    RenderState& state = m->renderState();
+    state.blend = blend;
+    state.zTest = CompareFunction::Always;
+    state.zWrite = false;
+    state.cull = CullMode::Off;
+    return m;
+  };
+  auto red = plain(Color(1, 0, 0, 1), BlendMode::Opaque);
+  auto halfBlue = plain(Color(0, 0, 1, 0.5f), BlendMode::Alpha);
+  MaterialPropertyBlock green;
+  green.SetColor("_Color", Color(0, 1, 0, 0.5f));
+  auto quad = Quad(0.5f, 0.5f);
+  // A unit quad over columns [x0, x1) and rows [y0, y1) of the screen.
+  auto draw = [&](Material& m, float x0, float x1, float y0, float y1) {
+    RenderSystem::ImmediateDraw d;
+    d.mesh = quad.get();
+    d.material = &m;
+    d.model = glm::scale(glm::translate(Matrix4x4(1.0f), Vector3((x0 + x1) / 2, (y0 + y1) / 2, 0)),
+                         Vector3(x1 - x0, y1 - y0, 1));
+    return d;
+  };
+  std::vector<RenderSystem::ImmediateDraw> draws = {
+      draw(*red, 0, 32, 0, 64),
+      draw(*halfBlue, 16, 48, 0, 64),  // blended over the red and the sky
+      draw(*halfBlue, 48, 64, 0, 64),  // in the block's green
+      draw(*halfBlue, 64, 80, 0, 64),  // in its own blue again
+      draw(*red, 80, 88, 0, 64),       // only inside the scissor's lower half
+      draw(*halfBlue, 88, 96, 0, 64),  // all of its height again
+  };
+  draws[2].block = &green;
+  draws[4].scissor = Rect(0, 0, 96, 32);
+  // Drawn over the screen in a frame, as overlays draw.
+  const Connection overlay = RenderSystem::afterCameras().Add(
+      [&] { RenderSystem::DrawMeshesNow(draws, Matrix4x4(1.0f), glm::ortho(0.0f, 96.0f, 0.0f, 64.0f, -10.0f, 10.0f)); });
+  RenderSystem::RequestRedraw();
+  engine::testing::RunFrames(1);
+  RenderSystem::afterCameras().Remove(overlay);
+  const RenderStats asked = RenderSystem::lastFrameStats();
+
+  const Color32 sky(115, 199, 250, 255), blueOverSky(57, 99, 253, 255);
+  const std::pair<Color32, Color32> seen[] = {
+      {ScreenPixel(8, 48), Color32(255, 0, 0, 255)},     {ScreenPixel(24, 48), Color32(128, 0, 128, 255)},
+      {ScreenPixel(40, 48), blueOverSky},                {ScreenPixel(56, 48), Color32(57, 227, 125, 255)},
+      {ScreenPixel(72, 48), blueOverSky},                {ScreenPixel(84, 16), Color32(255, 0, 0, 255)},
+      {ScreenPixel(84, 48), sky},                        {ScreenPixel(92, 48), blueOverSky},
+  };
+  for (std::size_t i = 0; i < std::size(seen); ++i) ExpectNear(seen[i].first, seen[i].second, 2);
+  EXPECT_EQ(asked.drawCalls, 6);
+  EXPECT_EQ(asked.programChanges, 1) << "one program for all";
+  EXPECT_EQ(asked.stateChanges, 4) << "set at first, then only where the blending changes";
+}
+
 TEST_F(DrawTest, AFrameThatWouldShowThePictureOnTheScreenIsNotDrawn) {
   engine::testing::RunFrames(1);
   EXPECT_TRUE(RenderSystem::frameDrawn()) << "the first frame draws";

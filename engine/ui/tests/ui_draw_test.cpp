@@ -318,6 +318,34 @@ TEST_F(UiRedrawTest, BatchingKeepsWhatCoversWhat) {
   }
 }
 
+TEST_F(UiRedrawTest, BatchesShareWhatTheyHaveInCommonWithTheDriver) {
+  if (IsSkipped()) return;
+  // Three pictures of three textures, each over the one before: three
+  // batches of one program and one state.
+  Object::DestroyImmediate(scene.root);
+  auto* root = SceneObject::Create("Canvas");
+  root->AddComponent<RectTransform>();
+  root->AddComponent<Canvas>();
+  const Color32 colours[] = {Color32(255, 0, 0, 255), Color32(0, 255, 0, 255), Color32(0, 0, 255, 255)};
+  for (int i = 0; i < 3; ++i) {
+    auto* o = SceneObject::Create("picture", root);
+    Place(o, Rect(4.0f + 24.0f * i, 10, 40, 40));
+    auto tex = render::Texture2D::Create(1, 1);
+    tex->SetPixel(0, 0, colours[i]);
+    tex->Apply(false);
+    o->AddComponent<RawImage>()->SetTexture(tex);
+  }
+  render::Image img = NextFrame();
+  EXPECT_EQ(UiDraw::lastFrameStats().batches, 3);
+  EXPECT_EQ(At(img, 10, 30), colours[0]);
+  EXPECT_EQ(At(img, 34, 30), colours[1]);
+  EXPECT_EQ(At(img, 58, 30), colours[2]);
+  const render::RenderStats& asked = RenderSystem::lastFrameStats();
+  EXPECT_EQ(asked.drawCalls, 3);
+  EXPECT_EQ(asked.programChanges, 1);
+  EXPECT_EQ(asked.stateChanges, 1);
+}
+
 TEST_F(UiRedrawTest, AWhollyTransparentGraphicIsNotDrawn) {
   if (IsSkipped()) return;
   RenderSystem::RequestRedraw();
