@@ -1,3 +1,4 @@
+#include "data/testing/stored_rows.h"
 #include "stage/testing/stage_harness.h"
 
 #include <chrono>
@@ -78,13 +79,13 @@ bool StageHarness::MergeCatalog() {
 
 Cartoons::Background StageHarness::SettingRow(const std::string& bundleName) {
   auto& db = Cartoons::DB::Connection();
-  if (auto row = db.Table<Cartoons::Background>().Where(&Cartoons::Background::BundleName, bundleName).FirstOrDefault()) {
+  if (auto row = Cartoons::testing::FirstIn(Cartoons::testing::SettingsOfBundle(bundleName, db))) {
     return *row;
   }
   Cartoons::Background row;
   row.BundleName = bundleName;
   row.HumanReadableName_en = bundleName;
-  db.Insert(row);
+  Cartoons::testing::Add(row, db);
   return row;
 }
 
