@@ -1,4 +1,3 @@
-#include "data/testing/stored_rows.h"
 #include "recording/testing/scripted_take.h"
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"

@@ -1,4 +1,3 @@
-#include "data/testing/stored_rows.h"
 #include "screens/layout/transition_screenshot.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"

@@ -1,4 +1,3 @@
-#include "data/testing/stored_rows.h"
 #include "stage/testing/stage_harness.h"
 
 #include <chrono>
@@ -8,6 +7,7 @@
 #include "data/catalog/asset_catalog.h"
 #include "data/catalog/catalog_prefabs.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/gl_surface.h"

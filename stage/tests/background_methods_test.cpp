@@ -2,7 +2,6 @@
 // setting keeps what the stage relies on, a drawn setting is stretched to its
 // picture, thumbnails of both kinds, and deletion that hides what a scene
 // uses and removes pictures only nobody else names.
-#include "data/testing/stored_rows.h"
 #include "stage/loading/background_methods.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <set>
 
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
