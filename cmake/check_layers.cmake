@@ -3,7 +3,9 @@
 # crosses to a module the includer does not build on, on a source outside
 # every module, on a name in the table that nothing uses (the build links
 # what the table names), on a file of a tests/ folder included from outside
-# one, and on a benchmark outside the folder named after a module.
+# one, on a benchmark outside the folder named after a module, on an include
+# of a module kept to a few includers ("m only by:") from anywhere else, and
+# on app code that includes what the table marks as not wired ("not wired:").
 #
 #   cmake -DSOURCE_DIR=<checkout> [-DTABLE=<table file>] -P cmake/check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -48,6 +50,35 @@ list(REMOVE_DUPLICATES top_folders)
 skit_list_sources(${SOURCE_DIR} sources)
 
 set(problems "")
+
+# What is not wired into the app: modules, and headers of rooms inside wired
+# modules (a header stands for its room, the sources of the same name).
+set(not_wired_modules "")
+set(not_wired_rooms "")
+foreach(name IN LISTS SKIT_NOT_WIRED)
+  if(name IN_LIST SKIT_MODULES_IN_ORDER)
+    list(APPEND not_wired_modules ${name})
+  elseif(EXISTS ${SOURCE_DIR}/${name} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${name})
+    string(REGEX REPLACE "\\.[^./]*$" "" room "${name}")
+    list(APPEND not_wired_rooms ${room})
+    set(NOT_WIRED_NAME_${room} ${name})
+  else()
+    list(APPEND problems "${table_name}:${SKIT_NOT_WIRED_LINE_${name}}: \"not wired\" names ${name}, which is neither a module nor a file")
+  endif()
+endforeach()
+# The modules a line names outright that are not wired: a module of the app
+# that names one would link it.
+foreach(m IN LISTS SKIT_MODULES_IN_ORDER)
+  if(m IN_LIST not_wired_modules OR m IN_LIST SKIT_TEST_SUPPORT OR m MATCHES "^(bench|fuzz)$")
+    continue()
+  endif()
+  foreach(name IN LISTS SKIT_TOKENS_${m})
+    if(name IN_LIST not_wired_modules)
+      list(APPEND problems "${table_name}: ${m} names ${name}, which is not wired into the app (${table_name}:${SKIT_NOT_WIRED_LINE_${name}})")
+    endif()
+  endforeach()
+endforeach()
+
 set(include_count 0)
 foreach(source IN LISTS sources)
   module_of(${source} module)
@@ -58,6 +89,13 @@ foreach(source IN LISTS sources)
   set(is_test FALSE)
   if(source MATCHES "(^|/)(tests|testing)/")
     set(is_test TRUE)
+  endif()
+  # Tests, benchmarks, fuzz targets and what is not wired itself may include
+  # what is not wired; the app's own code may not.
+  string(REGEX REPLACE "\\.[^./]*$" "" source_room "${source}")
+  set(may_use_unwired FALSE)
+  if(is_test OR module MATCHES "^(bench|fuzz)$" OR module IN_LIST not_wired_modules OR source_room IN_LIST not_wired_rooms)
+    set(may_use_unwired TRUE)
   endif()
   # A benchmark sits in the folder named after what it measures: bench/ and
   # then a folder of the table (bench/engine/render, bench/stage).
@@ -102,11 +140,52 @@ foreach(source IN LISTS sources)
       list(APPEND problems "${source}:${at}: includes ${target}, which belongs to no module of ${table_name}")
       continue()
     endif()
+    string(REGEX REPLACE "\\.[^./]*$" "" resolved_room "${resolved}")
+    if(NOT may_use_unwired AND resolved_room IN_LIST not_wired_rooms)
+      set(name ${NOT_WIRED_NAME_${resolved_room}})
+      skit_line_of(${SOURCE_DIR} ${source} "${directive}" at)
+      list(APPEND problems "${source}:${at}: includes ${target}, which is not wired into the app (${table_name}:${SKIT_NOT_WIRED_LINE_${name}}): wire it and drop it from \"not wired:\", or leave it to its tests")
+      continue()
+    endif()
     if(included STREQUAL module)
       continue()
     endif()
     if(NOT is_test OR module IN_LIST SKIT_TEST_SUPPORT)
       set(USED_${module}_${included} TRUE)
+    endif()
+    if(NOT may_use_unwired AND included IN_LIST not_wired_modules)
+      skit_line_of(${SOURCE_DIR} ${source} "${directive}" at)
+      list(APPEND problems "${source}:${at}: includes ${target}, of ${included}, which is not wired into the app (${table_name}:${SKIT_NOT_WIRED_LINE_${included}}): wire it and drop it from \"not wired:\", or leave it to its tests")
+      continue()
+    endif()
+    # A module kept to a few includers: only the folders and files of its
+    # "only by" lines include it, whatever the includer builds on.
+    if(DEFINED SKIT_ONLY_BY_${included})
+      set(let FALSE)
+      foreach(by IN LISTS SKIT_ONLY_BY_${included})
+        string(FIND "${source}/" "${by}/" at_start)
+        if(at_start EQUAL 0)
+          set(let TRUE)
+          set(ONLY_BY_USED_${included}_${by} TRUE)
+        endif()
+      endforeach()
+      if(NOT let)
+        skit_line_of(${SOURCE_DIR} ${source} "${directive}" at)
+        # Named by its folders (the files are the exceptions).
+        set(folders "")
+        foreach(by IN LISTS SKIT_ONLY_BY_${included})
+          if(NOT by MATCHES "\\.[^/]*$")
+            list(APPEND folders ${by})
+          endif()
+        endforeach()
+        if(NOT folders)
+          set(folders ${SKIT_ONLY_BY_${included}})
+        endif()
+        list(GET folders 0 first)
+        list(JOIN folders " " who)
+        list(APPEND problems "${source}:${at}: includes ${target}, which only ${who} may include (${table_name}:${SKIT_ONLY_BY_LINE_${included}_${first}}): use what they give instead")
+        continue()
+      endif()
     endif()
     if(included IN_LIST SKIT_ALLOWED_${module})
       continue()
@@ -149,6 +228,23 @@ foreach(m IN LISTS SKIT_MODULES_IN_ORDER)
         endif()
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# The folders and files of an "only by" line are modules' folders or files
+# that still include the module: a file that stopped is dropped from it.
+foreach(m IN LISTS SKIT_MODULES_IN_ORDER)
+  foreach(by IN LISTS SKIT_ONLY_BY_${m})
+    set(where "${table_name}:${SKIT_ONLY_BY_LINE_${m}_${by}}")
+    skit_expand_module_name(${by} these)
+    if(these)
+      continue()
+    endif()
+    if(NOT EXISTS ${SOURCE_DIR}/${by} OR IS_DIRECTORY ${SOURCE_DIR}/${by})
+      list(APPEND problems "${where}: \"${m} only by\" names ${by}, which is neither a folder of the table nor a file")
+    elseif(NOT ONLY_BY_USED_${m}_${by})
+      list(APPEND problems "${where}: ${by} no longer includes ${m}: drop it from \"${m} only by:\"")
+    endif()
   endforeach()
 endforeach()
 

@@ -14,6 +14,12 @@
 #   SKIT_TEST_TOKENS_<m>     the names written on the "m tests:" line
 #   SKIT_TEST_SUPPORT        the test-support modules (folders named testing)
 #   SKIT_MODULE_OF_<folder>  the module a folder belongs to
+#   SKIT_ONLY_BY_<m>         for a module kept to a few includers (a line
+#                            "m only by: folders or files"): those folders
+#                            and files; SKIT_ONLY_BY_LINE_<m> its line
+#   SKIT_NOT_WIRED           the modules and headers of the lines "not
+#                            wired: ...", which the app does not call;
+#                            SKIT_NOT_WIRED_LINE_<name> the line of each
 # and stops on a malformed line, a name that matches no module, or a module
 # that names one not listed before it.
 
@@ -45,6 +51,7 @@ function(skit_read_layers table)
   # First pass: the modules and their folders, in order.
   set(SKIT_MODULES_IN_ORDER "")
   set(SKIT_TEST_SUPPORT "")
+  set(SKIT_NOT_WIRED "")
   set(entries "")
   set(number 0)
   foreach(line IN LISTS lines)
@@ -52,6 +59,25 @@ function(skit_read_layers table)
     string(REGEX REPLACE "#.*" "" line "${line}")
     string(STRIP "${line}" line)
     if(line STREQUAL "")
+      continue()
+    endif()
+    # "not wired: modules or headers" and "module only by: folders or
+    # files" say who may include what; the check reads them, the build
+    # does not.
+    if(line MATCHES "^not wired:(.*)$")
+      string(STRIP "${CMAKE_MATCH_1}" names)
+      string(REGEX REPLACE "[ \t]+" ";" names "${names}")
+      foreach(name IN LISTS names)
+        list(APPEND SKIT_NOT_WIRED ${name})
+        set(SKIT_NOT_WIRED_LINE_${name} ${number} PARENT_SCOPE)
+      endforeach()
+      continue()
+    endif()
+    if(line MATCHES "^([^:]+)[ \t]+only by:(.*)$")
+      string(STRIP "${CMAKE_MATCH_1}" kept)
+      string(STRIP "${CMAKE_MATCH_2}" names)
+      string(REGEX REPLACE "[ \t]+" " " names "${names}")
+      list(APPEND entries "only|${number}|${kept}|${names}")
       continue()
     endif()
     if(NOT line MATCHES "^([^:]+):(.*)$")
@@ -91,6 +117,17 @@ function(skit_read_layers table)
     string(REPLACE "|" ";" parts "${entry}")
     list(POP_FRONT parts kind number module names)
     string(REPLACE " " ";" parts "${names}")
+    if(kind STREQUAL "only")
+      if(NOT module IN_LIST SKIT_MODULES_IN_ORDER)
+        _skit_layers_fail(${number} "\"${module}\" is not a module of the table")
+      endif()
+      list(APPEND SKIT_ONLY_BY_${module} ${parts})
+      set(SKIT_ONLY_BY_${module} ${SKIT_ONLY_BY_${module}} PARENT_SCOPE)
+      foreach(by IN LISTS parts)
+        set(SKIT_ONLY_BY_LINE_${module}_${by} ${number} PARENT_SCOPE)
+      endforeach()
+      continue()
+    endif()
     if(NOT module IN_LIST SKIT_MODULES_IN_ORDER)
       _skit_layers_fail(${number} "\"${module}\" is not a module of the table")
     endif()
@@ -140,4 +177,5 @@ function(skit_read_layers table)
   endforeach()
   set(SKIT_MODULES_IN_ORDER ${SKIT_MODULES_IN_ORDER} PARENT_SCOPE)
   set(SKIT_TEST_SUPPORT ${SKIT_TEST_SUPPORT} PARENT_SCOPE)
+  set(SKIT_NOT_WIRED ${SKIT_NOT_WIRED} PARENT_SCOPE)
 endfunction()

@@ -11,6 +11,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/testing/sound_levels.h"
 #include "engine/core/time.h"
@@ -40,16 +41,16 @@ void ExportTest::BootToMenu() { ASSERT_NE(BootToEnteredMainMenu(), nullptr); }
 
 void ExportTest::AddScene(const Cartoons::Cartoon& cartoon, int index, double seconds, bool mood) {
   auto& c = Cartoons::DB::Connection();
-  const auto type = c.Table<Cartoons::SceneType>().FirstOrDefault().value_or(Cartoons::SceneType{});
+  const auto type = Cartoons::testing::FirstOf<Cartoons::SceneType>(c).value_or(Cartoons::SceneType{});
   Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, index);
   if (mood) {
-    if (auto theme = c.Table<Cartoons::MusicTheme>().FirstOrDefault()) {
+    if (auto theme = Cartoons::testing::FirstOf<Cartoons::MusicTheme>(c)) {
       scene.MusicThemeId = theme->Id;
       scene.MusicMoodIndex = 1;  // HAPPY (0 is the silent mood)
       scene.Intensity = 0.5f;
     }
   }
-  c.Insert(scene);
+  Cartoons::testing::Add(scene, c);
   const std::string voice = "audio-recordings/voice-" + std::to_string(scene.Id) + ".wav";
   const std::string video = "videos/take-" + std::to_string(scene.Id) + ".mp4";
   fs::create_directories(data() / "audio-recordings");
@@ -64,20 +65,20 @@ void ExportTest::AddScene(const Cartoons::Cartoon& cartoon, int index, double se
                                             static_cast<std::uint8_t>(255 * f / std::max(1, n)), 90};
   });
   scene.AudioRecordingPath = voice;
-  c.Update(scene);
+  Cartoons::testing::Save(scene, c);
   Cartoons::Video row;
   row.SceneId = scene.Id;
   row.Path = video;
-  c.Insert(row);
+  Cartoons::testing::Add(row, c);
 }
 
 Cartoons::Cartoon ExportTest::MakeCartoon() {
   auto& c = Cartoons::DB::Connection();
-  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
   Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
   cartoon.Title = "The Big Race";
   cartoon.Director = "Ann";
-  c.Insert(cartoon);
+  Cartoons::testing::Add(cartoon, c);
   AddScene(cartoon, 0, kMoodScene, true);
   AddScene(cartoon, 1, kPlainScene, false);
   EXPECT_TRUE(CartoonExporter::CalcSceneMedia(Cartoons::CartoonMethods::Scenes(cartoon)[0])->MusicPath)

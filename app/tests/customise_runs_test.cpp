@@ -18,9 +18,9 @@
 
 #include "app/testing/program_run.h"
 #include "data/db/rows.h"
+#include "data/testing/stored_rows.h"
 #include "engine/render/png.h"
 #include "engine/testing/test_files.h"
-#include "platform/sqlite/connection.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ std::size_t FilesIn(const fs::path& folder) {
 // each (anything short of a whole character) goes into `faults`, and so does
 // any file in "custom-characters" that no row names.
 std::vector<Cartoons::Character> Customised(const fs::path& data, std::vector<std::string>& faults) {
-  SQLite::SQLiteConnection c(data / "database.db");
+  Cartoons::testing::Connection c(data / "database.db");
   std::set<std::string> named;
-  const auto rows = c.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, true).ToList();
-  const auto custom = c.Table<Cartoons::Playset>().ToList();
+  const auto rows = Cartoons::testing::CustomCharacters(c);
+  const auto custom = Cartoons::testing::Every<Cartoons::Playset>(c);
   for (const auto& row : rows) {
     const std::string id = "character " + std::to_string(row.Id) + ": ";
     if (row.HumanReadableName_en.value_or("") != kName) {
@@ -77,18 +77,18 @@ std::vector<Cartoons::Character> Customised(const fs::path& data, std::vector<st
         faults.push_back(id + "its " + p.what + " cannot be read: " + e.what());
       }
     }
-    if (c.Table<Cartoons::CharacterCustomColor>().Where(&Cartoons::CharacterCustomColor::CharacterId, row.Id).Count() == 0) {
+    if (static_cast<int>(Cartoons::testing::ColorsOf(row.Id, c).size()) == 0) {
       faults.push_back(id + "it has none of its colours");
     }
     const auto memberships =
-        c.Table<Cartoons::CharacterPlaysetMembership>().Where(&Cartoons::CharacterPlaysetMembership::CharacterId, row.Id).ToList();
+        Cartoons::testing::MembershipsOf(row.Id, c);
     bool own = false;
     for (const auto& m : memberships) {
       for (const auto& playset : custom) own = own || (playset.Id == m.PlaySetId && playset.HumanReadableName_en.value_or("") == "CUSTOM");
     }
     if (memberships.size() != 1 || !own) faults.push_back(id + "it is not (only) in the own-creations playset");
   }
-  for (const auto& r : c.Table<Cartoons::CharacterTextureReplace>().ToList()) named.insert(r.ReplacementImagePath.value_or(""));
+  for (const auto& r : Cartoons::testing::Every<Cartoons::CharacterTextureReplace>(c)) named.insert(r.ReplacementImagePath.value_or(""));
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(data / "custom-characters", ec)) {
     const std::string relative = "custom-characters/" + e.path().filename().string();

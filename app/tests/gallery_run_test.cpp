@@ -24,13 +24,13 @@
 #include "data/db/rows.h"
 #include "data/share/character_serializer.h"
 #include "data/share/serialize_tool.h"
+#include "data/testing/stored_rows.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/test_files.h"
 #include "framework/build_settings/build_settings.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "platform/gallery/gallery_index.h"
-#include "platform/sqlite/connection.h"
 
 namespace Skitmaster::testing {
 namespace {
@@ -96,10 +96,7 @@ class GalleryRun : public BootTest {
     ASSERT_NE(button, nullptr);
     galleryButton_ = CentreOf(button);
     auto& conn = Cartoons::DB::Connection();
-    const auto stock = conn.Table<Cartoons::Character>()
-                           .Where(&Cartoons::Character::IsCustom, false)
-                           .Where(&Cartoons::Character::IsHidden, false)
-                           .FirstOrDefault();
+    const auto stock = Cartoons::testing::FirstVisibleStockCharacter(conn);
     ASSERT_TRUE(stock);
     using Cartoons::SerializeTool;
     const std::string folder = SerializeTool::CUSTOM_CHARACTERS_FOLDER, bgFolder = SerializeTool::CUSTOM_BACKGROUNDS_FOLDER;
@@ -113,7 +110,7 @@ class GalleryRun : public BootTest {
     gus.MedallionName = folder + "/gus-medal.png";
     gus.HumanReadableName_en = "Gallery Gus";
     gus.IsCustom = true;
-    conn.Insert(gus);
+    Cartoons::testing::Add(gus, conn);
     Cartoons::CharacterSerializer::VorloExport(conn, gus.Id, (gallery_ / "gus.zip").string());
 
     engine::render::png::WriteFile((data() / bgFolder / "hill.png").string(), Picture(1280, 720, false));
@@ -123,9 +120,9 @@ class GalleryRun : public BootTest {
     hill.ThumbnailName = bgFolder + "/hill-thumb.png";
     hill.HumanReadableName_en = "Sunny Hill";
     hill.PlaysetName = "CUSTOM";
-    conn.Insert(hill);
+    Cartoons::testing::Add(hill, conn);
     Cartoons::BackgroundEdit edit{0, hill.Id, bgFolder + "/hill.png"};
-    conn.Insert(edit);
+    Cartoons::testing::Add(edit, conn);
     Cartoons::BackgroundSerializer::VorloExport(conn, hill.Id, (gallery_ / "hill.zip").string());
     Shutdown();
 
@@ -165,15 +162,15 @@ class GalleryRun : public BootTest {
   };
   Library ReadLibrary() const {
     Library lib;
-    SQLite::SQLiteConnection c(data() / "database.db");
-    for (const auto& ch : c.Table<Cartoons::Character>().ToList()) {
+    Cartoons::testing::Connection c(data() / "database.db");
+    for (const auto& ch : Cartoons::testing::Every<Cartoons::Character>(c)) {
       ++lib.characterRows;
       if (ch.RemoteIdent == kCharacterItem) {
         ++lib.characters;
         lib.gus = ch;
       }
     }
-    for (const auto& bg : c.Table<Cartoons::Background>().ToList()) {
+    for (const auto& bg : Cartoons::testing::Every<Cartoons::Background>(c)) {
       ++lib.backgrounds;
       if (bg.RemoteIdent == kSettingItem) {
         ++lib.settings;
@@ -183,22 +180,16 @@ class GalleryRun : public BootTest {
     if (lib.gus) {
       lib.pictures.push_back(lib.gus->ThumbnailName.value_or(""));
       lib.pictures.push_back(lib.gus->MedallionName.value_or(""));
-      const auto ideaLab = c.Table<Cartoons::Playset>()
-                               .Where(&Cartoons::Playset::HumanReadableName_en, std::string("IDEA LAB"))
-                               .FirstOrDefault();
+      const auto ideaLab = Cartoons::testing::FirstIn(Cartoons::testing::PlaysetsNamed(std::string("IDEA LAB"), c));
       if (ideaLab) {
-        for (const auto& m : c.Table<Cartoons::CharacterPlaysetMembership>()
-                                 .Where(&Cartoons::CharacterPlaysetMembership::CharacterId, lib.gus->Id)
-                                 .ToList()) {
+        for (const auto& m : Cartoons::testing::MembershipsOf(lib.gus->Id, c)) {
           lib.gusInIdeaLab = lib.gusInIdeaLab || m.PlaySetId == ideaLab->Id;
         }
       }
     }
     if (lib.hill) {
       lib.pictures.push_back(lib.hill->ThumbnailName.value_or(""));
-      for (const auto& e : c.Table<Cartoons::BackgroundEdit>()
-                               .Where(&Cartoons::BackgroundEdit::BackgroundId, lib.hill->Id)
-                               .ToList()) {
+      for (const auto& e : Cartoons::testing::EditsOf(lib.hill->Id, c)) {
         lib.pictures.push_back(e.ReplacementImagePath.value_or(""));
       }
     }

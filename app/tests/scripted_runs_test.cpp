@@ -20,9 +20,9 @@
 
 #include "app/testing/program_run.h"
 #include "data/db/rows.h"
+#include "data/testing/stored_rows.h"
 #include "engine/media/wav_file.h"
 #include "engine/testing/test_files.h"
-#include "platform/sqlite/connection.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ bool HoldsIndexedMp4(const fs::path& file) {
 // there and complete); and no file in a take folder that no row names.
 std::vector<std::string> HalfTakes(const fs::path& data, int& recordedScenes) {
   std::vector<std::string> faults;
-  SQLite::SQLiteConnection c(data / "database.db");
+  Cartoons::testing::Connection c(data / "database.db");
   std::set<std::string> named;
   auto exists = [&](const Cartoons::Text& path) {
     if (!path) return false;
@@ -84,10 +84,10 @@ std::vector<std::string> HalfTakes(const fs::path& data, int& recordedScenes) {
     return fs::is_regular_file(data / *path, ec);
   };
   recordedScenes = 0;
-  for (const auto& scene : c.Table<Cartoons::CartoonScene>().ToList()) {
+  for (const auto& scene : Cartoons::testing::Every<Cartoons::CartoonScene>(c)) {
     const std::string id = "scene " + std::to_string(scene.Id) + ": ";
-    const auto scripts = c.Table<Cartoons::CharacterScript>().Where(&Cartoons::CharacterScript::SceneId, scene.Id).ToList();
-    const auto videos = c.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, scene.Id).ToList();
+    const auto scripts = Cartoons::testing::ScriptsOf(scene.Id, c);
+    const auto videos = Cartoons::testing::VideosOf(scene.Id, c);
     if (!scene.AudioRecordingPath) {
       if (!videos.empty()) faults.push_back(id + "a video row without a take");
       if (scene.BackgroundScriptPath || scene.CameraScriptPath) faults.push_back(id + "event files without a take");
@@ -112,7 +112,7 @@ std::vector<std::string> HalfTakes(const fs::path& data, int& recordedScenes) {
       if (!exists(s.ScriptPath)) faults.push_back(id + "a character's event file is missing");
     }
   }
-  for (const auto& t : c.Table<Cartoons::Thumbnail>().ToList()) exists(t.Path);
+  for (const auto& t : Cartoons::testing::Every<Cartoons::Thumbnail>(c)) exists(t.Path);
   for (const char* folder : {"audio-recordings", "videos", "character-scripts", "camera-scripts", "background-scripts"}) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(data / folder, ec)) {
@@ -283,14 +283,14 @@ struct DrawnLibrary {
 };
 DrawnLibrary ReadDrawn(const fs::path& data) {
   DrawnLibrary lib;
-  SQLite::SQLiteConnection c(data / "database.db");
-  lib.rows = c.Table<Cartoons::Character>().Where(&Cartoons::Character::BundleName, Cartoons::Character::TEMPLATE_BUNDLENAME).ToList();
+  Cartoons::testing::Connection c(data / "database.db");
+  lib.rows = Cartoons::testing::CharactersOfBundle(Cartoons::Character::TEMPLATE_BUNDLENAME, c);
   std::set<std::string> named;
   for (const auto& ch : lib.rows) {
     named.insert(ch.ThumbnailName.value_or(""));
     named.insert(ch.MedallionName.value_or(""));
   }
-  for (const auto& d : c.Table<Cartoons::DrawnCharacter>().ToList()) {
+  for (const auto& d : Cartoons::testing::Every<Cartoons::DrawnCharacter>(c)) {
     const std::string image = d.ImagePath.value_or("");
     named.insert(image);
     named.insert(image.substr(0, image.size() - 4) + ".picker");

@@ -12,6 +12,7 @@
 #include "data/bundles/asset_providers.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/quality_settings.h"
 #include "engine/core/scene.h"
@@ -87,10 +88,7 @@ TEST_F(StartupSequenceTest, ColdStartRunsEveryStepInOrderAndOpensTheMainMenu) {
   const auto studio = Skitmaster::StudioStage::FindSetting();
   ASSERT_TRUE(studio.has_value());
   EXPECT_TRUE(RunUntil([&] { return stage->IsShown() && stage->SkitCanvas() && stage->SkitCanvas()->IsBgLoaded(*studio); }, 300));
-  EXPECT_EQ(Cartoons::DB::Connection()
-                .Table<Cartoons::Background>()
-                .Where(&Cartoons::Background::BundleName, std::string("backgrounds/park/park"))
-                .Count(),
+  EXPECT_EQ(static_cast<int>(Cartoons::testing::SettingsOfBundle(std::string("backgrounds/park/park")).size()),
             1);
   EXPECT_EQ(Cartoons::ApplicationData::BuildSettings->ProductName, "Skitmaster");
   ASSERT_NE(Cartoons::ApplicationData::AssetProvider, nullptr);
@@ -238,7 +236,7 @@ TEST_F(StartupSequenceTest, ACutCatalogIsReportedAsADamagedInstallAndTheNextGood
   Boot();
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   EXPECT_TRUE(dialogs->shown.empty());
-  EXPECT_GT(Cartoons::DB::Connection().Table<Cartoons::Character>().Count(), 0);
+  EXPECT_GT(Cartoons::testing::CountOf<Cartoons::Character>(), 0);
 }
 
 // A failure inside the block after the merge skips the rest of the block
@@ -248,8 +246,7 @@ TEST_F(StartupSequenceTest, AFailedGuardedStepIsLoggedAndSkipped) {
   Boot();
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   // The app-state row now refuses to be written.
-  Cartoons::DB::Connection().Execute(
-      "CREATE TRIGGER refuse BEFORE UPDATE ON AppMomentos BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;");
+  Cartoons::testing::RefuseUpdatesOf("AppMomentos", "the disk is full");
   const std::size_t hitsBefore = AnalyticsHits().size();
 
   Shutdown();

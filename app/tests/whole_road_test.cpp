@@ -18,6 +18,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/math/math_utils.h"
@@ -98,8 +99,8 @@ TEST_F(WholeRoad, FromHomeToPlaybackAndHomeAgainOnTheNewCartoon) {
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return arc && arc->IsEntered(); }, 3000));
   engine::testing::RunFrames(60);
   auto& db = Cartoons::DB::Connection();
-  ASSERT_EQ(db.Table<Cartoons::Cartoon>().ToList().size(), 1u);
-  const Cartoons::Cartoon made = db.Table<Cartoons::Cartoon>().ToList().front();
+  ASSERT_EQ(Cartoons::testing::Every<Cartoons::Cartoon>(db).size(), 1u);
+  const Cartoons::Cartoon made = Cartoons::testing::Every<Cartoons::Cartoon>(db).front();
   const int sceneCount = static_cast<int>(arc->Scenes().size());
   ASSERT_GE(sceneCount, 1);
   const int sceneId = arc->Scenes()[0].Id;
@@ -207,18 +208,18 @@ TEST_F(WholeRoad, FromHomeToPlaybackAndHomeAgainOnTheNewCartoon) {
   EXPECT_EQ(CountOnScreen("NEW CARTOON"), 0);
 
   // What the road left.
-  const auto cartoons = db.Table<Cartoons::Cartoon>().ToList();
+  const auto cartoons = Cartoons::testing::Every<Cartoons::Cartoon>(db);
   ASSERT_EQ(cartoons.size(), 1u);
   EXPECT_EQ(cartoons[0].Title, title);
   EXPECT_EQ(title, "The Moon Picnic");
   EXPECT_EQ(cartoons[0].Director, director);
-  const Cartoons::CartoonScene scene = *db.Find<Cartoons::CartoonScene>(sceneId);
+  const Cartoons::CartoonScene scene = *Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db);
   ASSERT_TRUE(scene.AudioRecordingPath);
   EXPECT_TRUE(std::filesystem::is_regular_file(data() / *scene.AudioRecordingPath));
   EXPECT_EQ(scene.MusicThemeId, 1);
   EXPECT_EQ(scene.MusicMoodIndex, 1);
   EXPECT_FLOAT_EQ(scene.Intensity, intensity);
-  EXPECT_EQ(db.Table<Cartoons::CartoonAnalytics>().ToList().size(), 1u);
+  EXPECT_EQ(Cartoons::testing::Every<Cartoons::CartoonAnalytics>(db).size(), 1u);
   EXPECT_EQ(Cartoons::AppMomentos::GetMomentos(db).NumberCreationsMade, 1);
 
   // The mood and the finished creation, with their parameters as hits of

@@ -41,6 +41,7 @@
 #include "bench/platform/joiner/ffmpeg_join.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/render/graphics.h"
 #include "engine/testing/engine_fixture.h"
@@ -66,10 +67,10 @@ class ExportBoot : public Skitmaster::testing::ExportTest {
   // `scenes` scenes of `seconds` each, the first with its mood's music.
   Cartoons::Cartoon MakeLongCartoon(double seconds, int scenes = 3) {
     auto& c = Cartoons::DB::Connection();
-    const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+    const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
     auto cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
     cartoon.Title = "Long Scenes";
-    c.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, c);
     for (int i = 0; i < scenes; ++i) AddScene(cartoon, i, seconds, i == 0);
     return cartoon;
   }

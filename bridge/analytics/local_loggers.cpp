@@ -32,49 +32,6 @@ class InLocalLog {
 
 }  // namespace
 
-const SQLite::TableMapping<LocalLog::Event>& LocalLog::Event::Mapping() {
-  static const auto m = SQLite::TableMapping<Event>("Event", &Event::Id)
-                            .Column("Time", &Event::Time)
-                            .Column("EventCategory", &Event::EventCategory)
-                            .Column("EventAction", &Event::EventAction);
-  return m;
-}
-
-const SQLite::TableMapping<LocalLog::IntParameter>& LocalLog::IntParameter::Mapping() {
-  static const auto m = SQLite::TableMapping<IntParameter>("IntParameter", &IntParameter::Id)
-                            .Column("EventId", &IntParameter::EventId)
-                            .Column("Key", &IntParameter::Key)
-                            .Column("Value", &IntParameter::Value);
-  return m;
-}
-
-const SQLite::TableMapping<LocalLog::StringParameter>& LocalLog::StringParameter::Mapping() {
-  static const auto m = SQLite::TableMapping<StringParameter>("StringParameter", &StringParameter::Id)
-                            .Column("EventId", &StringParameter::EventId)
-                            .Column("Key", &StringParameter::Key)
-                            .Column("Value", &StringParameter::Value, 4096);
-  return m;
-}
-
-const SQLite::TableMapping<LocalLog::TimedEvent>& LocalLog::TimedEvent::Mapping() {
-  static const auto m = SQLite::TableMapping<TimedEvent>("TimedEvent", &TimedEvent::Id)
-                            .Column("Time", &TimedEvent::Time)
-                            .Column("StartTime", &TimedEvent::StartTime)
-                            .Column("StopTime", &TimedEvent::StopTime)
-                            .Column("EventCategory", &TimedEvent::EventCategory)
-                            .Column("EventAction", &TimedEvent::EventAction);
-  return m;
-}
-
-const SQLite::TableMapping<LocalLog::Error>& LocalLog::Error::Mapping() {
-  static const auto m = SQLite::TableMapping<Error>("Error", &Error::Id)
-                            .Column("Time", &Error::Time)
-                            .Column("ErrorId", &Error::ErrorId)
-                            .Column("Message", &Error::Message, 4096)
-                            .Column("Backtrace", &Error::Backtrace, 65536);
-  return m;
-}
-
 // The link between the engine log and a LocalLog. It stays in the handler
 // chain for the rest of the run (a later handler may forward to it), and
 // only forwards once its LocalLog is gone.
@@ -89,7 +46,7 @@ void LocalLog::Recorded(const char* operation, F&& body) noexcept {
   if (t_inLocalLog) return;
   InLocalLog guard;
   try {
-    if (!_conn) throw engine::InvalidOperationException("analytics.db is not open");
+    if (!_store) throw engine::InvalidOperationException("analytics.db is not open");
     body();
   } catch (const std::exception& e) {
     // Logged as an error, not as an exception, so that the listener below
@@ -106,13 +63,7 @@ LocalLog::LocalLog() {
     try {
       const std::filesystem::path path =
           std::filesystem::path(Vorlo::Core::FileUtils::FileUtils::PersistentDataPath()) / "analytics.db";
-      auto conn = std::make_unique<SQLite::SQLiteConnection>(path);
-      conn->CreateTable<Error>();
-      conn->CreateTable<Event>();
-      conn->CreateTable<TimedEvent>();
-      conn->CreateTable<IntParameter>();
-      conn->CreateTable<StringParameter>();
-      _conn = std::move(conn);
+      _store = std::make_unique<Cartoons::LocalLogStore>(path);
     } catch (const std::exception& e) {
       engine::Log::Error(std::string("LocalLog: cannot open analytics.db: ") + e.what());
     }
@@ -152,31 +103,29 @@ void LocalLog::StartSession(Text) noexcept {}
 void LocalLog::LogEvent(Text eventCategory, Text eventAction, const IntParameters* nParameters,
                         const StringParameters* sParameters) noexcept {
   Recorded("LogEvent", [&] {
-    _conn->RunInTransaction([&] {
-      Event event;
-      event.Time = SQLite::UtcNow();
-      event.EventCategory = Own(eventCategory);
-      event.EventAction = Own(eventAction);
-      _conn->Insert(event);
-      if (nParameters) {
-        for (const auto& [key, value] : *nParameters) {
-          IntParameter p;
-          p.EventId = event.Id;
-          p.Key = key;
-          p.Value = IsSecretParameterKey(key) ? 0 : value;
-          _conn->Insert(p);
-        }
+    Event event;
+    event.Time = SQLite::UtcNow();
+    event.EventCategory = Own(eventCategory);
+    event.EventAction = Own(eventAction);
+    std::vector<IntParameter> ints;
+    std::vector<StringParameter> texts;
+    if (nParameters) {
+      for (const auto& [key, value] : *nParameters) {
+        IntParameter p;
+        p.Key = key;
+        p.Value = IsSecretParameterKey(key) ? 0 : value;
+        ints.push_back(std::move(p));
       }
-      if (sParameters) {
-        for (const auto& [key, value] : *sParameters) {
-          StringParameter p;
-          p.EventId = event.Id;
-          p.Key = key;
-          p.Value = IsSecretParameterKey(key) ? std::string(kRedacted) : value;
-          _conn->Insert(p);
-        }
+    }
+    if (sParameters) {
+      for (const auto& [key, value] : *sParameters) {
+        StringParameter p;
+        p.Key = key;
+        p.Value = IsSecretParameterKey(key) ? std::string(kRedacted) : value;
+        texts.push_back(std::move(p));
       }
-    });
+    }
+    _store->AddEvent(event, std::move(ints), std::move(texts));
   });
 }
 
@@ -197,7 +146,7 @@ void LocalLog::LogError(Text errorId, Text message, Text stackTrace) noexcept {
     row.ErrorId = Own(errorId);
     row.Message = Own(message);
     row.Backtrace = Own(stackTrace);
-    _conn->Insert(row);
+    _store->AddError(row);
   });
 }
 
@@ -208,7 +157,7 @@ void LocalLog::TimedLogEventStart(Text eventCategory, Text eventAction) noexcept
     row.StartTime = static_cast<float>(engine::Time::realtimeSinceStartup());
     row.EventCategory = Own(eventCategory);
     row.EventAction = Own(eventAction);
-    _conn->Insert(row);
+    _store->AddTimedEvent(row);
     _timedEvents[TimedKey(eventCategory, eventAction)] = row.Id;
   });
 }
@@ -221,10 +170,7 @@ void LocalLog::TimedLogEventStop(Text eventCategory, Text eventAction, IntParame
     if (it == _timedEvents.end()) throw engine::MissingException("no timed event \"" + key + "\" was started");
     const std::int64_t id = it->second;
     _timedEvents.erase(it);
-    auto row = _conn->Find<TimedEvent>(static_cast<int>(id));
-    if (!row) throw engine::MissingException("the timed event row " + std::to_string(id) + " is gone");
-    row->StopTime = static_cast<float>(engine::Time::realtimeSinceStartup());
-    _conn->Update(*row);
+    _store->StopTimedEvent(static_cast<int>(id), static_cast<float>(engine::Time::realtimeSinceStartup()));
   });
 }
 

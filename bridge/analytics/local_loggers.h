@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "bridge/analytics/log.h"
+#include "data/logs/local_log_store.h"
 #include "engine/core/log.h"
-#include "platform/sqlite/connection.h"
 
 namespace Qanalytics {
 
@@ -19,45 +19,12 @@ class LocalLog : public ILog {
  public:
   using OptText = std::optional<std::string>;
 
-  struct Event {
-    int Id = 0;
-    SQLite::DateTime Time = SQLite::ZeroDate;
-    OptText EventCategory;
-    OptText EventAction;
-    static const SQLite::TableMapping<Event>& Mapping();
-  };
-  struct IntParameter {
-    int Id = 0;
-    std::int64_t EventId = 0;
-    OptText Key;
-    std::int64_t Value = 0;
-    static const SQLite::TableMapping<IntParameter>& Mapping();
-  };
-  struct StringParameter {
-    int Id = 0;
-    std::int64_t EventId = 0;
-    OptText Key;
-    OptText Value;
-    static const SQLite::TableMapping<StringParameter>& Mapping();
-  };
-  // StartTime and StopTime: seconds of running time since the app started.
-  struct TimedEvent {
-    int Id = 0;
-    SQLite::DateTime Time = SQLite::ZeroDate;
-    float StartTime = 0.0f;
-    float StopTime = 0.0f;
-    OptText EventCategory;
-    OptText EventAction;
-    static const SQLite::TableMapping<TimedEvent>& Mapping();
-  };
-  struct Error {
-    int Id = 0;
-    SQLite::DateTime Time = SQLite::ZeroDate;
-    OptText ErrorId;
-    OptText Message;
-    OptText Backtrace;
-    static const SQLite::TableMapping<Error>& Mapping();
-  };
+  // The rows of "analytics.db", kept by the data layer's store.
+  using Event = Cartoons::LocalLogStore::Event;
+  using IntParameter = Cartoons::LocalLogStore::IntParameter;
+  using StringParameter = Cartoons::LocalLogStore::StringParameter;
+  using TimedEvent = Cartoons::LocalLogStore::TimedEvent;
+  using Error = Cartoons::LocalLogStore::Error;
 
   // Opens "analytics.db" in the data folder, creates the missing tables and
   // listens to the engine log for exceptions. A database that cannot be
@@ -81,14 +48,15 @@ class LocalLog : public ILog {
   // LogError("uncaught exception", message, stack trace).
   void HandleException(const std::string& condition, const std::string& stackTrace, engine::LogType type) noexcept;
 
-  SQLite::SQLiteConnection* Connection() const { return _conn.get(); }
+  // The store, null when "analytics.db" could not be opened.
+  const Cartoons::LocalLogStore* Store() const { return _store.get(); }
 
  private:
   struct Listener;
   template <typename F>
   void Recorded(const char* operation, F&& body) noexcept;
 
-  std::unique_ptr<SQLite::SQLiteConnection> _conn;
+  std::unique_ptr<Cartoons::LocalLogStore> _store;
   std::unordered_map<std::string, std::int64_t> _timedEvents;
   std::shared_ptr<Listener> _listener;
 };

@@ -21,15 +21,15 @@
 #include <unordered_map>
 
 #include "bridge/analytics/log.h"
+#include "data/db/rows.h"
 #include "engine/core/object.h"
 #include "platform/analytics/analytics_tracker.h"
-#include "platform/sqlite/date_time.h"
 
 namespace Qanalytics {
 
 class QuorvaAnalyticsLog : public ILog {
  public:
-  using Clock = std::function<SQLite::DateTime()>;
+  using Clock = std::function<Cartoons::DateTime()>;
 
   static constexpr std::int32_t CUSTOM_DIMENSION_NUMBER_OF_CREATIONS = 1;
   static constexpr std::int32_t CUSTOM_DIMENSION_WEEKS_SINCE_INITIAL_LAUNCH = 2;
@@ -51,19 +51,19 @@ class QuorvaAnalyticsLog : public ILog {
                          const StringParameters* sParameters) noexcept override;
 
   // Whole weeks from `initialLaunch` to `now`, rounded half to even.
-  static std::int32_t WeeksBetween(SQLite::DateTime initialLaunch, SQLite::DateTime now);
+  static std::int32_t WeeksBetween(Cartoons::DateTime initialLaunch, Cartoons::DateTime now);
   // Whole seconds from `start` to `stop`, rounded half to even.
-  static std::int32_t SecondsBetween(SQLite::DateTime start, SQLite::DateTime stop);
+  static std::int32_t SecondsBetween(Cartoons::DateTime start, Cartoons::DateTime stop);
 
  private:
   // Sends one event hit with the two custom dimensions.
   void Log(Text eventCategory, Text eventAction, Text eventLabel, std::int64_t eventValue);
   void SendEvent(Text eventCategory, Text eventAction, const IntParameters* nParameters,
                  const StringParameters* sParameters);
-  SQLite::DateTime Now() const;
+  Cartoons::DateTime Now() const;
 
   engine::Ref<platform::analytics::AnalyticsTracker> _analytics;
-  std::unordered_map<std::string, SQLite::DateTime> _timedEvents;
+  std::unordered_map<std::string, Cartoons::DateTime> _timedEvents;
   Clock _clock;
 };
 

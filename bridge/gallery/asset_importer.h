@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite/connection.h"
+namespace SQLite {
+class SQLiteConnection;
+}
 
 namespace Skitmaster::Assets {
 

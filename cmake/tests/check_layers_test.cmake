@@ -73,4 +73,30 @@ expect(bench_named PASS "9 sources")
 write_tree(bench_stray "${benched}" ${good} bench/misc/c_bench.cpp "#include \"mid/c.h\"\n")
 expect(bench_stray FAIL "bench/misc/c_bench.cpp: a benchmark sits under bench/ in the folder of the module it measures")
 
+# A module kept to a few includers: high builds on mid, which brings low
+# along, but only mid (and the one file named) may include low itself.
+set(kept "${table}low only by: mid side/d.h\n")
+write_tree(only_by "${kept}" ${good})
+expect(only_by FAIL "high/e.cpp:3: includes low/a.h, which only mid may include (cmake/layers.txt:5)")
+write_tree(only_by_kept "${kept}" ${good} high/e.cpp "#include \"mid/c.h\"\n#include \"side/d.h\"\n#include \"e.h\"\n")
+expect(only_by_kept PASS "7 sources")
+write_tree(only_by_stale "${kept}" ${good} side/d.h "#pragma once\n" high/e.cpp "#include \"mid/c.h\"\n#include \"side/d.h\"\n")
+expect(only_by_stale FAIL "cmake/layers.txt:5: side/d.h no longer includes low: drop it from \"low only by:\"")
+
+# What is not wired: a module and a room of a wired module. Its own sources,
+# tests and other unwired rooms include it; the app's code and lines do not.
+set(unwired "${table}spare: low\nnot wired: spare mid/extra.h\n")
+set(with_unwired ${good} spare/s.h "#pragma once\n#include \"low/a.h\"\n"
+  mid/extra.h "#pragma once\n" mid/extra.cpp "#include \"mid/extra.h\"\n"
+  mid/more.h "#pragma once\n#include \"mid/extra.h\"\n"
+  spare/tests/s_test.cpp "#include \"spare/s.h\"\n" mid/tests/extra_test.cpp "#include \"mid/extra.h\"\n")
+write_tree(unwired_kept "${unwired}" ${with_unwired} mid/more.h "#pragma once\n")
+expect(unwired_kept PASS "13 sources")
+write_tree(unwired_room "${unwired}" ${with_unwired})
+expect(unwired_room FAIL "mid/more.h:2: includes mid/extra.h, which is not wired into the app (cmake/layers.txt:6)")
+write_tree(unwired_module "low + low_too:\nmid: low\nside: low\nspare: low\nhigh: mid side spare\nnot wired: spare\n"
+  ${good} spare/s.h "#pragma once\n#include \"low/a.h\"\n" high/f.cpp "#include \"spare/s.h\"\n")
+expect(unwired_module FAIL "cmake/layers.txt: high names spare, which is not wired into the app (cmake/layers.txt:6)"
+  "high/f.cpp:1: includes spare/s.h, of spare, which is not wired into the app")
+
 file(REMOVE_RECURSE ${WORK})

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "devtools/stage_gallery/contact_sheet.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene_object.h"
@@ -70,8 +71,7 @@ bool CastSheets::Render(const std::string& folder, const std::string& contentDir
     return false;
   }
   auto& db = Cartoons::DB::Connection();
-  const auto characters =
-      db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).OrderBy(&Cartoons::Character::UISortKey).ToList();
+  const auto characters = Cartoons::testing::StockCharactersBySortKey(db);
   if (characters.empty()) {
     error = "the content holds no character";
     return false;
@@ -81,10 +81,8 @@ bool CastSheets::Render(const std::string& folder, const std::string& contentDir
   for (const auto& row : characters) {
     const std::string name = row.HumanReadableName_en.value_or(row.BundleName.value_or(""));
     // Each playset starts a row.
-    auto link = db.Table<Cartoons::CharacterPlaysetMembership>()
-                    .Where(&Cartoons::CharacterPlaysetMembership::CharacterId, row.Id)
-                    .FirstOrDefault();
-    auto playset = link ? db.Table<Cartoons::Playset>().Where(&Cartoons::Playset::Id, link->PlaySetId).FirstOrDefault() : std::nullopt;
+    auto link = Cartoons::testing::FirstIn(Cartoons::testing::MembershipsOf(row.Id, db));
+    auto playset = link ? Cartoons::testing::Stored<Cartoons::Playset>(link->PlaySetId, db) : std::nullopt;
     const std::string playsetName = playset ? playset->HumanReadableName_en.value_or("") : "";
     if (thumbnails.empty() || playsetName != lastPlayset || thumbnails.back().size() == kColumns) {
       if (thumbnails.size() == kRows) {

@@ -7,6 +7,7 @@
 
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "devtools/stage_gallery/contact_sheet.h"
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
@@ -89,7 +90,7 @@ bool Shoot(StageHarness& h, const Cartoons::Background& row, const SkitCanvasVis
 bool ShootCast(StageHarness& h, const Cartoons::Background& row, const fs::path& file, std::string& error) {
   SkitCanvas* canvas = h.Controller()->SkitCanvas();
   auto rows =
-      Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+      Cartoons::testing::StockCharacters();
   if (rows.size() > 7) rows.resize(7);
   std::size_t placed = 0;
   h.Run(Skitmaster::testing::StageTouchDriver::SetOutCastAsync(
@@ -110,7 +111,7 @@ bool ShootCast(StageHarness& h, const Cartoons::Background& row, const fs::path&
 bool ShootCharacters(StageHarness& h, const fs::path& folder, std::string& error) {
   SkitCanvas* canvas = h.Controller()->SkitCanvas();
   auto rows =
-      Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+      Cartoons::testing::StockCharacters();
   if (rows.empty()) {
     error = "the content holds no character";
     return false;
@@ -177,7 +178,7 @@ bool StageGallery::RenderAll(const std::string& folder, const std::string& conte
   }
   fs::create_directories(folder);
   auto& db = Cartoons::DB::Connection();
-  auto settings = db.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
+  auto settings = Cartoons::testing::VisibleSettings(db);
   if (settings.empty()) {
     error = "the content holds no setting";
     return false;
@@ -204,14 +205,14 @@ bool StageGallery::RenderAll(const std::string& folder, const std::string& conte
   Cartoons::Background drawn;
   drawn.BundleName = Cartoons::Background::TEMPLATE_BUNDLENAME;
   drawn.HumanReadableName_en = "My Drawing";
-  db.Insert(drawn);
+  Cartoons::testing::Add(drawn, db);
   const std::string picture = Cartoons::NewRelPath("custom-backgrounds", ".png");
   fs::create_directories((h.Folder().data() / picture).parent_path());
   engine::render::png::WriteFile((h.Folder().data() / picture).string(), Drawing(1200, 900));
   Cartoons::BackgroundEdit edit;
   edit.BackgroundId = drawn.Id;
   edit.ReplacementImagePath = picture;
-  db.Insert(edit);
+  Cartoons::testing::Add(edit, db);
   if (!Shoot(h, drawn, StageHarness::SceneLook(), fs::path(folder) / "stage_gallery_drawn.png", error, &sheet)) return false;
 
   // Every look, on the first stock setting.

@@ -9,6 +9,7 @@
 #include "data/bundles/asset_providers.h"
 #include "data/catalog/asset_catalog.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -117,7 +118,7 @@ class Playground : public engine::Component {
 std::vector<Cartoons::Character> StagePlayground::CastRows(const std::vector<std::string>& ids, std::string& error) {
   auto& db = Cartoons::DB::Connection();
   if (ids.empty()) {
-    auto cast = db.Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+    auto cast = Cartoons::testing::StockCharacters(db);
     if (cast.size() > static_cast<std::size_t>(DEFAULT_CAST_SIZE)) cast.resize(DEFAULT_CAST_SIZE);
     if (cast.empty()) error = "the content holds no stock character";
     return cast;
@@ -146,7 +147,7 @@ engine::FrameTask StagePlayground::SetOutStage(SkitCanvasSceneController* contro
   engine::FrameTask merge = Cartoons::AssetCatalog::LoadAndMergeCatalog(host, db);
   co_await std::move(merge);
   if (!self) co_return;
-  auto settings = db.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
+  auto settings = Cartoons::testing::VisibleSettings(db);
   std::string error;
   std::vector<Cartoons::Character> cast = CastRows(castIds, error);
   if (settings.empty()) error = "the content holds no stock setting";

@@ -7,6 +7,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -35,26 +36,26 @@ ScriptedTake::ScriptedTake(StageHarness& harness) : _harness(harness) {
   for (const char* folder : {"audio-recordings", "camera-scripts", "background-scripts", "character-scripts"}) {
     std::filesystem::create_directories(harness.Folder().data() / folder);
   }
-  for (const auto& row : Cartoons::DB::Connection().Table<Cartoons::Character>().ToList()) _stock.push_back(row.Id);
+  for (const auto& row : Cartoons::testing::Every<Cartoons::Character>()) _stock.push_back(row.Id);
 }
 
 CartoonScene ScriptedTake::NewScene() {
   Cartoons::Genre genre;
   genre.Id = 1;
   Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
-  Cartoons::DB::Connection().Insert(cartoon);
+  Cartoons::testing::Add(cartoon);
   Cartoons::SceneType type;
   type.Id = 1;
   CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
   scene.BackgroundId = _harness.SettingRow(kPark).Id;
   scene.MusicThemeId = 0;
   scene.MusicMoodIndex = -1;
-  Cartoons::DB::Connection().Insert(scene);
+  Cartoons::testing::Add(scene);
   return scene;
 }
 
 CartoonScene ScriptedTake::Reload(const CartoonScene& scene) {
-  return *Cartoons::DB::Connection().Find<CartoonScene>(scene.Id);
+  return *Cartoons::testing::Stored<CartoonScene>(scene.Id);
 }
 
 CartoonPlayer::PlayFunction ScriptedTake::Play(const CartoonScene& scene, std::shared_ptr<IPlayhead>& playhead) {
@@ -132,7 +133,7 @@ std::vector<Sample> ScriptedTake::Record(CartoonScene& scene, const std::vector<
   scene.CameraScriptPath = Cartoons::CartoonTool::MakeCameraBinRelPath();
   scene.BackgroundScriptPath = Cartoons::CartoonTool::MakeBackgroundBinRelPath();
   scene.AudioRecordingPath = Cartoons::NewRelPath("audio-recordings", ".wav");
-  Cartoons::DB::Connection().Update(scene);
+  Cartoons::testing::Save(scene);
   const double start = engine::Time::realtimeSinceStartup();
   _camera->AddRecorders(factory->MakeWriter(CartoonSceneMethods::AbsoluteCameraScriptPath(scene)->string()), start);
   _background->AddRecorders(factory->MakeWriter(CartoonSceneMethods::AbsoluteBackgroundScriptPath(scene)->string()),
@@ -140,7 +141,7 @@ std::vector<Sample> ScriptedTake::Record(CartoonScene& scene, const std::vector<
   const std::vector<Character*> cast = Cast();
   for (Character* c : cast) {
     auto script = Cartoons::CartoonTool::MakeNewCharacterScript(c->CharacterId(), scene.Id);
-    Cartoons::DB::Connection().Insert(script);
+    Cartoons::testing::Add(script);
     c->GetComponent<RecordableGroup>()->AddRecorders(
         factory->MakeWriter(Cartoons::CharacterScriptMethods::AbsScriptPath(script)->string()), start);
   }

@@ -10,6 +10,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/share/cartoon_serializer.h"
+#include "data/testing/stored_rows.h"
 #include "engine/testing/test_files.h"
 #include "recording/playback/cartoon_player.h"
 #include "recording/testing/scripted_take.h"
@@ -58,12 +59,12 @@ TEST_F(CartoonFolderPlayback, ACartoonReadBackFromItsFolderPlaysAsItWasActed) {
   ASSERT_NE(stage, nullptr);
   auto& conn = Cartoons::DB::Connection();
   CartoonScene scene = takes.NewScene();
-  auto cartoon = *conn.Find<Cartoons::Cartoon>(scene.CartoonId);
-  const auto genre = conn.Table<Cartoons::Genre>().FirstOrDefault();
+  auto cartoon = *Cartoons::testing::Stored<Cartoons::Cartoon>(scene.CartoonId, conn);
+  const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(conn);
   ASSERT_TRUE(genre);
   cartoon.GenreId = genre->Id;
   cartoon.Title = "Round Trip";
-  conn.Update(cartoon);
+  Cartoons::testing::Save(cartoon, conn);
   // The screens as the take was acted.
   const std::vector<std::size_t> shots = {20, 50, 70};
   std::map<std::size_t, engine::render::Image> original;
@@ -78,13 +79,13 @@ TEST_F(CartoonFolderPlayback, ACartoonReadBackFromItsFolderPlaysAsItWasActed) {
   const auto voice = *ScriptedTake::Reload(scene).AudioRecordingPath;
   Cartoons::CartoonMethods::Delete(cartoon, conn);
   ASSERT_FALSE(fs::exists(h.Folder().data() / voice)) << "the library no longer holds the take";
-  const int characters = conn.Table<Cartoons::Character>().Count();
+  const int characters = Cartoons::testing::CountOf<Cartoons::Character>(conn);
 
   const int id = Cartoons::CartoonSerializer::Deserialize(conn, folder, nullptr);
   EXPECT_NE(id, cartoon.Id);
-  EXPECT_EQ(conn.Find<Cartoons::Cartoon>(id)->Title, "Round Trip");
-  EXPECT_EQ(conn.Table<Cartoons::Character>().Count(), characters) << "the stock cast is the library's own";
-  const auto scenes = conn.Table<CartoonScene>().Where(&CartoonScene::CartoonId, id).ToList();
+  EXPECT_EQ(Cartoons::testing::Stored<Cartoons::Cartoon>(id, conn)->Title, "Round Trip");
+  EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::Character>(conn), characters) << "the stock cast is the library's own";
+  const auto scenes = Cartoons::testing::ScenesOf(id, conn);
   ASSERT_EQ(scenes.size(), 1u);
   EXPECT_TRUE(fs::exists(h.Folder().data() / voice));
   const auto copy = PlayAndShoot(scenes[0], take, shots);

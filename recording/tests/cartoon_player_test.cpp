@@ -18,6 +18,7 @@
 #include "data/bundles/asset_providers.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/transform.h"
 #include "engine/render/png.h"
@@ -253,7 +254,7 @@ TEST_F(ScenePlayer, ACastIsPlacedInTheOrderAskedForWhateverOrderItsLoadsFinishIn
   std::vector<int> ids;
   std::vector<std::string> bundles;
   for (std::size_t i = 0; i < 3; ++i) {
-    const auto row = *Cartoons::DB::Connection().Find<Cartoons::Character>(takes.Stock()[i]);
+    const auto row = *Cartoons::testing::Stored<Cartoons::Character>(takes.Stock()[i]);
     ids.push_back(row.Id);
     bundles.push_back(row.BundleName.value_or(""));
   }

@@ -13,6 +13,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
+#include "data/testing/stored_rows.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/microphone.h"
 #include "engine/core/scene.h"
@@ -138,7 +139,7 @@ class CartoonRecorderTest : public ::testing::Test {
     scene_.MusicThemeId = 3;
     scene_.MusicMoodIndex = 2;
     scene_.MusicVolume = 0.5f;
-    db.Insert(scene_);
+    Cartoons::testing::Add(scene_, db);
     harness_->RunFrames(1);
   }
   void TearDown() override { engine::Microphone::End(""); }
@@ -187,14 +188,14 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
   // Committed together: the scene's new paths and cleared music, two script
   // rows, and four event files with their snapshots; the video is being
   // written, and no row names it yet.
-  const CartoonScene stored = *db.Find<CartoonScene>(scene_.Id);
+  const CartoonScene stored = *Cartoons::testing::Stored<CartoonScene>(scene_.Id, db);
   ASSERT_TRUE(stored.CameraScriptPath && stored.BackgroundScriptPath);
   EXPECT_EQ(stored.CameraScriptPath->rfind("camera-scripts/", 0), 0u);
   EXPECT_EQ(stored.BackgroundScriptPath->rfind("background-scripts/", 0), 0u);
   EXPECT_EQ(stored.MusicThemeId, 0);
   EXPECT_EQ(stored.MusicMoodIndex, -1);
   EXPECT_EQ(stored.MusicVolume, 1.0f);
-  const auto scripts = db.Table<CharacterScript>().Where(&CharacterScript::SceneId, scene_.Id).ToList();
+  const auto scripts = Cartoons::testing::ScriptsOf(scene_.Id, db);
   ASSERT_EQ(scripts.size(), 2u);
   std::set<int> ids;
   for (const auto& s : scripts) ids.insert(s.CharacterId);
@@ -214,7 +215,7 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
   EXPECT_FALSE(engine::Microphone::IsRecording(""));
   EXPECT_FALSE(AnyGroupRecording());
   // The video is complete: its row names it now.
-  const auto videos = db.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, scene_.Id).ToList();
+  const auto videos = Cartoons::testing::VideosOf(scene_.Id, db);
   ASSERT_EQ(videos.size(), 1u);
   EXPECT_EQ(videos[0].Path, video);
   EXPECT_NEAR(result.recordingDuration, 0.5, 1e-3);  // 30 frames at 60 a second
@@ -224,7 +225,7 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
 
   // The scene object names the WAV at once, the row not yet: the take names
   // it there once the file is complete. The file has the take's length.
-  EXPECT_FALSE(db.Find<CartoonScene>(scene_.Id)->AudioRecordingPath);
+  EXPECT_FALSE(Cartoons::testing::Stored<CartoonScene>(scene_.Id, db)->AudioRecordingPath);
   ASSERT_TRUE(scene_.AudioRecordingPath);
   EXPECT_EQ(*scene_.AudioRecordingPath, result.wavRelPath);
   ASSERT_NE(result.saveJob, nullptr);
@@ -254,7 +255,7 @@ TEST_F(CartoonRecorderTest, ATakeRecordsTheGroupsOfItsOwnStageOnly) {
   EXPECT_TRUE(AnyGroupRecording());
   EXPECT_FALSE(strangerGroup->IsRecording());
   std::set<int> ids;
-  for (const auto& s : db.Table<CharacterScript>().Where(&CharacterScript::SceneId, scene_.Id).ToList()) {
+  for (const auto& s : Cartoons::testing::ScriptsOf(scene_.Id, db)) {
     ids.insert(s.CharacterId);
   }
   EXPECT_EQ(ids, (std::set<int>{4, 9}));
@@ -315,7 +316,7 @@ TEST_F(CartoonRecorderTest, AStartThatFailsHalfwayLeavesNothingBehind) {
   for (Fault fault : {Fault::CaptureCannotOpenItsFile, Fault::CharacterGroupWithoutCharacter}) {
     SCOPED_TRACE(static_cast<int>(fault));
     auto& db = Cartoons::DB::Connection();
-    const CartoonScene before = *db.Find<CartoonScene>(scene_.Id);
+    const CartoonScene before = *Cartoons::testing::Stored<CartoonScene>(scene_.Id, db);
     ProbeCapture capture(fault == Fault::CaptureCannotOpenItsFile);
     SceneObject* stray = nullptr;
     if (fault == Fault::CharacterGroupWithoutCharacter) {
@@ -341,7 +342,7 @@ TEST_F(CartoonRecorderTest, AStartThatFailsHalfwayLeavesNothingBehind) {
     EXPECT_EQ(DataFiles(), std::set<std::string>{});
     EXPECT_EQ(Rows("CharacterScript"), 0);
     EXPECT_EQ(Rows("Video"), 0);
-    const CartoonScene stored = *db.Find<CartoonScene>(scene_.Id);
+    const CartoonScene stored = *Cartoons::testing::Stored<CartoonScene>(scene_.Id, db);
     EXPECT_EQ(Columns(stored), Columns(before));
     EXPECT_EQ(Columns(scene_), Columns(before));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -189,8 +190,7 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
     if (g->Type() == RecordableGroup::EType::Background) rel = scene.BackgroundScriptPath;
     if (g->Type() == RecordableGroup::EType::Character) {
       const int id = g->GetComponent<Character>()->CharacterId();
-      rel = db.Table<Cartoons::CharacterScript>().Where(&Cartoons::CharacterScript::SceneId, scene.Id)
-                .Where(&Cartoons::CharacterScript::CharacterId, id).FirstOrDefault()->ScriptPath;
+      rel = Cartoons::testing::ScriptOf(scene.Id, id, db)->ScriptPath;
     }
     ASSERT_TRUE(rel);
     ++files[g->Type()];
@@ -228,7 +228,7 @@ TEST(TakeCapture, AWholeTakeOnTheStageIsRecordedInEveryFile) {
                                                           {RecordableGroup::EType::Character, 2}}));
 
   // The picture and the voice last as long as the take.
-  const auto videos = db.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, scene.Id).ToList();
+  const auto videos = Cartoons::testing::VideosOf(scene.Id, db);
   ASSERT_EQ(videos.size(), 1u);
   ExpectTakeVideo((h.Folder().data() / *videos[0].Path).string(), result.recordingDuration);
   ASSERT_TRUE(scene.AudioRecordingPath);
@@ -290,7 +290,7 @@ TEST(TakeCapture, ATakeOfSlowFramesHasPictureAndVoiceOfTheSameLengthAndSoHasItsE
   EXPECT_NEAR(take->Duration(), 3.0, 1e-3);
 
   const Cartoons::CartoonScene kept = testing::ScriptedTake::Reload(take->Scene());
-  const auto videos = db.Table<Cartoons::Video>().Where(&Cartoons::Video::SceneId, kept.Id).ToList();
+  const auto videos = Cartoons::testing::VideosOf(kept.Id, db);
   ASSERT_EQ(videos.size(), 1u);
   ASSERT_TRUE(kept.AudioRecordingPath);
   const std::string video = (h.Folder().data() / *videos[0].Path).string();

@@ -5,6 +5,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -74,16 +75,16 @@ class TransitionScreenshotTest : public engine::testing::EngineTest {
     Cartoons::Genre genre;
     genre.Id = 1;
     Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
-    conn.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, conn);
     Cartoons::SceneType type;
     type.Id = 1;
     Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
-    conn.Insert(scene);
+    Cartoons::testing::Add(scene, conn);
     Cartoons::Thumbnail t;
     t.SceneId = scene.Id;
     t.MipLevel = 0;
     t.Path = picture;
-    conn.Insert(t);
+    Cartoons::testing::Add(t, conn);
     return scene;
   }
 

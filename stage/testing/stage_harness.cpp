@@ -7,6 +7,7 @@
 #include "data/catalog/asset_catalog.h"
 #include "data/catalog/catalog_prefabs.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/gl_surface.h"
@@ -78,13 +79,13 @@ bool StageHarness::MergeCatalog() {
 
 Cartoons::Background StageHarness::SettingRow(const std::string& bundleName) {
   auto& db = Cartoons::DB::Connection();
-  if (auto row = db.Table<Cartoons::Background>().Where(&Cartoons::Background::BundleName, bundleName).FirstOrDefault()) {
+  if (auto row = Cartoons::testing::FirstIn(Cartoons::testing::SettingsOfBundle(bundleName, db))) {
     return *row;
   }
   Cartoons::Background row;
   row.BundleName = bundleName;
   row.HumanReadableName_en = bundleName;
-  db.Insert(row);
+  Cartoons::testing::Add(row, db);
   return row;
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -52,11 +53,11 @@ class SettingRows : public ::testing::Test {
     Background bg;
     bg.BundleName = Background::TEMPLATE_BUNDLENAME;
     bg.ThumbnailName = "custom-backgrounds/" + std::to_string(w) + "-thumb.png";
-    db().Insert(bg);
+    Cartoons::testing::Add(bg, db());
     BackgroundEdit edit;
     edit.BackgroundId = bg.Id;
     edit.ReplacementImagePath = "custom-backgrounds/" + std::to_string(w) + ".png";
-    db().Insert(edit);
+    Cartoons::testing::Add(edit, db());
     Write(*edit.ReplacementImagePath, Picture(w, height));
     Write(*bg.ThumbnailName, Picture(w / 2, height / 2));
     return bg;
@@ -99,11 +100,11 @@ TEST(DrawnSettingShape, APictureStretchesTheBackdropAndTheCameraLimits) {
   Skitmaster::RegisterStageComponents();
   Background bg;
   bg.BundleName = Background::TEMPLATE_BUNDLENAME;
-  DB::Connection().Insert(bg);
+  Cartoons::testing::Add(bg);
   BackgroundEdit edit;
   edit.BackgroundId = bg.Id;
   edit.ReplacementImagePath = "custom-backgrounds/p.png";
-  DB::Connection().Insert(edit);
+  Cartoons::testing::Add(edit);
 
   auto* root = SceneObject::Create("Template");
   root->AddComponent<Skitmaster::Background>();
@@ -129,7 +130,7 @@ TEST(DrawnSettingShape, APictureStretchesTheBackdropAndTheCameraLimits) {
 TEST_F(SettingRows, EveryStockSettingKeepsTheStageContract) {
   ASSERT_TRUE(h.MergeCatalog());
   std::vector<Background> rows;
-  for (const auto& row : db().Table<Background>().ToList()) {
+  for (const auto& row : Cartoons::testing::Every<Background>(db())) {
     if (row.BundleName != Background::TEMPLATE_BUNDLENAME) rows.push_back(row);
   }
   ASSERT_GE(rows.size(), 8u);
@@ -234,7 +235,7 @@ TEST_F(SettingRows, EveryStockSettingKeepsTheStageContract) {
   // Every setting names a playset of the catalog (character select opens
   // on it), and the four crews each have settings.
   std::set<std::string> catalog;
-  for (const auto& p : db().Table<Playset>().ToList()) catalog.insert(p.HumanReadableName_en.value_or(""));
+  for (const auto& p : Cartoons::testing::Every<Playset>(db())) catalog.insert(p.HumanReadableName_en.value_or(""));
   for (const auto& name : playsets) EXPECT_TRUE(catalog.count(name)) << name;
   for (const char* playset : {"Best Friends", "Space Crew", "Sea Crew", "Castle Crew"}) EXPECT_TRUE(playsets.count(playset)) << playset;
 }
@@ -288,9 +289,9 @@ TEST_F(SettingRows, DeletingHidesWhatASceneUsesAndRemovesOnlyUnsharedPictures) {
   Background used = Drawn(1200, 900);
   CartoonScene scene;
   scene.BackgroundId = used.Id;
-  db().Insert(scene);
+  Cartoons::testing::Add(scene, db());
   BackgroundMethods::Delete(used);
-  EXPECT_TRUE(db().Find<Background>(used.Id)->IsHidden);
+  EXPECT_TRUE(Cartoons::testing::Stored<Background>(used.Id, db())->IsHidden);
   EXPECT_TRUE(h.Folder().Exists("custom-backgrounds/1200.png"));
 
   Background unused = Drawn(1000, 750);
@@ -298,9 +299,9 @@ TEST_F(SettingRows, DeletingHidesWhatASceneUsesAndRemovesOnlyUnsharedPictures) {
   Background sharing;
   sharing.BundleName = Background::TEMPLATE_BUNDLENAME;
   sharing.ThumbnailName = unused.ThumbnailName;
-  db().Insert(sharing);
+  Cartoons::testing::Add(sharing, db());
   BackgroundMethods::Delete(unused);
-  EXPECT_FALSE(db().Find<Background>(unused.Id));
+  EXPECT_FALSE(Cartoons::testing::Stored<Background>(unused.Id, db()));
   EXPECT_TRUE(BackgroundMethods::GetBackgroundEdits(unused).empty());
   EXPECT_FALSE(h.Folder().Exists("custom-backgrounds/1000.png"));
   EXPECT_TRUE(h.Folder().Exists(*unused.ThumbnailName)) << "another row still names it";

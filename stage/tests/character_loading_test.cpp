@@ -7,6 +7,7 @@
 
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/png.h"
@@ -75,7 +76,7 @@ class CharacterLoadingTest : public engine::testing::EngineTest {
   SQLite::SQLiteConnection& conn() { return Cartoons::DB::Connection(); }
   Cartoons::Character Row(const char* bundle) {
     Cartoons::Character ch{.BundleName = bundle};
-    conn().Insert(ch);
+    Cartoons::testing::Add(ch, conn());
     return ch;
   }
   // The object of one load, and how often the callback ran.
@@ -114,15 +115,15 @@ TEST_F(CharacterLoadingTest, ColoursPicturesAndBorrowedPiecesComeWithTheRows) {
   Cartoons::CharacterCustomColor first{0, ch.Id, "Shirt", 0, 0, 255};
   Cartoons::CharacterCustomColor last{0, ch.Id, "Shirt", 255, 0, 0};
   Cartoons::CharacterCustomColor skin{0, ch.Id, "Skin", 400, 128, -3};
-  for (auto* r : {&first, &last, &skin}) conn().Insert(*r);
+  for (auto* r : {&first, &last, &skin}) Cartoons::testing::Add(*r, conn());
   folder_.Write("custom-characters/face.png", Png({0, 255, 0, 255}));
   folder_.Write("custom-characters/hat.png", "\x89PNG\r\n\x1a\n damaged");
   Cartoons::CharacterTextureReplace face{0, ch.Id, "Face", "custom-characters/face.png"};
   Cartoons::CharacterTextureReplace hat{0, ch.Id, "Hat", "custom-characters/hat.png"};
   Cartoons::CharacterTextureReplace cape{0, ch.Id, "Cape", "custom-characters/face.png"};
-  for (auto* r : {&face, &hat, &cape}) conn().Insert(*r);
+  for (auto* r : {&face, &hat, &cape}) Cartoons::testing::Add(*r, conn());
   Cartoons::CharacterMixAndMatch mix{0, ch.Id, "Body", "characters/fox"};
-  conn().Insert(mix);
+  Cartoons::testing::Add(mix, conn());
 
   LogCapture log;
   auto [object, calls] = Load(ch);
@@ -150,7 +151,7 @@ TEST_F(CharacterLoadingTest, ColoursPicturesAndBorrowedPiecesComeWithTheRows) {
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "The picture for 'Hat' on Tester cannot be shown"));
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "Couldn't find piece 'Cape' on Tester"));
   // The borrowed piece is carried and changes nothing.
-  EXPECT_EQ(conn().Table<Cartoons::CharacterMixAndMatch>().Count(), 1);
+  EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::CharacterMixAndMatch>(conn()), 1);
 }
 
 TEST_F(CharacterLoadingTest, TwoCopiesOfOneTemplateRecolouredApart) {
@@ -158,8 +159,8 @@ TEST_F(CharacterLoadingTest, TwoCopiesOfOneTemplateRecolouredApart) {
   const auto b = Row("characters/tester");
   Cartoons::CharacterCustomColor red{0, a.Id, "Shirt", 255, 0, 0};
   Cartoons::CharacterCustomColor blue{0, b.Id, "Shirt", 0, 0, 255};
-  conn().Insert(red);
-  conn().Insert(blue);
+  Cartoons::testing::Add(red, conn());
+  Cartoons::testing::Add(blue, conn());
   auto [first, c1] = Load(a);
   auto [second, c2] = Load(b);
   ASSERT_TRUE(first && second);
@@ -183,7 +184,7 @@ TEST_F(CharacterLoadingTest, AFailedLoadCallsBackOnceWithNullAndLeavesNothing) {
     const auto ch = Row(c.bundle);
     if (c.region) {
       Cartoons::CharacterCustomColor color{0, ch.Id, c.region, 1, 2, 3};
-      conn().Insert(color);
+      Cartoons::testing::Add(color, conn());
     }
     LogCapture log;
     auto [object, calls] = Load(ch);
@@ -211,7 +212,7 @@ TEST_F(CharacterLoadingTest, ADrawnCharacterGoesToItsBuilderAndReadsNoEditRows) 
   CharacterMethods::SetDrawnCharacterBuilder(builder);
   const auto ch = Row("character/template");
   Cartoons::CharacterCustomColor color{0, ch.Id, "Nowhere", 1, 2, 3};  // would fail a stock load
-  conn().Insert(color);
+  Cartoons::testing::Add(color, conn());
   auto [object, calls] = Load(ch);
   CharacterMethods::SetDrawnCharacterBuilder(nullptr);
   EXPECT_EQ(builder->asked, ch.Id);

@@ -7,6 +7,7 @@
 
 #include "data/db/db.h"
 #include "data/share/character_serializer.h"
+#include "data/testing/stored_rows.h"
 #include "engine/render/png.h"
 #include "engine/testing/test_files.h"
 #include "stage/canvas/skit_canvas.h"
@@ -47,11 +48,8 @@ TEST(ImportedCharacter, ARecolouredCharacterFromAZipShowsItsColoursOnTheStage) {
   if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
   ASSERT_TRUE(h.MergeCatalog());
   auto& conn = Cartoons::DB::Connection();
-  const auto settings = conn.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
-  const auto stock = conn.Table<Cartoons::Character>()
-                         .Where(&Cartoons::Character::IsCustom, false)
-                         .Where(&Cartoons::Character::IsHidden, false)
-                         .FirstOrDefault();
+  const auto settings = Cartoons::testing::VisibleSettings(conn);
+  const auto stock = Cartoons::testing::FirstVisibleStockCharacter(conn);
   ASSERT_FALSE(settings.empty());
   ASSERT_TRUE(stock);
 
@@ -76,16 +74,16 @@ TEST(ImportedCharacter, ARecolouredCharacterFromAZipShowsItsColoursOnTheStage) {
     copy.MedallionName = "custom-characters/m-medal.png";
     copy.HumanReadableName_en = "Magenta";
     copy.IsCustom = true;
-    conn.Insert(copy);
+    Cartoons::testing::Add(copy, conn);
     for (const auto& region : regions) {
       Cartoons::CharacterCustomColor color{0, copy.Id, region, 255, 0, 255};
-      conn.Insert(color);
+      Cartoons::testing::Add(color, conn);
     }
     Cartoons::CharacterSerializer::VorloExport(conn, copy.Id, zipPath);
     Cartoons::CharacterMethods::ForceDelete(copy, conn);
   }
   const int imported = Cartoons::CharacterSerializer::VorloImport(zipPath, conn, "gallery-magenta");
-  const auto row = *conn.Find<Cartoons::Character>(imported);
+  const auto row = *Cartoons::testing::Stored<Cartoons::Character>(imported, conn);
   EXPECT_EQ(row.HumanReadableName_en, "Magenta");
 
   SkitCanvas* stage = nullptr;

@@ -4,6 +4,7 @@
 // and the app-state drag scheme.
 #include "data/db/db.h"
 #include "data/db/rows.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -24,7 +25,7 @@ struct PinScene {
   static void UseDragScheme(Cartoons::Drag3D::Scheme scheme) {
     auto momentos = Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection());
     momentos.CharacterDragScheme = scheme;
-    Cartoons::DB::Connection().Update(momentos);
+    Cartoons::testing::Save(momentos);
   }
 };
 

@@ -12,6 +12,7 @@
 
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/core/application.h"
@@ -73,7 +74,7 @@ class StageTouch : public testing::ScriptedFingersTest {
     auto& db = Cartoons::DB::Connection();
     Cartoons::AppMomentos m = Cartoons::AppMomentos::GetMomentos(db);
     m.CharacterDragScheme = scheme;
-    db.Update(m);
+    Cartoons::testing::Save(m, db);
   }
   // The world point on the stage plane under a screen point.
   Vector3 World(const Vector2& screen) const { return stage->ScreenToWorldPoint(screen); }

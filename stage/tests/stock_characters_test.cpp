@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/cloth.h"
 #include "engine/physics/collider.h"
@@ -77,7 +78,7 @@ class StockCharacters : public ::testing::Test {
     ASSERT_TRUE(harness_->MergeCatalog());
   }
   std::vector<Cartoons::Character> Rows() {
-    return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+    return Cartoons::testing::StockCharacters();
   }
   SceneObject* Load(const Cartoons::Character& row) {
     SceneObject* got = nullptr;

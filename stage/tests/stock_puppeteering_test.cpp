@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/collider.h"
@@ -50,10 +51,10 @@ constexpr int kLoadFrames = 8000;
 
 // The stock settings and characters of the merged catalog.
 std::vector<Cartoons::Background> StockSettings() {
-  return Cartoons::DB::Connection().Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).ToList();
+  return Cartoons::testing::VisibleSettings();
 }
 std::vector<Cartoons::Character> StockCharacters() {
-  return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, false).ToList();
+  return Cartoons::testing::StockCharacters();
 }
 
 // The stage with `setting` shown, or null when it did not load.

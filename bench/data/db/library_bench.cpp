@@ -7,6 +7,7 @@
 #include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 
 namespace {
 
@@ -21,13 +22,13 @@ void Seed(int cartoons, int scenes) {
     type.Id = 1;
     for (int i = 0; i < cartoons; ++i) {
       Cartoon cartoon = CartoonTool::MakeNewCartoon(genre);
-      c.Insert(cartoon);
+      Cartoons::testing::Add(cartoon, c);
       for (int k = 0; k < scenes; ++k) {
         CartoonScene s = CartoonTool::MakeNewScene(cartoon.Id, type, k);
         s.AudioRecordingPath = NewRelPath("audio-recordings", ".wav");
-        c.Insert(s);
+        Cartoons::testing::Add(s, c);
         Thumbnail t{0, s.Id, 0, NewRelPath("thumbnails", ".png")};
-        c.Insert(t);
+        Cartoons::testing::Add(t, c);
       }
     }
   });

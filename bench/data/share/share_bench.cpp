@@ -12,6 +12,7 @@
 #include "data/db/db.h"
 #include "data/share/character_serializer.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/render/png.h"
 #include "engine/testing/test_files.h"
 #include "platform/zip/zip.h"
@@ -46,20 +47,20 @@ void BM_ImportCharacter(benchmark::State& state) {
     ch.ThumbnailName = "custom-characters/thumb.png";
     ch.MedallionName = "custom-characters/medal.png";
     ch.IsCustom = true;
-    c.Insert(ch);
+    Cartoons::testing::Add(ch, c);
     for (int i = 0; i < 6; ++i) {
       CharacterCustomColor color{0, ch.Id, "Region" + std::to_string(i), 10 * i, 20, 30};
-      c.Insert(color);
+      Cartoons::testing::Add(color, c);
     }
     CharacterTextureReplace face{0, ch.Id, "Face", "custom-characters/face.png"};
-    c.Insert(face);
+    Cartoons::testing::Add(face, c);
     CharacterSerializer::VorloExport(c, ch.Id, zipPath);
   }
   testing::TempDataFolder library;
   auto& c = DB::Connection();
   Character stock;
   stock.BundleName = "characters/bob";
-  c.Insert(stock);
+  Cartoons::testing::Add(stock, c);
   int n = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(CharacterSerializer::VorloImport(zipPath, c, "gallery-" + std::to_string(++n)));

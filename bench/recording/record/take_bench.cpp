@@ -35,6 +35,7 @@
 
 #include "data/db/data_files.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -112,10 +113,7 @@ std::uintmax_t FileBytes(const std::optional<std::string>& rel) {
 
 std::uintmax_t CharacterBytes(const Cartoons::CartoonScene& scene) {
   std::uintmax_t bytes = 0;
-  for (const auto& s : Cartoons::DB::Connection()
-                           .Table<Cartoons::CharacterScript>()
-                           .Where(&Cartoons::CharacterScript::SceneId, scene.Id)
-                           .ToList()) {
+  for (const auto& s : Cartoons::testing::ScriptsOf(scene.Id)) {
     bytes += FileBytes(s.ScriptPath);
   }
   return bytes;

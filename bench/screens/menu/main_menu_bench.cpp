@@ -19,6 +19,7 @@
 #include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "data/testing/stored_rows.h"
 #include "engine/media/wav_file.h"
 #include "engine/render/graphics.h"
 #include "engine/render/png.h"
@@ -51,17 +52,17 @@ class MenuBoot : public Skitmaster::testing::BootTest {
       for (int i = 0; i < count; ++i) {
         C::Cartoon cartoon = C::CartoonTool::MakeNewCartoon(genre);
         cartoon.Title = "Cartoon " + std::to_string(i);
-        db.Insert(cartoon);
+        Cartoons::testing::Add(cartoon, db);
         C::CartoonScene scene = C::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
         scene.AudioRecordingPath = C::NewRelPath("audio-recordings", ".wav");
         std::filesystem::create_directories((data() / *scene.AudioRecordingPath).parent_path());
         engine::media::WriteWavFile((data() / *scene.AudioRecordingPath).string(), std::vector<std::int16_t>(160, 0), 1, 16000);
-        db.Insert(scene);
+        Cartoons::testing::Add(scene, db);
         C::Thumbnail t{0, scene.Id, 0, C::NewRelPath("thumbnails", ".png")};
         const std::filesystem::path file = data() / *t.Path;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        db.Insert(t);
+        Cartoons::testing::Add(t, db);
       }
     });
   }

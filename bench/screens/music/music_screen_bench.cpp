@@ -25,6 +25,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/render/graphics.h"
 #include "engine/testing/cpu_time.h"
@@ -166,7 +167,7 @@ void BM_ClapboardDoneDb(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
-    db.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, db);
     state.ResumeTiming();
     const auto t0 = Clock::now();
     cartoon.Title = std::string("The Big Day");

@@ -25,6 +25,7 @@
 #include "data/db/db.h"
 #include "data/db/data_files.h"
 #include "data/db/genre_methods.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/graphics.h"
@@ -60,7 +61,7 @@ class ArcBoot : public Skitmaster::testing::BootTest {
     const C::Genre genre = C::GenreMethods::Genres().front();
     const std::vector<C::SceneType> types = C::GenreMethods::GetSceneTypes(genre);
     C::Cartoon cartoon = C::CartoonTool::MakeNewCartoon(genre);
-    db.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, db);
     engine::render::Image picture;
     for (int level = 0; level < 2; ++level) {
       picture.width = level == 0 ? 853 : 426;
@@ -71,7 +72,7 @@ class ArcBoot : public Skitmaster::testing::BootTest {
         if (level == 0) {
           C::CartoonScene scene = C::CartoonTool::MakeNewScene(cartoon.Id, types[static_cast<std::size_t>(i) % types.size()], i);
           scene.AudioRecordingPath = C::NewRelPath("audio-recordings", ".wav");
-          db.Insert(scene);
+          Cartoons::testing::Add(scene, db);
         }
       }
       for (const C::CartoonScene& scene : C::CartoonMethods::Scenes(cartoon)) {
@@ -79,7 +80,7 @@ class ArcBoot : public Skitmaster::testing::BootTest {
         const std::filesystem::path file = data() / *t.Path;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        db.Insert(t);
+        Cartoons::testing::Add(t, db);
       }
     }
     return cartoon;

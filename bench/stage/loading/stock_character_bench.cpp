@@ -8,6 +8,7 @@
 
 #include "data/bundles/asset_providers.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/core/scene_object.h"
 #include "stage/characters/character.h"
@@ -21,10 +22,7 @@ namespace {
 using Skitmaster::testing::StageHarness;
 
 Cartoons::Character Pip() {
-  return *Cartoons::DB::Connection()
-              .Table<Cartoons::Character>()
-              .Where(&Cartoons::Character::BundleName, std::string("characters/pip/pip"))
-              .FirstOrDefault();
+  return *Cartoons::testing::FirstIn(Cartoons::testing::CharactersOfBundle(std::string("characters/pip/pip")));
 }
 
 // Loads from the row (with a recoloured region) until the character is on
@@ -37,7 +35,7 @@ void LoadFromRows(benchmark::State& state, bool templateInUse) {
   }
   const auto row = Pip();
   Cartoons::CharacterCustomColor color{0, row.Id, "Fur", 120, 200, 255};
-  Cartoons::DB::Connection().Insert(color);
+  Cartoons::testing::Add(color);
   std::shared_ptr<engine::SceneObject> held;
   if (templateInUse) {
     h.Run(Cartoons::ApplicationData::CharacterAssetProvider->Get<engine::SceneObject>(
@@ -77,11 +75,7 @@ void BM_LoadStockCharacterBundle(benchmark::State& state) {
     return;
   }
   Skitmaster::RegisterStageComponents();
-  const auto rows = Cartoons::DB::Connection()
-                        .Table<Cartoons::Character>()
-                        .Where(&Cartoons::Character::IsCustom, false)
-                        .OrderBy(&Cartoons::Character::UISortKey)
-                        .ToList();
+  const auto rows = Cartoons::testing::StockCharactersBySortKey();
   const auto index = static_cast<std::size_t>(state.range(0));
   if (index >= rows.size()) {
     state.SkipWithError("no such stock character");

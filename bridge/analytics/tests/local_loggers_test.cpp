@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/exception.h"
 #include "engine/testing/engine_fixture.h"
 
@@ -67,29 +68,29 @@ class LocalLogger : public engine::testing::EngineTest {
 
 TEST_F(LocalLogger, RecordsEventsWithTheirParametersInOrder) {
   LocalLog log;
-  ASSERT_NE(log.Connection(), nullptr);
-  EXPECT_EQ(log.Connection()->DatabasePath(), folder_.data() / "analytics.db");
+  ASSERT_NE(log.Store(), nullptr);
+  EXPECT_EQ(log.Store()->Connection().DatabasePath(), folder_.data() / "analytics.db");
   IntParameters ints{{"z", 3}, {"a", 1}};
   StringParameters texts{{"slug", "Beach"}, {"accessToken", "abc"}};
   log.LogEvent("SETTINGS", "Stock", &ints, &texts);
   log.LogEvent("MAINMENU", "", nullptr, nullptr);
 
-  auto& c = *log.Connection();
-  const auto events = c.Table<LocalLog::Event>().ToList();
+  auto& c = log.Store()->Connection();
+  const auto events = Cartoons::testing::Every<LocalLog::Event>(c);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].EventCategory, "SETTINGS");
   EXPECT_EQ(events[0].EventAction, "Stock");
   EXPECT_EQ(events[1].EventAction, "");
   EXPECT_GT(events[0].Time, SQLite::ZeroDate);
 
-  const auto intRows = c.Table<LocalLog::IntParameter>().ToList();
+  const auto intRows = Cartoons::testing::Every<LocalLog::IntParameter>(c);
   ASSERT_EQ(intRows.size(), 2u);
   EXPECT_EQ(intRows[0].Key, "z");
   EXPECT_EQ(intRows[0].Value, 3);
   EXPECT_EQ(intRows[1].Key, "a");
   for (const auto& r : intRows) EXPECT_EQ(r.EventId, events[0].Id);
 
-  const auto textRows = c.Table<LocalLog::StringParameter>().ToList();
+  const auto textRows = Cartoons::testing::Every<LocalLog::StringParameter>(c);
   ASSERT_EQ(textRows.size(), 2u);
   EXPECT_EQ(textRows[0].Value, "Beach");
   EXPECT_EQ(textRows[1].Value, "[redacted]");
@@ -103,7 +104,7 @@ TEST_F(LocalLogger, RecordsErrorsAndLoggedExceptions) {
   engine::Log::Exception(engine::Exception("escaped a task"));
   engine::Log::Error("an error line is not an exception");
 
-  const auto rows = log.Connection()->Table<LocalLog::Error>().ToList();
+  const auto rows = Cartoons::testing::Every<LocalLog::Error>(log.Store()->Connection());
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].ErrorId, "Error");
   EXPECT_EQ(rows[0].Message, "with exception");
@@ -122,7 +123,7 @@ TEST_F(LocalLogger, TimedEventsKeepRunningTimeAndAStopWithoutStartWritesNothing)
   engine::testing::RunFrames(60);
   log.TimedLogEventStop("CHARACTER", "Custom", nullptr, nullptr);
 
-  const auto rows = log.Connection()->Table<LocalLog::TimedEvent>().ToList();
+  const auto rows = Cartoons::testing::Every<LocalLog::TimedEvent>(log.Store()->Connection());
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_NEAR(rows[0].StartTime, 30.0f / 60.0f, 1e-4f);
   EXPECT_NEAR(rows[0].StopTime, 90.0f / 60.0f, 1e-4f);
@@ -132,15 +133,15 @@ TEST_F(LocalLogger, TimedEventsKeepRunningTimeAndAStopWithoutStartWritesNothing)
   log.TimedLogEventStop("SETTINGS", "Custom", nullptr, nullptr);   // never started
   EXPECT_EQ(logs.Count(LogType::Error), 2);
   EXPECT_TRUE(logs.Contains(LogType::Error, "SETTINGSCustom"));
-  EXPECT_EQ(log.Connection()->Table<LocalLog::TimedEvent>().Count(), 1);
-  EXPECT_EQ(log.Connection()->Table<LocalLog::Error>().Count(), 0);
+  EXPECT_EQ(Cartoons::testing::CountOf<LocalLog::TimedEvent>(log.Store()->Connection()), 1);
+  EXPECT_EQ(Cartoons::testing::CountOf<LocalLog::Error>(log.Store()->Connection()), 0);
 }
 
 TEST_F(LocalLogger, AFailingDatabaseIsLoggedOnceAndDoesNotRecurse) {
   LogCapture logs;  // first, so that the logger's listener forwards to it
   LocalLog log;
-  log.Connection()->Execute("drop table \"Error\"");
-  log.Connection()->Execute("drop table \"Event\"");
+  Cartoons::testing::DropTable("Error", log.Store()->Connection());
+  Cartoons::testing::DropTable("Event", log.Store()->Connection());
   EXPECT_NO_THROW({
     log.LogEvent("A", "B", nullptr, nullptr);
     log.LogError("Error", "m", nullptr);
@@ -156,7 +157,7 @@ TEST_F(LocalLogger, AnUnopenableDatabaseLeavesALoggerThatOnlyLogs) {
   std::ofstream(folder_.data() / "analytics.db") << std::string(4096, 'x');
   LogCapture logs;
   LocalLog log;
-  EXPECT_EQ(log.Connection(), nullptr);
+  EXPECT_EQ(log.Store(), nullptr);
   EXPECT_NO_THROW({
     log.LogEvent("A", "B", nullptr, nullptr);
     log.TimedLogEventStart("A", "B");

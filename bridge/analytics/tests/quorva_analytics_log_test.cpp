@@ -9,6 +9,7 @@
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/exception.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -63,7 +64,7 @@ class Analytics : public engine::testing::EngineTest {
     auto m = Cartoons::AppMomentos::GetMomentos(conn);
     m.InitialLaunchTime = initialLaunch;
     m.NumberCreationsMade = creations;
-    conn.Update(m);
+    Cartoons::testing::Save(m, conn);
   }
 
   Cartoons::testing::TempDataFolder folder_;
@@ -177,7 +178,7 @@ TEST_F(Analytics, EventsBeforeTheFirstLaunchIsRecordedReportNoWeeks) {
     if (c.rowsAfter < 0) {
       EXPECT_FALSE(Cartoons::DB::IsOpen());
     } else {
-      EXPECT_EQ(Cartoons::DB::Connection().Table<Cartoons::AppMomentos>().Count(), c.rowsAfter);
+      EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::AppMomentos>(), c.rowsAfter);
     }
   }
 }
@@ -305,7 +306,7 @@ TEST_F(Analytics, AFailingStoreNeverReachesTheCaller) {
 }
 
 TEST_F(Analytics, AnUnreadableAppStateIsLoggedAndTheEventStillGoesOut) {
-  Cartoons::DB::Connection().Execute("drop table \"AppMomentos\"");
+  Cartoons::testing::DropTable("AppMomentos");
   engine::testing::LogCapture logs;
   EXPECT_NO_THROW(log_->LogEvent("C", "A", nullptr, nullptr));
   EXPECT_TRUE(logs.Contains(engine::LogType::Warning, "analytics: the app state cannot be read"));

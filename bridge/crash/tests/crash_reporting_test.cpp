@@ -5,6 +5,7 @@
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 
 namespace Skitmaster {
 namespace {
@@ -19,19 +20,19 @@ TEST(CrashReporting, AnAnswerIsStoredInTheAppStateRow) {
   AppMomentos m = AppMomentos::GetMomentos(DB::Connection());
   EXPECT_TRUE(m.DidAskCrashReportUploadPermissions);
   EXPECT_FALSE(m.HasCrashReportUploadPermissions);
-  EXPECT_EQ(DB::Connection().Table<AppMomentos>().Count(), 1);
+  EXPECT_EQ(Cartoons::testing::CountOf<AppMomentos>(), 1);
 
   // A later answer replaces it and leaves the rest of the row alone.
   m.LaunchCount = 5;
   m.NumberCreationsMade = 2;
-  DB::Connection().Update(m);
+  Cartoons::testing::Save(m);
   CrashReporting::RecordCrashReportUploadPermissionsAnswer(true);
   m = AppMomentos::GetMomentos(DB::Connection());
   EXPECT_TRUE(m.DidAskCrashReportUploadPermissions);
   EXPECT_TRUE(m.HasCrashReportUploadPermissions);
   EXPECT_EQ(m.LaunchCount, 5);
   EXPECT_EQ(m.NumberCreationsMade, 2);
-  EXPECT_EQ(DB::Connection().Table<AppMomentos>().Count(), 1);
+  EXPECT_EQ(Cartoons::testing::CountOf<AppMomentos>(), 1);
 }
 
 TEST(CrashReporting, TheMainMenuAsksFromTheThirdLaunchUntilAnAnswerIsStored) {

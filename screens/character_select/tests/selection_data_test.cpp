@@ -9,6 +9,7 @@
 
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/testing/engine_fixture.h"
 #include "screens/background_select/background_select_controller.h"
 #include "screens/character_select/character_select_controller.h"
@@ -33,7 +34,7 @@ class SelectionRows : public engine::testing::EngineTest {
   SQLite::SQLiteConnection& db() { return DB::Connection(); }
   template <typename T>
   T Insert(T row) {
-    db().Insert(row);
+    Cartoons::testing::Add(row, db());
     return row;
   }
   // A cartoon of `count` scenes (index 0..count-1), the given settings.

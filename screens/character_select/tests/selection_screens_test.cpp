@@ -16,6 +16,7 @@
 #include "app/testing/selection_driver.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/render/graphics.h"
 #include "engine/testing/engine_fixture.h"
@@ -113,7 +114,7 @@ class SelectionScreens : public testing::BootTest {
 
   std::vector<int> Scripts() const {
     std::vector<int> ids;
-    for (const auto& s : Cartoons::DB::Connection().Table<Cartoons::CharacterScript>().ToList()) {
+    for (const auto& s : Cartoons::testing::Every<Cartoons::CharacterScript>()) {
       if (s.SceneId == sceneId) ids.push_back(s.CharacterId);
     }
     return ids;
@@ -146,7 +147,7 @@ TEST_F(SelectionScreens, FromTheArcASettingAndACastOfTwoMakeATake) {
   // A tap on it picks it; character select opens on the setting's playset.
   ASSERT_TRUE(drive.PickCentredSetting());
   auto& db = Cartoons::DB::Connection();
-  EXPECT_EQ(db.Find<Cartoons::CartoonScene>(sceneId)->BackgroundId, picked.Id);
+  EXPECT_EQ(Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db)->BackgroundId, picked.Id);
   CharacterSelectController* cast = SelectionDriver::CharacterSelect();
   ASSERT_NE(cast->BackgroundPlaysetId(), CharacterSelectController::INVALID_PLAYSET_ID) << picked.PlaysetName.value_or("");
   auto* playsets = cast->GetLayout().PlaysetScrollerController.Get();
@@ -181,7 +182,7 @@ TEST_F(SelectionScreens, FromTheArcASettingAndACastOfTwoMakeATake) {
   RecordATake();
 
   // The scene has its setting and one script for each of the two.
-  EXPECT_EQ(db.Find<Cartoons::CartoonScene>(sceneId)->BackgroundId, picked.Id);
+  EXPECT_EQ(Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db)->BackgroundId, picked.Id);
   std::vector<int> scripts = Scripts(), want = kept;
   std::sort(scripts.begin(), scripts.end());
   std::sort(want.begin(), want.end());
@@ -230,11 +231,11 @@ TEST_F(SelectionScreens, PickingTheSettingOfARecordedSceneAgainErasesItsTake) {
   WaitForRecordScreen();
   RecordATake();
   auto& db = Cartoons::DB::Connection();
-  const Cartoons::CartoonScene recorded = *db.Find<Cartoons::CartoonScene>(sceneId);
+  const Cartoons::CartoonScene recorded = *Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db);
   ASSERT_TRUE(recorded.AudioRecordingPath);
   ASSERT_EQ(Scripts().size(), 1u);
   std::vector<std::filesystem::path> files = {data() / *recorded.AudioRecordingPath};
-  for (const auto& s : Cartoons::DB::Connection().Table<Cartoons::CharacterScript>().ToList()) {
+  for (const auto& s : Cartoons::testing::Every<Cartoons::CharacterScript>()) {
     if (s.SceneId == sceneId && s.ScriptPath) files.push_back(data() / *s.ScriptPath);
   }
   for (const auto& f : files) ASSERT_TRUE(std::filesystem::exists(f)) << f;
@@ -244,14 +245,14 @@ TEST_F(SelectionScreens, PickingTheSettingOfARecordedSceneAgainErasesItsTake) {
   ASSERT_TRUE(drive.TapForward());  // the music screen goes on to the arc
   ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 900));
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return Arc() && Arc()->IsEntered(); }, 3000));
-  const Cartoons::Cartoon cartoon = *db.Find<Cartoons::Cartoon>(recorded.CartoonId);
+  const Cartoons::Cartoon cartoon = *Cartoons::testing::Stored<Cartoons::Cartoon>(recorded.CartoonId, db);
   ASSERT_TRUE(BackgroundSelectController::ProceedToScreen(cartoon, recorded));
   ASSERT_TRUE(RunUntilInScreen(EScreens::BackgroundSelect, 600));
   ASSERT_TRUE(drive.WaitForLiveCard());
   EXPECT_EQ(Scripts().size(), 1u) << "browsing the settings keeps the take";
   ASSERT_TRUE(drive.PickCentredSetting());
 
-  const Cartoons::CartoonScene erased = *db.Find<Cartoons::CartoonScene>(sceneId);
+  const Cartoons::CartoonScene erased = *Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db);
   EXPECT_FALSE(erased.AudioRecordingPath);
   EXPECT_TRUE(Scripts().empty());
   for (const auto& f : files) EXPECT_FALSE(std::filesystem::exists(f)) << f;
@@ -353,8 +354,8 @@ TEST_F(SelectionScreens, ASettingDrawnFromSettingSelectIsOfferedThereAndShownOnT
   ASSERT_TRUE(RunUntilInScreen(EScreens::CharacterSelect, 1500));
   ASSERT_TRUE(drive.WaitForCharacterSelect());
   auto& db = Cartoons::DB::Connection();
-  const int id = db.Find<Cartoons::CartoonScene>(sceneId)->BackgroundId;
-  const auto row = db.Find<Cartoons::Background>(id);
+  const int id = Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db)->BackgroundId;
+  const auto row = Cartoons::testing::Stored<Cartoons::Background>(id, db);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->BundleName, std::optional<std::string>(Cartoons::Background::TEMPLATE_BUNDLENAME));
   EXPECT_EQ(row->HumanReadableName_en, std::optional<std::string>("Sky"));

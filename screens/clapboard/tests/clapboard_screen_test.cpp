@@ -12,6 +12,7 @@
 #include "app/testing/screen_steps.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui/text.h"
@@ -95,11 +96,11 @@ TEST_F(ClapboardScreen, TheTitleAndDirectorAreTypedAndOnlyTheFirstDoneCountsTheC
   Tap(CentreOf(done));
   Tap(CentreOf(done));
   ASSERT_TRUE(RunUntilInScreen(EScreens::Player, 900));
-  const Cartoons::Cartoon stored = *db.Find<Cartoons::Cartoon>(cartoonId);
+  const Cartoons::Cartoon stored = *Cartoons::testing::Stored<Cartoons::Cartoon>(cartoonId, db);
   EXPECT_EQ(stored.Title, title);
   EXPECT_EQ(stored.Director, std::string("Ada"));
-  EXPECT_EQ(db.Table<Cartoons::Cartoon>().ToList().size(), 1u);
-  EXPECT_EQ(db.Table<Cartoons::CartoonAnalytics>().ToList().size(), 1u);
+  EXPECT_EQ(Cartoons::testing::Every<Cartoons::Cartoon>(db).size(), 1u);
+  EXPECT_EQ(Cartoons::testing::Every<Cartoons::CartoonAnalytics>(db).size(), 1u);
   EXPECT_EQ(Cartoons::AppMomentos::GetMomentos(db).NumberCreationsMade, 1);
   EXPECT_EQ(Count("\"Finished\""), 1);
   EXPECT_NE(AnalyticsHits().find("sceneCount"), std::string::npos);
@@ -120,8 +121,8 @@ TEST_F(ClapboardScreen, TheTitleAndDirectorAreTypedAndOnlyTheFirstDoneCountsTheC
   EXPECT_NE(retitled, title);
   TapForward();
   ASSERT_TRUE(RunUntilInScreen(EScreens::Player, 900));
-  EXPECT_EQ(Cartoons::DB::Connection().Find<Cartoons::Cartoon>(cartoonId)->Title, retitled);
-  EXPECT_EQ(Cartoons::DB::Connection().Table<Cartoons::CartoonAnalytics>().ToList().size(), 1u);
+  EXPECT_EQ(Cartoons::testing::Stored<Cartoons::Cartoon>(cartoonId)->Title, retitled);
+  EXPECT_EQ(Cartoons::testing::Every<Cartoons::CartoonAnalytics>().size(), 1u);
   EXPECT_EQ(Cartoons::AppMomentos::GetMomentos(Cartoons::DB::Connection()).NumberCreationsMade, 1);
   EXPECT_EQ(Count("\"Finished\""), 1);
 }
@@ -148,7 +149,7 @@ TEST_F(ClapboardScreen, AnEmptyTitleIsStoredAsTheTitleTheCardShowsAndNamesTheFil
   const std::string shown = card->GetComponent<engine::ui::Text>()->text();
   EXPECT_EQ(shown, "My Cartoon");
 
-  const Cartoons::Cartoon stored = *Cartoons::DB::Connection().Find<Cartoons::Cartoon>(cartoonId);
+  const Cartoons::Cartoon stored = *Cartoons::testing::Stored<Cartoons::Cartoon>(cartoonId);
   EXPECT_EQ(stored.Title, shown);
   EXPECT_EQ(stored.Director, std::string("Robot"));
   const std::string film = ExportVideoController::CalcExportFilename(stored);

@@ -20,6 +20,7 @@
 #include "data/catalog/asset_catalog.h"
 #include "data/db/character_methods.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/render/graphics.h"
@@ -136,7 +137,7 @@ class CustomizeScreen : public testing::BootTest {
   }
 
   std::vector<Cartoons::Character> CustomRows() {
-    return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::IsCustom, true).ToList();
+    return Cartoons::testing::CustomCharacters();
   }
 
   // The camera shows a 96 x 72 picture: warm orange.
@@ -222,18 +223,18 @@ TEST_F(CustomizeScreen, ATapPaintsTheRegionEverywhereUndoRestoresAndTheCopyIsSav
   }
   // Its colour, and its one playset: CUSTOM.
   auto& db = Cartoons::DB::Connection();
-  const auto rows = db.Table<Cartoons::CharacterCustomColor>().Where(&Cartoons::CharacterCustomColor::CharacterId, zed.Id).ToList();
+  const auto rows = Cartoons::testing::ColorsOf(zed.Id, db);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].RegionName.value_or(""), region);
   const auto memberships =
-      db.Table<Cartoons::CharacterPlaysetMembership>().Where(&Cartoons::CharacterPlaysetMembership::CharacterId, zed.Id).ToList();
+      Cartoons::testing::MembershipsOf(zed.Id, db);
   ASSERT_EQ(memberships.size(), 1u);
   EXPECT_EQ(memberships[0].PlaySetId, Cartoons::AssetCatalog::GetMyCreationsPlayset(db)->Id);
   // The character it was made from is as it was.
   const auto after = Cartoons::CharacterMethods::CharacterWithId(sourceId);
   EXPECT_EQ(after->ThumbnailName, source.ThumbnailName);
   EXPECT_EQ(after->HumanReadableName_en, source.HumanReadableName_en);
-  EXPECT_TRUE(db.Table<Cartoons::CharacterCustomColor>().Where(&Cartoons::CharacterCustomColor::CharacterId, sourceId).ToList().empty());
+  EXPECT_TRUE(Cartoons::testing::ColorsOf(sourceId, db).empty());
   // Character select offers it.
   bool offered = false;
   for (const auto& cell : SelectionDriver::CharacterSelect()->CharacterScrollerData()) offered = offered || cell.Character.Id == zed.Id;
@@ -350,7 +351,7 @@ TEST_F(CustomizeScreen, APhotoFromTheCameraLandsOnTheFaceAndIsSavedAtTheCameraPi
   const auto& zed = customs.back();
   auto& db = Cartoons::DB::Connection();
   const auto replaces =
-      db.Table<Cartoons::CharacterTextureReplace>().Where(&Cartoons::CharacterTextureReplace::CharacterId, zed.Id).ToList();
+      Cartoons::testing::TextureReplacesOf(zed.Id, db);
   ASSERT_EQ(replaces.size(), 1u);
   EXPECT_EQ(replaces[0].PieceName.value_or(""), facePlate);
   const fs::path picture = data() / replaces[0].ReplacementImagePath.value_or("");
@@ -364,7 +365,7 @@ TEST_F(CustomizeScreen, APhotoFromTheCameraLandsOnTheFaceAndIsSavedAtTheCameraPi
   EXPECT_NEAR(middle.g, 140, 12);
   EXPECT_NEAR(middle.b, 40, 12);
   // The source keeps no face of its own.
-  EXPECT_TRUE(db.Table<Cartoons::CharacterTextureReplace>().Where(&Cartoons::CharacterTextureReplace::CharacterId, sourceId).ToList().empty());
+  EXPECT_TRUE(Cartoons::testing::TextureReplacesOf(sourceId, db).empty());
 }
 
 // Wherever the palette stands, no swatch shows past its ends, where the undo
@@ -483,7 +484,7 @@ TEST_F(CustomizeScreen, AFailedSaveLeavesNothingAndTheNextSaveWorks) {
   EXPECT_TRUE(InScreen(EScreens::CustomizeCharacter));
   EXPECT_EQ(CustomRows().size(), before);
   auto& db = Cartoons::DB::Connection();
-  EXPECT_TRUE(db.Table<Cartoons::CharacterCustomColor>().ToList().empty());
+  EXPECT_TRUE(Cartoons::testing::Every<Cartoons::CharacterCustomColor>(db).empty());
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::recursive_directory_iterator(data()), fs::recursive_directory_iterator())),
             files);
   // The alert closed and the folder mended, the next save works.

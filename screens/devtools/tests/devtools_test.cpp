@@ -13,6 +13,7 @@
 #include "data/db/db.h"
 #include "data/db/drawn_settings.h"
 #include "data/share/character_serializer.h"
+#include "data/testing/stored_rows.h"
 #include "drawing/character/drawn_character_files.h"
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
@@ -227,9 +228,9 @@ class ExporterScenesTest : public DevToolsTest {
     drawn.ThumbnailName = "custom-characters/" + stem + "-thumb.png";
     drawn.MedallionName = "custom-characters/" + stem + "-medal.png";
     drawn.IsCustom = true;
-    db.Insert(drawn);
+    Cartoons::testing::Add(drawn, db);
     Cartoons::DrawnCharacter drawing{0, drawn.Id, "drawn-characters/" + stem + ".png", 0.25f};
-    db.Insert(drawing);
+    Cartoons::testing::Add(drawing, db);
     return drawn.Id;
   }
   DebugBuild::ScopedOverride development{true};
@@ -269,7 +270,7 @@ TEST_F(ExporterScenesTest, TheSettingExporterWritesAZipThatTheImportTakesAndDoes
 
   const int imported = Cartoons::BackgroundSerializer::VorloImport(zip.string(), Cartoons::DB::Connection(), "gallery-1");
   EXPECT_NE(imported, settingId);
-  auto row = Cartoons::DB::Connection().Find<Cartoons::Background>(imported);
+  auto row = Cartoons::testing::Stored<Cartoons::Background>(imported);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->BundleName, Cartoons::Background::TEMPLATE_BUNDLENAME);
   EXPECT_EQ(row->RemoteIdent, std::string("gallery-1"));
@@ -316,7 +317,7 @@ TEST_F(ExporterScenesTest, TheCharacterExporterExportsTheShownCharacterAndDropsA
   EXPECT_EQ(exporter->LastExport().empty(), false);
   EXPECT_EQ(exporter->_filename->text(), fs::path(exporter->LastExport()).filename().string());
   const int imported = Cartoons::CharacterSerializer::VorloImport(zips[0].string(), Cartoons::DB::Connection(), "gallery-2");
-  auto row = Cartoons::DB::Connection().Find<Cartoons::Character>(imported);
+  auto row = Cartoons::testing::Stored<Cartoons::Character>(imported);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->HumanReadableName_en, std::string("Bob Scribble"));
   CharacterMethods::SetDrawnCharacterBuilder(previous);
@@ -359,7 +360,7 @@ class MockGalleryTest : public DevToolsTest {
     return nullptr;
   }
   static std::optional<Cartoons::Character> Named(const std::string& name) {
-    return Cartoons::DB::Connection().Table<Cartoons::Character>().Where(&Cartoons::Character::HumanReadableName_en, name).FirstOrDefault();
+    return Cartoons::testing::FirstIn(Cartoons::testing::CharactersNamed(name));
   }
 };
 
@@ -386,8 +387,7 @@ TEST_F(MockGalleryTest, TheMenusGalleryButtonOpensTheMockGalleryWhoseCharacterIs
   EXPECT_TRUE(OpenView()) << "the view stays open while items are added";
   TapButton(view, "AddBackground");
   ASSERT_TRUE(RunUntil([] {
-    return Cartoons::DB::Connection().Table<Cartoons::Background>().Where(&Cartoons::Background::HumanReadableName_en,
-                                                                         std::string("Quillow Den")).Count() == 1;
+    return static_cast<int>(Cartoons::testing::SettingsNamed(std::string("Quillow Den")).size()) == 1;
   }, 900));
   TapButton(view, "Dismiss");
   EXPECT_EQ(OpenView(), nullptr);

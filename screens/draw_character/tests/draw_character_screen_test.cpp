@@ -22,6 +22,7 @@
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
 #include "data/db/rows.h"
+#include "data/testing/stored_rows.h"
 #include "drawing/canvas/drawing_controller.h"
 #include "drawing/tools/drawing_tools.h"
 #include "engine/core/scene.h"
@@ -88,16 +89,10 @@ class DrawCharacterScreen : public testing::BootTest {
   }
 
   static std::vector<Cartoons::Character> DrawnCharacters() {
-    return Cartoons::DB::Connection()
-        .Table<Cartoons::Character>()
-        .Where(&Cartoons::Character::BundleName, Cartoons::Character::TEMPLATE_BUNDLENAME)
-        .ToList();
+    return Cartoons::testing::CharactersOfBundle(Cartoons::Character::TEMPLATE_BUNDLENAME);
   }
   static std::optional<Cartoons::DrawnCharacter> DrawingOf(int id) {
-    return Cartoons::DB::Connection()
-        .Table<Cartoons::DrawnCharacter>()
-        .Where(&Cartoons::DrawnCharacter::CharacterId, id)
-        .FirstOrDefault();
+    return Cartoons::testing::DrawingOf(id);
   }
   std::size_t FilesIn(const fs::path& folder) const {
     std::size_t n = 0;
@@ -177,11 +172,11 @@ class DrawCharacterScreen : public testing::BootTest {
     auto& db = Cartoons::DB::Connection();
     const Cartoons::Genre genre = Cartoons::GenreMethods::Genres().at(0);
     Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
-    db.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, db);
     Cartoons::CartoonScene scene =
         Cartoons::CartoonTool::MakeNewScene(cartoon.Id, Cartoons::GenreMethods::GetSceneTypes(genre).at(0), 0);
-    scene.BackgroundId = db.Table<Cartoons::Background>().ToList().at(0).Id;
-    db.Insert(scene);
+    scene.BackgroundId = Cartoons::testing::Every<Cartoons::Background>(db).at(0).Id;
+    Cartoons::testing::Add(scene, db);
     ASSERT_TRUE(AnimationController::ProceedToScreen(cartoon, scene, cast, false));
     ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 900));
     ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return OnStage(cast.back()) && CastOnStage() == cast.size(); }, 3000));
@@ -296,11 +291,9 @@ TEST_F(DrawCharacterScreen, ABlobIsSavedOnForwardAsANewDrawnCharacter) {
   EXPECT_EQ(row.ThumbnailName, std::optional<std::string>("drawn-characters/" + guid + "-thumbnail.png"));
   EXPECT_EQ(row.MedallionName, std::optional<std::string>("drawn-characters/" + guid + "-medallion.png"));
   auto& connection = Cartoons::DB::Connection();
-  auto membership = connection.Table<Cartoons::CharacterPlaysetMembership>()
-                        .Where(&Cartoons::CharacterPlaysetMembership::CharacterId, row.Id)
-                        .ToList();
+  auto membership = Cartoons::testing::MembershipsOf(row.Id, connection);
   ASSERT_EQ(membership.size(), 1u);
-  auto playset = connection.Table<Cartoons::Playset>().Where(&Cartoons::Playset::Id, membership[0].PlaySetId).FirstOrDefault();
+  auto playset = Cartoons::testing::Stored<Cartoons::Playset>(membership[0].PlaySetId, connection);
   ASSERT_TRUE(playset);
   EXPECT_EQ(playset->HumanReadableName_en, std::optional<std::string>("CUSTOM"));
 
@@ -538,16 +531,13 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
     const engine::Color32 shown = PixelOf(*photo, photo->width / 2, photo->height / 2);
     EXPECT_TRUE(Near(shown, paint)) << "photograph " << photo->width << " " << Text(shown) << " drawn " << Text(paint);
   }
-  EXPECT_EQ(Cartoons::DB::Connection()
-                .Table<Cartoons::CharacterPlaysetMembership>()
-                .Where(&Cartoons::CharacterPlaysetMembership::CharacterId, id)
-                .Count(),
+  EXPECT_EQ(static_cast<int>(Cartoons::testing::MembershipsOf(id).size()),
             1);
 
   // The next run: the figure stands on the stage beside a stock character,
   // read from the cache.
   int stock = 0;
-  for (const auto& c : Cartoons::DB::Connection().Table<Cartoons::Character>().ToList()) {
+  for (const auto& c : Cartoons::testing::Every<Cartoons::Character>()) {
     if (!c.IsCustom) stock = c.Id;
   }
   Shutdown();

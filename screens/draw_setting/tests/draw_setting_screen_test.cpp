@@ -13,6 +13,7 @@
 #include "app/testing/selection_driver.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
+#include "data/testing/stored_rows.h"
 #include "engine/render/graphics.h"
 #include "engine/render/png.h"
 #include "engine/tasks/thread_pool.h"
@@ -68,10 +69,7 @@ class DrawSettingScreen : public testing::BootTest {
   }
 
   static std::vector<Cartoons::Background> DrawnRows() {
-    return Cartoons::DB::Connection()
-        .Table<Cartoons::Background>()
-        .Where(&Cartoons::Background::BundleName, Cartoons::Background::TEMPLATE_BUNDLENAME)
-        .ToList();
+    return Cartoons::testing::SettingsOfBundle(Cartoons::Background::TEMPLATE_BUNDLENAME);
   }
 };
 
@@ -121,10 +119,7 @@ TEST_F(DrawSettingScreen, AScriptedDrawingIsSavedAsANewSetting) {
   ASSERT_TRUE(engine::testing::RunUntil([&] { return DrawnRows().size() == before + 1; }, 300));
   const Cartoons::Background row = DrawnRows().back();
   EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Sky"));
-  auto edit = Cartoons::DB::Connection()
-                  .Table<Cartoons::BackgroundEdit>()
-                  .Where(&Cartoons::BackgroundEdit::BackgroundId, row.Id)
-                  .FirstOrDefault();
+  auto edit = Cartoons::testing::FirstIn(Cartoons::testing::EditsOf(row.Id));
   ASSERT_TRUE(edit);
   ASSERT_TRUE(edit->ReplacementImagePath && row.ThumbnailName);
   EXPECT_EQ(edit->ReplacementImagePath->rfind("custom-backgrounds", 0), 0u);

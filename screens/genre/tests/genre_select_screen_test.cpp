@@ -10,6 +10,7 @@
 #include "app/testing/boot_fixture.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
 #include "framework/math/math_utils.h"
@@ -72,7 +73,7 @@ TEST_F(GenreSelectScreenTest, APosterStartsACartoonOfItsGenreAndOpensItsArc) {
   EXPECT_TRUE(Screen()->CameraAnimator()->GetCurrentAnimatorStateInfo(0).IsName("GenreSelectScrollerBlendTree"));
   if (const char* dir = std::getenv("SKIT_SCREENSHOTS")) Screenshot(std::string(dir) + "/genre_select.png");
 
-  const std::size_t cartoonsBefore = Cartoons::DB::Connection().Table<Cartoons::Cartoon>().ToList().size();
+  const std::size_t cartoonsBefore = Cartoons::testing::Every<Cartoons::Cartoon>().size();
   Tap(CentreOf(Poster(1)->GetParts().PosterRect->sceneObject()));
   // A second tap does nothing more.
   Tap(CentreOf(Poster(1)->GetParts().PosterRect->sceneObject()));
@@ -88,7 +89,7 @@ TEST_F(GenreSelectScreenTest, APosterStartsACartoonOfItsGenreAndOpensItsArc) {
     RunFrames(20);
   }
   ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 900));
-  const auto cartoons = Cartoons::DB::Connection().Table<Cartoons::Cartoon>().ToList();
+  const auto cartoons = Cartoons::testing::Every<Cartoons::Cartoon>();
   ASSERT_EQ(cartoons.size(), cartoonsBefore + 1);
   EXPECT_EQ(cartoons.back().GenreId, genres[1].Id);
 }

@@ -14,6 +14,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/host/host.h"
 #include "engine/render/graphics.h"
@@ -45,20 +46,20 @@ class MainMenuScreenTest : public BootTest {
   // picture of `shade` for their first scene.
   Cartoons::Cartoon Seed(const std::string& title, int daysAgo, bool recorded, float shade) {
     auto& c = Cartoons::DB::Connection();
-    const auto genre = c.Table<Cartoons::Genre>().OrderBy(&Cartoons::Genre::Id).FirstOrDefault().value_or(Cartoons::Genre{});
-    const auto type = c.Table<Cartoons::SceneType>().FirstOrDefault().value_or(Cartoons::SceneType{});
+    const auto genre = Cartoons::testing::LowestGenre(c).value_or(Cartoons::Genre{});
+    const auto type = Cartoons::testing::FirstOf<Cartoons::SceneType>(c).value_or(Cartoons::SceneType{});
     Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
     cartoon.Title = title;
     cartoon.CreationDate -= std::chrono::hours(24 * daysAgo);
-    c.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, c);
     Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
-    c.Insert(scene);
+    Cartoons::testing::Add(scene, c);
     if (!recorded) return cartoon;
     const std::string voice = "audio-recordings/seed-" + std::to_string(scene.Id) + ".wav";
     fs::create_directories(data() / "audio-recordings");
     engine::media::WriteWavFile((data() / voice).string(), std::vector<std::int16_t>(8000, 0), 1, 16000);
     scene.AudioRecordingPath = voice;
-    c.Update(scene);
+    Cartoons::testing::Save(scene, c);
     engine::render::Image picture;
     picture.width = 64, picture.height = 36, picture.channels = 3;
     picture.pixels.assign(64 * 36 * 3, static_cast<std::uint8_t>(shade * 255.0f));
@@ -71,7 +72,7 @@ class MainMenuScreenTest : public BootTest {
     thumbnail.SceneId = scene.Id;
     thumbnail.MipLevel = 0;
     thumbnail.Path = file;
-    c.Insert(thumbnail);
+    Cartoons::testing::Add(thumbnail, c);
     return cartoon;
   }
 
@@ -139,8 +140,8 @@ class MainMenuScreenTest : public BootTest {
   }
   static int Rows(const char* table, int cartoonId) {
     auto& c = Cartoons::DB::Connection();
-    if (std::string(table) == "cartoon") return c.Find<Cartoons::Cartoon>(cartoonId) ? 1 : 0;
-    return static_cast<int>(c.Table<Cartoons::CartoonScene>().Where(&Cartoons::CartoonScene::CartoonId, cartoonId).ToList().size());
+    if (std::string(table) == "cartoon") return Cartoons::testing::Stored<Cartoons::Cartoon>(cartoonId, c) ? 1 : 0;
+    return static_cast<int>(Cartoons::testing::ScenesOf(cartoonId, c).size());
   }
 
   Cartoons::Cartoon oldest, unrecorded, middle, newest;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/testing/boot_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "framework/objects/scene_object_extensions.h"
 #include "data/db/db.h"
 #include "engine/core/scene.h"
@@ -81,7 +82,7 @@ TEST_F(StudioContentTest, EveryAddCellCharacterIsAStockCharacter) {
   }
   ASSERT_FALSE(sets.empty());
   std::set<std::string> stock;
-  for (const auto& ch : Cartoons::DB::Connection().Table<Cartoons::Character>().ToList()) {
+  for (const auto& ch : Cartoons::testing::Every<Cartoons::Character>()) {
     if (!ch.IsCustom && !ch.IsHidden) stock.insert(ch.HumanReadableName_en.value_or(""));
   }
   for (const auto& set : sets) {

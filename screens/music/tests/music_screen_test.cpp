@@ -16,6 +16,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/render/graphics.h"
@@ -48,7 +49,7 @@ class MusicScreen : public testing::BootTest {
   static MusicSelectController* Screen() { return testing::ScreenOf<MusicSelectController>(EScreens::MusicSelect); }
   engine::AudioSource* Music() const { return Screen()->Stage()->MusicAudioSource(); }
   Cartoons::CartoonScene StoredScene() const {
-    return *Cartoons::DB::Connection().Find<Cartoons::CartoonScene>(Screen()->Record()->Scene.Id);
+    return *Cartoons::testing::Stored<Cartoons::CartoonScene>(Screen()->Record()->Scene.Id);
   }
   // Glides the carousel so that mood `index` shows, and taps it.
   void TapMood(int index) {
@@ -134,7 +135,7 @@ TEST_F(MusicScreen, AMoodSwitchesItsMusicInStepWithTheVoiceAndTheSliderOnlyAcros
   const float chosen = happy->Intensity;
   TapForward();
   ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 600));
-  const auto scenes = Cartoons::DB::Connection().Table<Cartoons::CartoonScene>().ToList();
+  const auto scenes = Cartoons::testing::Every<Cartoons::CartoonScene>();
   ASSERT_EQ(scenes.size(), 1u);
   EXPECT_EQ(scenes[0].MusicThemeId, MusicSelectController::DEFAULT_MUSIC_THEME_ID);
   EXPECT_EQ(scenes[0].MusicMoodIndex, 1);
@@ -230,7 +231,7 @@ TEST_F(MusicScreen, TheSilentMoodStoresNoMusicAtTheSceneTypesStartIntensity) {
     engine::testing::LogCapture log;
     TapForward();
     ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc, 600));
-    const Cartoons::CartoonScene stored = *Cartoons::DB::Connection().Find<Cartoons::CartoonScene>(sceneId);
+    const Cartoons::CartoonScene stored = *Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId);
     EXPECT_EQ(stored.MusicThemeId, MusicSelectController::DEFAULT_MUSIC_THEME_ID);
     EXPECT_EQ(stored.MusicMoodIndex, -1);
     EXPECT_FLOAT_EQ(stored.MusicVolume, 1.0f);
@@ -240,7 +241,7 @@ TEST_F(MusicScreen, TheSilentMoodStoresNoMusicAtTheSceneTypesStartIntensity) {
     // The next visit starts from an intensity of its own.
     Cartoons::CartoonScene changed = stored;
     changed.Intensity = kept;
-    Cartoons::DB::Connection().Update(changed);
+    Cartoons::testing::Save(changed);
   }
 }
 
@@ -266,7 +267,7 @@ TEST_F(MusicScreen, BackAfterATakeOffersToStartOver) {
   Snapshot("music-start-over");
   Tap(CentreOf(button->sceneObject()));
   ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 900));
-  EXPECT_EQ(Cartoons::DB::Connection().Find<Cartoons::CartoonScene>(sceneId)->MusicMoodIndex, 1);
+  EXPECT_EQ(Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId)->MusicMoodIndex, 1);
   AnimationController* record = nullptr;
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone(
       [&] {

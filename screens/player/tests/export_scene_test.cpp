@@ -18,6 +18,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -42,24 +43,24 @@ class ExportSceneTest : public BootTest {
   // A cartoon whose one scene has a voice of `seconds` and a stock character.
   Cartoons::CartoonScene MakeRecordedScene(float seconds) {
     auto& c = Cartoons::DB::Connection();
-    const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
-    const auto type = c.Table<Cartoons::SceneType>().FirstOrDefault().value_or(Cartoons::SceneType{});
-    const auto setting = c.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).FirstOrDefault();
-    const auto stock = c.Table<Cartoons::Character>().Where(&Cartoons::Character::IsHidden, false).FirstOrDefault();
+    const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
+    const auto type = Cartoons::testing::FirstOf<Cartoons::SceneType>(c).value_or(Cartoons::SceneType{});
+    const auto setting = Cartoons::testing::FirstIn(Cartoons::testing::VisibleSettings(c));
+    const auto stock = Cartoons::testing::FirstIn(Cartoons::testing::VisibleCharacters(c));
     Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
-    c.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, c);
     Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
     scene.BackgroundId = setting ? setting->Id : 0;
-    c.Insert(scene);
+    Cartoons::testing::Add(scene, c);
     const std::string rel = "audio-recordings/voice-" + std::to_string(scene.Id) + ".wav";
     std::filesystem::create_directories(data() / "audio-recordings");
     engine::media::WriteWavFile((data() / rel).string(),
                                 std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 16000.0f), 0), 1, 16000);
     scene.AudioRecordingPath = rel;
-    c.Update(scene);
+    Cartoons::testing::Save(scene, c);
     if (stock) {
       auto script = Cartoons::CartoonTool::MakeNewCharacterScript(stock->Id, scene.Id);
-      c.Insert(script);
+      Cartoons::testing::Add(script, c);
     }
     return scene;
   }
@@ -116,13 +117,13 @@ TEST_F(ExportSceneTest, TheCreditsCardShowsItsRecordsCartoonOrTheFirstOne) {
   Boot();
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   auto& c = Cartoons::DB::Connection();
-  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
   Cartoons::Cartoon lunch = Cartoons::CartoonTool::MakeNewCartoon(genre);
   lunch.Title = "Lunch";
   lunch.Director = "Ann";
-  c.Insert(lunch);
+  Cartoons::testing::Add(lunch, c);
   Cartoons::Cartoon nameless = Cartoons::CartoonTool::MakeNewCartoon(genre);
-  c.Insert(nameless);
+  Cartoons::testing::Add(nameless, c);
 
   struct Case {
     const char* what;
@@ -157,9 +158,9 @@ TEST_F(ExportSceneTest, EachClipUnloadsItsOwnSceneWhenItsControllerGoes) {
   Boot();
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   auto& c = Cartoons::DB::Connection();
-  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
   Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
-  c.Insert(cartoon);
+  Cartoons::testing::Add(cartoon, c);
   struct Clip {
     const char* scene;
     std::function<engine::Component*(engine::SceneObject*)> controller;
@@ -216,11 +217,11 @@ TEST_F(ExportSceneTest, TheClipsFilmedStepByStepAreTheClipsFilmedInTheirOwnTime)
   Boot();
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   auto& c = Cartoons::DB::Connection();
-  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
   Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
   cartoon.Title = "Lunch";
   cartoon.Director = "Ann";
-  c.Insert(cartoon);
+  Cartoons::testing::Add(cartoon, c);
   struct Clip {
     const char* scene;
     const char* record;
@@ -305,15 +306,15 @@ TEST_F(ExportSceneTest, TheTitleClipOpenedOnItsOwnStartsTheAppAndFadesTheNewestC
   Boot();
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   auto& c = Cartoons::DB::Connection();
-  const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
+  const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
   Cartoons::Cartoon older = Cartoons::CartoonTool::MakeNewCartoon(genre);
   older.Title = "Breakfast";
-  c.Insert(older);
+  Cartoons::testing::Add(older, c);
   Cartoons::Cartoon lunch = Cartoons::CartoonTool::MakeNewCartoon(genre);
   lunch.Title = "Lunch";
   lunch.Director = "Ann";
   lunch.CreationDate = older.CreationDate + std::chrono::seconds(1);
-  c.Insert(lunch);
+  Cartoons::testing::Add(lunch, c);
   Shutdown();
 
   drawn = true;

@@ -11,6 +11,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
@@ -168,23 +169,23 @@ class PlayerScreenTest : public BootTest {
   Cartoons::Cartoon MakeCartoon(const std::string& title, const std::vector<float>& voices,
                                 const std::vector<int>& cast = {}) {
     auto& c = Cartoons::DB::Connection();
-    const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
-    const auto type = c.Table<Cartoons::SceneType>().FirstOrDefault().value_or(Cartoons::SceneType{});
-    const auto setting = c.Table<Cartoons::Background>().Where(&Cartoons::Background::IsHidden, false).FirstOrDefault();
+    const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
+    const auto type = Cartoons::testing::FirstOf<Cartoons::SceneType>(c).value_or(Cartoons::SceneType{});
+    const auto setting = Cartoons::testing::FirstIn(Cartoons::testing::VisibleSettings(c));
     Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
     if (!title.empty()) cartoon.Title = title;
-    c.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, c);
     for (std::size_t i = 0; i < voices.size(); ++i) {
       Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, static_cast<int>(i));
       scene.BackgroundId = setting ? setting->Id : 0;
-      c.Insert(scene);
+      Cartoons::testing::Add(scene, c);
       if (voices[i] < 0.0f) continue;
       const std::string rel = "audio-recordings/test-" + std::to_string(scene.Id) + ".wav";
       scene.AudioRecordingPath = rel;
-      c.Update(scene);
+      Cartoons::testing::Save(scene, c);
       for (int id : cast) {
         auto script = Cartoons::CartoonTool::MakeNewCharacterScript(id, scene.Id);
-        c.Insert(script);
+        Cartoons::testing::Add(script, c);
       }
       if (voices[i] == 0.0f) continue;
       std::filesystem::create_directories(data() / "audio-recordings");
@@ -238,7 +239,7 @@ TEST_F(PlayerScreenTest, TitleScenesInOrderAndCreditsThenTheCompletionActionOnce
     Cartoons::Character character;
     character.BundleName = std::string("characters/test-") + name;
     character.HumanReadableName_en = std::string(name);
-    Cartoons::DB::Connection().Insert(character);
+    Cartoons::testing::Add(character);
     cast.push_back(character.Id);
   }
   const auto cartoon = MakeCartoon("The Big Race", {1.0f, -1.0f, 0.5f, 1.5f}, cast);
@@ -313,15 +314,15 @@ TEST_F(PlayerScreenTest, ThreeScenesPlayThroughTheScenePlayerFromTitleToCredits)
   Skitmaster::IScenePlayback::Override(nullptr);  // the app's own scene player
   BootToMenu();
   auto& c = Cartoons::DB::Connection();
-  const auto stock = c.Table<Cartoons::Character>().Where(&Cartoons::Character::IsHidden, false).ToList();
+  const auto stock = Cartoons::testing::VisibleCharacters(c);
   ASSERT_FALSE(stock.empty());
   const auto cartoon = MakeCartoon("Three Scenes", {0.6f, 1.2f, 0.5f});
   auto scenes = Cartoons::CartoonMethods::Scenes(cartoon);
   // The middle scene has mood music and a character on the stage.
   scenes[1].MusicMoodIndex = 1;
-  c.Update(scenes[1]);
+  Cartoons::testing::Save(scenes[1], c);
   auto script = Cartoons::CartoonTool::MakeNewCharacterScript(stock[0].Id, scenes[1].Id);
-  c.Insert(script);
+  Cartoons::testing::Add(script, c);
   PlayerController* screen = Open(cartoon);
   ASSERT_NE(screen, nullptr);
 
@@ -521,7 +522,7 @@ TEST_F(PlayerScreenTest, OpenedOnItsOwnItPlaysTheNewestTakeOrSaysThereIsNone) {
   auto newer = MakeCartoon("Newer", {1.0f});
   auto unrecorded = MakeCartoon("Not yet", {-1.0f});
   unrecorded.CreationDate += std::chrono::seconds{60};
-  Cartoons::DB::Connection().Update(unrecorded);
+  Cartoons::testing::Save(unrecorded);
   Shutdown();
   Boot("Player");
   // Start-up, then the stage loads the setting on a worker: wait by the clock too.

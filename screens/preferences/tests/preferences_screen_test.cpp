@@ -17,6 +17,7 @@
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/media/wav_file.h"
@@ -470,18 +471,18 @@ class SettingsPanelTest : public PreferencesScreenTest {
   // A recorded cartoon, which the main menu lists.
   void SeedRecordedCartoon() {
     auto& c = Cartoons::DB::Connection();
-    const auto genre = c.Table<Cartoons::Genre>().FirstOrDefault().value_or(Cartoons::Genre{});
-    const auto type = c.Table<Cartoons::SceneType>().FirstOrDefault().value_or(Cartoons::SceneType{});
+    const auto genre = Cartoons::testing::FirstOf<Cartoons::Genre>(c).value_or(Cartoons::Genre{});
+    const auto type = Cartoons::testing::FirstOf<Cartoons::SceneType>(c).value_or(Cartoons::SceneType{});
     Cartoons::Cartoon cartoon = Cartoons::CartoonTool::MakeNewCartoon(genre);
     cartoon.Title = "Seeded";
-    c.Insert(cartoon);
+    Cartoons::testing::Add(cartoon, c);
     Cartoons::CartoonScene scene = Cartoons::CartoonTool::MakeNewScene(cartoon.Id, type, 0);
-    c.Insert(scene);
+    Cartoons::testing::Add(scene, c);
     const std::string voice = "audio-recordings/seed-" + std::to_string(scene.Id) + ".wav";
     fs::create_directories(data() / "audio-recordings");
     engine::media::WriteWavFile((data() / voice).string(), std::vector<std::int16_t>(8000, 0), 1, 16000);
     scene.AudioRecordingPath = voice;
-    c.Update(scene);
+    Cartoons::testing::Save(scene, c);
   }
   // The panel as the debug button opens it (a development build shows that
   // button; this one may not, so the test opens the panel the same way).
@@ -549,12 +550,12 @@ TEST_F(SettingsPanelTest, DeletingEveryCartoonAsksFirstAndThenGoesHome) {
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu));
   SeedRecordedCartoon();
   SeedRecordedCartoon();
-  const std::size_t characters = Cartoons::DB::Connection().Table<Cartoons::Character>().ToList().size();
+  const std::size_t characters = Cartoons::testing::Every<Cartoons::Character>().size();
   Shutdown();
   OpenPreferences();
   SettingsController* panel = OpenPanel();
   ASSERT_NE(panel, nullptr);
-  auto cartoons = [] { return Cartoons::DB::Connection().Table<Cartoons::Cartoon>().ToList().size(); };
+  auto cartoons = [] { return Cartoons::testing::Every<Cartoons::Cartoon>().size(); };
   ASSERT_EQ(cartoons(), 2u);
 
   // Cancelled: nothing goes.
@@ -574,7 +575,7 @@ TEST_F(SettingsPanelTest, DeletingEveryCartoonAsksFirstAndThenGoesHome) {
   Tap(CentreOf(AlertButton("Slot0")));
   ASSERT_TRUE(RunUntilInScreen(EScreens::MainMenu, 900));
   EXPECT_EQ(cartoons(), 0u);
-  EXPECT_EQ(Cartoons::DB::Connection().Table<Cartoons::Character>().ToList().size(), characters);
+  EXPECT_EQ(Cartoons::testing::Every<Cartoons::Character>().size(), characters);
   ASSERT_TRUE(RunUntil([] { return MainMenu() && MainMenu()->IsScreenEnterCompleted(); }, 900));
   EXPECT_EQ(MainMenu()->Cartoons().size(), 1u);
 }

@@ -17,6 +17,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "data/testing/stored_rows.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/microphone.h"
@@ -150,11 +151,11 @@ class RecordScreen : public testing::BootTest {
 
 TEST_F(RecordScreen, OnItsOwnItRecordsANewCartoonOfTheFirstGenreWithThreeStockCharacters) {
   auto& db = Cartoons::DB::Connection();
-  const auto cartoons = db.Table<Cartoons::Cartoon>().ToList();
+  const auto cartoons = Cartoons::testing::Every<Cartoons::Cartoon>(db);
   ASSERT_EQ(cartoons.size(), 1u);
   const Cartoons::Genre first = Cartoons::GenreMethods::Genres().front();
   EXPECT_EQ(cartoons[0].GenreId, first.Id);
-  const auto scenes = db.Table<Cartoons::CartoonScene>().ToList();
+  const auto scenes = Cartoons::testing::Every<Cartoons::CartoonScene>(db);
   ASSERT_EQ(scenes.size(), 1u);
   EXPECT_EQ(scenes[0].Index, 0);
   EXPECT_EQ(scenes[0].Type, Cartoons::GenreMethods::GetSceneTypes(first).front().Id);
@@ -335,7 +336,7 @@ TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecor
   ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
 
   auto& db = Cartoons::DB::Connection();
-  const Cartoons::CartoonScene scene = *db.Find<Cartoons::CartoonScene>(db.Table<Cartoons::CartoonScene>().ToList()[0].Id);
+  const Cartoons::CartoonScene scene = *Cartoons::testing::Stored<Cartoons::CartoonScene>(Cartoons::testing::Every<Cartoons::CartoonScene>(db)[0].Id, db);
   ASSERT_TRUE(Cartoons::CartoonSceneMethods::IsRecorded(scene));
   EXPECT_EQ(Cartoons::CartoonSceneMethods::CharacterScripts(scene).size(), 3u);
   EXPECT_EQ(Cartoons::CartoonSceneMethods::Thumbnails(scene).size(), 2u);
@@ -360,7 +361,7 @@ TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecor
   EXPECT_NE(AnalyticsHits().find("NumberOfCharacters"), std::string::npos);
 
   // Recorded again: the same cast on the stage, and every file of the old take goes.
-  ASSERT_TRUE(AnimationController::ProceedToScreenRerecord(*db.Find<Cartoons::Cartoon>(scene.CartoonId), scene, true));
+  ASSERT_TRUE(AnimationController::ProceedToScreenRerecord(*Cartoons::testing::Stored<Cartoons::Cartoon>(scene.CartoonId, db), scene, true));
   ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 600));
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return InMode(Mode::Setup); }, 3000));
   EXPECT_EQ(Screen()->CharactersToAdd().size(), 3u);  // read before the old take was cleared
@@ -370,7 +371,7 @@ TEST_F(RecordScreen, AFiveSecondTakeWithADragLeavesAllItsRowsAndFilesAndARerecor
   engine::testing::RunFrames(90);
   TapButton("StopButton");
   ASSERT_TRUE(RunUntilInScreen(EScreens::MusicSelect, 600));
-  const Cartoons::CartoonScene again = *db.Find<Cartoons::CartoonScene>(scene.Id);
+  const Cartoons::CartoonScene again = *Cartoons::testing::Stored<Cartoons::CartoonScene>(scene.Id, db);
   EXPECT_EQ(Cartoons::CartoonSceneMethods::CharacterScripts(again).size(), 3u);
   EXPECT_EQ(Cartoons::CartoonSceneMethods::Thumbnails(again).size(), 2u);
   EXPECT_EQ(Cartoons::CartoonSceneMethods::Videos(again).size(), 1u);
@@ -482,7 +483,7 @@ std::set<std::string> FilesUnder(const std::filesystem::path& dir) {
 // The scene of the screen's cartoon, as the database holds it.
 Cartoons::CartoonScene StoredScene() {
   auto& db = Cartoons::DB::Connection();
-  return *db.Find<Cartoons::CartoonScene>(db.Table<Cartoons::CartoonScene>().ToList()[0].Id);
+  return *Cartoons::testing::Stored<Cartoons::CartoonScene>(Cartoons::testing::Every<Cartoons::CartoonScene>(db)[0].Id, db);
 }
 
 // Nothing of a take: no row of it, and (once the voice's save has ended) the
@@ -526,7 +527,7 @@ void RecordScreen::RecordsInFull(float seconds) {
 void RecordScreen::ComeBack(const std::vector<int>& cast) {
   auto& db = Cartoons::DB::Connection();
   const Cartoons::CartoonScene scene = StoredScene();
-  ASSERT_TRUE(AnimationController::ProceedToScreen(*db.Find<Cartoons::Cartoon>(scene.CartoonId), scene, cast, false));
+  ASSERT_TRUE(AnimationController::ProceedToScreen(*Cartoons::testing::Stored<Cartoons::Cartoon>(scene.CartoonId, db), scene, cast, false));
   ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 600));
   ASSERT_TRUE(engine::testing::RunUntilWorkersDone([&] { return InMode(Mode::Setup) && CastHasGrown(); }, 3000));
 }
@@ -600,7 +601,7 @@ TEST_F(RecordScreen, AFullDiskEverywhereLosesTheTakeWithNoRowNamingItsBrokenVide
     EXPECT_FALSE(Cartoons::CartoonSceneMethods::IsRecorded(StoredScene()));
     EXPECT_TRUE(Cartoons::CartoonSceneMethods::Videos(StoredScene()).empty());
     // Every video a row names opens, index and all.
-    for (const auto& v : Cartoons::DB::Connection().Table<Cartoons::Video>().ToList()) {
+    for (const auto& v : Cartoons::testing::Every<Cartoons::Video>()) {
       engine::media::InputFormat format;
       EXPECT_GE(engine::media::OpenInput((data() / *v.Path).string(), format), 0) << *v.Path;
     }

@@ -9,6 +9,7 @@
 #include "app/testing/export_fixture.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
+#include "data/testing/stored_rows.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
@@ -141,7 +142,7 @@ TEST_F(SharePanelTest, TheGalleryUploadFailsForACartoonWithoutAThumbnailAndSaysS
   EXPECT_EQ(hits[2].label, "cartoon doesn't have a thumbnail") << "its one text, the description";
   EXPECT_TRUE(FilesUnder(Album()).empty()) << "nothing goes to the photo library";
   ASSERT_TRUE(RunUntilInScreen(EScreens::StoryArc));
-  EXPECT_FALSE(Cartoons::DB::Connection().Table<Cartoons::Cartoon>().FirstOrDefault()->TotNestUUID);
+  EXPECT_FALSE(Cartoons::testing::FirstOf<Cartoons::Cartoon>()->TotNestUUID);
 }
 
 // The flow's own completion: a full photo library fails it with the

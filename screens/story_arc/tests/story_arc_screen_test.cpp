@@ -16,6 +16,7 @@
 #include "data/db/cartoon_methods.h"
 #include "data/db/db.h"
 #include "data/db/genre_methods.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/testing/engine_fixture.h"
@@ -97,11 +98,7 @@ class StoryArcScreen : public testing::BootTest {
     return ids;
   }
   std::vector<int> DatabaseOrder() const {
-    auto rows = Cartoons::DB::Connection()
-                    .Table<Cartoons::CartoonScene>()
-                    .Where(&Cartoons::CartoonScene::CartoonId, Screen()->CartoonScript().Id)
-                    .OrderBy(&Cartoons::CartoonScene::Index)
-                    .ToList();
+    auto rows = Cartoons::testing::ScenesByIndex(Screen()->CartoonScript().Id);
     std::vector<int> ids;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].Index, static_cast<int>(i)) << "the rows' indexes have a gap or a twin";
@@ -135,7 +132,7 @@ TEST_F(StoryArcScreen, EverySceneTypeHasItsInterstitialVideo) {
 
 TEST_F(StoryArcScreen, ANewCartoonGetsASceneForEachSceneTypeOnTheColouredCurve) {
   auto& db = Cartoons::DB::Connection();
-  ASSERT_EQ(db.Table<Cartoons::Cartoon>().ToList().size(), 1u);
+  ASSERT_EQ(Cartoons::testing::Every<Cartoons::Cartoon>(db).size(), 1u);
   const Cartoons::Genre genre = Cartoons::GenreMethods::Genres().front();
   EXPECT_EQ(Screen()->CartoonScript().GenreId, genre.Id);
   const auto types = Cartoons::GenreMethods::GetSceneTypes(genre);
@@ -234,7 +231,7 @@ TEST_F(StoryArcScreen, AFingertipBesideTheDeleteButtonStillDeletesTheScene) {
     Tap(CentreOf(Part(Card(0)->sceneObject(), "DeleteButton")) + offset);
     Settle(30);
     EXPECT_EQ(CardCount(), before - 1);
-    EXPECT_FALSE(Cartoons::DB::Connection().Find<Cartoons::CartoonScene>(id));
+    EXPECT_FALSE(Cartoons::testing::Stored<Cartoons::CartoonScene>(id));
   }
 }
 
@@ -323,7 +320,7 @@ TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAnd
   testing::SelectionDriver selection(*this);
   ASSERT_TRUE(selection.WaitForLiveCard());
   ASSERT_TRUE(selection.PickCentredSetting());
-  EXPECT_NE(db.Find<Cartoons::CartoonScene>(sceneId)->BackgroundId, 0) << "setting select gave the scene a setting";
+  EXPECT_NE(Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db)->BackgroundId, 0) << "setting select gave the scene a setting";
   selection.AddCharacters(3);
   tapForward();
   ASSERT_TRUE(RunUntilInScreen(EScreens::Animation, 600));
@@ -344,8 +341,8 @@ TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAnd
   Settle(60);
 
   // The take went into the card's own scene: no other cartoon was made.
-  EXPECT_EQ(db.Table<Cartoons::Cartoon>().ToList().size(), 1u);
-  EXPECT_TRUE(db.Find<Cartoons::CartoonScene>(sceneId)->AudioRecordingPath);
+  EXPECT_EQ(Cartoons::testing::Every<Cartoons::Cartoon>(db).size(), 1u);
+  EXPECT_TRUE(Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db)->AudioRecordingPath);
   ASSERT_EQ(Screen()->Scenes()[0].Id, sceneId);
   EXPECT_TRUE(Card(0)->BackgroundImage()->sprite()) << "the card shows the take's picture";
   EXPECT_FALSE(Card(0)->IconImage()->enabled());
@@ -399,7 +396,7 @@ TEST_F(StoryArcScreen, AnEditedArcsFirstSceneIsRecordedThroughItsInterstitialAnd
   EXPECT_NEAR(again.y, framing.y, 1e-3f);
   EXPECT_NEAR(again.z, framing.z, 1e-3f);
   EXPECT_EQ(record->GetSkitCanvas()->Characters()->children().size(), 3u);
-  EXPECT_FALSE(db.Find<Cartoons::CartoonScene>(sceneId)->AudioRecordingPath);
+  EXPECT_FALSE(Cartoons::testing::Stored<Cartoons::CartoonScene>(sceneId, db)->AudioRecordingPath);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/catalog/catalog_prefabs.h"
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
+#include "data/testing/stored_rows.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
@@ -55,11 +56,11 @@ TEST_F(BuiltContent, CatalogMergesEveryGenreWithDistinctSceneTypes) {
   ASSERT_TRUE(done);
   auto& c = DB::Connection();
   ASSERT_TRUE(AssetCatalog::GetMyCreationsPlayset(c));
-  const auto genres = c.Table<Genre>().ToList();
+  const auto genres = Cartoons::testing::Every<Genre>(c);
   ASSERT_GE(genres.size(), 3u);
   std::set<std::string> titles;
   for (const auto& g : genres) {
-    const auto types = c.Table<SceneType>().Where(&SceneType::Genre, g.Id).ToList();
+    const auto types = Cartoons::testing::SceneTypesOf(g.Id, c);
     EXPECT_GE(types.size(), 3u) << *g.HumanReadableTitle_en;
     EXPECT_LE(types.size(), 5u) << *g.HumanReadableTitle_en;
     for (const auto& t : types) EXPECT_TRUE(titles.insert(*t.HumanReadableTitle_en).second) << *t.HumanReadableTitle_en;
