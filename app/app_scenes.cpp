@@ -2,6 +2,7 @@
 
 #include "bridge/gallery/asset_importer.h"
 #include "data/share/temp_directory.h"
+#include "drawing/character/drawn_character_builder.h"
 #include "drawing/character/drawn_character_files.h"
 #include "drawing/mesh/mesh_cache.h"
 #include "engine/animation/animator.h"
@@ -20,10 +21,10 @@
 #include "screens/devtools/debug_lines_overlay.h"
 #include "screens/devtools/developer_scenes.h"
 #include "screens/draw_character/draw_character_controller.h"
-#include "screens/draw_character/extrude_drawn_character_controller.h"
 #include "screens/draw_setting/draw_background_controller.h"
 #include "screens/export/export_title_screen.h"
 #include "screens/export/export_video_controller.h"
+#include "screens/extrude/extrude_drawn_character_controller.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/genre/genre_select_controller.h"
 #include "screens/interstitial/interstitial_controller.h"
@@ -63,7 +64,7 @@ void AppScenes::RegisterAll() {
   DeveloperScenes::RegisterAll();
   // Drawn characters on the stage are built by the drawing screens' builder;
   // drawings taken back for more work in an earlier run are gone.
-  DrawCharacterController::RegisterDrawnCharacterBuilder();
+  CharacterMethods::SetDrawnCharacterBuilder(std::make_shared<DrawnCharacterBuilder>());
   DrawnCharacterFiles::EmptyReturnedDrawings();
   MeshCache::SweepPartials();
   Assets::AssetImporter::SweepDownloads();

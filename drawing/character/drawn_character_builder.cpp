@@ -1,10 +1,10 @@
-// Drawn characters as stage objects: the extruded figure with the drawing
-// as its texture, wrapped in the transforms, components and recordable
-// objects of every stage character.
+#include "drawing/character/drawn_character_builder.h"
+
 #include <cmath>
 
 #include "data/db/rows.h"
 #include "data/images/image_files.h"
+#include "drawing/mesh/drawn_character_mesh.h"
 #include "drawing/mesh/mesh_cache.h"
 #include "engine/animation/animator.h"
 #include "engine/core/exception.h"
@@ -16,7 +16,6 @@
 #include "engine/render/shader.h"
 #include "recording/events/event_files.h"
 #include "recording/groups/recordable_group.h"
-#include "screens/draw_character/draw_character_controller.h"
 #include "stage/characters/character.h"
 #include "stage/characters/character_state.h"
 
@@ -86,12 +85,12 @@ void main() {
 
 void RegisterDrawnCharactersShader() {
   using namespace engine::render;
-  if (Shader::Find(DrawCharacterController::MATERIAL_NAME)) return;
+  if (Shader::Find(DrawnCharacterBuilder::MATERIAL_NAME)) return;
   ShaderSource s;
-  s.name = DrawCharacterController::MATERIAL_NAME;
+  s.name = DrawnCharacterBuilder::MATERIAL_NAME;
   s.vertex = kDrawnVertex;
   s.fragment = kDrawnFragment;
-  s.properties = {{DrawCharacterController::TEXTURE_PROPERTY, ShaderPropertyType::Texture, engine::Vector4(0.0f), "white", {}},
+  s.properties = {{DrawnCharacterBuilder::TEXTURE_PROPERTY, ShaderPropertyType::Texture, engine::Vector4(0.0f), "white", {}},
                   {"_Color", ShaderPropertyType::Color, engine::Vector4(1.0f), {}, {}},
                   {"_StencilRefForStacking", ShaderPropertyType::Float, engine::Vector4(0.0f), {}, {}}};
   s.state.cull = CullMode::Off;
@@ -103,36 +102,24 @@ void RegisterDrawnCharactersShader() {
   Shader::Register(std::move(s));
 }
 
-class DrawnCharacterBuilder : public IDrawnCharacterBuilder {
- public:
-  engine::FrameTask LoadCustomCharacter(SQLite::SQLiteConnection& connection, int characterId,
-                                        SceneObjectCallback callback) override {
-    return DrawCharacterController::LoadCustomCharacter(connection, characterId, std::move(callback));
-  }
-};
-
 }  // namespace
 
-std::string DrawCharacterController::GenDrawnCharacterMeshCacheName(int charid, const std::string& drawing) {
+std::string DrawnCharacterBuilder::GenDrawnCharacterMeshCacheName(int charid, const std::string& drawing) {
   return MeshCache::NameFor("drawncharacter" + std::to_string(charid), drawing);
 }
 
-float DrawCharacterController::CalcInitialScale(float meshHeight) {
+float DrawnCharacterBuilder::CalcInitialScale(float meshHeight) {
   if (meshHeight < 8.0f) return 1.0f / meshHeight;
   if (meshHeight > 16.0f) return 2.0f / meshHeight;
   return 0.125f;
 }
 
-std::shared_ptr<engine::render::Material> DrawCharacterController::LoadDrawnCharactersMaterial() {
+std::shared_ptr<engine::render::Material> DrawnCharacterBuilder::LoadDrawnCharactersMaterial() {
   RegisterDrawnCharactersShader();
   return engine::render::Material::Create(MATERIAL_NAME);
 }
 
-void DrawCharacterController::RegisterDrawnCharacterBuilder() {
-  CharacterMethods::SetDrawnCharacterBuilder(std::make_shared<DrawnCharacterBuilder>());
-}
-
-SceneObject* DrawCharacterController::Make3D(const std::string& name, std::shared_ptr<engine::render::Mesh> mesh,
+SceneObject* DrawnCharacterBuilder::Make3D(const std::string& name, std::shared_ptr<engine::render::Mesh> mesh,
                                              std::shared_ptr<engine::render::Texture2D> texture,
                                              const std::shared_ptr<engine::render::Material>& material) {
   SceneObject* object = SceneObject::Create(name);
@@ -147,14 +134,14 @@ SceneObject* DrawCharacterController::Make3D(const std::string& name, std::share
   return object;
 }
 
-void DrawCharacterController::AddMedallion(Character& character, engine::Transform* parent, float yoffset) {
+void DrawnCharacterBuilder::AddMedallion(Character& character, engine::Transform* parent, float yoffset) {
   SceneObject* point = SceneObject::Create(CharacterInspectorUtil::MEDALLION_POINT_NAME);
   point->transform()->SetParent(parent, false);
   point->transform()->SetLocalPosition(Vector3(0.0f, yoffset, 0.0f));
   character.SetMedallionPoint(point->transform());
 }
 
-SceneObject* DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteConnection&, int id,
+SceneObject* DrawnCharacterBuilder::LoadCustomCharacter(SQLite::SQLiteConnection&, int id,
                                                           std::shared_ptr<engine::render::Mesh> mesh,
                                                           std::shared_ptr<engine::render::Sprite> sprite,
                                                           const Cartoons::DrawnCharacter& drawnCharacter) {
@@ -196,7 +183,7 @@ SceneObject* DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteConnecti
   }
 }
 
-engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteConnection& conn, int id,
+engine::FrameTask DrawnCharacterBuilder::LoadCustomCharacter(SQLite::SQLiteConnection& conn, int id,
                                                                SceneObjectCallback callback) {
   Cartoons::CallbackGuarantee<SceneObject*> done(std::move(callback));
   std::string cacheName;
@@ -220,7 +207,7 @@ engine::FrameTask DrawCharacterController::LoadCustomCharacter(SQLite::SQLiteCon
   }
   if (!mesh) {
     std::shared_ptr<engine::render::Mesh> built;
-    auto convert = DrawCharacterController::ConvertSpriteToMesh(sprite, [&built](std::shared_ptr<engine::render::Mesh> m) {
+    auto convert = DrawnCharacterMesh::ConvertSpriteToMesh(sprite, [&built](std::shared_ptr<engine::render::Mesh> m) {
       built = std::move(m);
     });
     co_await std::move(convert);
