@@ -13,7 +13,9 @@ class AppContext {
   // Puts drawn characters on the stage; the stage, the customise screen and
   // the developer scenes are given it when they are made.
   IDrawnCharacterBuilder& DrawnCharacters() const { return *_drawnCharacters; }
-  // For tests: another builder of drawn characters, for the next boot.
+  // For tests: another builder of drawn characters, for the boots that
+  // follow (never while an engine runs: its scenes hold the one they were
+  // given).
   void SetDrawnCharacters(std::shared_ptr<IDrawnCharacterBuilder> builder) { _drawnCharacters = std::move(builder); }
 
  private:

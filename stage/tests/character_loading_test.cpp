@@ -79,11 +79,11 @@ class CharacterLoadingTest : public engine::testing::EngineTest {
     return ch;
   }
   // The object of one load, and how often the callback ran.
-  std::pair<SceneObject*, int> Load(const Cartoons::Character& ch) {
+  std::pair<SceneObject*, int> Load(const Cartoons::Character& ch, IDrawnCharacterBuilder* drawn = nullptr) {
     SceneObject* got = nullptr;
     int calls = 0;
     auto* runner = SceneObject::Create("runner")->AddComponent<Runner>();
-    runner->StartTask(CharacterMethods::LoadSceneObject(ch, [&](SceneObject* o) {
+    runner->StartTask(CharacterMethods::LoadSceneObject(ch, drawn, [&](SceneObject* o) {
       got = o;
       ++calls;
     }));
@@ -206,12 +206,10 @@ TEST_F(CharacterLoadingTest, ADrawnCharacterGoesToItsBuilderAndReadsNoEditRows) 
     }
   };
   auto builder = std::make_shared<Builder>();
-  CharacterMethods::SetDrawnCharacterBuilder(builder);
   const auto ch = Row("character/template");
   Cartoons::CharacterCustomColor color{0, ch.Id, "Nowhere", 1, 2, 3};  // would fail a stock load
   conn().Insert(color);
-  auto [object, calls] = Load(ch);
-  CharacterMethods::SetDrawnCharacterBuilder(nullptr);
+  auto [object, calls] = Load(ch, builder.get());
   EXPECT_EQ(builder->asked, ch.Id);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->name(), "Draw3d");
