@@ -18,12 +18,9 @@
 #include "drawing/mesh/drawn_character_mesh.h"
 #include "drawing/tools/drawing_tools.h"
 #include "engine/core/scene.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
 #include "screens/flow/app_screens.h"
 #include "screens/handover/hand_over_records.h"
-#include "stage/loading/character_methods.h"
 
 namespace engine::ui {
 class CanvasGroup;
