@@ -27,8 +27,8 @@ void PrepareApp(const engine::host::HostOptions& /*options*/) {
   Cartoons::AppDatabase();
 }
 
-void StartApp(const engine::host::HostOptions& options) {
-  AppScenes::RegisterAll();
+void StartApp(AppContext& context, const engine::host::HostOptions& options) {
+  AppScenes::RegisterAll(context);
   // What an export cut short by the app's end (a kill) left behind goes.
   ExportVideoController::SweepLeftovers();
   // The gallery of this run: the shared items of a folder, when one is given.

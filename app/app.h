@@ -3,6 +3,7 @@
 // the last.
 #include <string>
 
+#include "app/app_context.h"
 #include "engine/host/options.h"
 
 namespace Skitmaster {
@@ -14,7 +15,8 @@ std::string CheckOptions(const engine::host::HostOptions& options);
 // time). The start-up sequence still asks for it in its place, where any
 // failure shows.
 void PrepareApp(const engine::host::HostOptions& options);
-void StartApp(const engine::host::HostOptions& options);
+// `context` stays until the run's end.
+void StartApp(AppContext& context, const engine::host::HostOptions& options);
 void StopApp();
 
 }  // namespace Skitmaster

@@ -20,10 +20,10 @@
 #include "screens/devtools/debug_lines_overlay.h"
 #include "screens/devtools/developer_scenes.h"
 #include "screens/draw_character/draw_character_controller.h"
-#include "screens/draw_character/extrude_drawn_character_controller.h"
 #include "screens/draw_setting/draw_background_controller.h"
 #include "screens/export/export_title_screen.h"
 #include "screens/export/export_video_controller.h"
+#include "screens/extrude/extrude_drawn_character_controller.h"
 #include "screens/flow/app_screen_flow.h"
 #include "screens/genre/genre_select_controller.h"
 #include "screens/interstitial/interstitial_controller.h"
@@ -47,8 +47,10 @@ using engine::SceneObject;
 using Skitmaster::AppScreensEnum;
 using Skitmaster::EScreens;
 
-void AppScenes::RegisterAll() {
-  if (!engine::SceneManager::IsRegistered(GLOBAL)) engine::SceneManager::RegisterScene(GLOBAL, &BuildGlobal);
+void AppScenes::RegisterAll(AppContext& context) {
+  if (!engine::SceneManager::IsRegistered(GLOBAL)) {
+    engine::SceneManager::RegisterScene(GLOBAL, [&context](engine::Scene& s) { BuildGlobal(s, context); });
+  }
   // The export's clip scenes (the credits clip's is no screen of the flow;
   // the title's is also a screen opened on its own).
   if (!engine::SceneManager::IsRegistered(CartoonExporter::TITLE_SCENE)) {
@@ -60,10 +62,8 @@ void AppScenes::RegisterAll() {
   // The credits card, which no screen opens.
   CreditsController::RegisterScene();
   // The developer scenes (development builds only).
-  DeveloperScenes::RegisterAll();
-  // Drawn characters on the stage are built by the drawing screens' builder;
-  // drawings taken back for more work in an earlier run are gone.
-  DrawCharacterController::RegisterDrawnCharacterBuilder();
+  DeveloperScenes::RegisterAll(context.DrawnCharacters());
+  // Drawings taken back for more work in an earlier run are gone.
   DrawnCharacterFiles::EmptyReturnedDrawings();
   MeshCache::SweepPartials();
   Assets::AssetImporter::SweepDownloads();
@@ -71,11 +71,12 @@ void AppScenes::RegisterAll() {
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
     if (state.backingScene.empty() || engine::SceneManager::IsRegistered(state.backingScene)) continue;
     const EScreens screen = AppScreensEnum::ParseScreenEnum(state.name);
-    engine::SceneManager::RegisterScene(state.backingScene, [screen](engine::Scene& s) { BuildScreen(s, screen); });
+    engine::SceneManager::RegisterScene(state.backingScene,
+                                        [screen, &context](engine::Scene& s) { BuildScreen(s, screen, context); });
   }
 }
 
-void AppScenes::BuildGlobal(engine::Scene& scene) {
+void AppScenes::BuildGlobal(engine::Scene& scene, AppContext& context) {
   using namespace Skitmaster;
   // The look of every screen comes first: the global buttons read it.
   auto* look = SceneObject::Create("UIStyles", &scene);
@@ -87,7 +88,8 @@ void AppScenes::BuildGlobal(engine::Scene& scene) {
   // menus' studio fog in the style's colour.
   const auto* fog = styles->GetColorStyle(UIStyles::EColorStyles::MainMenuFog);
   SkitCanvasSceneController::Create(SceneObject::Create("Stage", &scene),
-                                    fog ? fog->Color : engine::Color(0.56f, 0.83f, 1.0f, 1.0f));
+                                    fog ? fog->Color : engine::Color(0.56f, 0.83f, 1.0f, 1.0f),
+                                    &context.DrawnCharacters());
 
   auto* screens = SceneObject::Create("AppScreens", &scene);
   auto* screensEnum = screens->AddComponent<AppScreensEnum>();
@@ -108,7 +110,7 @@ void AppScenes::BuildGlobal(engine::Scene& scene) {
   DebugConsole::Launch();
 }
 
-void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
+void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen, AppContext& context) {
   switch (screen) {
     case EScreens::AppStart: Skitmaster::AppStartController::BuildScene(scene); return;
     case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene); return;
@@ -128,7 +130,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen) {
     case EScreens::DrawBackground: Skitmaster::DrawBackgroundController::BuildScene(scene); return;
     case EScreens::DrawCharacter: Skitmaster::DrawCharacterController::BuildScene(scene); return;
     case EScreens::ExtrudeDrawnCharacter: Skitmaster::ExtrudeDrawnCharacterController::BuildScene(scene); return;
-    case EScreens::CustomizeCharacter: Skitmaster::CustomizeCharacterController::BuildScene(scene); return;
+    case EScreens::CustomizeCharacter: Skitmaster::CustomizeCharacterController::BuildScene(scene, context.DrawnCharacters()); return;
     case EScreens::StoryArcInterstitial:
     case EScreens::GenreInterstitial: Skitmaster::InterstitialController::BuildScene(scene, screen); return;
     default: Skitmaster::PlaceholderScreenController::BuildScene(scene, screen); return;

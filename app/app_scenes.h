@@ -4,6 +4,7 @@
 // like its screen and built by its screen's own builder.
 #include <string>
 
+#include "app/app_context.h"
 #include "engine/core/scene.h"
 #include "screens/flow/app_screens.h"
 
@@ -13,11 +14,12 @@ class AppScenes {
  public:
   static constexpr const char* GLOBAL = "Global";
 
-  // Registers "Global" and the scene of every screen of the flow table.
-  static void RegisterAll();
-  static void BuildGlobal(engine::Scene& scene);
+  // Registers "Global" and the scene of every screen of the flow table,
+  // built with what `context` holds (it outlives the engine's scenes).
+  static void RegisterAll(AppContext& context);
+  static void BuildGlobal(engine::Scene& scene, AppContext& context);
   // The scene of a screen: its own builder, or the plain screen.
-  static void BuildScreen(engine::Scene& scene, Skitmaster::EScreens screen);
+  static void BuildScreen(engine::Scene& scene, Skitmaster::EScreens screen, AppContext& context);
 
   // Whether `name` can be opened with --scene; a readable complaint when
   // it cannot (empty when it can).

@@ -7,10 +7,12 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // What the app makes once and hands down; it outlives the engine.
+  Skitmaster::AppContext context;
   engine::host::AppHooks hooks;
   hooks.checkOptions = [](const engine::host::HostOptions& options) { return Skitmaster::CheckOptions(options); };
   hooks.prepare = [](const engine::host::HostOptions& options) { Skitmaster::PrepareApp(options); };
-  hooks.start = [](const engine::host::HostOptions& options) { Skitmaster::StartApp(options); };
+  hooks.start = [&context](const engine::host::HostOptions& options) { Skitmaster::StartApp(context, options); };
   hooks.stop = [] { Skitmaster::StopApp(); };
   return engine::host::Run(args, hooks);
 }

@@ -105,7 +105,7 @@ void BootTest::Boot(const std::string& firstScene) {
   }
   engine::Input::SetSource(input);
   platform::dialogs::NativeDialogs::SetBackend(dialogs);
-  AppScenes::RegisterAll();
+  AppScenes::RegisterAll(context);
   engine::SceneManager::LoadScene(firstScene);
 }
 

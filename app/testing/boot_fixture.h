@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
@@ -87,6 +88,8 @@ class BootTest : public ::testing::Test {
 
   std::shared_ptr<platform::dialogs::FakeDialogBackend> dialogs = std::make_shared<platform::dialogs::FakeDialogBackend>();
   std::shared_ptr<engine::ScriptedInputSource> input = std::make_shared<engine::ScriptedInputSource>();
+  // What the app hands down, made once for the test's boots.
+  AppContext context;
 
  private:
   void Configure();

@@ -39,8 +39,9 @@ using Skitmaster::GlobalUI;
 using Skitmaster::MainMenuController;
 
 TEST(AppScenesTest, EveryScreenHasASceneAndOnlyScreensOpenOnTheirOwn) {
+  AppContext context;
   engine::Engine engine;
-  AppScenes::RegisterAll();
+  AppScenes::RegisterAll(context);
   EXPECT_TRUE(engine::SceneManager::IsRegistered("Global"));
   for (const auto& state : Skitmaster::AppScreenFlow::Table().states) {
     EXPECT_TRUE(engine::SceneManager::IsRegistered(state.backingScene)) << state.name;

@@ -103,7 +103,7 @@ bool CastSheets::Render(const std::string& folder, const std::string& contentDir
     thumbnails.back().push_back({name, sprite->texture()->ToImage()});
 
     engine::SceneObject* o = nullptr;
-    h.Run(CharacterMethods::LoadSceneObject(row, [&](engine::SceneObject* got) { o = got; }));
+    h.Run(CharacterMethods::LoadSceneObject(row, nullptr, [&](engine::SceneObject* got) { o = got; }));
     auto* ch = o ? o->GetComponent<Character>() : nullptr;
     auto picture = ch && ch->Animator() ? ActionPhoto(h, o, *ch) : nullptr;
     if (o) engine::Object::DestroyImmediate(o);

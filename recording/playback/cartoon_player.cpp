@@ -71,10 +71,11 @@ CharacterEventContext* EventContextOf(SkitCanvas* stage) {
 
 }  // namespace
 
-engine::FrameTask CartoonPlayer::LoadCharacter(int characterId, CharacterCallback loaded) {
+engine::FrameTask CartoonPlayer::LoadCharacter(IDrawnCharacterBuilder* drawnCharacters, int characterId,
+                                               CharacterCallback loaded) {
   std::optional<Cartoons::Character> row = CharacterMethods::CharacterWithId(characterId);
   if (!row) return NoCharacter(characterId, std::move(loaded));
-  return CharacterMethods::LoadSceneObject(*row, [loaded = std::move(loaded)](engine::SceneObject* object) {
+  return CharacterMethods::LoadSceneObject(*row, drawnCharacters, [loaded = std::move(loaded)](engine::SceneObject* object) {
     if (object) {
       try {
         EnsureRecordableGroup(*object);
@@ -106,7 +107,7 @@ engine::FrameTask CartoonPlayer::AddCharacterDirect(SkitCanvas* skitCanvas, int 
                                                     CharacterCallback onCompleteCallback) {
   skitCanvas->SetCharacterCount(skitCanvas->CharacterCount() + 1);
   engine::Ref<SkitCanvas> stage(skitCanvas);
-  return LoadCharacter(characterId, [stage, sortingLayer, onCompleteCallback = std::move(onCompleteCallback)](
+  return LoadCharacter(skitCanvas->DrawnCharacters(), characterId, [stage, sortingLayer, onCompleteCallback = std::move(onCompleteCallback)](
                                         engine::SceneObject* object) {
     PlaceLoaded(stage.Get(), object, sortingLayer);
     if (onCompleteCallback) onCompleteCallback(object);
@@ -145,7 +146,7 @@ void CartoonPlayer::AddCharactersInOrder(SkitCanvas* skitCanvas, const std::vect
     }
   };
   for (std::size_t i = 0; i < characterIds.size(); ++i) {
-    skitCanvas->StartTask(LoadCharacter(characterIds[i], [loads, i, placeReady](engine::SceneObject* object) {
+    skitCanvas->StartTask(LoadCharacter(skitCanvas->DrawnCharacters(), characterIds[i], [loads, i, placeReady](engine::SceneObject* object) {
       loads->objects[i] = object;
       loads->done[i] = true;
       placeReady();

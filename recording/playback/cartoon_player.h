@@ -100,7 +100,8 @@ class CartoonPlayer {
                                     const Factory& factory, const std::shared_ptr<IPlayhead>& playhead,
                                     SkitCanvas* skitCanvas);
   // Loads the character with its recordable group, not yet on the stage.
-  static engine::FrameTask LoadCharacter(int characterId, CharacterCallback loaded);
+  static engine::FrameTask LoadCharacter(IDrawnCharacterBuilder* drawnCharacters, int characterId,
+                                         CharacterCallback loaded);
   // CharacterLayout::Place, a failure logged.
   static void PlaceLoaded(SkitCanvas* skitCanvas, engine::SceneObject* object, int sortingLayer);
   static std::uint64_t s_preparation;

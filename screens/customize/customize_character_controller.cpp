@@ -33,7 +33,11 @@ using Vorlo::StateFlow::IStateFlowEnterExitStateHandler;
 
 
 CustomizeCharacterController::CustomizeCharacterController() = default;
-CustomizeCharacterController::CustomizeCharacterController(engine::Component* eventSystem) { _eventSystem = eventSystem; }
+CustomizeCharacterController::CustomizeCharacterController(engine::Component* eventSystem,
+                                                           IDrawnCharacterBuilder* drawnCharacters)
+    : _drawnCharacters(drawnCharacters) {
+  _eventSystem = eventSystem;
+}
 CustomizeCharacterController::~CustomizeCharacterController() = default;
 
 // --- Ways in ---------------------------------------------------------------------------------
@@ -221,7 +225,7 @@ engine::FrameTask CustomizeCharacterController::OnScreenEnterState() {
   }
   engine::Ref<CustomizeCharacterController> self(this);
   bool loaded = false;
-  auto load = CharacterMethods::LoadSceneObject(*_characterData, [self, &loaded, &rows](engine::SceneObject* o) {
+  auto load = CharacterMethods::LoadSceneObject(*_characterData, _drawnCharacters, [self, &loaded, &rows](engine::SceneObject* o) {
     if (!self || !o) return;
     loaded = true;
     self->OnCharacterLoaded(o, rows);

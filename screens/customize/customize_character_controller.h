@@ -26,6 +26,7 @@
 #include "screens/customize/customize_character_recolor.h"
 #include "screens/customize/scene_object_turntable.h"
 #include "screens/flow/app_screens.h"
+#include "stage/loading/character_methods.h"
 #include "stage/touch/pinch.h"
 #include "ui/alerts/alert.h"
 
@@ -66,7 +67,8 @@ class CustomizeCharacterController : public ScreenController {
   };
 
   CustomizeCharacterController();
-  explicit CustomizeCharacterController(engine::Component* eventSystem);
+  // `drawnCharacters` builds the character when it is a drawn one.
+  CustomizeCharacterController(engine::Component* eventSystem, IDrawnCharacterBuilder* drawnCharacters);
   ~CustomizeCharacterController() override;
 
   static bool ProceedToScreen(const Cartoons::Character& character, Callback callback);
@@ -113,7 +115,7 @@ class CustomizeCharacterController : public ScreenController {
   bool IsSaving() const { return _saving; }
   bool HasPermissionAlert() const { return !_permissionDeniedAlert.IsDismissed(); }
 
-  static void BuildScene(engine::Scene& scene);
+  static void BuildScene(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters);
   void RemapReferences(const engine::ReferenceMap& map) override;
 
  protected:
@@ -138,6 +140,7 @@ class CustomizeCharacterController : public ScreenController {
   void Finish(int characterId, EResult result);
   void SetImportPose(bool on);
 
+  IDrawnCharacterBuilder* _drawnCharacters = nullptr;
   // Scene references.
   engine::Ref<Vorlo::StateFlow::StateFlowManager> _stateFlowManager;
   engine::Ref<engine::render::Camera> _characterCamera;

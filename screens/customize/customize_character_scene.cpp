@@ -93,12 +93,14 @@ void Card(SceneObject* parent, const Vector2& size, const Color& colour) {
 }  // namespace
 
 struct CustomizeSceneBuilder {
-  static void Build(engine::Scene& scene);
+  static void Build(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters);
 };
 
-void CustomizeCharacterController::BuildScene(engine::Scene& scene) { CustomizeSceneBuilder::Build(scene); }
+void CustomizeCharacterController::BuildScene(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters) {
+  CustomizeSceneBuilder::Build(scene, drawnCharacters);
+}
 
-void CustomizeSceneBuilder::Build(engine::Scene& scene) {
+void CustomizeSceneBuilder::Build(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters) {
   using namespace ScreenLayout;
   const int characterLayer = engine::render::LayerMask::NameToLayer("Character");
   const int captureLayer = engine::render::LayerMask::NameToLayer("Capture");
@@ -225,7 +227,7 @@ void CustomizeSceneBuilder::Build(engine::Scene& scene) {
   paletteRect->sceneObject()->AddComponent<ScrollingMachine::ScrollerController>(settings);
   auto* palette = paletteRect->sceneObject()->AddComponent<Palette>(kPaletteResource);
 
-  auto* c = r.root->AddComponent<CustomizeCharacterController>(r.eventSystem);
+  auto* c = r.root->AddComponent<CustomizeCharacterController>(r.eventSystem, &drawnCharacters);
   engine::Ref<CustomizeCharacterController> self(c);
   auto bind = [self](void (CustomizeCharacterController::*op)()) {
     return [self, op] {

@@ -1,6 +1,7 @@
 #include "screens/devtools/developer_scenes.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "data/bundles/asset_providers.h"
 #include "engine/core/log.h"
@@ -32,16 +33,22 @@ const Color kAccent(0.56f, 0.83f, 1.0f, 1.0f);
 
 struct Entry {
   std::string name;
-  void (*build)(engine::Scene&);
+  std::function<void(engine::Scene&, IDrawnCharacterBuilder&)> build;
 };
+
+// A scene that needs nothing of the app.
+template <void (*Build)(engine::Scene&)>
+void Plain(engine::Scene& scene, IDrawnCharacterBuilder&) {
+  Build(scene);
+}
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
       {CharacterExporterController::SCENE_NAME, &CharacterExporterController::BuildScene},
-      {BackgroundExporterController::SCENE_NAME, &BackgroundExporterController::BuildScene},
+      {BackgroundExporterController::SCENE_NAME, &Plain<&BackgroundExporterController::BuildScene>},
       {PlayerEditor::ThumbnailerController::SCENE_NAME, &PlayerEditor::ThumbnailerController::BuildScene},
-      {WebCamTest::SCENE_NAME, &WebCamTest::BuildScene},
-      {TestPaletteController::SCENE_NAME, &TestPaletteController::BuildScene},
+      {WebCamTest::SCENE_NAME, &Plain<&WebCamTest::BuildScene>},
+      {TestPaletteController::SCENE_NAME, &Plain<&TestPaletteController::BuildScene>},
   };
   return entries;
 }
@@ -76,19 +83,22 @@ bool IsDeveloperScene(const std::string& name) {
   return std::find(Names().begin(), Names().end(), name) != Names().end();
 }
 
-void RegisterAll() {
+void RegisterAll(IDrawnCharacterBuilder& drawnCharacters) {
   if (!DebugBuild::isDebugBuild()) return;
   // The mock gallery's template names its view by type.
   engine::ComponentRegistry::Register<MockGalleryController>(
       "MockGalleryController", [](MockGalleryController&, const YAML::Node&, engine::PrefabContext&) {});
   for (const auto& e : Entries()) {
-    if (!engine::SceneManager::IsRegistered(e.name)) engine::SceneManager::RegisterScene(e.name, e.build);
+    if (engine::SceneManager::IsRegistered(e.name)) continue;
+    engine::SceneManager::RegisterScene(e.name, [build = e.build, &drawnCharacters](engine::Scene& scene) {
+      build(scene, drawnCharacters);
+    });
   }
 }
 
 void OpenAfterStartUp(const std::string& name) {
+  // The app has registered the developer scenes at its start.
   if (!DebugBuild::isDebugBuild() || !IsDeveloperScene(name)) return;
-  RegisterAll();
   auto* opener = SceneObject::Create("DeveloperSceneOpener");
   opener->AddComponent<DeveloperSceneOpener>(name);
   engine::SceneManager::DontDestroyOnLoad(opener);

@@ -13,14 +13,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
+#include "stage/loading/character_methods.h"
 
 namespace Skitmaster::DeveloperScenes {
 
 // The scene names, in the order --scene lists them.
 const std::vector<std::string>& Names();
 bool IsDeveloperScene(const std::string& name);
-// Registers every developer scene (development builds only).
-void RegisterAll();
+// Registers every developer scene (development builds only); the exporter
+// and the thumbnailer build drawn characters with `drawnCharacters`.
+void RegisterAll(IDrawnCharacterBuilder& drawnCharacters);
 // Opens `name` over the app once start-up has finished (development builds
 // only; nothing for another name).
 void OpenAfterStartUp(const std::string& name);

@@ -29,10 +29,11 @@ std::pair<std::string, std::string> NewZip() {
 
 // --- The character exporter ---------------------------------------------------
 
-void CharacterExporterController::BuildScene(engine::Scene& scene) {
+void CharacterExporterController::BuildScene(engine::Scene& scene, Skitmaster::IDrawnCharacterBuilder& drawnCharacters) {
   using namespace Skitmaster::DeveloperScenes;
   SceneObject* card = MakeRoot(&scene, SCENE_NAME, "Character exporter");
   auto* controller = card->AddComponent<CharacterExporterController>();
+  controller->_drawnCharacters = &drawnCharacters;
   controller->_characterSelector = List(card, "Characters", Vector2(0.0f, 170.0f), Vector2(560.0f, 64.0f));
   controller->_filename = PlainText(card, "FileName", "", Vector2(0.0f, -200.0f), Vector2(1100.0f, 50.0f));
   engine::Ref<CharacterExporterController> self(controller);
@@ -61,7 +62,7 @@ void CharacterExporterController::OnSelectCharacter(int index) {
   engine::Ref<CharacterExporterController> self(this);
   const int characterId = _options[static_cast<std::size_t>(index)].Id;
   StartTask(Skitmaster::CharacterMethods::LoadSceneObject(
-      _options[static_cast<std::size_t>(index)], [self, selection, characterId](SceneObject* loaded) {
+      _options[static_cast<std::size_t>(index)], _drawnCharacters, [self, selection, characterId](SceneObject* loaded) {
         if (!loaded) return;
         if (!self || self->_selection != selection) {
           // A later selection has been made: this load is stale.

@@ -13,11 +13,12 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "stage/loading/character_methods.h"
 
 class CharacterExporterController : public engine::Component {
  public:
   static constexpr const char* SCENE_NAME = "CharacterExporter";
-  static void BuildScene(engine::Scene& scene);
+  static void BuildScene(engine::Scene& scene, Skitmaster::IDrawnCharacterBuilder& drawnCharacters);
 
   engine::Ref<engine::ui::Dropdown> _characterSelector;
   engine::Ref<engine::ui::Text> _filename;
@@ -31,6 +32,7 @@ class CharacterExporterController : public engine::Component {
   const std::string& LastExport() const { return _lastExport; }
 
  private:
+  Skitmaster::IDrawnCharacterBuilder* _drawnCharacters = nullptr;
   int _selection = 0;  // the latest selection's number: older loads are dropped
   int _shownCharacterId = 0;
   std::string _lastExport;

@@ -29,10 +29,11 @@ std::string WithoutClone(std::string name) {
 
 }  // namespace
 
-void ThumbnailerController::BuildScene(engine::Scene& scene) {
+void ThumbnailerController::BuildScene(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters) {
   using namespace DeveloperScenes;
   SceneObject* card = MakeRoot(&scene, SCENE_NAME, "Thumbnail lab");
   auto* lab = card->AddComponent<ThumbnailerController>();
+  lab->_drawnCharacters = &drawnCharacters;
   lab->_characterSelector = List(card, "Characters", Vector2(-380.0f, 200.0f), Vector2(420.0f, 60.0f));
   lab->_copySelector = List(card, "CopyFrom", Vector2(-380.0f, 110.0f), Vector2(420.0f, 60.0f));
   auto* picture = SceneObject::Create("Thumbnail", card);
@@ -81,7 +82,7 @@ void ThumbnailerController::OnSelectCharacter(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= _options.size()) return;
   const int selection = ++_selection;
   engine::Ref<ThumbnailerController> self(this);
-  StartTask(CharacterMethods::LoadSceneObject(_options[static_cast<std::size_t>(index)], [self, selection](SceneObject* loaded) {
+  StartTask(CharacterMethods::LoadSceneObject(_options[static_cast<std::size_t>(index)], _drawnCharacters, [self, selection](SceneObject* loaded) {
     if (!loaded) return;
     if (!self || self->_selection != selection) {
       engine::Object::Destroy(loaded);
@@ -97,7 +98,7 @@ void ThumbnailerController::OnSelectCharacter(int index) {
 void ThumbnailerController::OnCopyCharacter(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= _options.size()) return;
   engine::Ref<ThumbnailerController> self(this);
-  StartTask(CharacterMethods::LoadSceneObject(_options[static_cast<std::size_t>(index)], [self](SceneObject* copy) {
+  StartTask(CharacterMethods::LoadSceneObject(_options[static_cast<std::size_t>(index)], _drawnCharacters, [self](SceneObject* copy) {
     if (!copy) return;
     struct DestroyCopy {
       SceneObject* copy;

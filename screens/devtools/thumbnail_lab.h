@@ -12,6 +12,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
+#include "stage/loading/character_methods.h"
 
 namespace Skitmaster::PlayerEditor {
 
@@ -19,7 +20,7 @@ class ThumbnailerController : public engine::Component {
  public:
   static constexpr const char* SCENE_NAME = "Thumbnailer";
   static constexpr const char* COPY_CAPTION = "Copy Transforms";
-  static void BuildScene(engine::Scene& scene);
+  static void BuildScene(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters);
 
   engine::Ref<engine::ui::Dropdown> _characterSelector;
   engine::Ref<engine::ui::Dropdown> _copySelector;
@@ -42,6 +43,7 @@ class ThumbnailerController : public engine::Component {
  private:
   void TakeThumbnail(std::function<void()> then);
   void TakeMedallion(std::function<void()> then);
+  IDrawnCharacterBuilder* _drawnCharacters = nullptr;
   int _selection = 0;
 };
 

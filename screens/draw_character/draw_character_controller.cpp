@@ -20,7 +20,7 @@
 #include "framework/anim/animation_constants.h"
 #include "framework/async/component_extensions.h"
 #include "framework/localisation/localized.h"
-#include "screens/draw_character/extrude_drawn_character_controller.h"
+#include "screens/extrude/extrude_drawn_character_controller.h"
 #include "screens/layout/screen_layout.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/canvas/skit_canvas_ui.h"

@@ -7,8 +7,7 @@
 // something is drawn) reports (-1, CANCELLED).
 //
 // The class also holds the mesh pipeline of drawn characters (from
-// DrawnCharacterMesh) and their builder on the stage
-// (drawn_character_loader.cpp).
+// DrawnCharacterMesh).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,12 +19,9 @@
 #include "drawing/mesh/drawn_character_mesh.h"
 #include "drawing/tools/drawing_tools.h"
 #include "engine/core/scene.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/shader.h"
 #include "engine/render/sprite.h"
 #include "screens/flow/app_screens.h"
-#include "stage/loading/character_methods.h"
+#include "screens/handover/hand_over_records.h"
 
 namespace engine::ui {
 class CanvasGroup;
@@ -39,26 +35,11 @@ class DrawCharacterController : public ScreenController, public DrawnCharacterMe
   static constexpr EScreens SCREEN_NAME = EScreens::DrawCharacter;
   // The outliner walks pixel positions in 16 bits.
   static constexpr int MAX_DRAWING_WIDTH = 32767;
-  static constexpr const char* PROGRESS_INDICATOR_NAME = "ProgressIndicator";
-  static constexpr const char* MATERIAL_NAME = engine::render::shaders::kDrawnCharacter;
-  static constexpr const char* TEXTURE_PROPERTY = "_TextureMap";
+  static constexpr const char* PROGRESS_INDICATOR_NAME = DrawCharacterRequiredData::PROGRESS_INDICATOR_NAME;
 
-  enum class EResult { SUCCEEDED = 0, CANCELLED = 1 };
-  using Callback = std::function<void(int characterId, EResult result)>;
-
-  class RequiredData : public IRequiredData {
-   public:
-    using CallbackType = std::function<void(int characterId, EResult result)>;
-    explicit RequiredData(CallbackType callback) : Callback(std::move(callback)) {}
-    RequiredData(std::optional<std::string> absCompPath, std::optional<std::string> absMatPath, CallbackType callback)
-        : Callback(std::move(callback)),
-          AbsCompositeImagePath(std::move(absCompPath)),
-          AbsMaterialImagePath(std::move(absMatPath)) {}
-    bool Verify() const override { return static_cast<bool>(Callback); }
-    CallbackType Callback;
-    std::optional<std::string> AbsCompositeImagePath;
-    std::optional<std::string> AbsMaterialImagePath;
-  };
+  using EResult = DrawCharacterRequiredData::EResult;
+  using Callback = DrawCharacterRequiredData::CallbackType;
+  using RequiredData = DrawCharacterRequiredData;
 
   DrawCharacterController(engine::Component* eventSystem, DrawSystem::DrawingController* canvas,
                           DrawSystem::ToolsPanel tools, engine::SceneObject* progressIndicator);
@@ -93,34 +74,6 @@ class DrawCharacterController : public ScreenController, public DrawnCharacterMe
   bool IsSaving() const { return _forwarded; }
   // A save failed: the finished drawing waits here for forward to try again.
   bool HasKeptDrawing() const { return _keptDrawing != nullptr; }
-
-  // --- Drawn characters on the stage ------------------------------------------------
-  // "drawncharacter", the id, and the hash of the drawing file (see
-  // MeshCache::NameFor). Throws when the drawing cannot be read.
-  static std::string GenDrawnCharacterMeshCacheName(int charid, const std::string& drawing);
-  // Loads the drawn character of the character row: the cached mesh, or one
-  // rebuilt from the drawing its row in `rows` names (and cached). `callback`
-  // runs once, with the root object or with null.
-  static engine::FrameTask LoadCustomCharacter(Cartoons::CharacterQueries rows, Cartoons::Character character,
-                                               SceneObjectCallback callback);
-  // The root object "Draw3d" of a drawn character from its mesh, drawing
-  // and row. Throws (and leaves nothing) when it cannot be built, a mesh
-  // without vertices included.
-  static engine::SceneObject* LoadCustomCharacter(Cartoons::CharacterQueries rows, int id,
-                                                  std::shared_ptr<engine::render::Mesh> mesh,
-                                                  std::shared_ptr<engine::render::Sprite> sprite,
-                                                  const Cartoons::DrawnCharacter& drawnCharacter);
-  static engine::SceneObject* Make3D(const std::string& name, std::shared_ptr<engine::render::Mesh> mesh,
-                                     std::shared_ptr<engine::render::Texture2D> texture,
-                                     const std::shared_ptr<engine::render::Material>& material);
-  static void AddMedallion(Character& character, engine::Transform* parent, float yoffset);
-  // 1 / h below 8 units, 2 / h above 16, 0.125 between.
-  static float CalcInitialScale(float meshHeight);
-  // The material of drawn figures: textured by "_TextureMap", lit, seen from
-  // both sides.
-  static std::shared_ptr<engine::render::Material> LoadDrawnCharactersMaterial();
-  // Makes this class the builder of drawn characters for the stage's loader.
-  static void RegisterDrawnCharacterBuilder();
 
  protected:
   void ScreenStart() override;

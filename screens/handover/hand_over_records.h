@@ -5,11 +5,14 @@
 // to character select; the record screen and the story arc open the music
 // screen, which returns to either; the main menu opens playback and export,
 // which return to it; setting select is opened from the story arc's
-// interstitial and returns to the arc). Each screen's own ProceedToScreen pushes its record;
+// interstitial and returns to the arc; the draw-character screen opens the
+// extrude screen, whose back reopens the drawing). Each screen's own
+// ProceedToScreen pushes its record;
 // a screen that sits below the target in the layers pushes the same record
 // through AppScreensManager::ProceedToScreen.
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,6 +95,29 @@ class ExportVideoRequiredData : public IRequiredData {
   bool Verify() const override { return true; }
   Cartoons::Cartoon Cartoon;
   std::function<void(bool didExport)> CompletionAction;
+};
+
+// The draw-character screen's record: whom to tell which character was
+// drawn (its id, or -1 with CANCELLED), and the drawing and picker to
+// start from (none: a new, empty drawing).
+class DrawCharacterRequiredData : public IRequiredData {
+ public:
+  // The draw screen's progress indicator, which stays up into the extrude
+  // screen until the figure is built.
+  static constexpr const char* PROGRESS_INDICATOR_NAME = "ProgressIndicator";
+  enum class EResult { SUCCEEDED = 0, CANCELLED = 1 };
+  using CallbackType = std::function<void(int characterId, EResult result)>;
+
+  explicit DrawCharacterRequiredData(CallbackType callback) : Callback(std::move(callback)) {}
+  DrawCharacterRequiredData(std::optional<std::string> absCompPath, std::optional<std::string> absMatPath,
+                            CallbackType callback)
+      : Callback(std::move(callback)),
+        AbsCompositeImagePath(std::move(absCompPath)),
+        AbsMaterialImagePath(std::move(absMatPath)) {}
+  bool Verify() const override { return static_cast<bool>(Callback); }
+  CallbackType Callback;
+  std::optional<std::string> AbsCompositeImagePath;
+  std::optional<std::string> AbsMaterialImagePath;
 };
 
 }  // namespace Skitmaster

@@ -29,6 +29,7 @@ namespace Skitmaster {
 
 class Background;
 class Character;
+class IDrawnCharacterBuilder;
 
 class SkitCanvas : public engine::Component, public IAnimationTouchActionEnvironment {
  public:
@@ -68,6 +69,10 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   void SetBackground(Skitmaster::Background* background) { _background = background; }
   int CharacterCount() const { return _characterCount; }
   void SetCharacterCount(int count) { _characterCount = count; }
+  // What builds the drawn characters that come onto this stage (null: they
+  // cannot come).
+  IDrawnCharacterBuilder* DrawnCharacters() const { return _drawnCharacters; }
+  void SetDrawnCharacters(IDrawnCharacterBuilder* builder) { _drawnCharacters = builder; }
   bool ClampCameraToBounds() const { return _clampCameraToBounds; }
   void SetClampCameraToBounds(bool clamp) { _clampCameraToBounds = clamp; }
   bool IsCameraPositionInitialized() const { return _cameraPositionInitialized; }
@@ -146,6 +151,7 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   bool _cameraPositionInitialized = false;
   int _characterCount = 0;
   bool _clampCameraToBounds = true;
+  IDrawnCharacterBuilder* _drawnCharacters = nullptr;
 };
 
 class SkitCanvasCameraMan : public engine::Component {

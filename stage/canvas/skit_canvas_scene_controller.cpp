@@ -121,7 +121,8 @@ void SkitCanvasSceneController::TargetBackground::OnLoaded(Skitmaster::SkitCanva
 
 // --- Building ----------------------------------------------------------------------------
 
-SkitCanvasSceneController* SkitCanvasSceneController::Create(engine::SceneObject* parent, const engine::Color& fogColor) {
+SkitCanvasSceneController* SkitCanvasSceneController::Create(engine::SceneObject* parent, const engine::Color& fogColor,
+                                                             IDrawnCharacterBuilder* drawnCharacters) {
   using engine::SceneObject;
   auto full = [](SceneObject* o) {
     auto* rt = o->AddComponent<engine::ui::RectTransform>();
@@ -148,7 +149,7 @@ SkitCanvasSceneController* SkitCanvasSceneController::Create(engine::SceneObject
   flowObject->AddComponent<engine::Animator>(SkitCanvasStateEnum::Table().ToFlowGraph().Build());
   auto* flow = flowObject->AddComponent<Vorlo::StateFlow::StateFlowManager>();
   flow->SetStateEnumScript(stateEnum);
-  return flowObject->AddComponent<SkitCanvasSceneController>(ui, flow);
+  return flowObject->AddComponent<SkitCanvasSceneController>(ui, flow, drawnCharacters);
 }
 
 // --- Lifecycle ---------------------------------------------------------------------------
@@ -398,6 +399,7 @@ engine::FrameTask SkitCanvasSceneController::LoadingCoroutine() {
   if (!_skitCanvas) throw engine::InvalidOperationException("the stage scene has no SkitCanvas");
 
   Skitmaster::SkitCanvas* stage = _skitCanvas.Get();
+  stage->SetDrawnCharacters(_drawnCharacters);
   // Nothing shows the stage yet: its cameras wait for the display.
   stage->SetRendering(false);
   engine::Ref<Skitmaster::SkitCanvas> stageRef(stage);

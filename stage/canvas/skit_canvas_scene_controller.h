@@ -74,12 +74,16 @@ class SkitCanvasSceneController : public engine::Component,
 
   // Builds the controller with its state flow, and the stage display on a
   // full-screen canvas below every screen's, under `parent` (a root object
-  // of the active scene when null). `fogColor` is the studio looks' fog.
-  static SkitCanvasSceneController* Create(engine::SceneObject* parent, const engine::Color& fogColor);
+  // of the active scene when null). `fogColor` is the studio looks' fog;
+  // `drawnCharacters` builds the drawn characters that come onto the stage
+  // (null: none can).
+  static SkitCanvasSceneController* Create(engine::SceneObject* parent, const engine::Color& fogColor,
+                                           IDrawnCharacterBuilder* drawnCharacters);
 
   SkitCanvasSceneController() = default;
-  SkitCanvasSceneController(SkitCanvasUI* ui, Vorlo::StateFlow::StateFlowManager* flow)
-      : _skitCanvasUI(ui), _stateFlowManager(flow) {}
+  SkitCanvasSceneController(SkitCanvasUI* ui, Vorlo::StateFlow::StateFlowManager* flow,
+                            IDrawnCharacterBuilder* drawnCharacters)
+      : _skitCanvasUI(ui), _stateFlowManager(flow), _drawnCharacters(drawnCharacters) {}
 
   static SkitCanvasSceneController* Instance() { return s_instance; }
 
@@ -132,6 +136,7 @@ class SkitCanvasSceneController : public engine::Component,
   engine::Ref<Vorlo::StateFlow::StateFlowManager> _stateFlowManager;
   int _skitCanvasSceneIndex = -1;
   engine::Ref<Skitmaster::SkitCanvas> _skitCanvas;
+  IDrawnCharacterBuilder* _drawnCharacters = nullptr;
   EStates _currentState = EStates::Transitioning;
   std::optional<SkitCanvasVisualTarget> _currentVisualTarget;
   std::shared_ptr<TargetBackground> _targetBackground;

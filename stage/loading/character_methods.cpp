@@ -16,11 +16,6 @@ using Vorlo::Core::Extensions::SceneObjectExtensions;
 
 namespace {
 
-std::shared_ptr<IDrawnCharacterBuilder>& Builder() {
-  static std::shared_ptr<IDrawnCharacterBuilder> builder;
-  return builder;
-}
-
 // The piece named `pieceName` under the character, or null (logged).
 engine::SceneObject* FindPiece(Character& character, const std::string& pieceName) {
   engine::SceneObject* piece = SceneObjectExtensions::FindChildSceneObjectByName(character.sceneObject(), pieceName);
@@ -45,17 +40,12 @@ void ApplyEditRows(const Cartoons::Character& ch, Character& character) {
 
 }  // namespace
 
-void CharacterMethods::SetDrawnCharacterBuilder(std::shared_ptr<IDrawnCharacterBuilder> builder) {
-  Builder() = std::move(builder);
-}
-
-const std::shared_ptr<IDrawnCharacterBuilder>& CharacterMethods::DrawnCharacterBuilder() { return Builder(); }
-
-engine::FrameTask CharacterMethods::LoadSceneObject(Cartoons::Character ch, SceneObjectCallback callback) {
+engine::FrameTask CharacterMethods::LoadSceneObject(Cartoons::Character ch, IDrawnCharacterBuilder* drawnCharacters,
+                                                   SceneObjectCallback callback) {
   if (IsDrawn(ch)) {
     // A drawn character reads none of the edit rows: its builder makes it.
-    if (std::shared_ptr<IDrawnCharacterBuilder> builder = Builder()) {
-      auto build = builder->LoadCustomCharacter(Cartoons::AppDatabase().characters, ch, std::move(callback));
+    if (drawnCharacters) {
+      auto build = drawnCharacters->LoadCustomCharacter(Cartoons::AppDatabase().characters, ch, std::move(callback));
       co_await std::move(build);
     } else {
       CallbackGuarantee<engine::SceneObject*> done(std::move(callback));

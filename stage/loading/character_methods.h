@@ -2,7 +2,7 @@
 // A character on the stage from its rows: the template of its bundle,
 // copied and tagged with the row's id, with its custom colours and
 // replacement images replayed onto the copy. A drawn character is built by
-// the drawn-character builder instead, which the drawing screens provide.
+// the drawn-character builder the caller was given instead.
 //
 // These classes extend the row utilities of the data layer with what needs
 // the stage character, so that callers use one name for each.
@@ -38,12 +38,10 @@ class CharacterMethods : public Cartoons::CharacterMethods {
   // The frame task that loads the character. `callback` runs once before it
   // ends: with the new stage object (the caller's to place and destroy) or
   // with null, and then no object of the load is left (the error is logged).
-  static engine::FrameTask LoadSceneObject(Cartoons::Character ch, SceneObjectCallback callback);
-
-  // Who builds drawn characters; until one is set a drawn row loads as null
+  // A drawn row is built by `drawnCharacters`; without one it loads as null
   // with an error.
-  static void SetDrawnCharacterBuilder(std::shared_ptr<IDrawnCharacterBuilder> builder);
-  static const std::shared_ptr<IDrawnCharacterBuilder>& DrawnCharacterBuilder();
+  static engine::FrameTask LoadSceneObject(Cartoons::Character ch, IDrawnCharacterBuilder* drawnCharacters,
+                                           SceneObjectCallback callback);
 };
 
 class CharacterCustomColorMethods : public Cartoons::CharacterCustomColorMethods {

@@ -59,7 +59,7 @@ SkitCanvasSceneController* StageHarness::InstallStage() {
   auto* global = engine::SceneObject::Create("Global");
   engine::SceneManager::DontDestroyOnLoad(global);
   global->AddComponent<Vorlo::Core::AnimUtils::GenericTweenerManager>();
-  return SkitCanvasSceneController::Create(global, engine::Color(0.56f, 0.83f, 1.0f, 1.0f));
+  return SkitCanvasSceneController::Create(global, engine::Color(0.56f, 0.83f, 1.0f, 1.0f), nullptr);
 }
 
 void StageHarness::UninstallStage() {

@@ -80,11 +80,11 @@ class CharacterLoadingTest : public engine::testing::EngineTest {
     return ch;
   }
   // The object of one load, and how often the callback ran.
-  std::pair<SceneObject*, int> Load(const Cartoons::Character& ch) {
+  std::pair<SceneObject*, int> Load(const Cartoons::Character& ch, IDrawnCharacterBuilder* drawn = nullptr) {
     SceneObject* got = nullptr;
     int calls = 0;
     auto* runner = SceneObject::Create("runner")->AddComponent<Runner>();
-    runner->StartTask(CharacterMethods::LoadSceneObject(ch, [&](SceneObject* o) {
+    runner->StartTask(CharacterMethods::LoadSceneObject(ch, drawn, [&](SceneObject* o) {
       got = o;
       ++calls;
     }));
@@ -209,12 +209,10 @@ TEST_F(CharacterLoadingTest, ADrawnCharacterGoesToItsBuilderAndReadsNoEditRows) 
     }
   };
   auto builder = std::make_shared<Builder>();
-  CharacterMethods::SetDrawnCharacterBuilder(builder);
   const auto ch = Row("character/template");
   Cartoons::CharacterCustomColor color{0, ch.Id, "Nowhere", 1, 2, 3};  // would fail a stock load
   Cartoons::testing::Add(color, conn());
-  auto [object, calls] = Load(ch);
-  CharacterMethods::SetDrawnCharacterBuilder(nullptr);
+  auto [object, calls] = Load(ch, builder.get());
   EXPECT_EQ(builder->asked, ch.Id);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->name(), "Draw3d");

@@ -82,7 +82,7 @@ class StockCharacters : public ::testing::Test {
   }
   SceneObject* Load(const Cartoons::Character& row) {
     SceneObject* got = nullptr;
-    EXPECT_TRUE(harness_->Run(CharacterMethods::LoadSceneObject(row, [&](SceneObject* o) { got = o; })));
+    EXPECT_TRUE(harness_->Run(CharacterMethods::LoadSceneObject(row, nullptr, [&](SceneObject* o) { got = o; })));
     return got;
   }
   std::unique_ptr<StageHarness> harness_;

@@ -17,9 +17,10 @@
 #include "app/testing/boot_fixture.h"
 #include "app/testing/screen_steps.h"
 #include "data/db/db.h"
+#include "drawing/character/drawn_character_builder.h"
 #include "engine/testing/engine_fixture.h"
 #include "screens/draw_character/draw_character_controller.h"
-#include "screens/draw_character/extrude_drawn_character_controller.h"
+#include "screens/extrude/extrude_drawn_character_controller.h"
 #include "ui/globalui/global_ui.h"
 
 namespace {
@@ -105,16 +106,17 @@ void BM_CachedDrawnCharacterLoads(benchmark::State& state) {
   }
   const int id = DrawBoot::Extrude()->Record()->CharacterId;
   auto* runner = DrawBoot::Extrude();
+  Skitmaster::DrawnCharacterBuilder builder;
   double wall = 0;
   for (auto _ : state) {
     engine::SceneObject* loaded = nullptr;
     bool called = false;
     const auto t0 = Clock::now();
-    runner->StartTask(DrawCharacterController::LoadCustomCharacter(Cartoons::DB::Connection(), *Cartoons::CharacterMethods::CharacterWithId(id),
-                                                                   [&](engine::SceneObject* o) {
-                                                                     loaded = o;
-                                                                     called = true;
-                                                                   }));
+    runner->StartTask(builder.LoadCustomCharacter(Cartoons::DB::Connection(), *Cartoons::CharacterMethods::CharacterWithId(id),
+                                                  [&](engine::SceneObject* o) {
+                                                    loaded = o;
+                                                    called = true;
+                                                  }));
     while (!called) engine::testing::RunFrames(1);
     wall += Seconds(Clock::now() - t0);
     if (!loaded) {

@@ -175,6 +175,7 @@ class ExporterScenesTest : public DevToolsTest {
  protected:
   void SetUp() override {
     drawn = true;
+    context.SetDrawnCharacters(builder);
     ASSERT_TRUE(BootToEnteredMainMenu());
     RunFrames(5);
   }
@@ -210,6 +211,8 @@ class ExporterScenesTest : public DevToolsTest {
     }
     return zips;
   }
+  // What builds the drawn characters of the boot.
+  std::shared_ptr<DrawnCharacterDouble> builder = std::make_shared<DrawnCharacterDouble>();
   // A drawn character's rows with its drawing, thumbnail and medallion.
   int MakeDrawnCharacter(const std::string& name) {
     auto& db = Cartoons::DB::Connection();
@@ -277,9 +280,6 @@ TEST_F(ExporterScenesTest, TheSettingExporterWritesAZipThatTheImportTakesAndDoes
 }
 
 TEST_F(ExporterScenesTest, TheCharacterExporterExportsTheShownCharacterAndDropsAStaleLoad) {
-  auto builder = std::make_shared<DrawnCharacterDouble>();
-  auto previous = CharacterMethods::DrawnCharacterBuilder();
-  CharacterMethods::SetDrawnCharacterBuilder(builder);
   const int anna = MakeDrawnCharacter("Anna Squiggle");
   const int bob = MakeDrawnCharacter("Bob Scribble");
   // One still on the turntable (saved by forward, not yet finished) is not
@@ -320,7 +320,6 @@ TEST_F(ExporterScenesTest, TheCharacterExporterExportsTheShownCharacterAndDropsA
   auto row = Cartoons::testing::Stored<Cartoons::Character>(imported);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->HumanReadableName_en, std::string("Bob Scribble"));
-  CharacterMethods::SetDrawnCharacterBuilder(previous);
 }
 
 TEST_F(DevToolsTest, OutsideADevelopmentBuildTheDeveloperScenesCannotBeOpened) {

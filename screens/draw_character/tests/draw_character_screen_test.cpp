@@ -36,7 +36,7 @@
 #include "engine/ui/widgets.h"
 #include "screens/character_select/character_select_controller.h"
 #include "screens/draw_character/draw_character_controller.h"
-#include "screens/draw_character/extrude_drawn_character_controller.h"
+#include "screens/extrude/extrude_drawn_character_controller.h"
 #include "screens/record/animation_controller.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"

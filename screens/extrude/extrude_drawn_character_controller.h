@@ -10,8 +10,8 @@
 
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
-#include "screens/draw_character/draw_character_controller.h"
 #include "screens/flow/app_screens.h"
+#include "screens/handover/hand_over_records.h"
 
 namespace engine {
 class AudioSource;
@@ -40,7 +40,7 @@ class ExtrudeDrawnCharacterController : public ScreenController {
     bool Verify() const override { return true; }
     int CharacterId = -1;
     std::shared_ptr<engine::render::Sprite> Sprite;
-    DrawCharacterController::Callback Callback;
+    DrawCharacterRequiredData::CallbackType Callback;
   };
 
   struct Parts {
@@ -53,7 +53,7 @@ class ExtrudeDrawnCharacterController : public ScreenController {
   ExtrudeDrawnCharacterController(engine::Component* eventSystem, Parts parts);
 
   static bool ProceedToScreen(RequiredDataManager* dataManager, int charId,
-                              std::shared_ptr<engine::render::Sprite> sprite, DrawCharacterController::Callback callback);
+                              std::shared_ptr<engine::render::Sprite> sprite, DrawCharacterRequiredData::CallbackType callback);
   static void BuildScene(engine::Scene& scene);
   // Puts the transform where the main camera sees the screen point
   // (width x xval, height x yval) at a distance of 10.

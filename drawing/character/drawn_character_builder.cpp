@@ -1,10 +1,10 @@
-// Drawn characters as stage objects: the extruded figure with the drawing
-// as its texture, wrapped in the transforms, components and recordable
-// objects of every stage character.
+#include "drawing/character/drawn_character_builder.h"
+
 #include <cmath>
 
 #include "data/db/rows.h"
 #include "data/images/image_files.h"
+#include "drawing/mesh/drawn_character_mesh.h"
 #include "drawing/mesh/mesh_cache.h"
 #include "engine/animation/animator.h"
 #include "engine/core/exception.h"
@@ -16,7 +16,6 @@
 #include "engine/render/shader.h"
 #include "recording/events/event_files.h"
 #include "recording/groups/recordable_group.h"
-#include "screens/draw_character/draw_character_controller.h"
 #include "stage/characters/character.h"
 #include "stage/characters/character_state.h"
 
@@ -27,35 +26,24 @@ using engine::Vector3;
 
 namespace {
 
-class DrawnCharacterBuilder : public IDrawnCharacterBuilder {
- public:
-  engine::FrameTask LoadCustomCharacter(Cartoons::CharacterQueries rows, Cartoons::Character character,
-                                        SceneObjectCallback callback) override {
-    return DrawCharacterController::LoadCustomCharacter(rows, std::move(character), std::move(callback));
-  }
-};
 
 }  // namespace
 
-std::string DrawCharacterController::GenDrawnCharacterMeshCacheName(int charid, const std::string& drawing) {
+std::string DrawnCharacterBuilder::GenDrawnCharacterMeshCacheName(int charid, const std::string& drawing) {
   return MeshCache::NameFor("drawncharacter" + std::to_string(charid), drawing);
 }
 
-float DrawCharacterController::CalcInitialScale(float meshHeight) {
+float DrawnCharacterBuilder::CalcInitialScale(float meshHeight) {
   if (meshHeight < 8.0f) return 1.0f / meshHeight;
   if (meshHeight > 16.0f) return 2.0f / meshHeight;
   return 0.125f;
 }
 
-std::shared_ptr<engine::render::Material> DrawCharacterController::LoadDrawnCharactersMaterial() {
+std::shared_ptr<engine::render::Material> DrawnCharacterBuilder::LoadDrawnCharactersMaterial() {
   return engine::render::Material::Create(MATERIAL_NAME);
 }
 
-void DrawCharacterController::RegisterDrawnCharacterBuilder() {
-  CharacterMethods::SetDrawnCharacterBuilder(std::make_shared<DrawnCharacterBuilder>());
-}
-
-SceneObject* DrawCharacterController::Make3D(const std::string& name, std::shared_ptr<engine::render::Mesh> mesh,
+SceneObject* DrawnCharacterBuilder::Make3D(const std::string& name, std::shared_ptr<engine::render::Mesh> mesh,
                                              std::shared_ptr<engine::render::Texture2D> texture,
                                              const std::shared_ptr<engine::render::Material>& material) {
   SceneObject* object = SceneObject::Create(name);
@@ -70,14 +58,14 @@ SceneObject* DrawCharacterController::Make3D(const std::string& name, std::share
   return object;
 }
 
-void DrawCharacterController::AddMedallion(Character& character, engine::Transform* parent, float yoffset) {
+void DrawnCharacterBuilder::AddMedallion(Character& character, engine::Transform* parent, float yoffset) {
   SceneObject* point = SceneObject::Create(CharacterInspectorUtil::MEDALLION_POINT_NAME);
   point->transform()->SetParent(parent, false);
   point->transform()->SetLocalPosition(Vector3(0.0f, yoffset, 0.0f));
   character.SetMedallionPoint(point->transform());
 }
 
-SceneObject* DrawCharacterController::LoadCustomCharacter(Cartoons::CharacterQueries, int id,
+SceneObject* DrawnCharacterBuilder::LoadCustomCharacter(Cartoons::CharacterQueries, int id,
                                                           std::shared_ptr<engine::render::Mesh> mesh,
                                                           std::shared_ptr<engine::render::Sprite> sprite,
                                                           const Cartoons::DrawnCharacter& drawnCharacter) {
@@ -119,8 +107,8 @@ SceneObject* DrawCharacterController::LoadCustomCharacter(Cartoons::CharacterQue
   }
 }
 
-engine::FrameTask DrawCharacterController::LoadCustomCharacter(Cartoons::CharacterQueries rows,
-                                                               Cartoons::Character character,
+engine::FrameTask DrawnCharacterBuilder::LoadCustomCharacter(Cartoons::CharacterQueries rows,
+                                                             Cartoons::Character character,
                                                                SceneObjectCallback callback) {
   const int id = character.Id;
   Cartoons::CallbackGuarantee<SceneObject*> done(std::move(callback));
@@ -143,7 +131,7 @@ engine::FrameTask DrawCharacterController::LoadCustomCharacter(Cartoons::Charact
   }
   if (!mesh) {
     std::shared_ptr<engine::render::Mesh> built;
-    auto convert = DrawCharacterController::ConvertSpriteToMesh(sprite, [&built](std::shared_ptr<engine::render::Mesh> m) {
+    auto convert = DrawnCharacterMesh::ConvertSpriteToMesh(sprite, [&built](std::shared_ptr<engine::render::Mesh> m) {
       built = std::move(m);
     });
     co_await std::move(convert);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/testing/data_fixture.h"
+#include "drawing/character/drawn_character_builder.h"
 #include "drawing/character/drawn_character_files.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -17,7 +18,6 @@
 #include "recording/events/event_files.h"
 #include "recording/events/recordable_object.h"
 #include "recording/groups/recordable_group.h"
-#include "screens/draw_character/draw_character_controller.h"
 #include "stage/characters/character.h"
 
 namespace Skitmaster {
@@ -53,7 +53,7 @@ TEST_F(DrawnCharacterTest, TheFigureStandsInItsHierarchyWithFourRecordableObject
   auto sprite = Drawing();
   auto mesh = Slab(12.0f);
   SQLite::SQLiteConnection unused(":memory:");  // the built figure reads no row
-  engine::SceneObject* root = DrawCharacterController::LoadCustomCharacter(unused, 42, mesh, sprite, row);
+  engine::SceneObject* root = DrawnCharacterBuilder::LoadCustomCharacter(unused, 42, mesh, sprite, row);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->name(), "Draw3d");
   auto* character = root->GetComponent<Character>();
@@ -99,9 +99,9 @@ TEST_F(DrawnCharacterTest, TheFigureStandsInItsHierarchyWithFourRecordableObject
   auto* renderer = meshTransform->sceneObject()->GetComponent<engine::render::MeshRenderer>();
   ASSERT_NE(renderer, nullptr);
   auto material = renderer->sharedMaterial();
-  EXPECT_EQ(material->shader()->name(), DrawCharacterController::MATERIAL_NAME);
+  EXPECT_EQ(material->shader()->name(), DrawnCharacterBuilder::MATERIAL_NAME);
   EXPECT_EQ(material->renderState().cull, engine::render::CullMode::Off);
-  EXPECT_EQ(material->GetTexture(DrawCharacterController::TEXTURE_PROPERTY), sprite->texture());
+  EXPECT_EQ(material->GetTexture(DrawnCharacterBuilder::TEXTURE_PROPERTY), sprite->texture());
   auto* collider = meshTransform->sceneObject()->GetComponent<engine::MeshCollider>();
   ASSERT_NE(collider, nullptr);
   EXPECT_EQ(collider->sharedMesh(), mesh);
@@ -111,13 +111,13 @@ TEST_F(DrawnCharacterTest, TheFigureStandsInItsHierarchyWithFourRecordableObject
 TEST_F(DrawnCharacterTest, TheScaleRuleAndAnEmptyMesh) {
   struct Case { float h, scale; };
   for (const Case& c : {Case{4, 0.25f}, Case{8, 0.125f}, Case{12, 0.125f}, Case{16, 0.125f}, Case{20, 0.1f}}) {
-    EXPECT_FLOAT_EQ(DrawCharacterController::CalcInitialScale(c.h), c.scale) << c.h;
+    EXPECT_FLOAT_EQ(DrawnCharacterBuilder::CalcInitialScale(c.h), c.scale) << c.h;
   }
   // A mesh without vertices builds nothing and leaves nothing behind.
   Cartoons::DrawnCharacter row;
   row.ExtrudeAmount = 1.0f;
   SQLite::SQLiteConnection unused(":memory:");  // the built figure reads no row
-  EXPECT_THROW(DrawCharacterController::LoadCustomCharacter(unused, 1, engine::render::Mesh::Create("empty"), Drawing(), row),
+  EXPECT_THROW(DrawnCharacterBuilder::LoadCustomCharacter(unused, 1, engine::render::Mesh::Create("empty"), Drawing(), row),
                std::exception);
   EXPECT_EQ(engine::SceneObject::Find("Draw3d"), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "screens/draw_character/extrude_drawn_character_controller.h"
+#include "screens/extrude/extrude_drawn_character_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,9 @@
 #include "bridge/analytics/log.h"
 #include "data/db/app_queries.h"
 #include "data/db/character_methods.h"
+#include "drawing/character/drawn_character_builder.h"
 #include "drawing/character/drawn_character_files.h"
+#include "drawing/mesh/drawn_character_mesh.h"
 #include "drawing/mesh/mesh_cache.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
@@ -122,7 +124,7 @@ ExtrudeDrawnCharacterController::ExtrudeDrawnCharacterController(engine::Compone
 
 bool ExtrudeDrawnCharacterController::ProceedToScreen(RequiredDataManager*, int charId,
                                                       std::shared_ptr<engine::render::Sprite> sprite,
-                                                      DrawCharacterController::Callback callback) {
+                                                      DrawCharacterRequiredData::CallbackType callback) {
   auto record = std::make_shared<RequiredData>();
   record->CharacterId = charId;
   record->Sprite = std::move(sprite);
@@ -214,7 +216,7 @@ void ExtrudeDrawnCharacterController::ScreenStart() {
   _requiredData = store ? store->Pop<RequiredData>() : nullptr;
   if (!_requiredData) {
     _requiredData = std::make_shared<RequiredData>();
-    _requiredData->Callback = [](int id, DrawCharacterController::EResult) {
+    _requiredData->Callback = [](int id, DrawCharacterRequiredData::EResult) {
       engine::Log::Info("callback:" + std::to_string(id));
     };
   }
@@ -224,7 +226,7 @@ void ExtrudeDrawnCharacterController::ScreenStart() {
     return;
   }
   engine::Ref<ExtrudeDrawnCharacterController> self(this);
-  StartTask(DrawCharacterController::ConvertSpriteToMesh(_requiredData->Sprite, [self](std::shared_ptr<engine::render::Mesh> mesh) {
+  StartTask(DrawnCharacterMesh::ConvertSpriteToMesh(_requiredData->Sprite, [self](std::shared_ptr<engine::render::Mesh> mesh) {
     if (auto* s = self.Get()) s->OnMesh(std::move(mesh));
   }));
 }
@@ -242,7 +244,7 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   try {
     const auto image = drawn ? Cartoons::DrawnCharacterMethods::AbsImagePath(*drawn) : std::nullopt;
     if (!image) throw engine::MissingException("the drawn character " + std::to_string(id) + " names no drawing");
-    MeshCache::Put(DrawCharacterController::GenDrawnCharacterMeshCacheName(id, image->string()), *mesh);
+    MeshCache::Put(DrawnCharacterBuilder::GenDrawnCharacterMeshCacheName(id, image->string()), *mesh);
   } catch (const std::exception& e) {
     // The figure is still shown; the stage rebuilds it from the drawing.
     engine::Log::Exception(e);
@@ -250,7 +252,7 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
   SceneObject* figure = nullptr;
   try {
     if (!drawn) throw engine::MissingException("the drawn character " + std::to_string(id) + " has no row");
-    figure = DrawCharacterController::LoadCustomCharacter(rows, id, mesh, _requiredData->Sprite, *drawn);
+    figure = DrawnCharacterBuilder::LoadCustomCharacter(rows, id, mesh, _requiredData->Sprite, *drawn);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
     OnBuildFailed();
@@ -272,7 +274,7 @@ void ExtrudeDrawnCharacterController::OnMesh(std::shared_ptr<engine::render::Mes
       row->ExtrudeAmount = s->ExtrudeSlider() ? s->ExtrudeSlider()->value() : kSliderStart;
       rows.Save(*row);
     }
-    if (s->_requiredData->Callback) s->_requiredData->Callback(id, DrawCharacterController::EResult::SUCCEEDED);
+    if (s->_requiredData->Callback) s->_requiredData->Callback(id, DrawCharacterRequiredData::EResult::SUCCEEDED);
   };
 }
 
@@ -339,7 +341,7 @@ void ExtrudeDrawnCharacterController::FitFigureInView() {
 
 void ExtrudeDrawnCharacterController::DestroyProgressIndicator() {
   if (_fadingIndicator) return;  // on its way out
-  SceneObject* indicator = SceneObject::Find(DrawCharacterController::PROGRESS_INDICATOR_NAME);
+  SceneObject* indicator = SceneObject::Find(DrawCharacterRequiredData::PROGRESS_INDICATOR_NAME);
   if (!indicator) return;
   _fadingIndicator = indicator;
   CanvasGroup* group = indicator->GetComponentInChildren<CanvasGroup>();
@@ -450,7 +452,7 @@ void ExtrudeDrawnCharacterController::OnBack() {
     return;
   }
   _backing = true;
-  const DrawCharacterController::Callback callback = _requiredData ? _requiredData->Callback : nullptr;
+  const DrawCharacterRequiredData::CallbackType callback = _requiredData ? _requiredData->Callback : nullptr;
   const int id = _requiredData ? _requiredData->CharacterId : -1;
   try {
     Cartoons::CharacterQueries rows = Cartoons::AppDatabase().characters;
@@ -466,10 +468,13 @@ void ExtrudeDrawnCharacterController::OnBack() {
     std::error_code ec;
     if (picker && fs::exists(*picker, ec)) movedPicker = DrawnCharacterFiles::Move(*picker, folder).string();
     rows.Delete(*character);
-    DrawCharacterController::ProceedToScreen(movedImage.string(), movedPicker, callback);
+    AppScreensManager::ProceedToScreen(
+        EScreens::DrawCharacter, std::make_shared<DrawCharacterRequiredData>(movedImage.string(), movedPicker, callback),
+        AppScreensManager::SLEEP_TIMEOUT);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
-    DrawCharacterController::ProceedToScreen(callback);
+    AppScreensManager::ProceedToScreen(EScreens::DrawCharacter, std::make_shared<DrawCharacterRequiredData>(callback),
+                                       AppScreensManager::SLEEP_TIMEOUT);
   }
 }
 

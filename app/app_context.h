@@ -1,0 +1,25 @@
+#pragma once
+// What the app makes once for a run and hands down to what needs it: the
+// program's start owns one, and each boot of the tests makes its own.
+#include <memory>
+
+#include "drawing/character/drawn_character_builder.h"
+#include "stage/loading/character_methods.h"
+
+namespace Skitmaster {
+
+class AppContext {
+ public:
+  // Puts drawn characters on the stage; the stage, the customise screen and
+  // the developer scenes are given it when they are made.
+  IDrawnCharacterBuilder& DrawnCharacters() const { return *_drawnCharacters; }
+  // For tests: another builder of drawn characters, for the boots that
+  // follow (never while an engine runs: its scenes hold the one they were
+  // given).
+  void SetDrawnCharacters(std::shared_ptr<IDrawnCharacterBuilder> builder) { _drawnCharacters = std::move(builder); }
+
+ private:
+  std::shared_ptr<IDrawnCharacterBuilder> _drawnCharacters = std::make_shared<DrawnCharacterBuilder>();
+};
+
+}  // namespace Skitmaster
