@@ -1,7 +1,6 @@
 // The exports that run under a full-screen overlay: the overlay itself, its
 // template, the steps the flows are made of and the three flows.
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "bridge/analytics/events.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "export/attempt_folders.h"
 #include "export/cartoon_exporter.h"
 #include "framework/async/component_extensions.h"
 #include "framework/files/file_utils.h"
@@ -37,30 +37,6 @@ using Share = QanalyticsEvents::Share;
 using Qanalytics::Extensions::ILogMethods;
 
 constexpr const char* kAlbum = "Skitmaster";
-
-// The folders of flows whose export may still write.
-std::set<std::string>& RunningFlowFolders() {
-  static std::set<std::string> running;
-  return running;
-}
-
-// A new folder for one flow's export; the folders of flows that have ended go.
-fs::path NewFlowFolder() {
-  const fs::path root = CartoonExporter::ShareExportDir();
-  Vorlo::Core::FileUtils::FileUtils::CheckDeletableFolder(root);
-  std::error_code ec;
-  if (fs::is_directory(root, ec)) {
-    for (const auto& entry : fs::directory_iterator(root, ec)) {
-      if (RunningFlowFolders().contains(entry.path().string())) continue;
-      std::error_code removed;
-      fs::remove_all(entry.path(), removed);
-      if (removed) engine::Log::Error("cannot remove '" + entry.path().string() + "': " + removed.message());
-    }
-  }
-  const fs::path folder = root / Cartoons::NewGuid();
-  fs::create_directories(folder);
-  return folder;
-}
 
 // One look of the overlay: the named child shown, the others hidden.
 std::shared_ptr<engine::AnimationClip> LookClip(const char* name, const char* shown) {
@@ -215,15 +191,14 @@ void CartoonExporter::RunExportVideoStep(engine::Component* runner, const Cartoo
                                          SceneMediaList sceneMedia, std::shared_ptr<IExportResult> record,
                                          std::function<void(bool)> cont) {
   // Each flow writes into a folder of its own; its video keeps a GUID name.
-  const fs::path folder = NewFlowFolder();
+  const fs::path folder = ExportAttemptFolders::Begin(CartoonExporter::ShareExportDir(), Cartoons::NewGuid());
   const std::string path = (folder / (Cartoons::NewGuid() + ExportFileExtension())).string();
   record->SetExportPath(path);
   ILogMethods::LogEvent(Qanalytics::Log::Instance(), Share::CATEGORY, Share::EXPORT);
-  RunningFlowFolders().insert(folder.string());
   try {
     ExportVideo(runner, cartoon, std::move(sceneMedia), path, [](int, int, float) {},
                 [record, cont, folder](std::optional<std::string> error) {
-                  RunningFlowFolders().erase(folder.string());
+                  ExportAttemptFolders::End(folder);
                   if (error) {
                     record->SetErrString(error);
                     cont(false);
@@ -232,7 +207,7 @@ void CartoonExporter::RunExportVideoStep(engine::Component* runner, const Cartoo
                   }
                 });
   } catch (...) {
-    RunningFlowFolders().erase(folder.string());
+    ExportAttemptFolders::End(folder);
     throw;
   }
 }

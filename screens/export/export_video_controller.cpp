@@ -17,6 +17,7 @@
 #include "engine/core/unicode.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "export/attempt_folders.h"
 #include "framework/anim/animation_constants.h"
 #include "framework/async/component_extensions.h"
 #include "framework/files/file_utils.h"
@@ -41,11 +42,6 @@ using S = UIStyles;
 constexpr const char* kAttemptPrefix = "attempt-";
 constexpr float kBarWidth = 640.0f;
 
-// Attempts of every export screen whose exporter may still write.
-std::set<int>& RunningAttempts() {
-  static std::set<int> running;
-  return running;
-}
 int& LastGeneration() {
   static int generation = 0;
   return generation;
@@ -90,14 +86,6 @@ SkitCanvasVisualTarget NoLook() {
                                 SkitCanvasUI::ColorPreMultiply);
 }
 
-
-// An attempt's folder, once nothing writes into it any more.
-void RemoveFolder(const std::string& folder) {
-  std::error_code ec;
-  Vorlo::Core::FileUtils::FileUtils::CheckDeletableFolder(folder);
-  fs::remove_all(folder, ec);
-  if (ec) engine::Log::Error("cannot remove '" + folder + "': " + ec.message());
-}
 
 void FadeGroup(engine::ui::CanvasGroup* group, float alpha, std::function<void()> then = nullptr) {
   if (!group) {
@@ -161,7 +149,7 @@ void ExportVideoController::SweepLeftovers() {
       const std::string name = entry.path().filename().string();
       if (name.rfind(kAttemptPrefix, 0) != 0 || !entry.is_directory(ec) || entry.is_symlink(ec)) continue;
       engine::Log::Warning("removing '" + entry.path().string() + "', left by an export that was cut short");
-      RemoveFolder(entry.path().string());
+      ExportAttemptFolders::Remove(entry.path());
     }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("the export folder's leftovers stay: ") + e.what());
@@ -253,36 +241,19 @@ void ExportVideoController::StartExport() {
   try {
     if (!_cartoon) throw engine::InvalidOperationException("there is no cartoon to export");
     // The folders of attempts that have ended go; running ones stay.
-    const fs::path dir = ExportDir();
-    Vorlo::Core::FileUtils::FileUtils::CheckDeletableFolder(dir);
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) {
-      for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kAttemptPrefix, 0) == 0) {
-          int n = std::atoi(name.c_str() + std::char_traits<char>::length(kAttemptPrefix));
-          if (RunningAttempts().contains(n)) continue;
-        }
-        std::error_code removed;
-        fs::remove_all(entry.path(), removed);
-        if (removed) engine::Log::Error("cannot remove '" + entry.path().string() + "': " + removed.message());
-      }
-    }
-    const std::string folder = AttemptFolder(generation);
-    Vorlo::Core::FileUtils::FileUtils::CheckDeletableFolder(folder);
-    fs::create_directories(folder);
+    const std::string folder =
+        ExportAttemptFolders::Begin(ExportDir(), kAttemptPrefix + std::to_string(generation)).string();
     auto media = CartoonExporter::CalcSceneMedia(*_cartoon);
     const std::string path = GetExportPath(folder, *_cartoon);
     _exportPath = path;
     engine::Ref<ExportVideoController> self(this);
-    RunningAttempts().insert(generation);
     _exportJob = CartoonExporter::ExportVideo(
         this, *_cartoon, std::move(media), path,
         engine::WhileAlive(self, &ExportVideoController::UpdateProgress),
         [self, generation, path, folder](std::optional<std::string> error) {
-          RunningAttempts().erase(generation);
+          ExportAttemptFolders::End(folder);
           // A failed or cancelled attempt leaves nothing behind.
-          if (error) RemoveFolder(folder);
+          if (error) ExportAttemptFolders::Remove(folder);
           if (self) {
             self->OnFinished(generation, path, std::move(error));
           } else {
@@ -290,7 +261,7 @@ void ExportVideoController::StartExport() {
           }
         });
   } catch (const std::exception& e) {
-    RunningAttempts().erase(generation);
+    ExportAttemptFolders::End(AttemptFolder(generation));
     _attemptEnded = true;
     OnError(generation, FullText(e));
   }
@@ -327,7 +298,7 @@ void ExportVideoController::OnFinished(int generation, const std::string& path, 
                               });
   // The film is in the videos folder now (or could not get there): the
   // attempt's copy goes either way.
-  RemoveFolder(AttemptFolder(generation));
+  ExportAttemptFolders::Remove(AttemptFolder(generation));
   _exportJob.reset();
   if (saveError) {
     // A full videos folder fails the export as a full cache does: the
@@ -391,9 +362,9 @@ void ExportVideoController::OnCancel() {
 void ExportVideoController::CancelJob() {
   if (!_exportJob) return;
   _exportJob->Cancel();
-  if (_exportJob->DidAbandon() && RunningAttempts().erase(_generation) > 0) {
+  if (_exportJob->DidAbandon() && ExportAttemptFolders::End(AttemptFolder(_generation))) {
     _attemptEnded = true;
-    RemoveFolder(AttemptFolder(_generation));
+    ExportAttemptFolders::Remove(AttemptFolder(_generation));
   }
 }
 
