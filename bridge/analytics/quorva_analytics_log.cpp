@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "data/db/app_queries.h"
 #include "data/db/db.h"
 #include "data/db/rows.h"
 #include "engine/core/log.h"
@@ -67,7 +68,7 @@ void QuorvaAnalyticsLog::Log(Text eventCategory, Text eventAction, Text eventLab
   std::int32_t weeks = 0;
   if (Cartoons::DB::IsOpen()) {
     try {
-      if (auto momentos = Cartoons::DB::Connection().Table<Cartoons::AppMomentos>().FirstOrDefault()) {
+      if (auto momentos = Cartoons::AppDatabase().state.StoredMomentos()) {
         creations = momentos->NumberCreationsMade;
         if (momentos->InitialLaunchTime != SQLite::ZeroDate) weeks = WeeksBetween(momentos->InitialLaunchTime, Now());
       }

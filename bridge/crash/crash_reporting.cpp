@@ -1,6 +1,6 @@
 #include "bridge/crash/crash_reporting.h"
 
-#include "data/db/db.h"
+#include "data/db/app_queries.h"
 #include "data/db/rows.h"
 #include "engine/core/log.h"
 
@@ -21,11 +21,11 @@ bool CrashReporting::ShouldAskForCrashReportUploadPermissions(const Cartoons::Ap
 }
 
 void CrashReporting::RecordCrashReportUploadPermissionsAnswer(bool canUpload) {
-  auto& conn = Cartoons::DB::Connection();
-  Cartoons::AppMomentos momentos = Cartoons::AppMomentos::GetMomentos(conn);
+  Cartoons::AppStateQueries state = Cartoons::AppDatabase().state;
+  Cartoons::AppMomentos momentos = state.Momentos();
   momentos.DidAskCrashReportUploadPermissions = true;
   momentos.HasCrashReportUploadPermissions = canUpload;
-  conn.Update(momentos);
+  state.Save(momentos);
 }
 
 }  // namespace Skitmaster

@@ -5,7 +5,6 @@
 
 #include "bridge/gallery/tot_nest.h"
 #include "data/db/data_files.h"
-#include "data/db/db.h"
 #include "engine/core/exception.h"
 #include "engine/core/log.h"
 #include "framework/files/file_utils.h"
@@ -117,8 +116,7 @@ void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task
           case Sharing::DownloadResult::SUCCESS:
             try {
               RequireDownloadedFile(zipPath);
-              auto& connection = Cartoons::DB::Connection();
-              task->CharacterId = importFunc(zipPath, connection, task->AssetIdent);
+              task->CharacterId = importFunc(zipPath, task->AssetIdent);
               task->State = ImportState::FINISHED;
             } catch (const std::exception& e) {
               engine::Log::Exception(e);

@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace SQLite {
-class SQLiteConnection;
-}
-
 namespace Skitmaster::Assets {
 
 class AssetImporter {
@@ -38,9 +34,9 @@ class AssetImporter {
   // Downloads through the gallery facade, then imports the zip.
   class MosaiqImporter : public IImportMethod {
    public:
-    // (zip path, database, remote identifier) -> id of the imported row.
-    using ImportFunc = std::function<int(const std::string& zipPath, SQLite::SQLiteConnection& dstConn,
-                                         const std::string& remoteIdent)>;
+    // (zip path, remote identifier) -> id of the row imported into the app
+    // database.
+    using ImportFunc = std::function<int(const std::string& zipPath, const std::string& remoteIdent)>;
     explicit MosaiqImporter(ImportFunc importFunc) : _importFunc(std::move(importFunc)) {}
     void StartImport(std::shared_ptr<ImportTask> task) override;
 

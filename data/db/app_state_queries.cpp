@@ -6,6 +6,8 @@ namespace Cartoons {
 
 AppMomentos AppStateQueries::Momentos() { return AppMomentos::GetMomentos(*_conn); }
 
+std::optional<AppMomentos> AppStateQueries::StoredMomentos() { return _conn->Table<AppMomentos>().FirstOrDefault(); }
+
 void AppStateQueries::Save(const AppMomentos& momentos) { _conn->Update(momentos); }
 
 bool AppStateQueries::SaveTitled(const Cartoon& cartoon) {

@@ -12,6 +12,8 @@ class AppStateQueries : public ConnectionView {
 
   // AppMomentos::GetMomentos: read afresh at each call.
   AppMomentos Momentos();
+  // The stored row, if there is one; unlike Momentos, never adds one.
+  std::optional<AppMomentos> StoredMomentos();
   void Save(const AppMomentos& momentos);
   // Saves the cartoon's row and, the first time it is titled, marks it and
   // counts one more creation, all as one change. True when it counted.

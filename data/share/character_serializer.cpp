@@ -172,6 +172,10 @@ void CharacterSerializer::VorloExportFromApp(int charId, const std::string& zipP
   VorloExport(DB::Connection(), charId, zipPath);
 }
 
+int CharacterSerializer::VorloImportToApp(const std::string& zipPath, const std::string& remoteIdent) {
+  return VorloImport(zipPath, DB::Connection(), remoteIdent, nullptr);
+}
+
 int CharacterSerializer::VorloImport(const std::string& zipPath, SQLiteConnection& dst, const std::string& remoteIdent,
                                      IAssetTransform* transform) {
   return Import<Character>(
@@ -244,6 +248,10 @@ void BackgroundSerializer::VorloExport(SQLiteConnection& conn, int bgId, const s
 
 void BackgroundSerializer::VorloExportFromApp(int bgId, const std::string& zipPath) {
   VorloExport(DB::Connection(), bgId, zipPath);
+}
+
+int BackgroundSerializer::VorloImportToApp(const std::string& zipPath, const std::string& remoteIdent) {
+  return VorloImport(zipPath, DB::Connection(), remoteIdent, nullptr);
 }
 
 int BackgroundSerializer::VorloImport(const std::string& zipPath, SQLiteConnection& dst, const std::string& remoteIdent,

@@ -44,6 +44,8 @@ class CharacterSerializer {
   // Without a transform, the pictures get fresh names in the data folder.
   static int VorloImport(const std::string& zipPath, SQLite::SQLiteConnection& dst, const std::string& remoteIdent,
                          IAssetTransform* transform = nullptr);
+  // VorloImport into the app database, the pictures given fresh names.
+  static int VorloImportToApp(const std::string& zipPath, const std::string& remoteIdent);
 
   // The test-character document: a mapping with the keys "Character" (a
   // character row by column names) and "Edits" (lists "TextureReplaces",
@@ -75,6 +77,7 @@ class BackgroundSerializer {
   static void VorloExportFromApp(int bgId, const std::string& zipPath);
   static int VorloImport(const std::string& zipPath, SQLite::SQLiteConnection& dst, const std::string& remoteIdent,
                          IAssetTransform* transform = nullptr);
+  static int VorloImportToApp(const std::string& zipPath, const std::string& remoteIdent);
 };
 
 }  // namespace Cartoons

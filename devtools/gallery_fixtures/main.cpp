@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "data/db/db.h"
 #include "data/db/rows.h"
 #include "data/share/character_serializer.h"
+#include "data/testing/stored_rows.h"
 #include "engine/core/application.h"
 #include "engine/render/png.h"
 
@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
     config.cachePath = (scratch / "cache").string();
     engine::Application::Configure(config);
     const fs::path data = scratch / "data";
-    auto& db = Cartoons::DB::Connection();
 
     // The character: its drawing, thumbnail and medallion, and its rows.
     Write(data, "drawn-characters/quillow.png", Picture(256, 256, [](int x, int y) { return Quillow(x, y, 256); }));
@@ -95,9 +94,9 @@ int main(int argc, char** argv) {
     quillow.ThumbnailName = std::string("custom-characters/quillow-thumb.png");
     quillow.MedallionName = std::string("custom-characters/quillow-medal.png");
     quillow.IsCustom = true;
-    db.Insert(quillow);
+    Cartoons::testing::Add(quillow);
     Cartoons::DrawnCharacter drawing{0, quillow.Id, std::string("drawn-characters/quillow.png"), 0.3f};
-    db.Insert(drawing);
+    Cartoons::testing::Add(drawing);
 
     // The setting: its picture and thumbnail, and its rows.
     Write(data, "custom-backgrounds/den.png", Picture(512, 288, [](int x, int y) { return Den(x, y, 512, 288); }));
@@ -106,14 +105,14 @@ int main(int argc, char** argv) {
     den.BundleName = Cartoons::Background::TEMPLATE_BUNDLENAME;
     den.HumanReadableName_en = std::string("Quillow Den");
     den.ThumbnailName = std::string("custom-backgrounds/den-thumb.png");
-    db.Insert(den);
+    Cartoons::testing::Add(den);
     Cartoons::BackgroundEdit edit{0, den.Id, std::string("custom-backgrounds/den.png")};
-    db.Insert(edit);
+    Cartoons::testing::Add(edit);
 
     fs::remove(out / "MrQuillow.zip");
     fs::remove(out / "QuillowDen.zip");
-    Cartoons::CharacterSerializer::VorloExport(db, quillow.Id, (out / "MrQuillow.zip").string());
-    Cartoons::BackgroundSerializer::VorloExport(db, den.Id, (out / "QuillowDen.zip").string());
+    Cartoons::CharacterSerializer::VorloExportFromApp(quillow.Id, (out / "MrQuillow.zip").string());
+    Cartoons::BackgroundSerializer::VorloExportFromApp(den.Id, (out / "QuillowDen.zip").string());
     Cartoons::DB::CloseForTesting();
     fs::remove_all(scratch);
   } catch (const std::exception& e) {

@@ -163,9 +163,6 @@ class CartoonRecorderTest : public ::testing::Test {
     }
     return false;
   }
-  int Rows(const char* table) {
-    return static_cast<int>(*Cartoons::DB::Connection().ExecuteScalarInt(std::string("select count(*) from ") + table));
-  }
 
   std::unique_ptr<testing::StageHarness> harness_;
   SkitCanvas* canvas_ = nullptr;
@@ -200,7 +197,7 @@ TEST_F(CartoonRecorderTest, ATakeWritesItsFilesRowsAndVoice) {
   std::set<int> ids;
   for (const auto& s : scripts) ids.insert(s.CharacterId);
   EXPECT_EQ(ids, (std::set<int>{4, 9}));
-  EXPECT_EQ(Rows("Video"), 0);
+  EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::Video>(), 0);
   EXPECT_EQ(video.rfind("videos/", 0), 0u) << video;
   std::set<std::string> expected = {*stored.CameraScriptPath, *stored.BackgroundScriptPath, video};
   for (const auto& s : scripts) expected.insert(*s.ScriptPath);
@@ -276,7 +273,7 @@ TEST_F(CartoonRecorderTest, ATakeWithoutACaptureSaysSoAndStillMakesTheVideoRow) 
       CartoonRecorder::StartRecording(Cartoons::DB::Connection(), *canvas_, scene_, nullptr, factory_, start, video);
   EXPECT_TRUE(Logged(log, "no capture specified"));
   CartoonRecorder::StopRecording(Cartoons::DB::Connection(), canvas_, start, scene_, nullptr, clip, video);
-  EXPECT_EQ(Rows("Video"), 1);
+  EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::Video>(), 1);
 }
 
 // A capture that failed during the take or at its stop (a full disk cuts
@@ -302,7 +299,7 @@ TEST_F(CartoonRecorderTest, AVideoThatIsNotCompleteAtTheStopIsNamedByNoRow) {
     } catch (const std::exception& e) {
       EXPECT_TRUE(failsAtStop) << e.what();
     }
-    EXPECT_EQ(Rows("Video"), 0);
+    EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::Video>(), 0);
     if (scene_.AudioRecordingPath) SavWav::WaitForSave(SavWav::CalcAbsPath(*scene_.AudioRecordingPath));
     Cartoons::CartoonTool::ClearRecording(db, scene_);
   }
@@ -340,8 +337,8 @@ TEST_F(CartoonRecorderTest, AStartThatFailsHalfwayLeavesNothingBehind) {
     EXPECT_FALSE(capture.running);
     EXPECT_FALSE(AnyGroupRecording());
     EXPECT_EQ(DataFiles(), std::set<std::string>{});
-    EXPECT_EQ(Rows("CharacterScript"), 0);
-    EXPECT_EQ(Rows("Video"), 0);
+    EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::CharacterScript>(), 0);
+    EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::Video>(), 0);
     const CartoonScene stored = *Cartoons::testing::Stored<CartoonScene>(scene_.Id, db);
     EXPECT_EQ(Columns(stored), Columns(before));
     EXPECT_EQ(Columns(scene_), Columns(before));
@@ -351,7 +348,7 @@ TEST_F(CartoonRecorderTest, AStartThatFailsHalfwayLeavesNothingBehind) {
   std::string video;
   auto clip =
       CartoonRecorder::StartRecording(Cartoons::DB::Connection(), *canvas_, scene_, nullptr, factory_, start, video);
-  EXPECT_EQ(Rows("CharacterScript"), 2);
+  EXPECT_EQ(Cartoons::testing::CountOf<Cartoons::CharacterScript>(), 2);
   CartoonRecorder::StopRecording(Cartoons::DB::Connection(), canvas_, start, scene_, nullptr, clip, video);
 }
 

@@ -531,14 +531,8 @@ void MainMenuController::OnAddAsset(Sharing::IGallery* /*gallery*/, const quorva
 std::shared_ptr<Assets::AssetImporter::IImportMethod> MainMenuController::CalcImportMethod(const std::string& contentType) {
   using Import = Assets::AssetImporter::MosaiqImporter;
   // The shared-item zip imports, made once; a new import method per item.
-  static const Import::ImportFunc settingImport = [](const std::string& zipPath, SQLite::SQLiteConnection& dstConn,
-                                                      const std::string& remoteIdent) {
-    return Cartoons::BackgroundSerializer::VorloImport(zipPath, dstConn, remoteIdent, nullptr);
-  };
-  static const Import::ImportFunc characterImport = [](const std::string& zipPath, SQLite::SQLiteConnection& dstConn,
-                                                        const std::string& remoteIdent) {
-    return Cartoons::CharacterSerializer::VorloImport(zipPath, dstConn, remoteIdent, nullptr);
-  };
+  static const Import::ImportFunc settingImport = &Cartoons::BackgroundSerializer::VorloImportToApp;
+  static const Import::ImportFunc characterImport = &Cartoons::CharacterSerializer::VorloImportToApp;
   if (contentType == Sharing::RealTotNest::SettingAssetType) return std::make_shared<Import>(settingImport);
   if (contentType == Sharing::RealTotNest::CharacterAssetType) return std::make_shared<Import>(characterImport);
   return nullptr;

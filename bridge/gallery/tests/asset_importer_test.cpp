@@ -56,8 +56,7 @@ class AssetImporterTest : public engine::testing::EngineTest {
   }
   std::shared_ptr<AssetImporter::ImportTask> ImportOne(const std::string& name) {
     AssetImporter::Instance().Import(name, std::make_shared<AssetImporter::MosaiqImporter>(
-                                               [this](const std::string& zip, SQLite::SQLiteConnection&,
-                                                      const std::string& remoteIdent) {
+                                               [this](const std::string& zip, const std::string& remoteIdent) {
                                                  imported.push_back({zip, remoteIdent});
                                                  if (failImport) throw std::runtime_error("a broken zip");
                                                  return 41;
