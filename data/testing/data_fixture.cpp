@@ -8,6 +8,7 @@
 #include "data/db/db.h"
 #include "engine/core/application.h"
 #include "framework/files/file_utils.h"
+#include "framework/sound/wav.h"
 
 namespace Cartoons::testing {
 
@@ -30,6 +31,9 @@ TempDataFolder::TempDataFolder(const std::string& cacheName) {
 }
 
 TempDataFolder::~TempDataFolder() {
+  // A voice still being saved on the pool would make its folder again once
+  // this one has gone.
+  Skitmaster::SavWav::WaitForAllSaves();
   DB::CloseForTesting();
   std::error_code ec;
   fs::remove_all(root_, ec);

@@ -186,6 +186,11 @@ void SavWav::WaitForSave(const std::string& path) {
   Saves().changed.wait(lock, [&] { return Saves().paths.count(key) == 0; });
 }
 
+void SavWav::WaitForAllSaves() {
+  std::unique_lock lock(Saves().mutex);
+  Saves().changed.wait(lock, [] { return Saves().paths.empty(); });
+}
+
 float SavWav::GetLength(const std::string& path) {
   WaitForSave(path);
   engine::ReadableFile::Stream file = engine::ReadableFile::Open(path).ToStream();

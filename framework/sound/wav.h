@@ -75,6 +75,8 @@ class SavWav {
   static bool IsSaving(const std::string& path);
   // Waits until no save of `path` is in progress.
   static void WaitForSave(const std::string& path);
+  // Waits until no save at all is in progress (a data folder about to go).
+  static void WaitForAllSaves();
 
   // A new clip "TempClip" without the leading and trailing values whose
   // magnitude is at most `min`. A multi-channel clip is cut at whole frames.
