@@ -373,14 +373,24 @@ engine::FrameTask CharacterSelectController::OnStateFlowExitState(std::string, s
   if (auto* g = _layout.DrawCharacterButtonCanvasGroup.Get()) {
     running.push_back(StartTask(UIUtils::AnimateOff(g, D::Left, UIUtils::GetDistanceToOffscreen(g, D::Left), false, 0.5f)));
   }
-  if (nextState != AppScreensEnum::Name(EScreens::Animation)) {
-    if (SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance()) {
-      running.push_back(StartTask(stage->UnsetAndFadeOutCoroutine(ExitLook())));
-    }
+  engine::Ref<SkitCanvasSceneController> stage(SkitCanvasSceneController::Instance());
+  // The customise screen films its character in a scene of its own and
+  // takes the stage down without waiting for it: once the stage has faded
+  // out, its unload (the setting's sound fading away) goes on under that
+  // screen instead of holding the child in the dark.
+  const bool stageUnloadsBehind = nextState == AppScreensEnum::Name(EScreens::CustomizeCharacter);
+  if (nextState != AppScreensEnum::Name(EScreens::Animation) && stage) {
+    engine::TaskHandle unset = StartTask(stage->UnsetAndFadeOutCoroutine(ExitLook()));
+    if (!stageUnloadsBehind) running.push_back(unset);
   }
   for (auto& task : running) {
     auto ended = engine::Until([task] { return !task.IsRunning(); });
     co_await std::move(ended);
+  }
+  if (stageUnloadsBehind) {
+    const SkitCanvasVisualTarget look = ExitLook();
+    auto fadedOut = engine::Until([stage, look] { return !stage || stage->DoesMatchVisualTarget(look); });
+    co_await std::move(fadedOut);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "stage/loading/background_methods.h"
 #include "stage/loading/stage_components.h"
 #include "stage/settings/background.h"
+#include "stage/settings/override_ambient_lighting.h"
 #include "stage/settings/override_shadow_clipping_planes.h"
 #include "stage/settings/sync_scripts.h"
 
@@ -257,6 +258,11 @@ void SkitCanvas::SetCameraRenderTargets(engine::SceneObject* container,
 void SkitCanvas::SetRendering(bool rendering) {
   if (!_cameraContainer) return;
   for (auto* camera : _cameraContainer->GetComponentsInChildren<Camera>(true)) camera->SetEnabled(rendering);
+  if (rendering) {
+    SwitchOnLighting(_lightingOff);
+  } else if (engine::Scene* scene = sceneObject()->scene()) {
+    for (engine::SceneObject* root : scene->GetRootGameObjects()) SwitchOffLighting(root, _lightingOff);
+  }
 }
 
 bool SkitCanvas::IsRendering() const { return _sceneCamera && _sceneCamera->enabled(); }

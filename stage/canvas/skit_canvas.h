@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "data/db/rows.h"
 #include "engine/audio/audio_source.h"
@@ -119,6 +120,8 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   // Whether the stage's cameras draw each frame. The stage controller keeps
   // them off while the display does not show the stage's picture: nobody
   // would see those frames. (They still render when asked to directly.)
+  // While they are off, so are the lights and the ambient light of the
+  // stage's scene: they would fall on what another scene films.
   void SetRendering(bool rendering);
   bool IsRendering() const;
 
@@ -148,6 +151,7 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   engine::Ref<Skitmaster::Background> _background;
   Skitmaster::MemoHashSet<Character*> _memoOnScreenCharacters;
   std::shared_ptr<engine::render::RenderTexture> _renderTexture;
+  std::vector<engine::Ref<engine::Component>> _lightingOff;
   bool _cameraPositionInitialized = false;
   int _characterCount = 0;
   bool _clampCameraToBounds = true;

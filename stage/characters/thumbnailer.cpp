@@ -149,32 +149,21 @@ Thumbnailer::ScopeGuard Thumbnailer::MakeLightsOut() {
   for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
     engine::Scene* scene = engine::SceneManager::GetSceneAt(i);
     if (!scene) continue;
-    for (engine::SceneObject* root : scene->GetRootGameObjects()) {
-      if (root->IsDestroyed()) continue;
-      for (auto* light : root->GetComponentsInChildren<engine::render::Light>()) {
-        if (light->enabled()) off.emplace_back(light);
-      }
-      for (auto* ambient : root->GetComponentsInChildren<OverrideAmbientLighting>()) {
-        if (ambient->enabled()) off.emplace_back(ambient);
-      }
-    }
+    for (engine::SceneObject* root : scene->GetRootGameObjects()) SwitchOffLighting(root, off);
   }
-  for (auto& c : off) c->SetEnabled(false);
   // The photograph's own ambient light goes too.
   using engine::render::RenderSettings;
   const auto mode = RenderSettings::ambientMode();
   const engine::Color sky = RenderSettings::ambientSkyColor(), equator = RenderSettings::ambientEquatorColor(),
                       ground = RenderSettings::ambientGroundColor();
   const float intensity = RenderSettings::ambientIntensity();
-  return ScopeGuard([off, mode, sky, equator, ground, intensity] {
+  return ScopeGuard([off, mode, sky, equator, ground, intensity]() mutable {
     RenderSettings::SetAmbientMode(mode);
     RenderSettings::SetAmbientSkyColor(sky);
     RenderSettings::SetAmbientEquatorColor(equator);
     RenderSettings::SetAmbientGroundColor(ground);
     RenderSettings::SetAmbientIntensity(intensity);
-    for (const auto& c : off) {
-      if (engine::Component* x = c.Get()) x->SetEnabled(true);
-    }
+    SwitchOnLighting(off);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/scene_object.h"
 #include "engine/render/lighting.h"
 
 namespace Skitmaster {
@@ -92,6 +93,28 @@ bool OverrideAmbientLighting::IsApplied() const {
 }
 
 void OverrideAmbientLighting::Awake() { UpdateLighting(); }
+
+void SwitchOffLighting(engine::SceneObject* root, std::vector<engine::Ref<engine::Component>>& off) {
+  if (!root || root->IsDestroyed()) return;
+  std::vector<engine::Component*> on;
+  for (auto* light : root->GetComponentsInChildren<engine::render::Light>()) {
+    if (light->enabled()) on.push_back(light);
+  }
+  for (auto* ambient : root->GetComponentsInChildren<OverrideAmbientLighting>()) {
+    if (ambient->enabled()) on.push_back(ambient);
+  }
+  for (auto* c : on) {
+    c->SetEnabled(false);
+    off.emplace_back(c);
+  }
+}
+
+void SwitchOnLighting(std::vector<engine::Ref<engine::Component>>& off) {
+  for (const auto& c : off) {
+    if (engine::Component* x = c.Get()) x->SetEnabled(true);
+  }
+  off.clear();
+}
 
 void OverrideAmbientLighting::LateUpdate() {
   if (!IsApplied()) UpdateLighting();

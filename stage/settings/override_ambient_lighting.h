@@ -3,8 +3,15 @@
 // colours (sky, equator, ground) scaled by an intensity on the render's
 // three-colour ambient light, and keeps them imposed while a take replays
 // changes to them.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Skitmaster {
 
@@ -45,6 +52,12 @@ class OverrideAmbientLighting : public engine::Component {
   engine::Color _groundColor = engine::Color::White();
   float _ambientIntensity = 1.0f;
 };
+
+// Switches off the lights and ambient overrides under `root` that are on,
+// adding each to `off`, so that they can be switched on again together.
+void SwitchOffLighting(engine::SceneObject* root, std::vector<engine::Ref<engine::Component>>& off);
+// Switches on again what SwitchOffLighting switched off, and forgets it.
+void SwitchOnLighting(std::vector<engine::Ref<engine::Component>>& off);
 
 // A floating-point colour as 8-bit channels, truncated (the engine's).
 using engine::TruncateToColor32;

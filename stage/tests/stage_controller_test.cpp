@@ -7,10 +7,12 @@
 #include "data/db/db.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/lighting.h"
 #include "engine/testing/engine_fixture.h"
 #include "stage/canvas/skit_canvas.h"
 #include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/settings/background.h"
+#include "stage/settings/override_ambient_lighting.h"
 #include "stage/settings/sync_scripts.h"
 #include "stage/testing/stage_harness.h"
 
@@ -126,14 +128,24 @@ TEST_F(StageController, HiddenStageStaysLoadedAndShowsAgainWithoutReloading) {
   auto* c = h.Controller();
   Show(h.SettingRow(kPark));
   engine::Ref<engine::SceneObject> setting(SettingObject());
+  // The setting's light and ambient light, switched on.
+  auto lightingOn = [&setting] {
+    int on = 0;
+    for (auto* light : setting->GetComponentsInChildren<engine::render::Light>()) on += light->enabled();
+    for (auto* ambient : setting->GetComponentsInChildren<OverrideAmbientLighting>()) on += ambient->enabled();
+    return on;
+  };
   EXPECT_TRUE(c->SkitCanvas()->IsRendering());
+  ASSERT_EQ(lightingOn(), 2);
   ASSERT_TRUE(h.Run(c->FadeOutCoroutine(StageHarness::HiddenLook())));
   EXPECT_TRUE(c->IsHidden());
   EXPECT_TRUE(StageSceneLoaded());
   EXPECT_FALSE(c->SkitCanvas()->IsRendering()) << "nobody sees a hidden stage";
+  EXPECT_EQ(lightingOn(), 0) << "nor is anything lit by it";
   ASSERT_TRUE(h.Run(c->FadeInCoroutine(StageHarness::SceneLook())));
   EXPECT_TRUE(c->IsShown());
   EXPECT_TRUE(c->SkitCanvas()->IsRendering());
+  EXPECT_EQ(lightingOn(), 2);
   EXPECT_EQ(SettingObject(), setting.Get());
 }
 

@@ -5,7 +5,9 @@
 // the region), alternating two colours: wall time per tap.
 // BM_EditTapToTurnable (drawn): from the edit button of a medallion on
 // character select until the character stands on the turntable with input
-// on: "app_s" in the app's time, "wall_s" in wall time on this machine.
+// on and the paint box has slid in: "app_s" in the app's time, "wall_s" in
+// wall time on this machine; "drag_s" in the app's time until a drag turns
+// the character (input on, the paint box still sliding in).
 // BM_ConfirmToCallback (drawn): from the naming dialog's confirm until the
 // caller hears of the new character: "app_s" (of which 1 s is the wait for
 // the pose) and "wall_s".
@@ -52,11 +54,12 @@ bool InInner(EStates state) {
   return flow && flow->CurrentState() && !flow->IsTransitioning() &&
          flow->CurrentState()->StateName() == Skitmaster::CustomizeCharacterStateFlowEnum::Name(state);
 }
-bool Turnable() {
+bool Draggable() {
   auto* s = Screen();
   return s && s->Turntable() && s->LoadedCharacter() && s->Recolor()->IsActive() && InInner(EStates::Recolor) &&
-         s->EventSystem() && s->EventSystem()->enabled() && Skitmaster::UIUtils::IsAnimatedOn(s->Recolor()->_canvasGroup.Get());
+         s->EventSystem() && s->EventSystem()->enabled();
 }
+bool Turnable() { return Draggable() && Skitmaster::UIUtils::IsAnimatedOn(Screen()->Recolor()->_canvasGroup.Get()); }
 engine::Vector2 BodyPoint() {
   auto* body = PartOf(Screen()->LoadedCharacter()->sceneObject(), "Body");
   const engine::Vector3 p =
@@ -80,10 +83,16 @@ class CustomizeBoot : public Skitmaster::testing::BootTest {
   void TapEdit() {
     Tap(CentreOf(PartOf(SelectionDriver::CharacterSelect()->Selection()[0]->sceneObject(), "EditButton")));
   }
-  bool OpenCustomise() {
+  // `draggable`: the app's time from the tap until a drag turns the character.
+  bool OpenCustomise(double* draggable = nullptr) {
+    const double t0 = engine::Time::realtimeSinceStartup();
     TapEdit();
-    return RunUntilInScreen(Skitmaster::EScreens::CustomizeCharacter, 900) &&
-           engine::testing::RunUntilWorkersDone([] { return Turnable(); }, 1200);
+    if (!RunUntilInScreen(Skitmaster::EScreens::CustomizeCharacter, 900) ||
+        !engine::testing::RunUntilWorkersDone([] { return Draggable(); }, 1200)) {
+      return false;
+    }
+    if (draggable) *draggable = engine::Time::realtimeSinceStartup() - t0;
+    return engine::testing::RunUntilWorkersDone([] { return Turnable(); }, 1200);
   }
   SelectionDriver drive;
 };
@@ -114,15 +123,17 @@ void BM_EditTapToTurnable(benchmark::State& state) {
     state.SkipWithError("character select did not open");
     return;
   }
-  double app = 0, wall = 0;
+  double app = 0, wall = 0, drag = 0;
   for (auto _ : state) {
     const double t0 = engine::Time::realtimeSinceStartup();
     const auto w0 = Clock::now();
-    if (!boot.OpenCustomise()) {
+    double draggable = 0;
+    if (!boot.OpenCustomise(&draggable)) {
       state.SkipWithError("the customise screen did not open");
       return;
     }
     app += engine::Time::realtimeSinceStartup() - t0;
+    drag += draggable;
     wall += Seconds(Clock::now() - w0);
     state.PauseTiming();
     // Back without changes: character select again.
@@ -135,6 +146,7 @@ void BM_EditTapToTurnable(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["app_s"] = app / n;
   state.counters["wall_s"] = wall / n;
+  state.counters["drag_s"] = drag / n;
 }
 BENCHMARK(BM_EditTapToTurnable)->Unit(benchmark::kMillisecond)->Iterations(3);
 

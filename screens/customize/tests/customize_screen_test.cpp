@@ -31,6 +31,7 @@
 #include "screens/character_select/selected_character.h"
 #include "screens/customize/customize_character_controller.h"
 #include "screens/customize/customize_character_state_flow.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
 #include "stage/characters/character.h"
 #include "stage/characters/material_to_vertex_mapper.h"
 #include "ui/carousel/scroller_controller.h"
@@ -101,6 +102,17 @@ class CustomizeScreen : public testing::BootTest {
     ASSERT_TRUE(engine::testing::RunUntilWorkersDone([] { return Recolouring(); }, 1200));
     ASSERT_EQ(Screen()->CharacterData()->Id, sourceId);
     RunFrames(20);
+  }
+
+  // A finger down at `from` and `steps` moves of `step`, a frame each; it
+  // stays down.
+  void FingerAlong(const Vector2& from, const Vector2& step, int steps) {
+    input->Push(engine::InputEvent::TouchDown(1, from));
+    RunFrames(1);
+    for (int i = 1; i <= steps; ++i) {
+      input->Push(engine::InputEvent::TouchMove(1, from + step * static_cast<float>(i)));
+      RunFrames(1);
+    }
   }
 
   // The screen point of the middle of a part of the loaded character.
@@ -502,12 +514,7 @@ TEST_F(CustomizeScreen, ADragTurnsTheCharacterAndATapDuringItPaintsNothing) {
   engine::SceneObject* marker = Screen()->CharacterMarker();
   const float yaw = SceneObjectTurntable::YawOf(marker->transform()->localRotation());
   const Vector2 from(300.0f, 400.0f);
-  input->Push(engine::InputEvent::TouchDown(1, from));
-  RunFrames(1);
-  for (int i = 1; i <= 10; ++i) {
-    input->Push(engine::InputEvent::TouchMove(1, from + Vector2(30.0f * i, 0.0f)));
-    RunFrames(1);
-  }
+  FingerAlong(from, Vector2(30.0f, 0.0f), 10);
   EXPECT_TRUE(Screen()->Turntable()->IsDragging());
   input->Push(engine::InputEvent::TouchUp(1, from + Vector2(300.0f, 0.0f)));
   RunFrames(1);
@@ -517,6 +524,57 @@ TEST_F(CustomizeScreen, ADragTurnsTheCharacterAndATapDuringItPaintsNothing) {
   EXPECT_FALSE(Screen()->HasModification());
   RunFrames(60);
   Snapshot("customise-turned");
+}
+
+// The edit tap leads, within a second of the child's frames, to a character
+// that a drag turns; it stands in the screen's own light from its first
+// frame on, while the setting left behind is still fading its sound away.
+TEST_F(CustomizeScreen, AnEditTapGivesATurnableCharacterWithinASecondInItsOwnLight) {
+  Boot("CharacterSelect");
+  ASSERT_TRUE(drive.WaitForCharacterSelect(3000));
+  drive.TapCharacter(SelectionDriver::CharacterSelect()->GetLayout().CharacterScrollerController->ActiveItem());
+  RunFrames(30);
+  Tap(CentreOf(PartOf(SelectionDriver::CharacterSelect()->Selection()[0]->sceneObject(), "EditButton")));
+  auto turnable = [] {
+    auto* s = Screen();
+    return s && s->LoadedCharacter() && s->Turntable() && InInner(EStates::Recolor) && s->EventSystem() &&
+           s->EventSystem()->enabled();
+  };
+  // Headless frames are a sixtieth of a second each, as a window's are.
+  int frames = 2;
+  while (!turnable() && frames < 60) {
+    testing::SettledFrame();
+    ++frames;
+  }
+  ASSERT_TRUE(turnable()) << "no turnable character " << frames << " frames after the edit tap";
+  SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
+  ASSERT_TRUE(stage);
+
+  // The middle of the body, where no cape swings.
+  const Vector2 body = ScreenPointOf(Body());
+  auto bodyPixels = [body] {
+    const engine::render::Image screen = engine::render::RenderSystem::ReadScreen();
+    std::vector<std::uint8_t> box;
+    for (int y = static_cast<int>(body.y) - 40; y < static_cast<int>(body.y) + 40; ++y) {
+      const auto* row = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + static_cast<std::size_t>(body.x) - 40) *
+                                       screen.channels];
+      box.insert(box.end(), row, row + 80 * screen.channels);
+    }
+    return box;
+  };
+  const std::vector<std::uint8_t> first = bodyPixels();
+  EXPECT_FALSE(stage->IsUnloaded()) << "the setting left behind is gone already: nothing here shows its light";
+  ASSERT_TRUE(RunUntil([stage] { return stage->IsUnloaded(); }, 300));
+  RunFrames(2);
+  EXPECT_TRUE(bodyPixels() == first) << "the first frames show the character under another light";
+
+  engine::SceneObject* marker = Screen()->CharacterMarker();
+  const float yaw = SceneObjectTurntable::YawOf(marker->transform()->localRotation());
+  const Vector2 from(300.0f, 400.0f);
+  FingerAlong(from, Vector2(40.0f, 0.0f), 5);
+  input->Push(engine::InputEvent::TouchUp(1, from + Vector2(200.0f, 0.0f)));
+  RunFrames(1);
+  EXPECT_GT(std::fmod(yaw - SceneObjectTurntable::YawOf(marker->transform()->localRotation()) + 360.0f, 360.0f), 40.0f);
 }
 
 }  // namespace
