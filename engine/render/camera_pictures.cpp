@@ -176,4 +176,27 @@ PictureChange Compare(const CameraPicture& drawn, const CameraPicture& now) {
   return {PictureChange::Moved, moved};
 }
 
+std::optional<std::vector<SeenMove>> MovesBetween(const CameraPicture& drawn, const CameraPicture& now) {
+  if (Compare(drawn, now).kind == PictureChange::Changed) return std::nullopt;
+  std::vector<SeenMove> moves;
+  for (std::size_t i = 0; i < now.seen.size(); ++i) {
+    const auto& before = drawn.seen[i].corners;
+    const auto& after = now.seen[i].corners;
+    if (before == after) continue;
+    SeenMove move;
+    move.index = i;
+    Vector2 lo = after[0], hi = after[0];
+    for (int c = 0; c < 8; ++c) {
+      const Vector2 p = before[c], q = after[c];
+      if (std::isnan(p.x) || std::isnan(q.x)) return std::nullopt;
+      move.pixels = std::max({move.pixels, std::abs(p.x - q.x), std::abs(p.y - q.y)});
+      lo = glm::min(lo, glm::min(p, q));
+      hi = glm::max(hi, glm::max(p, q));
+    }
+    move.area = Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    moves.push_back(move);
+  }
+  return moves;
+}
+
 }  // namespace engine::render

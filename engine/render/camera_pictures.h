@@ -4,7 +4,9 @@
 // The render system keeps the look of each camera's last drawing and
 // compares the look of the current frame with it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -42,5 +44,17 @@ CameraPicture LookOf(Camera& camera, const std::vector<Renderer*>& renderers, st
 
 // How `now` differs from `drawn`.
 PictureChange Compare(const CameraPicture& drawn, const CameraPicture& now);
+
+// One renderer's move between two looks: its entry in `seen`, how far it
+// moved (in target pixels, at most over its corners) and the box round its
+// places before and after (in target pixels from the viewport's corner).
+struct SeenMove {
+  std::size_t index = 0;
+  float pixels = 0.0f;
+  Rect area;
+};
+// Each renderer that moved between `drawn` and `now`; none when anything
+// but places changed, or a moved renderer reaches behind the camera.
+std::optional<std::vector<SeenMove>> MovesBetween(const CameraPicture& drawn, const CameraPicture& now);
 
 }  // namespace engine::render

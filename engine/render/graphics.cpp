@@ -53,6 +53,19 @@ struct Registry {
   };
   std::vector<TargetDrawing> drawnTargets;
   std::uint64_t drawnScreenCameras = 0;
+  // This frame's textures that draw again only in part: the boxes (in
+  // target pixels) that their cameras draw again, one after the other, and
+  // the box being drawn.
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    long long area() const { return static_cast<long long>(x1 - x0) * (y1 - y0); }
+  };
+  struct PartialDrawing {
+    const RenderTexture* target = nullptr;
+    std::vector<PixelBox> boxes;
+  };
+  std::vector<PartialDrawing> partialTargets;
+  std::optional<PixelBox> drawingBox;
   // The pace of moves at rest (see SetRestingPace).
   float slowMotionStep = 0.0f;
   int framesPerMove = 1;
@@ -497,6 +510,93 @@ bool CameraNeedsDrawing(Camera& camera, const CameraPicture& now, bool exact, st
   return true;
 }
 
+// How the cameras of one texture draw again in part: the boxes round the
+// renderers that came to their pace, and for each camera the picture that
+// then stands in the texture (a renderer that moved less is kept where it
+// was drawn).
+struct PartialPlan {
+  std::vector<Registry::PixelBox> boxes;
+  std::vector<CameraPicture> pictures;
+  bool behind = false;
+};
+
+// Whether two boxes touch or overlap.
+bool Touch(const Registry::PixelBox& a, const Registry::PixelBox& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// The partial drawing of a texture whose cameras saw only moves, or none
+// when the texture draws whole: something else changed, a camera's picture
+// is also drawn by code around it or by canvases, the first camera does not
+// clear all of the texture, or the boxes cover much of it anyway.
+std::optional<PartialPlan> PlanPartial(const RenderTexture& target, const std::vector<Camera*>& cameras,
+                                       const std::vector<const CameraPicture*>& looks) {
+  Registry& r = R();
+  // A little wider than the corners' pixels: a pixel whose centre a
+  // triangle's edge passes near.
+  constexpr float kMargin = 2.0f;
+  constexpr std::size_t kMaxBoxes = 4;
+  const Camera& first = *cameras.front();
+  const Rect firstRect = first.pixelRect();
+  if (first.clearFlags() != CameraClearFlags::SolidColor || firstRect.x > 0.0f || firstRect.y > 0.0f ||
+      firstRect.xMax() < static_cast<float>(target.width()) || firstRect.yMax() < static_cast<float>(target.height())) {
+    return std::nullopt;
+  }
+  PartialPlan plan;
+  for (std::size_t k = 0; k < cameras.size(); ++k) {
+    Camera& c = *cameras[k];
+    if (!c.onPreRender.Empty() || !c.onPostRender.Empty() || c.scissorRect()) return std::nullopt;
+    if (r.contentStamp && r.contentStamp(c) != 0) return std::nullopt;
+    const CameraPicture* drawn = DrawnPicture(c);
+    if (!drawn) return std::nullopt;
+    const std::optional<std::vector<SeenMove>> moves = MovesBetween(*drawn, *looks[k]);
+    if (!moves) return std::nullopt;
+    CameraPicture picture = *looks[k];
+    const Rect pr = c.pixelRect();
+    for (const SeenMove& m : *moves) {
+      if (m.pixels < r.slowMotionStep) {
+        picture.seen[m.index] = drawn->seen[m.index];
+        plan.behind = true;
+        continue;
+      }
+      Registry::PixelBox box;
+      box.x0 = std::clamp(static_cast<int>(std::floor(pr.x + m.area.xMin() - kMargin)), 0, target.width());
+      box.y0 = std::clamp(static_cast<int>(std::floor(pr.y + m.area.yMin() - kMargin)), 0, target.height());
+      box.x1 = std::clamp(static_cast<int>(std::ceil(pr.x + m.area.xMax() + kMargin)), 0, target.width());
+      box.y1 = std::clamp(static_cast<int>(std::ceil(pr.y + m.area.yMax() + kMargin)), 0, target.height());
+      if (box.x1 > box.x0 && box.y1 > box.y0) plan.boxes.push_back(box);
+    }
+    plan.pictures.push_back(std::move(picture));
+  }
+  // Boxes that touch become one, until none does.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < plan.boxes.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < plan.boxes.size(); ++j) {
+        if (!Touch(plan.boxes[i], plan.boxes[j])) continue;
+        Registry::PixelBox& a = plan.boxes[i];
+        const Registry::PixelBox b = plan.boxes[j];
+        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        plan.boxes.erase(plan.boxes.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+    }
+  }
+  if (plan.boxes.size() > kMaxBoxes) {
+    Registry::PixelBox all = plan.boxes.front();
+    for (const Registry::PixelBox& b : plan.boxes) {
+      all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+    }
+    plan.boxes = {all};
+  }
+  long long area = 0;
+  for (const Registry::PixelBox& b : plan.boxes) area += b.area();
+  // Most of the texture: drawing it whole costs hardly more.
+  if (area * 2 > static_cast<long long>(target.width()) * target.height()) return std::nullopt;
+  return plan;
+}
+
 std::uint64_t CameraSet(const std::vector<Camera*>& cameras) {
   std::uint64_t h = 1469598103934665603ull;
   for (const Camera* c : cameras) h = (h ^ static_cast<std::uint64_t>(c->GetInstanceID())) * 1099511628211ull;
@@ -504,13 +604,31 @@ std::uint64_t CameraSet(const std::vector<Camera*>& cameras) {
 }
 
 void RenderCameras(const std::vector<Camera*>& cameras) {
-  for (Camera* c : cameras) {
-    try {
-      RenderSystem::RenderCamera(*c);
-    } catch (const std::exception& e) {
-      Log::Exception(e);
+  Registry& r = R();
+  for (std::size_t i = 0; i < cameras.size();) {
+    const RenderTexture* target = cameras[i]->targetTexture().get();
+    auto part = std::find_if(r.partialTargets.begin(), r.partialTargets.end(),
+                             [target](const Registry::PartialDrawing& p) { return target && p.target == target; });
+    // A texture drawn in part: its cameras (next to each other in the
+    // order) draw in each box.
+    std::size_t end = i + 1;
+    if (part != r.partialTargets.end()) {
+      while (end < cameras.size() && cameras[end]->targetTexture().get() == target) ++end;
     }
-    ++R().picturesDrawn;
+    const std::size_t passes = part != r.partialTargets.end() ? part->boxes.size() : 1;
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+      if (part != r.partialTargets.end()) r.drawingBox = part->boxes[pass];
+      for (std::size_t k = i; k < end; ++k) {
+        try {
+          RenderSystem::RenderCamera(*cameras[k]);
+        } catch (const std::exception& e) {
+          Log::Exception(e);
+        }
+      }
+      r.drawingBox.reset();
+    }
+    r.picturesDrawn += static_cast<int>(end - i);
+    i = end;
   }
 }
 
@@ -534,13 +652,27 @@ void ChooseTargets(std::vector<Camera*>& ordered, std::vector<CameraPicture>& lo
     const std::uint64_t set = CameraSet(cameras);
     auto last = std::find_if(r.drawnTargets.begin(), r.drawnTargets.end(),
                              [target](const Registry::TargetDrawing& t) { return t.target == target; });
-    bool needed = last == r.drawnTargets.end() || last->cameras != set || last->stamp != target->drawStamp();
+    const bool whole = last == r.drawnTargets.end() || last->cameras != set || last->stamp != target->drawStamp();
+    bool needed = whole;
     const std::uint64_t since = needed ? 0 : r.frame - last->frame;
     for (std::size_t k = 0; k < cameras.size(); ++k) {
       // Every camera is asked, so that one left behind is known.
       if (CameraNeedsDrawing(*cameras[k], looks[which[k]], exact, since)) needed = true;
     }
-    if (needed) {
+    // Drawing in part draws the texture's cameras together, box by box.
+    const bool together = which.back() - which.front() + 1 == which.size();
+    std::optional<PartialPlan> plan;
+    if (needed && !whole && !exact && together) {
+      std::vector<const CameraPicture*> seen;
+      for (std::size_t i : which) seen.push_back(&looks[i]);
+      plan = PlanPartial(*target, cameras, seen);
+    }
+    if (plan) {
+      for (CameraPicture& p : plan->pictures) drawn.push_back(std::move(p));
+      r.partialTargets.push_back({target, std::move(plan->boxes)});
+      r.behind = r.behind || plan->behind;
+      targets.push_back({target, set, 0, r.frame});
+    } else if (needed) {
       for (std::size_t i : which) drawn.push_back(looks[i]);
       targets.push_back({target, set, 0, r.frame});
     } else {
@@ -575,6 +707,7 @@ void DrawFrame(bool exact) {
     ~InFrame() { flag = false; }
   } inFrame(r.inFrame);
   r.behind = false;
+  r.partialTargets.clear();
   std::vector<Camera*> ordered = RenderSystem::cameras();
   // Asked once: the clearing below depends on the cameras that draw.
   std::erase_if(ordered, [](Camera* c) { return DrawsForReadBack(*c) || !c->WantsToDraw(); });
@@ -623,6 +756,7 @@ void DrawFrame(bool exact) {
     if (t.stamp == 0 && t.target) t.stamp = t.target->drawStamp();
   }
   r.drawnTargets = std::move(targets);
+  r.partialTargets.clear();
   if (screenNeeded) {
     r.drawnTextures = Texture::contentChanges();
     RenderCameras(std::vector<Camera*>(screenFirst, ordered.end()));
@@ -713,6 +847,7 @@ RenderStats& RenderStats::operator+=(const RenderStats& o) {
   uniformUploads += o.uniformUploads;
   textureBinds += o.textureBinds;
   meshUploads += o.meshUploads;
+  pixelsCovered += o.pixelsCovered;
   return *this;
 }
 
@@ -763,6 +898,11 @@ void RenderSystem::RenderCamera(Camera& camera) {
     sx1 = std::min(sx1, static_cast<int>(std::lround(limit->x + limit->width)));
     sy1 = std::min(sy1, static_cast<int>(std::lround(limit->y + limit->height)));
   }
+  // A texture drawn again only round what moved (RenderCameras).
+  if (const auto& box = R().drawingBox; box && target) {
+    sx0 = std::max(sx0, box->x0), sy0 = std::max(sy0, box->y0);
+    sx1 = std::min(sx1, box->x1), sy1 = std::min(sy1, box->y1);
+  }
   if (pw <= 0 || ph <= 0 || sx1 <= sx0 || sy1 <= sy0) {
     R().stats = stats;
     return;
@@ -776,6 +916,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
   glViewport(px, py, pw, ph);
   glEnable(GL_SCISSOR_TEST);
   glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+  stats.pixelsCovered += static_cast<long long>(sx1 - sx0) * (sy1 - sy0);
   switch (camera.clearFlags()) {
     case CameraClearFlags::SolidColor: ClearBound(true, true, camera.backgroundColor()); break;
     case CameraClearFlags::Depth: ClearBound(true, false, {}); break;

@@ -40,6 +40,8 @@ struct RenderStats {
   int textureBinds = 0;
   // Meshes whose vertices and indices were sent to the GPU for a draw.
   int meshUploads = 0;
+  // Pixels of their targets that the cameras cleared and drew over.
+  long long pixelsCovered = 0;
 
   RenderStats& operator+=(const RenderStats& o);
 };
@@ -70,7 +72,10 @@ class RenderSystem {
   // rate its speed needs and a steady motion at most every framesPerMove
   // frames. Any other change draws at once. (0, 1), as at the start, draws
   // every move at once. A read of the screen always shows the current
-  // picture.
+  // picture. At a resting pace, a texture whose pictures changed only by
+  // moves draws again only round the renderers that came to their pace (where
+  // they stood and where they stand), keeping the rest of its last drawing;
+  // a renderer that moved less waits for its own pace.
   static void SetRestingPace(float slowMotionPixels, int framesPerMove);
   // How many camera pictures the frames drawn so far rendered (for tests
   // and measurements).

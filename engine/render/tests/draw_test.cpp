@@ -741,5 +741,51 @@ TEST_F(DrawTest, AtRestMovesDrawAtTheirPaceAndAReadShowsTheCurrentPicture) {
   EXPECT_EQ(RenderSystem::picturesDrawn(), before) << "what the read drew is current";
 }
 
+// At rest, a texture that only saw moves draws again round what came to its
+// pace and keeps the rest; a renderer that moved less stays where it was
+// drawn until its own pace. Drawing every move at once draws it whole.
+TEST_F(DrawTest, AtRestATextureDrawsAgainOnlyRoundWhatMoved) {
+  struct PaceReset {
+    ~PaceReset() { RenderSystem::SetRestingPace(0.0f, 1); }
+  } reset;
+  // 64 target pixels over 10 units: 6.4 pixels a unit, world x -5 at pixel 0.
+  auto rt = RenderTexture::Create(64, 64);
+  AddOrthoCamera(rt)->SetBackgroundColor(Color(1, 1, 1, 1));
+  AddMesh(Quad(1.5f, 4.0f), Unlit(Color(0, 0, 1, 1)), Vector3(-3.0f, 0.0f, 0.0f));
+  MeshRenderer* mover = AddMesh(Quad(0.5f, 0.5f), Unlit(Color(1, 0, 0, 1)), Vector3(2.0f, 2.0f, 0.0f));
+  MeshRenderer* slow = AddMesh(Quad(0.5f, 0.5f), Unlit(Color(0, 1, 0, 1)), Vector3(2.0f, -2.0f, 0.0f));
+  engine::testing::RunFrames(1);
+  const long long whole = 64 * 64;
+  EXPECT_EQ(RenderSystem::lastFrameStats().pixelsCovered, whole);
+  RenderSystem::SetRestingPace(1.0f, 1);
+
+  // The mover goes 6.4 pixels to the right, the slow one 0.64.
+  mover->transform()->SetLocalPosition(Vector3(3.0f, 2.0f, 0.0f));
+  slow->transform()->SetLocalPosition(Vector3(2.1f, -2.0f, 0.0f));
+  engine::testing::RunFrames(1);
+  const long long covered = RenderSystem::lastFrameStats().pixelsCovered;
+  EXPECT_GT(covered, 0);
+  EXPECT_LT(covered, whole / 8) << "only round the mover";
+  EXPECT_EQ(ReadPixel(*rt, 43, 45), Color32(255, 255, 255, 255)) << "where the mover was";
+  EXPECT_EQ(ReadPixel(*rt, 51, 45), Color32(255, 0, 0, 255)) << "where it is";
+  EXPECT_EQ(ReadPixel(*rt, 10, 32), Color32(0, 0, 255, 255)) << "what stood still is kept";
+  EXPECT_EQ(ReadPixel(*rt, 48, 19), Color32(255, 255, 255, 255)) << "the slow one waits for its pace";
+
+  // Once the slow one has come a pixel further, it draws where it is.
+  slow->transform()->SetLocalPosition(Vector3(2.3f, -2.0f, 0.0f));
+  engine::testing::RunFrames(1);
+  EXPECT_LT(RenderSystem::lastFrameStats().pixelsCovered, whole / 8);
+  EXPECT_EQ(ReadPixel(*rt, 48, 19), Color32(0, 255, 0, 255));
+  EXPECT_EQ(ReadPixel(*rt, 42, 19), Color32(255, 255, 255, 255));
+  EXPECT_EQ(ReadPixel(*rt, 51, 45), Color32(255, 0, 0, 255));
+
+  // Every move at once (a headless run, a finger at work): drawn whole.
+  RenderSystem::SetRestingPace(0.0f, 1);
+  mover->transform()->SetLocalPosition(Vector3(2.0f, 2.0f, 0.0f));
+  engine::testing::RunFrames(1);
+  EXPECT_EQ(RenderSystem::lastFrameStats().pixelsCovered, whole);
+  EXPECT_EQ(ReadPixel(*rt, 43, 45), Color32(255, 0, 0, 255));
+}
+
 }  // namespace
 }  // namespace engine::render::testing
