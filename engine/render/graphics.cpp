@@ -331,12 +331,16 @@ void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, c
   float det = glm::determinant(glm::mat3(m3));
   ApplyState(material.renderState(), material.StencilReference(block), det < 0.0f, stats);
   const auto& b = shader.builtins();
-  if (b.model >= 0) glUniformMatrix4fv(b.model, 1, GL_FALSE, &model[0][0]), ++stats.uniformUploads;
-  if (b.mvp >= 0) {
-    Matrix4x4 mvp = cam.viewProjection * model;
-    glUniformMatrix4fv(b.mvp, 1, GL_FALSE, &mvp[0][0]);
+  // A matrix the program already holds is not sent again (the UI's batches
+  // all draw at the identity).
+  auto send = [&stats](int location, Shader::HeldMatrix& held, const Matrix4x4& m) {
+    if (location < 0 || (held.set && held.value == m)) return;
+    glUniformMatrix4fv(location, 1, GL_FALSE, &m[0][0]);
+    held = {true, m};
     ++stats.uniformUploads;
-  }
+  };
+  send(b.model, shader.heldModel, model);
+  if (b.mvp >= 0) send(b.mvp, shader.heldMvp, cam.viewProjection * model);
   if (mesh.BindForDraw()) ++stats.meshUploads;
   mesh.DrawSubMesh(subMesh);
   ++stats.drawCalls;

@@ -156,6 +156,8 @@ unsigned Shader::Program() {
   program_ = p;
   context_ = GlContext::Current();
   cameraStamp = 0;
+  heldModel = {};
+  heldMvp = {};
   glUseProgram(p);
   for (std::size_t i = 0; i < source_.properties.size(); ++i) {
     propertyLocations_[i] = glGetUniformLocation(p, source_.properties[i].name.c_str());

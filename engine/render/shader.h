@@ -118,8 +118,15 @@ class Shader : public Object {
   // Texture unit of declared texture property `index`.
   int TextureUnit(int index) const { return textureUnits_[index]; }
 
-  // Bookkeeping for the renderer: the camera pass whose uniforms were last set.
+  // Bookkeeping for the renderer: the camera pass whose uniforms were last set,
+  // and the model and model-view-projection matrices the program holds (a
+  // program keeps its uniform values from draw to draw).
   std::uint64_t cameraStamp = 0;
+  struct HeldMatrix {
+    bool set = false;
+    Matrix4x4 value{1.0f};
+  };
+  HeldMatrix heldModel, heldMvp;
 
  private:
   void ReleaseGl();

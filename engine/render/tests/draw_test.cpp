@@ -569,6 +569,52 @@ TEST_F(DrawTest, DrawsSentTogetherEachGetWhatTheyNeedAndShareTheRest) {
   EXPECT_EQ(asked.stateChanges, 4) << "set at first, then only where the blending changes";
 }
 
+TEST_F(DrawTest, AMatrixTheProgramHoldsIsNotSentAgainAndAnyOtherIs) {
+  engine::testing::RunFrames(1);  // the screen (96 x 64) in sky blue
+  auto red = Unlit(Color(1, 0, 0, 1));
+  auto blue = Unlit(Color(0, 0, 1, 1));
+  auto quad = Quad(0.5f, 0.5f);
+  // A unit quad over columns [x0, x1) of the screen, all of its height.
+  auto at = [](float x0, float x1) {
+    return glm::scale(glm::translate(Matrix4x4(1.0f), Vector3((x0 + x1) / 2, 32, 0)), Vector3(x1 - x0, 64, 1));
+  };
+  auto drawFrame = [&](std::vector<RenderSystem::ImmediateDraw> draws, const Matrix4x4& projection) {
+    const Connection overlay =
+        RenderSystem::afterCameras().Add([&] { RenderSystem::DrawMeshesNow(draws, Matrix4x4(1.0f), projection); });
+    RenderSystem::RequestRedraw();
+    engine::testing::RunFrames(1);
+    RenderSystem::afterCameras().Remove(overlay);
+    return RenderSystem::lastFrameStats().uniformUploads;
+  };
+  const Matrix4x4 screen = glm::ortho(0.0f, 96.0f, 0.0f, 64.0f, -10.0f, 10.0f);
+  auto draw = [&](Material& m, const Matrix4x4& model) {
+    RenderSystem::ImmediateDraw d;
+    d.mesh = quad.get();
+    d.material = &m;
+    d.model = model;
+    return d;
+  };
+
+  // Two materials of one program: the second draw at the same place sends
+  // its colour but not the place again; at another place it sends both.
+  const int apart = drawFrame({draw(*red, at(0, 32)), draw(*blue, at(32, 64))}, screen);
+  EXPECT_EQ(ScreenPixel(16, 32), Color32(255, 0, 0, 255));
+  EXPECT_EQ(ScreenPixel(48, 32), Color32(0, 0, 255, 255));
+  const int together = drawFrame({draw(*red, at(0, 32)), draw(*blue, at(0, 32))}, screen);
+  EXPECT_EQ(ScreenPixel(16, 32), Color32(0, 0, 255, 255)) << "the second draw covers the first";
+  EXPECT_EQ(ScreenPixel(48, 32), Color32(115, 199, 250, 255));
+  EXPECT_LT(together, apart);
+
+  // The same model under another projection lands where that one puts it.
+  drawFrame({draw(*red, at(0, 32))}, glm::ortho(-32.0f, 64.0f, 0.0f, 64.0f, -10.0f, 10.0f));
+  EXPECT_EQ(ScreenPixel(48, 32), Color32(255, 0, 0, 255));
+  EXPECT_EQ(ScreenPixel(16, 32), Color32(115, 199, 250, 255));
+  // And back under the first, in the next frame, where it was.
+  drawFrame({draw(*blue, at(0, 32))}, screen);
+  EXPECT_EQ(ScreenPixel(16, 32), Color32(0, 0, 255, 255));
+  EXPECT_EQ(ScreenPixel(48, 32), Color32(115, 199, 250, 255));
+}
+
 TEST_F(DrawTest, AFrameThatWouldShowThePictureOnTheScreenIsNotDrawn) {
   engine::testing::RunFrames(1);
   EXPECT_TRUE(RenderSystem::frameDrawn()) << "the first frame draws";
