@@ -58,13 +58,12 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
   writer_.WriteInt16(kVersion);
   writer_.Flush();
   writer_.SetFlushHook([this]() -> BinaryWriter::Finish {
-    if (blank_.offsets.empty()) return {};
-    BlankAngles next;
-    next.offsets.reserve(blank_.offsets.size());
-    next.rotations.reserve(blank_.rotations.size());
-    return [blank = std::exchange(blank_, std::move(next))](std::span<std::uint8_t> bytes) {
-      FillAngles(blank, bytes);
-    };
+    if (blank_.empty()) return {};
+    // A copy, for the reason the writer hands on a copy of its buffer: this
+    // list stays in the caches of the thread that fills it.
+    std::vector<BlankAngles> blank(blank_);
+    blank_.clear();
+    return [blank = std::move(blank)](std::span<std::uint8_t> bytes) { FillAngles(blank, bytes); };
   });
   writer_.WriteInBackground(engine::ThreadPool::Shared());
 }
@@ -88,23 +87,21 @@ void BinaryEventWriter::Write(const ICharacterEvent& event) {
       // The layout of Rotation3DEvent::Write, the angles filled in later.
       writer_.WriteFields(Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), 0.0f, 0.0f, 0.0f);
     });
-    blank_.offsets.push_back(offset);
-    blank_.rotations.push_back(rotation.Rotation);
+    blank_.push_back({offset, rotation.Rotation});
     return;
   }
-  writer_.WriteAtomically(kMaxRecordSize, [&] {
-    writer_.WriteInt32(event.TypeTag());
-    event.Write(writer_);
-  });
+  writer_.WriteAtomically(kMaxRecordSize, [&] { event.WriteTagged(writer_); });
 }
 
-void BinaryEventWriter::FillAngles(const BlankAngles& blank, std::span<std::uint8_t> bytes) {
-  const std::size_t n = blank.rotations.size();
+void BinaryEventWriter::FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes) {
+  const std::size_t n = blank.size();
+  std::vector<engine::Quaternion> rotations(n);
+  for (std::size_t i = 0; i < n; ++i) rotations[i] = blank[i].rotation;
   std::vector<engine::Vector3> angles(n);
-  EventAngles::FromRotations(blank.rotations.data(), angles.data(), n);
+  EventAngles::FromRotations(rotations.data(), angles.data(), n);
   for (std::size_t i = 0; i < n; ++i) {
     // After the tag, the piece and the time.
-    const std::size_t at = blank.offsets[i] + 12;
+    const std::size_t at = blank[i].offset + 12;
     if (at + 12 > bytes.size()) continue;
     BinaryWriter::StoreFields(bytes.data() + at, angles[i].x, angles[i].y, angles[i].z);
   }

@@ -126,17 +126,18 @@ class BinaryEventWriter final : public ICharacterEventWriter {
   void Dispose() { Stop(); }
 
  private:
-  // The rotations whose angles the buffer being filled leaves blank: where
-  // each record starts in it, and its rotation.
+  // A rotation whose angles the buffer being filled leaves blank: where its
+  // record starts in the buffer, and the rotation.
   struct BlankAngles {
-    std::vector<std::uint32_t> offsets;
-    std::vector<engine::Quaternion> rotations;
+    std::uint32_t offset;
+    engine::Quaternion rotation;
   };
   // Fills in the angles of `blank` in `bytes`.
-  static void FillAngles(const BlankAngles& blank, std::span<std::uint8_t> bytes);
+  static void FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes);
 
-  // Before the writer, which uses it until it closes.
-  BlankAngles blank_;
+  // Those of the buffer being filled; before the writer, which uses them
+  // until it closes.
+  std::vector<BlankAngles> blank_;
   BinaryWriter writer_;
 };
 
