@@ -27,17 +27,7 @@ bool EventSequence::MoveNext() {
   }
   try {
     const ICharacterEvent* event = nullptr;
-    bool more = reader_->Step(event);
-    while (more && event && !event->IsFinite()) {
-      if (!reader_->reportedNotFinite_) {
-        reader_->reportedNotFinite_ = true;
-        engine::Log::Error("the event file '" + reader_->Name() +
-                           "' holds events with a number that is not finite, which are left out; the first: " +
-                           event->ToString());
-      }
-      more = reader_->Step(event);
-    }
-    if (more) {
+    if (reader_->Step(event)) {
       current_ = event;
     } else {
       current_ = nullptr;
@@ -49,6 +39,14 @@ bool EventSequence::MoveNext() {
     current_ = nullptr;
     throw;
   }
+}
+
+void ICharacterEventReader::LeaveOut(const ICharacterEvent& event) {
+  if (reportedNotFinite_) return;
+  reportedNotFinite_ = true;
+  engine::Log::Error("the event file '" + Name() +
+                     "' holds events with a number that is not finite, which are left out; the first: " +
+                     event.ToString());
 }
 
 // --- BinaryEventWriter ---
@@ -126,19 +124,18 @@ void BinaryEventReader::ReadRotations() {
   // The first record is read as any other; those after it only when they
   // are wholly in the buffer already, so reading ahead never fails.
   constexpr std::size_t kRecord = kRecordSize<Rotation3DEvent>;
-  std::array<engine::Vector3, EventAngles::kBatch> angles;
+  std::array<engine::Vector3, EventAngles::kRun> angles;
   std::size_t n = 0;
   do {
     if (n > 0) reader_.ReadInt32();  // the tag, seen already
     Rotation3DEvent& e = rotations_[n];
-    e.SetPiece(reader_.ReadInt32());
-    e.SetAbsoluteTime(reader_.ReadInt32());
-    angles[n].x = reader_.ReadFloat();
-    angles[n].y = reader_.ReadFloat();
-    angles[n].z = reader_.ReadFloat();
+    std::int32_t piece, time;
+    reader_.ReadFields(piece, time, angles[n].x, angles[n].y, angles[n].z);
+    e.SetPiece(piece);
+    e.SetAbsoluteTime(time);
     ++n;
   } while (n < rotations_.size() && reader_.Buffered(kRecord) && reader_.PeekInt32() == Rotation3DEvent::STypeTag);
-  std::array<engine::Quaternion, EventAngles::kBatch> quaternions;
+  std::array<engine::Quaternion, EventAngles::kRun> quaternions;
   EventAngles::ToRotations(angles.data(), quaternions.data(), n);
   for (std::size_t i = 0; i < n; ++i) rotations_[i].Rotation = quaternions[i];
   rotationsRead_ = n;
@@ -147,28 +144,42 @@ void BinaryEventReader::ReadRotations() {
 
 bool BinaryEventReader::Step(const ICharacterEvent*& event) {
   if (!reader_.IsOpen()) throw engine::InvalidOperationException("the event reader has been disposed");
-  if (rotationsGiven_ < rotationsRead_) {
-    event = &rotations_[rotationsGiven_++];
-    return true;
-  }
-  if (reader_.AtEnd()) return false;
-  const std::int32_t tag = reader_.ReadInt32();
-  return VisitEventType(
-      tag,
-      [&]<typename E>(std::type_identity<E>) {
-        if constexpr (std::is_same_v<E, Rotation3DEvent>) {
-          ReadRotations();
-          event = &rotations_[rotationsGiven_++];
-        } else {
-          // Read in place: a copy from a returned event would cost more than
-          // the record's fields.
-          E& slot = std::get<E>(slots_);
-          E::ReadInto(reader_, slot);
-          event = &slot;
-        }
+  for (;;) {
+    if (rotationsGiven_ < rotationsRead_) {
+      const Rotation3DEvent& rotation = rotations_[rotationsGiven_++];
+      if (rotation.IsFinite()) {
+        event = &rotation;
         return true;
-      },
-      []() -> bool { throw EventFileFormatException("unknown type in BinaryEventReader::Read"); });
+      }
+      LeaveOut(rotation);
+      continue;
+    }
+    if (reader_.AtEnd()) return false;
+    const std::int32_t tag = reader_.ReadInt32();
+    // Each type's own record reading and check, called directly.
+    const ICharacterEvent* read = VisitEventType(
+        tag,
+        [&]<typename E>(std::type_identity<E>) -> const ICharacterEvent* {
+          if constexpr (std::is_same_v<E, Rotation3DEvent>) {
+            // Handed out from the run above.
+            ReadRotations();
+            return nullptr;
+          } else {
+            // Read in place: a copy from a returned event would cost more
+            // than the record's fields.
+            E& slot = std::get<E>(slots_);
+            E::ReadInto(reader_, slot);
+            if (slot.IsFinite()) return &slot;
+            LeaveOut(slot);
+            return nullptr;
+          }
+        },
+        []() -> const ICharacterEvent* { throw EventFileFormatException("unknown type in BinaryEventReader::Read"); });
+    if (read) {
+      event = read;
+      return true;
+    }
+  }
 }
 
 const std::shared_ptr<ICharacterEventSerializerFactory>& TakeEventSerializerFactory() {
