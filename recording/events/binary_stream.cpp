@@ -144,22 +144,29 @@ struct BinaryWriter::Background {
     }
   }
 
-  // Queues `bytes` and gives an empty buffer for the next ones.
-  std::unique_ptr<std::uint8_t[]> HandOn(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, Finish finish) {
+  // Queues a copy of the `size` bytes at `bytes`. The caller keeps its own
+  // buffer: one that came back from the thread that wrote it has its cache
+  // lines on that thread's core, and filling it again a field at a time
+  // waits for each line to move back, which costs several times the copy.
+  void HandOn(const std::uint8_t* bytes, std::size_t size, Finish finish) {
     WaitForAtMost(kMostWaiting - 1);
-    std::unique_ptr<std::uint8_t[]> next;
+    std::unique_ptr<std::uint8_t[]> copy;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      waiting.push_back({std::move(bytes), size, std::move(finish)});
       if (!spare.empty()) {
-        next = std::move(spare.back());
+        copy = std::move(spare.back());
         spare.pop_back();
       }
+    }
+    if (!copy) copy.reset(new std::uint8_t[kBufferSize]);
+    std::memcpy(copy.get(), bytes, size);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      waiting.push_back({std::move(copy), size, std::move(finish)});
     }
     pool.Enqueue([self = self.lock()] {
       if (self) self->Drain();
     });
-    return next ? std::move(next) : std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kBufferSize]);
   }
 
   // The first failure not yet passed on, thrown once.
@@ -200,7 +207,7 @@ void BinaryWriter::Flush() {
     // retried with the same bytes in front of later ones.
     const std::size_t n = std::exchange(used_, 0);
     if (background_) {
-      buffer_ = background_->HandOn(std::move(buffer_), n, std::move(finish));
+      background_->HandOn(buffer_.get(), n, std::move(finish));
     } else {
       if (finish) finish({buffer_.get(), n});
       if (fd_ >= 0) {

@@ -145,6 +145,22 @@ void EventOf<E>::Write(BinaryWriter& writer) const {
 }
 
 template <typename E>
+void EventOf<E>::WriteTagged(BinaryWriter& writer) const {
+  if constexpr (kGroupedRecord<E>) {
+    // One store of the whole record.
+    const E& e = static_cast<const E&>(*this);
+    std::apply(
+        [&](auto... f) {
+          std::apply([&](auto... parts) { e.WriteTaggedRecord(writer, E::STypeTag, parts...); },
+                     std::tuple_cat(CodecOf<decltype(f)>::Parts(e.*decltype(f)::member)...));
+        },
+        E::Fields());
+  } else {
+    ICharacterEvent::WriteTagged(writer);
+  }
+}
+
+template <typename E>
 void EventOf<E>::ReadInto(BinaryReader& reader, E& e) {
   if constexpr (kGroupedRecord<E>) {
     std::apply(

@@ -47,6 +47,11 @@ class ICharacterEvent {
   // Piece, time and payload, in the event file layout (the tag is written
   // in front by the file writer).
   virtual void Write(BinaryWriter& writer) const = 0;
+  // The whole record: the type tag, then what Write writes.
+  virtual void WriteTagged(BinaryWriter& writer) const {
+    writer.WriteInt32(TypeTag());
+    Write(writer);
+  }
   // One line for logs.
   virtual std::string ToString() const = 0;
   // False when a number of the event is NaN or infinite, which only a
@@ -76,6 +81,11 @@ class CharacterEvent : public ICharacterEvent {
   void WriteRecord(BinaryWriter& writer, T... payload) const {
     writer.WriteFields(piece_, absoluteTime_, payload...);
   }
+  // The same behind the type tag `tag`.
+  template <typename... T>
+  void WriteTaggedRecord(BinaryWriter& writer, std::int32_t tag, T... payload) const {
+    writer.WriteFields(tag, piece_, absoluteTime_, payload...);
+  }
   template <typename... T>
   void ReadRecord(BinaryReader& reader, T&... payload) {
     reader.ReadFields(piece_, absoluteTime_, payload...);
@@ -96,6 +106,7 @@ class EventOf : public CharacterEvent {
  public:
   std::int32_t TypeTag() const final { return E::STypeTag; }
   void Write(BinaryWriter& writer) const final;
+  void WriteTagged(BinaryWriter& writer) const final;
   std::string ToString() const final;
   bool IsFinite() const final;
   static E Read(BinaryReader& reader);

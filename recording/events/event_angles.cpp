@@ -64,6 +64,7 @@ SKIT_LANE_INLINE Lanes Atan2(Lanes y, Lanes x) {
 
 typedef double Doubles __attribute__((vector_size(32)));
 typedef std::int64_t Longs __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
 constexpr std::size_t kDoubleLanes = sizeof(Doubles) / sizeof(double);
 
 // Sine and cosine of each lane, in double precision, so that each rounds to
@@ -166,28 +167,46 @@ void FromRotations(const engine::Quaternion* rotations, engine::Vector3* angles,
 
 SKIT_EVENT_ANGLES_CLONES
 void ToRotations(const engine::Vector3* angles, engine::Quaternion* rotations, std::size_t count) {
-  constexpr std::size_t kChunk = kBatch * 3;
-  double half[kChunk + kDoubleLanes], s[kChunk + kDoubleLanes], c[kChunk + kDoubleLanes];
-  for (std::size_t first = 0; first < count; first += kBatch) {
-    const std::size_t n = std::min(kBatch, count - first);
-    for (std::size_t i = 0; i < n; ++i) {
-      // Half of each angle in radians, rounded as a float on the way as the
-      // engine's Euler does.
-      for (int k = 0; k < 3; ++k) half[3 * i + k] = angles[first + i][k] * engine::kDeg2Rad * 0.5f;
+  // A run of rotations at a time. Each angle's sine and cosine are worked
+  // out once: an angle with the bits of the same angle of the rotation
+  // before it takes that one's (a figure that only rolls keeps two of its
+  // three angles from record to record, a held pose all three); the others
+  // go into one flat list, a vector of them at a time.
+  constexpr std::size_t kList = 3 * kRun + kDoubleLanes;
+  static_assert(3 * kRun <= 256, "a place in the list fits in a byte");
+  double half[kList];
+  float s[kList], c[kList];
+  std::uint8_t at[3][kRun];
+  for (std::size_t first = 0; first < count; first += kRun) {
+    const std::size_t n = std::min(kRun, count - first);
+    std::size_t m = 0;
+    for (int k = 0; k < 3; ++k) {
+      std::uint32_t previous = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const float a = angles[first + i][k];
+        const std::uint32_t bits = __builtin_bit_cast(std::uint32_t, a);
+        // Half of the angle in radians, rounded as a float on the way as
+        // the engine's Euler does; kept only when the angle is new.
+        half[m] = a * engine::kDeg2Rad * 0.5f;
+        m += (i == 0 || bits != previous) ? 1 : 0;
+        at[k][i] = static_cast<std::uint8_t>(m - 1);
+        previous = bits;
+      }
     }
-    for (std::size_t k = 3 * n; k < 3 * n + kDoubleLanes; ++k) half[k] = 0.0;
-    for (std::size_t k = 0; k < 3 * n; k += kDoubleLanes) {
+    for (std::size_t k = m; k < m + kDoubleLanes; ++k) half[k] = 0.0;
+    for (std::size_t k = 0; k < m; k += kDoubleLanes) {
       Doubles h, sine, cosine;
       std::memcpy(&h, half + k, sizeof h);
       SinCos(h, sine, cosine);
-      std::memcpy(s + k, &sine, sizeof sine);
-      std::memcpy(c + k, &cosine, sizeof cosine);
+      // Each rounded to the nearest float.
+      const Floats4 sf = __builtin_convertvector(sine, Floats4);
+      const Floats4 cf = __builtin_convertvector(cosine, Floats4);
+      std::memcpy(s + k, &sf, sizeof sf);
+      std::memcpy(c + k, &cf, sizeof cf);
     }
     for (std::size_t i = 0; i < n; ++i) {
-      const float sx = static_cast<float>(s[3 * i]), sy = static_cast<float>(s[3 * i + 1]),
-                  sz = static_cast<float>(s[3 * i + 2]);
-      const float cx = static_cast<float>(c[3 * i]), cy = static_cast<float>(c[3 * i + 1]),
-                  cz = static_cast<float>(c[3 * i + 2]);
+      const float sx = s[at[0][i]], sy = s[at[1][i]], sz = s[at[2][i]];
+      const float cx = c[at[0][i]], cy = c[at[1][i]], cz = c[at[2][i]];
       // The axis turns composed y * x * z, multiplied out: the products and
       // sums of the engine's Euler, in its order, without its terms of zero.
       rotations[first + i] = engine::Quaternion(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz,

@@ -27,17 +27,7 @@ bool EventSequence::MoveNext() {
   }
   try {
     const ICharacterEvent* event = nullptr;
-    bool more = reader_->Step(event);
-    while (more && event && !event->IsFinite()) {
-      if (!reader_->reportedNotFinite_) {
-        reader_->reportedNotFinite_ = true;
-        engine::Log::Error("the event file '" + reader_->Name() +
-                           "' holds events with a number that is not finite, which are left out; the first: " +
-                           event->ToString());
-      }
-      more = reader_->Step(event);
-    }
-    if (more) {
+    if (reader_->Step(event)) {
       current_ = event;
     } else {
       current_ = nullptr;
@@ -51,6 +41,14 @@ bool EventSequence::MoveNext() {
   }
 }
 
+void ICharacterEventReader::LeaveOut(const ICharacterEvent& event) {
+  if (reportedNotFinite_) return;
+  reportedNotFinite_ = true;
+  engine::Log::Error("the event file '" + Name() +
+                     "' holds events with a number that is not finite, which are left out; the first: " +
+                     event.ToString());
+}
+
 // --- BinaryEventWriter ---
 
 BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
@@ -58,13 +56,12 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
   writer_.WriteInt16(kVersion);
   writer_.Flush();
   writer_.SetFlushHook([this]() -> BinaryWriter::Finish {
-    if (blank_.offsets.empty()) return {};
-    BlankAngles next;
-    next.offsets.reserve(blank_.offsets.size());
-    next.rotations.reserve(blank_.rotations.size());
-    return [blank = std::exchange(blank_, std::move(next))](std::span<std::uint8_t> bytes) {
-      FillAngles(blank, bytes);
-    };
+    if (blank_.empty()) return {};
+    // A copy, for the reason the writer hands on a copy of its buffer: this
+    // list stays in the caches of the thread that fills it.
+    std::vector<BlankAngles> blank(blank_);
+    blank_.clear();
+    return [blank = std::move(blank)](std::span<std::uint8_t> bytes) { FillAngles(blank, bytes); };
   });
   writer_.WriteInBackground(engine::ThreadPool::Shared());
 }
@@ -88,23 +85,21 @@ void BinaryEventWriter::Write(const ICharacterEvent& event) {
       // The layout of Rotation3DEvent::Write, the angles filled in later.
       writer_.WriteFields(Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), 0.0f, 0.0f, 0.0f);
     });
-    blank_.offsets.push_back(offset);
-    blank_.rotations.push_back(rotation.Rotation);
+    blank_.push_back({offset, rotation.Rotation});
     return;
   }
-  writer_.WriteAtomically(kMaxRecordSize, [&] {
-    writer_.WriteInt32(event.TypeTag());
-    event.Write(writer_);
-  });
+  writer_.WriteAtomically(kMaxRecordSize, [&] { event.WriteTagged(writer_); });
 }
 
-void BinaryEventWriter::FillAngles(const BlankAngles& blank, std::span<std::uint8_t> bytes) {
-  const std::size_t n = blank.rotations.size();
+void BinaryEventWriter::FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes) {
+  const std::size_t n = blank.size();
+  std::vector<engine::Quaternion> rotations(n);
+  for (std::size_t i = 0; i < n; ++i) rotations[i] = blank[i].rotation;
   std::vector<engine::Vector3> angles(n);
-  EventAngles::FromRotations(blank.rotations.data(), angles.data(), n);
+  EventAngles::FromRotations(rotations.data(), angles.data(), n);
   for (std::size_t i = 0; i < n; ++i) {
     // After the tag, the piece and the time.
-    const std::size_t at = blank.offsets[i] + 12;
+    const std::size_t at = blank[i].offset + 12;
     if (at + 12 > bytes.size()) continue;
     BinaryWriter::StoreFields(bytes.data() + at, angles[i].x, angles[i].y, angles[i].z);
   }
@@ -129,19 +124,18 @@ void BinaryEventReader::ReadRotations() {
   // The first record is read as any other; those after it only when they
   // are wholly in the buffer already, so reading ahead never fails.
   constexpr std::size_t kRecord = kRecordSize<Rotation3DEvent>;
-  std::array<engine::Vector3, EventAngles::kBatch> angles;
+  std::array<engine::Vector3, EventAngles::kRun> angles;
   std::size_t n = 0;
   do {
     if (n > 0) reader_.ReadInt32();  // the tag, seen already
     Rotation3DEvent& e = rotations_[n];
-    e.SetPiece(reader_.ReadInt32());
-    e.SetAbsoluteTime(reader_.ReadInt32());
-    angles[n].x = reader_.ReadFloat();
-    angles[n].y = reader_.ReadFloat();
-    angles[n].z = reader_.ReadFloat();
+    std::int32_t piece, time;
+    reader_.ReadFields(piece, time, angles[n].x, angles[n].y, angles[n].z);
+    e.SetPiece(piece);
+    e.SetAbsoluteTime(time);
     ++n;
   } while (n < rotations_.size() && reader_.Buffered(kRecord) && reader_.PeekInt32() == Rotation3DEvent::STypeTag);
-  std::array<engine::Quaternion, EventAngles::kBatch> quaternions;
+  std::array<engine::Quaternion, EventAngles::kRun> quaternions;
   EventAngles::ToRotations(angles.data(), quaternions.data(), n);
   for (std::size_t i = 0; i < n; ++i) rotations_[i].Rotation = quaternions[i];
   rotationsRead_ = n;
@@ -150,28 +144,42 @@ void BinaryEventReader::ReadRotations() {
 
 bool BinaryEventReader::Step(const ICharacterEvent*& event) {
   if (!reader_.IsOpen()) throw engine::InvalidOperationException("the event reader has been disposed");
-  if (rotationsGiven_ < rotationsRead_) {
-    event = &rotations_[rotationsGiven_++];
-    return true;
-  }
-  if (reader_.AtEnd()) return false;
-  const std::int32_t tag = reader_.ReadInt32();
-  return VisitEventType(
-      tag,
-      [&]<typename E>(std::type_identity<E>) {
-        if constexpr (std::is_same_v<E, Rotation3DEvent>) {
-          ReadRotations();
-          event = &rotations_[rotationsGiven_++];
-        } else {
-          // Read in place: a copy from a returned event would cost more than
-          // the record's fields.
-          E& slot = std::get<E>(slots_);
-          E::ReadInto(reader_, slot);
-          event = &slot;
-        }
+  for (;;) {
+    if (rotationsGiven_ < rotationsRead_) {
+      const Rotation3DEvent& rotation = rotations_[rotationsGiven_++];
+      if (rotation.IsFinite()) {
+        event = &rotation;
         return true;
-      },
-      []() -> bool { throw EventFileFormatException("unknown type in BinaryEventReader::Read"); });
+      }
+      LeaveOut(rotation);
+      continue;
+    }
+    if (reader_.AtEnd()) return false;
+    const std::int32_t tag = reader_.ReadInt32();
+    // Each type's own record reading and check, called directly.
+    const ICharacterEvent* read = VisitEventType(
+        tag,
+        [&]<typename E>(std::type_identity<E>) -> const ICharacterEvent* {
+          if constexpr (std::is_same_v<E, Rotation3DEvent>) {
+            // Handed out from the run above.
+            ReadRotations();
+            return nullptr;
+          } else {
+            // Read in place: a copy from a returned event would cost more
+            // than the record's fields.
+            E& slot = std::get<E>(slots_);
+            E::ReadInto(reader_, slot);
+            if (slot.IsFinite()) return &slot;
+            LeaveOut(slot);
+            return nullptr;
+          }
+        },
+        []() -> const ICharacterEvent* { throw EventFileFormatException("unknown type in BinaryEventReader::Read"); });
+    if (read) {
+      event = read;
+      return true;
+    }
+  }
 }
 
 const std::shared_ptr<ICharacterEventSerializerFactory>& TakeEventSerializerFactory() {

@@ -33,7 +33,8 @@ class ICharacterEventReader;
 // current position. Each step reads one record; after the last record comes
 // one end marker (a null event), and then the sequence ends. An event stays
 // valid until the next step. An error thrown by a step ends the sequence. An
-// event with a number that is not finite is left out (logged once a reader).
+// event with a number that is not finite is left out by the reader (logged
+// once a reader).
 class EventSequence {
  public:
   explicit EventSequence(ICharacterEventReader* reader) : reader_(reader) {}
@@ -85,10 +86,15 @@ class ICharacterEventReader {
 
  protected:
   friend class EventSequence;
-  // Set once an event that is not finite has been left out and logged.
-  bool reportedNotFinite_ = false;
-  // Reads the next record into `event`; false when none is left.
+  // Reads the next record into `event`, passing over (with LeaveOut) those
+  // with a number that is not finite; false when none is left.
   virtual bool Step(const ICharacterEvent*& event) = 0;
+  // Logs the first event that a reader leaves out for a number that is not
+  // finite.
+  void LeaveOut(const ICharacterEvent& event);
+
+ private:
+  bool reportedNotFinite_ = false;
 };
 
 // One event of each kind, which a reader refills in place as it reads
@@ -126,21 +132,24 @@ class BinaryEventWriter final : public ICharacterEventWriter {
   void Dispose() { Stop(); }
 
  private:
-  // The rotations whose angles the buffer being filled leaves blank: where
-  // each record starts in it, and its rotation.
+  // A rotation whose angles the buffer being filled leaves blank: where its
+  // record starts in the buffer, and the rotation.
   struct BlankAngles {
-    std::vector<std::uint32_t> offsets;
-    std::vector<engine::Quaternion> rotations;
+    std::uint32_t offset;
+    engine::Quaternion rotation;
   };
   // Fills in the angles of `blank` in `bytes`.
-  static void FillAngles(const BlankAngles& blank, std::span<std::uint8_t> bytes);
+  static void FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes);
 
-  // Before the writer, which uses it until it closes.
-  BlankAngles blank_;
+  // Those of the buffer being filled; before the writer, which uses them
+  // until it closes.
+  std::vector<BlankAngles> blank_;
   BinaryWriter writer_;
 };
 
-// Reads a "cevt" file, one record at a time, without seeking.
+// Reads a "cevt" file, one record at a time, without seeking. A run of
+// rotation records is read together, so that their angles are converted
+// together.
 class BinaryEventReader final : public ICharacterEventReader {
  public:
   // Opens an existing file (others may read and write it meanwhile) and
@@ -157,14 +166,14 @@ class BinaryEventReader final : public ICharacterEventReader {
   bool Step(const ICharacterEvent*& event) override;
 
  private:
-  // Reads a rotation record and those that follow it in the buffer, up to a
-  // batch, converting their angles together.
+  // Reads a rotation record (its tag read already) and those that follow it
+  // in the buffer, up to a run, converting their angles together.
   void ReadRotations();
 
   BinaryReader reader_;
   EventSlots slots_;
   // Rotations read ahead and not yet handed out.
-  std::array<CharacterEvents::Rotation3DEvent, EventAngles::kBatch> rotations_;
+  std::array<CharacterEvents::Rotation3DEvent, EventAngles::kRun> rotations_;
   std::size_t rotationsRead_ = 0;
   std::size_t rotationsGiven_ = 0;
 };

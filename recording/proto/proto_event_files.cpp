@@ -294,6 +294,14 @@ void ProtoCharacterEventWriter::Stop() { writer_.Close(); }
 ProtoCharacterEventReader::ProtoCharacterEventReader(const std::string& path) : reader_(path) {}
 
 bool ProtoCharacterEventReader::Step(const ICharacterEvent*& event) {
+  while (ReadRecord(event)) {
+    if (event->IsFinite()) return true;
+    LeaveOut(*event);
+  }
+  return false;
+}
+
+bool ProtoCharacterEventReader::ReadRecord(const ICharacterEvent*& event) {
   if (!reader_.IsOpen()) throw engine::InvalidOperationException("the event reader has been disposed");
   if (reader_.AtEnd()) return false;
   const std::uint32_t key = ReadVarint32(reader_, "field key");

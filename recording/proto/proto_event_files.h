@@ -46,6 +46,9 @@ class ProtoCharacterEventReader final : public ICharacterEventReader {
   bool Step(const ICharacterEvent*& event) override;
 
  private:
+  // Reads the next record into `event`, finite or not; false at the end.
+  bool ReadRecord(const ICharacterEvent*& event);
+
   BinaryReader reader_;
   EventSlots slots_;
 };

@@ -541,13 +541,22 @@ TEST_F(EventFileTest, EventsWithNumbersThatAreNotFiniteAreLeftOutAndLoggedOnce) 
   writer->Write(RotationEvent(0, 40, 0, nan));
   writer->Write(Position2DEvent(0, 50, 3.0f, 4.0f));
   writer->Stop();
+  // A run of rotations with one whose angle is not a number in its middle,
+  // which the writer would never store.
+  auto turn = [](std::int32_t time) { return Record(Rotation3DEvent(1, time, engine::quat::Euler(10, 20, 30))); };
+  auto badTurn = turn(61);
+  const std::vector<std::uint8_t> nanBits = Hex("0000c07f");
+  std::copy(nanBits.begin(), nanBits.end(), badTurn.begin() + 16);
+  auto bytes = ReadAll(path);
+  for (const auto& r : {turn(60), badTurn, turn(62)}) bytes.insert(bytes.end(), r.begin(), r.end());
+  WriteAll(path, bytes);
   engine::testing::LogCapture log;
   auto reader = factory_.MakeReader(path);
   std::vector<std::int32_t> times;
   for (const ICharacterEvent* e : reader->Read()) {
     if (e) times.push_back(e->AbsoluteTime());
   }
-  EXPECT_EQ(times, (std::vector<std::int32_t>{0, 50}));
+  EXPECT_EQ(times, (std::vector<std::int32_t>{0, 50, 60, 62}));
   EXPECT_EQ(log.Count(engine::LogType::Error), 1);
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "the event file '" + path +
                                                        "' holds events with a number that is not finite"));
