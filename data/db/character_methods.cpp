@@ -27,8 +27,6 @@ fs::path WithExtension(fs::path p, const char* extension) { return p.replace_ext
 
 // --- Look-ups ------------------------------------------------------------------------
 
-std::optional<Character> CharacterMethods::CharacterWithId(int id) { return DB::Connection().Find<Character>(id); }
-
 std::optional<Character> CharacterMethods::CharacterWithBundleName(const std::string& name) {
   return DB::Connection().Table<Character>().Where(&Character::BundleName, name).FirstOrDefault();
 }

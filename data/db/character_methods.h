@@ -33,7 +33,6 @@ class CharacterMethods {
   using SpriteCallback = std::function<void(std::shared_ptr<engine::render::Sprite>)>;
   static constexpr const char* CUSTOM_CHARACTERS_FOLDER = "custom-characters";
 
-  static std::optional<Character> CharacterWithId(int id);
   // Exact, case-sensitive.
   static std::optional<Character> CharacterWithBundleName(const std::string& name);
   static bool IsDrawn(const Character& ch) { return ch.BundleName == Character::TEMPLATE_BUNDLENAME; }

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/data_files.h"
 #include "engine/animation/animator.h"
@@ -73,7 +74,7 @@ CharacterEventContext* EventContextOf(SkitCanvas* stage) {
 
 engine::FrameTask CartoonPlayer::LoadCharacter(IDrawnCharacterBuilder* drawnCharacters, int characterId,
                                                CharacterCallback loaded) {
-  std::optional<Cartoons::Character> row = CharacterMethods::CharacterWithId(characterId);
+  std::optional<Cartoons::Character> row = Cartoons::AppDatabase().characters.Find(characterId);
   if (!row) return NoCharacter(characterId, std::move(loaded));
   return CharacterMethods::LoadSceneObject(*row, drawnCharacters, [loaded = std::move(loaded)](engine::SceneObject* object) {
     if (object) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/db/app_queries.h"
 #include "data/db/character_methods.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -66,7 +67,7 @@ SelectedCharacter* SelectedCharacter::Create(CharacterSelectController* controll
     }
     self->FadeIn();
   };
-  const std::optional<Cartoons::Character> row = Cartoons::CharacterMethods::CharacterWithId(characterId);
+  const std::optional<Cartoons::Character> row = Cartoons::AppDatabase().characters.Find(characterId);
   if (row) {
     controller->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(*row, fadeIn));
   } else {

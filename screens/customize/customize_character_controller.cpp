@@ -117,7 +117,7 @@ void CustomizeCharacterController::ScreenStart() {
   CustomizationFinishedCallback = record->Callback;
   Log::Info("Entering Customize Character Screen For CharacterId:" + std::to_string(record->CharacterId));
   _characterTurntable = std::make_unique<SceneObjectTurntable>(_characterMarker.Get());
-  _characterData = Cartoons::CharacterMethods::CharacterWithId(record->CharacterId);
+  _characterData = Cartoons::AppDatabase().characters.Find(record->CharacterId);
 }
 
 void CustomizeCharacterController::Update() {

@@ -1,5 +1,6 @@
 #include "stage/medallions/medallion_util.h"
 
+#include "data/db/app_queries.h"
 #include "data/db/character_methods.h"
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
@@ -100,7 +101,7 @@ Medallion* MedallionUtil::MakeMedallion(const engine::SceneObject& medallionTemp
   }
   medallion->SetCharacter(character);
   medallion->SetPicture(tempSprite);
-  if (auto row = Cartoons::CharacterMethods::CharacterWithId(character->CharacterId())) {
+  if (auto row = Cartoons::AppDatabase().characters.Find(character->CharacterId())) {
     engine::Ref<Medallion> made(medallion);
     character->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(
         *row, [made](std::shared_ptr<engine::render::Sprite> sprite) {
