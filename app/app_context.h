@@ -3,6 +3,7 @@
 // program's start owns one, and each boot of the tests makes its own.
 #include <memory>
 
+#include "data/bundles/asset_providers.h"
 #include "drawing/character/drawn_character_builder.h"
 #include "stage/loading/character_methods.h"
 
@@ -10,6 +11,10 @@ namespace Skitmaster {
 
 class AppContext {
  public:
+  // The content providers and the build settings: start-up fills them in;
+  // the stage, the screens that load content and the developer scenes are
+  // given them when they are made.
+  Cartoons::ApplicationData& AppData() { return _appData; }
   // Puts drawn characters on the stage; the stage, the customise screen and
   // the developer scenes are given it when they are made.
   IDrawnCharacterBuilder& DrawnCharacters() const { return *_drawnCharacters; }
@@ -19,6 +24,7 @@ class AppContext {
   void SetDrawnCharacters(std::shared_ptr<IDrawnCharacterBuilder> builder) { _drawnCharacters = std::move(builder); }
 
  private:
+  Cartoons::ApplicationData _appData;
   std::shared_ptr<IDrawnCharacterBuilder> _drawnCharacters = std::make_shared<DrawnCharacterBuilder>();
 };
 

@@ -8,7 +8,6 @@
 
 #include "app/app_scenes.h"
 #include "bridge/analytics/log.h"
-#include "data/bundles/asset_providers.h"
 #include "data/catalog/asset_catalog.h"
 #include "data/db/db.h"
 #include "engine/core/application.h"
@@ -126,9 +125,7 @@ void BootTest::Shutdown() {
   Skitmaster::Localized::ResetForTesting();
   Skitmaster::AppScreensManager::SetJumpToScreen(Skitmaster::EScreens::Invalid);
   Cartoons::AssetCatalog::s_trace = {};
-  Cartoons::ApplicationData::AssetProvider.reset();
-  Cartoons::ApplicationData::CharacterAssetProvider.reset();
-  Cartoons::ApplicationData::BuildSettings.reset();
+  context.AppData() = {};
   engine::QualitySettings::ResetForTesting();
   engine::Application::SetTargetFrameRate(0);
 }

@@ -63,7 +63,7 @@ constexpr int INTRO_SORTING_ORDER = 200;
 
 }  // namespace
 
-void AppStartController::BuildScene(engine::Scene& scene) {
+void AppStartController::BuildScene(engine::Scene& scene, Cartoons::ApplicationData& data) {
   using engine::SceneObject;
   ScreenLayout::ScreenRoot r = ScreenLayout::MakeScreenRoot(scene, SCREEN_NAME);
   ScreenLayout::Backdrop(r.root, engine::Color(0.56f, 0.83f, 1.0f, 1.0f), engine::Color(1.0f, 0.93f, 0.8f, 1.0f));
@@ -100,6 +100,7 @@ void AppStartController::BuildScene(engine::Scene& scene) {
   auto* controller = r.root->AddComponent<AppStartController>();
   controller->SetEventSystem(r.eventSystem);
   controller->SetIntro(canvas, player, display);
+  controller->_data = &data;
 }
 
 void AppStartController::SetIntro(engine::SceneObject* appIntroCanvas, platform::video::MediaPlayer* appIntroMediaPlayer,
@@ -129,7 +130,7 @@ engine::FrameTask AppStartController::OnStateFlowEnterState(std::string /*previo
   bool initialized = false;
   bool damagedInstall = false;
   try {
-    co_await InitializeApplication(this);
+    co_await InitializeApplication(this, *_data);
     initialized = true;
   } catch (const Cartoons::UnreadableCatalogException& e) {
     engine::Log::Exception(e);
@@ -166,7 +167,7 @@ void AppStartController::OnAppIntroVideoTap(AppIntroVideo* introVideo) {
   if (introVideo) introVideo->StopAndFadeToWhite();
 }
 
-engine::FrameTask AppStartController::InitializeApplication(engine::Component* runner) {
+engine::FrameTask AppStartController::InitializeApplication(engine::Component* runner, Cartoons::ApplicationData& data) {
   Trace("initializeapplication");
   engine::Log::Info("Initializing application...");
 
@@ -176,13 +177,13 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
     Reelcatch::AVAudioSession::Initialize();
   });
 
-  Cartoons::ApplicationData::BuildSettings = BuildSettingsReader::ReadSettings();
-  CalcAssetProviders(Cartoons::ApplicationData::AssetProvider, Cartoons::ApplicationData::CharacterAssetProvider);
+  data.BuildSettings = BuildSettingsReader::ReadSettings();
+  CalcAssetProviders(data.AssetProvider, data.CharacterAssetProvider);
   Cartoons::AppQueries db = Cartoons::AppDatabase();
   Cartoons::AssetCatalog::s_trace = [](std::string_view trace, std::string_view event) {
     PerformanceTracker::Trace(std::string(trace), std::string(event));
   };
-  auto merge = Cartoons::AssetCatalog::LoadAndMergeAppCatalog(runner);
+  auto merge = Cartoons::AssetCatalog::LoadAndMergeAppCatalog(runner, data.AssetProvider);
   co_await std::move(merge);
   // A take cut off by the app's end (a kill, a crash) leaves no half take.
   Guard([&db] { db.cartoons.SweepInterruptedTakes(); });

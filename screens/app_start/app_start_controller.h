@@ -56,8 +56,9 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
   engine::SceneObject* AppIntroCanvas() const { return _appIntroCanvas.Get(); }
   platform::video::MediaPlayer* AppIntroMediaPlayer() const { return _appIntroMediaPlayer.Get(); }
 
-  // The initialisation; the catalog merge runs its frame tasks on `runner`.
-  static engine::FrameTask InitializeApplication(engine::Component* runner);
+  // The initialisation, which fills `data` in (the build settings and the
+  // asset providers); the catalog merge runs its frame tasks on `runner`.
+  static engine::FrameTask InitializeApplication(engine::Component* runner, Cartoons::ApplicationData& data);
   static void CalcAssetProviders(std::shared_ptr<Cartoons::IAssetProvider>& assetProvider,
                                  std::shared_ptr<Cartoons::IAssetProvider>& characterAssetProvider);
   static void DetectScreenReaders();
@@ -73,8 +74,8 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
 
   // Builds the start screen's scene: a sunny sky with the app's name behind
   // the intro video, which has a canvas of its own so that it can stay over
-  // the main menu.
-  static void BuildScene(engine::Scene& scene);
+  // the main menu. Start-up fills `data` in; it outlives the scene.
+  static void BuildScene(engine::Scene& scene, Cartoons::ApplicationData& data);
 
  protected:
   void Awake() override;
@@ -87,6 +88,7 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
   engine::Ref<engine::SceneObject> _appIntroCanvas;
   engine::Ref<platform::video::MediaPlayer> _appIntroMediaPlayer;
   engine::Ref<engine::ui::RawImage> _appIntroDisplay;
+  Cartoons::ApplicationData* _data = nullptr;
 };
 
 }  // namespace Skitmaster

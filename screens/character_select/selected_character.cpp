@@ -69,7 +69,7 @@ SelectedCharacter* SelectedCharacter::Create(CharacterSelectController* controll
   };
   const std::optional<Cartoons::Character> row = Cartoons::AppDatabase().characters.Find(characterId);
   if (row) {
-    controller->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(*row, fadeIn));
+    controller->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(controller->Content(), *row, fadeIn));
   } else {
     engine::Log::Error("SelectedCharacter: no character row with id " + std::to_string(characterId));
     fadeIn(nullptr);

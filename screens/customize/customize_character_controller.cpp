@@ -225,7 +225,7 @@ engine::FrameTask CustomizeCharacterController::OnScreenEnterState() {
   }
   engine::Ref<CustomizeCharacterController> self(this);
   bool loaded = false;
-  auto load = CharacterMethods::LoadSceneObject(*_characterData, _drawnCharacters, [self, &loaded, &rows](engine::SceneObject* o) {
+  auto load = CharacterMethods::LoadSceneObject(*_characterData, *_content, _drawnCharacters, [self, &loaded, &rows](engine::SceneObject* o) {
     if (!self || !o) return;
     loaded = true;
     self->OnCharacterLoaded(o, rows);

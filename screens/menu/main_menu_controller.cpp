@@ -288,7 +288,7 @@ engine::FrameTask MainMenuController::LoadCharacterThumbnails() {
   for (const auto& ch : found) {
     auto sprite = std::make_shared<std::shared_ptr<engine::render::Sprite>>();
     engine::FrameTask load = Cartoons::CharacterMethods::LoadMedallionSprite(
-        ch, [sprite](std::shared_ptr<engine::render::Sprite> s) { *sprite = std::move(s); });
+        *_content, ch, [sprite](std::shared_ptr<engine::render::Sprite> s) { *sprite = std::move(s); });
     co_await std::move(load);
     if (!self) co_return;
     _characterThumbnails.push_back(*sprite);

@@ -16,6 +16,7 @@
 
 #include "bridge/gallery/asset_importer.h"
 #include "bridge/gallery/tot_nest.h"
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
@@ -86,7 +87,9 @@ class MainMenuController : public ScreenController,
   // Opens the main menu with its record; false when the flow refuses.
   static bool ProceedToScreen(bool showCartoonSavedMessage, std::optional<Cartoons::Cartoon> highlightedCartoon,
                               platform::video::MediaPlayer* appIntroMediaPlayer);
-  static void BuildScene(engine::Scene& scene);
+  // The studio's character medallions come from `content`, which outlives
+  // the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content);
 
   EScreens GetScreenName() const override { return SCREEN_NAME; }
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
@@ -168,6 +171,7 @@ class MainMenuController : public ScreenController,
   bool _galleryOpen = false;
   std::vector<engine::Connection> _scrollerConnections;
   GlobalUI::HandlerToken _backKeyToken = 0;
+  const Cartoons::ApplicationData* _content = nullptr;
 };
 
 }  // namespace Skitmaster

@@ -114,7 +114,7 @@ std::shared_ptr<SceneObject> CellTemplate() {
 
 }  // namespace
 
-void MainMenuController::BuildScene(engine::Scene& scene) {
+void MainMenuController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content) {
   using namespace ScreenLayout;
   ScreenRoot r = MakeScreenRoot(scene, "MainMenu");
   auto controller = std::make_shared<engine::Ref<MainMenuController>>();
@@ -193,6 +193,7 @@ void MainMenuController::BuildScene(engine::Scene& scene) {
 
   r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   auto* menu = r.root->AddComponent<MainMenuController>(r.eventSystem);
+  menu->_content = &content;
   menu->SetLayout(std::move(layout));
   *controller = menu;
 }

@@ -85,11 +85,12 @@ void MedallionUtil::MakeNewMedallions(engine::SceneObject* medallionParent, Skit
         break;
       }
     }
-    if (!present) MakeMedallion(medallionTemplate, c, medallionParent, tempSprite, pointerDownAction);
+    if (!present) MakeMedallion(skitCanvas.Content(), medallionTemplate, c, medallionParent, tempSprite, pointerDownAction);
   }
 }
 
-Medallion* MedallionUtil::MakeMedallion(const engine::SceneObject& medallionTemplate, Character* character,
+Medallion* MedallionUtil::MakeMedallion(const Cartoons::ApplicationData& content, const engine::SceneObject& medallionTemplate,
+                                        Character* character,
                                         engine::SceneObject* medallionParent,
                                         const std::shared_ptr<engine::render::Sprite>& tempSprite,
                                         const Medallion::PointerDownAction& pointerDownAction) {
@@ -104,7 +105,7 @@ Medallion* MedallionUtil::MakeMedallion(const engine::SceneObject& medallionTemp
   if (auto row = Cartoons::AppDatabase().characters.Find(character->CharacterId())) {
     engine::Ref<Medallion> made(medallion);
     character->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(
-        *row, [made](std::shared_ptr<engine::render::Sprite> sprite) {
+        content, *row, [made](std::shared_ptr<engine::render::Sprite> sprite) {
           if (made) made->SetPicture(sprite);
         }));
   } else {

@@ -280,8 +280,8 @@ TEST_F(CustomizeScreen, TheSavedPicturesHoldTheCharacterAloneAtTheStockPicturesS
       pictures[i].stock = s ? s->texture() : nullptr;
       loaded = true;
     };
-    Screen()->StartTask(i == 0 ? Cartoons::CharacterMethods::LoadThumbnailSprite(source, keep)
-                               : Cartoons::CharacterMethods::LoadMedallionSprite(source, keep));
+    Screen()->StartTask(i == 0 ? Cartoons::CharacterMethods::LoadThumbnailSprite(context.AppData(), source, keep)
+                               : Cartoons::CharacterMethods::LoadMedallionSprite(context.AppData(), source, keep));
     ASSERT_TRUE(RunUntil([&loaded] { return loaded; }, 120));
     ASSERT_NE(pictures[i].stock, nullptr) << pictures[i].what;
   }
