@@ -5,6 +5,7 @@
 
 #include "data/bundles/asset_providers.h"
 #include "drawing/character/drawn_character_builder.h"
+#include "export/attempt_folders.h"
 #include "stage/loading/character_methods.h"
 
 namespace Skitmaster {
@@ -15,6 +16,9 @@ class AppContext {
   // the stage, the screens that load content and the developer scenes are
   // given them when they are made.
   Cartoons::ApplicationData& AppData() { return _appData; }
+  // The exports running now, kept by their folders: the export screen and
+  // the share panel are given them when they are made.
+  ExportAttemptFolders& ExportAttempts() { return _exportAttempts; }
   // Puts drawn characters on the stage; the stage, the customise screen and
   // the developer scenes are given it when they are made.
   IDrawnCharacterBuilder& DrawnCharacters() const { return *_drawnCharacters; }
@@ -25,6 +29,7 @@ class AppContext {
 
  private:
   Cartoons::ApplicationData _appData;
+  ExportAttemptFolders _exportAttempts;
   std::shared_ptr<IDrawnCharacterBuilder> _drawnCharacters = std::make_shared<DrawnCharacterBuilder>();
 };
 

@@ -58,7 +58,7 @@ void AppScenes::RegisterAll(AppContext& context) {
   }
   RegisterExportScenes();
   // The share panel, which no screen opens.
-  ShareController::RegisterScene();
+  ShareController::RegisterScene(context.ExportAttempts());
   // The credits card, which no screen opens.
   CreditsController::RegisterScene();
   // The developer scenes (development builds only).
@@ -117,7 +117,7 @@ void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen, AppContext& c
     case EScreens::Animation: Skitmaster::AnimationController::BuildScene(scene); return;
     case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
     case EScreens::ExportTitle: Skitmaster::ExportTitleScreenController::BuildScene(scene); return;
-    case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene); return;
+    case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene, context.ExportAttempts()); return;
     case EScreens::ExportScene: Skitmaster::ExportSceneController::BuildScene(scene); return;
     case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene, context.AppData()); return;
     case EScreens::Clapboard: Skitmaster::ClapboardController::BuildScene(scene); return;
