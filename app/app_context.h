@@ -3,6 +3,8 @@
 // program's start owns one, and each boot of the tests makes its own.
 #include <memory>
 
+#include "bridge/gallery/asset_importer.h"
+#include "bridge/gallery/tot_nest.h"
 #include "data/bundles/asset_providers.h"
 #include "drawing/character/drawn_character_builder.h"
 #include "export/attempt_folders.h"
@@ -19,6 +21,9 @@ class AppContext {
   // The exports running now, kept by their folders: the export screen and
   // the share panel are given them when they are made.
   ExportAttemptFolders& ExportAttempts() { return _exportAttempts; }
+  // The shared gallery and the imports of the items the child adds there:
+  // the main menu is given them when it is made.
+  Assets::AssetImporter& Importer() { return _importer; }
   // Puts drawn characters on the stage; the stage, the customise screen and
   // the developer scenes are given it when they are made.
   IDrawnCharacterBuilder& DrawnCharacters() const { return *_drawnCharacters; }
@@ -30,6 +35,7 @@ class AppContext {
  private:
   Cartoons::ApplicationData _appData;
   ExportAttemptFolders _exportAttempts;
+  Assets::AssetImporter _importer{std::make_shared<Sharing::RealTotNest>()};
   std::shared_ptr<IDrawnCharacterBuilder> _drawnCharacters = std::make_shared<DrawnCharacterBuilder>();
 };
 

@@ -488,7 +488,7 @@ void MainMenuController::OnVorlo() {
     for (MainMenuCell* cell : scroller->sceneObject()->GetComponentsInChildren<MainMenuCell>(true)) cell->DisableBreadCrumbs();
   }
   try {
-    Sharing::ITotNest& gallery = Sharing::TotNest::Instance();
+    Sharing::ITotNest& gallery = _importer->Gallery();
     gallery.Initialize("Skitmaster", "", GallerySettings::ApiClientKey(), "Skitmaster");
     gallery.PresentGallery(Sharing::GalleryHandlerHandle(this));
   } catch (const std::exception& e) {
@@ -525,7 +525,7 @@ void MainMenuController::OnAddAsset(Sharing::IGallery* /*gallery*/, const quorva
     engine::Log::Warning("Unrecognized asset type!");
     return;
   }
-  Assets::AssetImporter::Instance().Import(asset->resource_name(), std::move(method));
+  _importer->Import(asset->resource_name(), std::move(method));
 }
 
 std::shared_ptr<Assets::AssetImporter::IImportMethod> MainMenuController::CalcImportMethod(const std::string& contentType) {

@@ -87,9 +87,9 @@ class MainMenuController : public ScreenController,
   // Opens the main menu with its record; false when the flow refuses.
   static bool ProceedToScreen(bool showCartoonSavedMessage, std::optional<Cartoons::Cartoon> highlightedCartoon,
                               platform::video::MediaPlayer* appIntroMediaPlayer);
-  // The studio's character medallions come from `content`, which outlives
-  // the scene.
-  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content);
+  // The studio's character medallions come from `content`; the gallery and
+  // the imports of its items are `importer`'s. Both outlive the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content, Assets::AssetImporter& importer);
 
   EScreens GetScreenName() const override { return SCREEN_NAME; }
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
@@ -172,6 +172,7 @@ class MainMenuController : public ScreenController,
   std::vector<engine::Connection> _scrollerConnections;
   GlobalUI::HandlerToken _backKeyToken = 0;
   const Cartoons::ApplicationData* _content = nullptr;
+  Assets::AssetImporter* _importer = nullptr;
 };
 
 }  // namespace Skitmaster
