@@ -70,7 +70,8 @@ engine::FrameTask CharacterMethods::LoadSprite(std::shared_ptr<IAssetProvider> p
   done.Call(texture ? WholeSprite(texture) : nullptr);
 }
 
-engine::FrameTask CharacterMethods::LoadThumbnailSprite(const ApplicationData& content, Character ch, SpriteCallback callback) {
+engine::FrameTask CharacterMethods::LoadThumbnailSprite(const ApplicationData& content, Character ch,
+                                                        SpriteCallback callback) {
   const std::string name = ch.ThumbnailName.value_or("");
   const std::string bundle = ch.BundleName.value_or("");
   return LoadSprite(content.CharacterAssetProvider, std::move(ch), name,
@@ -81,7 +82,8 @@ engine::FrameTask CharacterMethods::LoadThumbnailSprite(const ApplicationData& c
                     THUMBNAIL_PICTURE_SIZE);
 }
 
-engine::FrameTask CharacterMethods::LoadMedallionSprite(const ApplicationData& content, Character ch, SpriteCallback callback) {
+engine::FrameTask CharacterMethods::LoadMedallionSprite(const ApplicationData& content, Character ch,
+                                                        SpriteCallback callback) {
   const std::string name = ch.MedallionName.value_or("");
   const std::string bundle = ch.BundleName.value_or("");
   return LoadSprite(content.AssetProvider, std::move(ch), name,

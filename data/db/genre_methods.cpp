@@ -74,9 +74,10 @@ engine::Color GenreMethods::GetSceneCardLightColor(const Genre& g) { return Pars
 
 engine::FrameTask GenreMethods::LoadPosterSpriteCoroutine(std::shared_ptr<IAssetProvider> provider, Genre genre,
                                                           TextureCallback callback) {
-  engine::FrameTask load = WithGenreBundle(std::move(provider), genre.BundleName.value_or(""), "poster", [&callback](const GenreBundle* bundle) {
-    if (callback) callback(bundle ? bundle->Poster : nullptr);
-  });
+  engine::FrameTask load =
+      WithGenreBundle(std::move(provider), genre.BundleName.value_or(""), "poster", [&callback](const GenreBundle* bundle) {
+        if (callback) callback(bundle ? bundle->Poster : nullptr);
+      });
   co_await std::move(load);
 }
 
