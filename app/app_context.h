@@ -8,6 +8,7 @@
 #include "data/bundles/asset_providers.h"
 #include "drawing/character/drawn_character_builder.h"
 #include "export/attempt_folders.h"
+#include "framework/traces/performance_tracker.h"
 #include "stage/loading/character_methods.h"
 
 namespace Skitmaster {
@@ -24,6 +25,9 @@ class AppContext {
   // The shared gallery and the imports of the items the child adds there:
   // the main menu is given them when it is made.
   Assets::AssetImporter& Importer() { return _importer; }
+  // The start-up trace's files: the start screen and the main menu are
+  // given them when they are made.
+  PerformanceTracker& Traces() { return _traces; }
   // Puts drawn characters on the stage; the stage, the customise screen and
   // the developer scenes are given it when they are made.
   IDrawnCharacterBuilder& DrawnCharacters() const { return *_drawnCharacters; }
@@ -36,6 +40,7 @@ class AppContext {
   Cartoons::ApplicationData _appData;
   ExportAttemptFolders _exportAttempts;
   Assets::AssetImporter _importer{std::make_shared<Sharing::RealTotNest>()};
+  PerformanceTracker _traces;
   std::shared_ptr<IDrawnCharacterBuilder> _drawnCharacters = std::make_shared<DrawnCharacterBuilder>();
 };
 

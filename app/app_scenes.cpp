@@ -112,8 +112,8 @@ void AppScenes::BuildGlobal(engine::Scene& scene, AppContext& context) {
 
 void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen, AppContext& context) {
   switch (screen) {
-    case EScreens::AppStart: Skitmaster::AppStartController::BuildScene(scene, context.AppData()); return;
-    case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene, context.AppData(), context.Importer()); return;
+    case EScreens::AppStart: Skitmaster::AppStartController::BuildScene(scene, context.AppData(), context.Traces()); return;
+    case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene, context.AppData(), context.Importer(), context.Traces()); return;
     case EScreens::Animation: Skitmaster::AnimationController::BuildScene(scene); return;
     case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
     case EScreens::ExportTitle: Skitmaster::ExportTitleScreenController::BuildScene(scene); return;

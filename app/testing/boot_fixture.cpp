@@ -121,7 +121,7 @@ void BootTest::Shutdown() {
   engine::Input::SetSource(nullptr);
   Cartoons::DB::CloseForTesting();
   Qanalytics::Log::ResetForTesting();
-  Skitmaster::PerformanceTracker::ResetForTesting();
+  context.Traces().ResetForTesting();
   Skitmaster::Localized::ResetForTesting();
   Skitmaster::AppScreensManager::SetJumpToScreen(Skitmaster::EScreens::Invalid);
   Cartoons::AssetCatalog::s_trace = {};

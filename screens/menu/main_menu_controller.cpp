@@ -110,7 +110,7 @@ void MainMenuController::BuildCartoonList() {
 
 engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previousState, std::string /*currentState*/) {
   engine::Ref<MainMenuController> self(this);
-  PerformanceTracker::Trace(TRACE_NAME, "mainmenu enter state");
+  _traces->Trace(TRACE_NAME, "mainmenu enter state");
   co_await AppScreensManager::PreScreenEnterCoroutine(this);
 
   RequiredDataManager* store = RequiredDataManager::Instance();
@@ -155,7 +155,7 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
       [self] {
         if (!self) return;
         self->_camera.Fix();
-        PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
+        self->_traces->Trace(TRACE_NAME, "main menu canvas should be visible");
       }));
 
   WaitWhile cameraWait = StudioStage::CameraWait(
@@ -221,7 +221,7 @@ void MainMenuController::OnStudioLoaded(SkitCanvas* skitCanvas, bool freshBoot, 
   } else if (_camera.Animator() && previousState != "GenreSelect" && previousState != "Preferences") {
     _camera.Animator()->SetTrigger("JumpToMainMenuInitialPosition");
   }
-  PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
+  _traces->Trace(TRACE_NAME, "main menu canvas should be visible");
   if (auto* animator = _camera.Animator()) animator->SetBool("OnMainMenu", true);
 }
 

@@ -25,6 +25,7 @@
 #include "engine/ui/layout.h"
 #include "framework/anim/generic_tweener.h"
 #include "framework/objects/drive_transform.h"
+#include "framework/traces/performance_tracker.h"
 #include "platform/video/media_player.h"
 #include "screens/flow/app_screens.h"
 #include "screens/intro/app_intro_video.h"
@@ -88,8 +89,10 @@ class MainMenuController : public ScreenController,
   static bool ProceedToScreen(bool showCartoonSavedMessage, std::optional<Cartoons::Cartoon> highlightedCartoon,
                               platform::video::MediaPlayer* appIntroMediaPlayer);
   // The studio's character medallions come from `content`; the gallery and
-  // the imports of its items are `importer`'s. Both outlive the scene.
-  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content, Assets::AssetImporter& importer);
+  // the imports of its items are `importer`'s; start-up's last steps are
+  // traced into `traces`. All outlive the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content, Assets::AssetImporter& importer,
+                         PerformanceTracker& traces);
 
   EScreens GetScreenName() const override { return SCREEN_NAME; }
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
@@ -173,6 +176,7 @@ class MainMenuController : public ScreenController,
   GlobalUI::HandlerToken _backKeyToken = 0;
   const Cartoons::ApplicationData* _content = nullptr;
   Assets::AssetImporter* _importer = nullptr;
+  PerformanceTracker* _traces = nullptr;
 };
 
 }  // namespace Skitmaster

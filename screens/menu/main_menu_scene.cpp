@@ -115,7 +115,7 @@ std::shared_ptr<SceneObject> CellTemplate() {
 }  // namespace
 
 void MainMenuController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content,
-                                    Assets::AssetImporter& importer) {
+                                    Assets::AssetImporter& importer, PerformanceTracker& traces) {
   using namespace ScreenLayout;
   ScreenRoot r = MakeScreenRoot(scene, "MainMenu");
   auto controller = std::make_shared<engine::Ref<MainMenuController>>();
@@ -196,6 +196,7 @@ void MainMenuController::BuildScene(engine::Scene& scene, const Cartoons::Applic
   auto* menu = r.root->AddComponent<MainMenuController>(r.eventSystem);
   menu->_content = &content;
   menu->_importer = &importer;
+  menu->_traces = &traces;
   menu->SetLayout(std::move(layout));
   *controller = menu;
 }
