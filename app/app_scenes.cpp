@@ -58,11 +58,11 @@ void AppScenes::RegisterAll(AppContext& context) {
   }
   RegisterExportScenes();
   // The share panel, which no screen opens.
-  ShareController::RegisterScene();
+  ShareController::RegisterScene(context.ExportAttempts());
   // The credits card, which no screen opens.
   CreditsController::RegisterScene();
   // The developer scenes (development builds only).
-  DeveloperScenes::RegisterAll(context.DrawnCharacters());
+  DeveloperScenes::RegisterAll(context.AppData(), context.DrawnCharacters());
   // Drawings taken back for more work in an earlier run are gone.
   DrawnCharacterFiles::EmptyReturnedDrawings();
   MeshCache::SweepPartials();
@@ -88,7 +88,7 @@ void AppScenes::BuildGlobal(engine::Scene& scene, AppContext& context) {
   // menus' studio fog in the style's colour.
   const auto* fog = styles->GetColorStyle(UIStyles::EColorStyles::MainMenuFog);
   SkitCanvasSceneController::Create(SceneObject::Create("Stage", &scene),
-                                    fog ? fog->Color : engine::Color(0.56f, 0.83f, 1.0f, 1.0f),
+                                    fog ? fog->Color : engine::Color(0.56f, 0.83f, 1.0f, 1.0f), &context.AppData(),
                                     &context.DrawnCharacters());
 
   auto* screens = SceneObject::Create("AppScreens", &scene);
@@ -112,25 +112,25 @@ void AppScenes::BuildGlobal(engine::Scene& scene, AppContext& context) {
 
 void AppScenes::BuildScreen(engine::Scene& scene, EScreens screen, AppContext& context) {
   switch (screen) {
-    case EScreens::AppStart: Skitmaster::AppStartController::BuildScene(scene); return;
-    case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene); return;
+    case EScreens::AppStart: Skitmaster::AppStartController::BuildScene(scene, context.AppData(), context.Traces()); return;
+    case EScreens::MainMenu: Skitmaster::MainMenuController::BuildScene(scene, context.AppData(), context.Importer(), context.Traces()); return;
     case EScreens::Animation: Skitmaster::AnimationController::BuildScene(scene); return;
     case EScreens::Player: Skitmaster::PlayerController::BuildScene(scene); return;
     case EScreens::ExportTitle: Skitmaster::ExportTitleScreenController::BuildScene(scene); return;
-    case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene); return;
+    case EScreens::ExportVideo: Skitmaster::ExportVideoController::BuildScene(scene, context.ExportAttempts()); return;
     case EScreens::ExportScene: Skitmaster::ExportSceneController::BuildScene(scene); return;
-    case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene); return;
+    case EScreens::StoryArc: Skitmaster::StoryArcController::BuildScene(scene, context.AppData()); return;
     case EScreens::Clapboard: Skitmaster::ClapboardController::BuildScene(scene); return;
-    case EScreens::GenreSelect: Skitmaster::GenreSelectController::BuildScene(scene); return;
-    case EScreens::Preferences: Skitmaster::PreferencesController::BuildScene(scene); return;
+    case EScreens::GenreSelect: Skitmaster::GenreSelectController::BuildScene(scene, context.AppData()); return;
+    case EScreens::Preferences: Skitmaster::PreferencesController::BuildScene(scene, context.AppData()); return;
     case EScreens::AppCredits: Skitmaster::AppCreditsController::BuildScene(scene); return;
     case EScreens::MusicSelect: Skitmaster::MusicSelectController::BuildScene(scene); return;
-    case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene); return;
-    case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene); return;
+    case EScreens::BackgroundSelect: Skitmaster::BackgroundSelectController::BuildScene(scene, context.AppData()); return;
+    case EScreens::CharacterSelect: Skitmaster::CharacterSelectController::BuildScene(scene, context.AppData()); return;
     case EScreens::DrawBackground: Skitmaster::DrawBackgroundController::BuildScene(scene); return;
     case EScreens::DrawCharacter: Skitmaster::DrawCharacterController::BuildScene(scene); return;
     case EScreens::ExtrudeDrawnCharacter: Skitmaster::ExtrudeDrawnCharacterController::BuildScene(scene); return;
-    case EScreens::CustomizeCharacter: Skitmaster::CustomizeCharacterController::BuildScene(scene, context.DrawnCharacters()); return;
+    case EScreens::CustomizeCharacter: Skitmaster::CustomizeCharacterController::BuildScene(scene, context.AppData(), context.DrawnCharacters()); return;
     case EScreens::StoryArcInterstitial:
     case EScreens::GenreInterstitial: Skitmaster::InterstitialController::BuildScene(scene, screen); return;
     default: Skitmaster::PlaceholderScreenController::BuildScene(scene, screen); return;

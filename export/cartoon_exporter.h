@@ -24,6 +24,7 @@
 #include "engine/core/component.h"
 #include "engine/tasks/frame_task.h"
 #include "engine/ui/text.h"
+#include "export/attempt_folders.h"
 #include "framework/async/async.h"
 #include "export/reel_scene_exporter.h"
 #include "framework/flow/required_data.h"
@@ -192,17 +193,19 @@ class CartoonExporter {
   // The folder the flows export into: one subfolder per flow under it.
   static std::string ShareExportDir();
 
+  // The flows export into a folder of their own among `attempts` (which
+  // outlives the flow).
   // Export, photo library, finished text; the completion gets the error
   // text (none on success).
-  static void CameraRollExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                          SceneMediaList sceneMedia,
+  static void CameraRollExportWithOverlay(engine::Component* runner, ExportAttemptFolders& attempts,
+                                          const Cartoons::Cartoon& cartoon, SceneMediaList sceneMedia,
                                           std::function<void(std::optional<std::string>)> completion);
   // Export, then upload.
-  static void TotNestExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                       UploadCompletion completion);
+  static void TotNestExportWithOverlay(engine::Component* runner, ExportAttemptFolders& attempts,
+                                       const Cartoons::Cartoon& cartoon, UploadCompletion completion);
   // Export, photo library, then upload.
-  static void TotNestCameraRollExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                                 UploadCompletion completion);
+  static void TotNestCameraRollExportWithOverlay(engine::Component* runner, ExportAttemptFolders& attempts,
+                                                 const Cartoons::Cartoon& cartoon, UploadCompletion completion);
 
   // Runs a prepared sequence under the overlay with a new record of type T.
   template <typename T>
@@ -221,11 +224,13 @@ class CartoonExporter {
   }
 
   template <typename T>
-  static void AddExportVideoStep(Sequence<T>& sequence, engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                 SceneMediaList sceneMedia) {
+  static void AddExportVideoStep(Sequence<T>& sequence, engine::Component* runner, ExportAttemptFolders& attempts,
+                                 const Cartoons::Cartoon& cartoon, SceneMediaList sceneMedia) {
     engine::Ref<engine::Component> owner(runner);
-    sequence.Add([owner, cartoon, sceneMedia](typename Sequence<T>::ContinueFunc cont, std::shared_ptr<T> record) {
-      RunExportVideoStep(owner.Get(), cartoon, sceneMedia, record, [cont, record](bool goOn) { cont(goOn, record); });
+    sequence.Add([owner, attempts = &attempts, cartoon, sceneMedia](typename Sequence<T>::ContinueFunc cont,
+                                                                    std::shared_ptr<T> record) {
+      RunExportVideoStep(owner.Get(), *attempts, cartoon, sceneMedia, record,
+                         [cont, record](bool goOn) { cont(goOn, record); });
     });
   }
 
@@ -246,9 +251,9 @@ class CartoonExporter {
  private:
   static void FinishUnderOverlay(engine::Component* runner, bool didFinish, std::shared_ptr<IExportResult> record,
                                  std::function<void()> then);
-  static void RunExportVideoStep(engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                 SceneMediaList sceneMedia, std::shared_ptr<IExportResult> record,
-                                 std::function<void(bool)> cont);
+  static void RunExportVideoStep(engine::Component* runner, ExportAttemptFolders& attempts,
+                                 const Cartoons::Cartoon& cartoon, SceneMediaList sceneMedia,
+                                 std::shared_ptr<IExportResult> record, std::function<void(bool)> cont);
   static void RunSaveToCameraRollStep(std::shared_ptr<IExportResult> record);
 };
 

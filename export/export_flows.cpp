@@ -187,18 +187,18 @@ void CartoonExporter::FinishUnderOverlay(engine::Component* runner, bool didFini
   }
 }
 
-void CartoonExporter::RunExportVideoStep(engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                         SceneMediaList sceneMedia, std::shared_ptr<IExportResult> record,
-                                         std::function<void(bool)> cont) {
+void CartoonExporter::RunExportVideoStep(engine::Component* runner, ExportAttemptFolders& attempts,
+                                         const Cartoons::Cartoon& cartoon, SceneMediaList sceneMedia,
+                                         std::shared_ptr<IExportResult> record, std::function<void(bool)> cont) {
   // Each flow writes into a folder of its own; its video keeps a GUID name.
-  const fs::path folder = ExportAttemptFolders::Begin(CartoonExporter::ShareExportDir(), Cartoons::NewGuid());
+  const fs::path folder = attempts.Begin(CartoonExporter::ShareExportDir(), Cartoons::NewGuid());
   const std::string path = (folder / (Cartoons::NewGuid() + ExportFileExtension())).string();
   record->SetExportPath(path);
   ILogMethods::LogEvent(Qanalytics::Log::Instance(), Share::CATEGORY, Share::EXPORT);
   try {
     ExportVideo(runner, cartoon, std::move(sceneMedia), path, [](int, int, float) {},
-                [record, cont, folder](std::optional<std::string> error) {
-                  ExportAttemptFolders::End(folder);
+                [&attempts, record, cont, folder](std::optional<std::string> error) {
+                  attempts.End(folder);
                   if (error) {
                     record->SetErrString(error);
                     cont(false);
@@ -207,7 +207,7 @@ void CartoonExporter::RunExportVideoStep(engine::Component* runner, const Cartoo
                   }
                 });
   } catch (...) {
-    ExportAttemptFolders::End(folder);
+    attempts.End(folder);
     throw;
   }
 }
@@ -265,11 +265,11 @@ void CartoonExporter::UploadToTotNest(const Cartoons::Cartoon& cartoon, std::sha
 
 // --- Flows ------------------------------------------------------------------------
 
-void CartoonExporter::CameraRollExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                                  SceneMediaList sceneMedia,
+void CartoonExporter::CameraRollExportWithOverlay(engine::Component* runner, ExportAttemptFolders& attempts,
+                                                  const Cartoons::Cartoon& cartoon, SceneMediaList sceneMedia,
                                                   std::function<void(std::optional<std::string>)> completion) {
   Sequence<ExportResult> sequence;
-  AddExportVideoStep(sequence, runner, cartoon, std::move(sceneMedia));
+  AddExportVideoStep(sequence, runner, attempts, cartoon, std::move(sceneMedia));
   AddSaveToCameraRollStep(sequence);
   sequence.Add([](Sequence<ExportResult>::ContinueFunc cont, std::shared_ptr<ExportResult> record) {
     if (auto overlay = record->GetExportOverlay()) overlay->SetFinishedText(FINISHED_TEXT);
@@ -280,10 +280,10 @@ void CartoonExporter::CameraRollExportWithOverlay(engine::Component* runner, con
   });
 }
 
-void CartoonExporter::TotNestExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                               UploadCompletion completion) {
+void CartoonExporter::TotNestExportWithOverlay(engine::Component* runner, ExportAttemptFolders& attempts,
+                                               const Cartoons::Cartoon& cartoon, UploadCompletion completion) {
   Sequence<TotNestExportResult> sequence;
-  AddExportVideoStep(sequence, runner, cartoon, CalcSceneMedia(cartoon));
+  AddExportVideoStep(sequence, runner, attempts, cartoon, CalcSceneMedia(cartoon));
   AddUploadToTotNestStep(sequence, cartoon);
   PerformWithExportOverlay<TotNestExportResult>(sequence, runner,
                                                 [completion](std::shared_ptr<TotNestExportResult> record) {
@@ -291,10 +291,10 @@ void CartoonExporter::TotNestExportWithOverlay(engine::Component* runner, const 
                                                 });
 }
 
-void CartoonExporter::TotNestCameraRollExportWithOverlay(engine::Component* runner, const Cartoons::Cartoon& cartoon,
-                                                         UploadCompletion completion) {
+void CartoonExporter::TotNestCameraRollExportWithOverlay(engine::Component* runner, ExportAttemptFolders& attempts,
+                                                         const Cartoons::Cartoon& cartoon, UploadCompletion completion) {
   Sequence<TotNestExportResult> sequence;
-  AddExportVideoStep(sequence, runner, cartoon, CalcSceneMedia(cartoon));
+  AddExportVideoStep(sequence, runner, attempts, cartoon, CalcSceneMedia(cartoon));
   AddSaveToCameraRollStep(sequence);
   AddUploadToTotNestStep(sequence, cartoon);
   PerformWithExportOverlay<TotNestExportResult>(sequence, runner,

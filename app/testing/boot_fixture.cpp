@@ -8,7 +8,6 @@
 
 #include "app/app_scenes.h"
 #include "bridge/analytics/log.h"
-#include "data/bundles/asset_providers.h"
 #include "data/catalog/asset_catalog.h"
 #include "data/db/db.h"
 #include "engine/core/application.h"
@@ -122,13 +121,11 @@ void BootTest::Shutdown() {
   engine::Input::SetSource(nullptr);
   Cartoons::DB::CloseForTesting();
   Qanalytics::Log::ResetForTesting();
-  Skitmaster::PerformanceTracker::ResetForTesting();
+  context.Traces().ResetForTesting();
   Skitmaster::Localized::ResetForTesting();
   Skitmaster::AppScreensManager::SetJumpToScreen(Skitmaster::EScreens::Invalid);
   Cartoons::AssetCatalog::s_trace = {};
-  Cartoons::ApplicationData::AssetProvider.reset();
-  Cartoons::ApplicationData::CharacterAssetProvider.reset();
-  Cartoons::ApplicationData::BuildSettings.reset();
+  context.AppData() = {};
   engine::QualitySettings::ResetForTesting();
   engine::Application::SetTargetFrameRate(0);
 }

@@ -79,7 +79,7 @@ TEST_F(StartupSequenceTest, ColdStartRunsEveryStepInOrderAndOpensTheMainMenu) {
 
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
-  ASSERT_TRUE(Cartoons::ApplicationData::BuildSettings.has_value());
+  ASSERT_TRUE(context.AppData().BuildSettings.has_value());
 
   // The stage among the process-wide parts comes up with the studio, and
   // the catalog brought the stock settings.
@@ -90,9 +90,9 @@ TEST_F(StartupSequenceTest, ColdStartRunsEveryStepInOrderAndOpensTheMainMenu) {
   EXPECT_TRUE(RunUntil([&] { return stage->IsShown() && stage->SkitCanvas() && stage->SkitCanvas()->IsBgLoaded(*studio); }, 300));
   EXPECT_EQ(static_cast<int>(Cartoons::testing::SettingsOfBundle(std::string("backgrounds/park/park")).size()),
             1);
-  EXPECT_EQ(Cartoons::ApplicationData::BuildSettings->ProductName, "Skitmaster");
-  ASSERT_NE(Cartoons::ApplicationData::AssetProvider, nullptr);
-  EXPECT_EQ(Cartoons::ApplicationData::AssetProvider, Cartoons::ApplicationData::CharacterAssetProvider);
+  EXPECT_EQ(context.AppData().BuildSettings->ProductName, "Skitmaster");
+  ASSERT_NE(context.AppData().AssetProvider, nullptr);
+  EXPECT_EQ(context.AppData().AssetProvider, context.AppData().CharacterAssetProvider);
   EXPECT_TRUE(dialogs->shown.empty()) << "a complete install with no screen reader shows no dialog";
 
   // The intro stays over the main menu, whose record holds its player.

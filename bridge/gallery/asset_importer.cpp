@@ -75,16 +75,11 @@ void AssetImporter::SweepDownloads() {
   }
 }
 
-AssetImporter& AssetImporter::Instance() {
-  static AssetImporter importer;
-  return importer;
-}
-
 void AssetImporter::Import(const std::string& assetIdent, std::shared_ptr<IImportMethod> importMethod) {
   auto task = std::make_shared<ImportTask>();
   task->AssetIdent = assetIdent;
   _importTasks.push_back(task);
-  if (importMethod) importMethod->StartImport(task);
+  if (importMethod) importMethod->StartImport(task, *_gallery);
 }
 
 void AssetImporter::CleanupFinishedTasks() {
@@ -95,7 +90,7 @@ void AssetImporter::CleanupFinishedTasks() {
   _importTasks = std::move(kept);
 }
 
-void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task) {
+void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task, Sharing::ITotNest& gallery) {
   task->State = ImportState::IN_PROGRESS;
   const std::filesystem::path folder =
       std::filesystem::path(Vorlo::Core::FileUtils::FileUtils::TemporaryCachePath()) / DOWNLOADS_FOLDER;
@@ -105,7 +100,7 @@ void AssetImporter::MosaiqImporter::StartImport(std::shared_ptr<ImportTask> task
   const std::string zipPath = (folder / (Cartoons::NewGuid() + ".zip")).string();
   engine::Log::Info("start download:" + task->AssetIdent);
   ImportFunc importFunc = _importFunc;
-  Sharing::TotNest::Instance().Download(
+  gallery.Download(
       task->AssetIdent, zipPath,
       [task](std::int64_t soFar, std::int64_t total) {
         task->Progress = static_cast<float>(soFar) / static_cast<float>(total);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/gallery/tot_nest.h"
+
 namespace Skitmaster::Assets {
 
 class AssetImporter {
@@ -28,7 +30,8 @@ class AssetImporter {
   class IImportMethod {
    public:
     virtual ~IImportMethod() = default;
-    virtual void StartImport(std::shared_ptr<ImportTask> task) = 0;
+    // `gallery` is the importer's, which outlives the import.
+    virtual void StartImport(std::shared_ptr<ImportTask> task, Sharing::ITotNest& gallery) = 0;
   };
 
   // Downloads through the gallery facade, then imports the zip.
@@ -38,7 +41,7 @@ class AssetImporter {
     // database.
     using ImportFunc = std::function<int(const std::string& zipPath, const std::string& remoteIdent)>;
     explicit MosaiqImporter(ImportFunc importFunc) : _importFunc(std::move(importFunc)) {}
-    void StartImport(std::shared_ptr<ImportTask> task) override;
+    void StartImport(std::shared_ptr<ImportTask> task, Sharing::ITotNest& gallery) override;
 
    private:
     ImportFunc _importFunc;
@@ -53,16 +56,21 @@ class AssetImporter {
   // (only those names); failures are logged.
   static void SweepDownloads();
 
-  static AssetImporter& Instance();
+  // The imports of a run from `gallery` (the app makes one, in its context,
+  // over the built-in gallery).
+  explicit AssetImporter(std::shared_ptr<Sharing::ITotNest> gallery) : _gallery(std::move(gallery)) {}
+  // The gallery the child adds items in and the imports download from.
+  Sharing::ITotNest& Gallery() const { return *_gallery; }
+  // Tests: another gallery, for what opens and imports from now on.
+  void SetGalleryForTesting(std::shared_ptr<Sharing::ITotNest> gallery) { _gallery = std::move(gallery); }
   // Records a new task for `assetIdent` and starts it; returns at once.
   void Import(const std::string& assetIdent, std::shared_ptr<IImportMethod> importMethod);
   // Keeps only the tasks not started or under way.
   void CleanupFinishedTasks();
   const std::vector<std::shared_ptr<ImportTask>>& Tasks() const { return _importTasks; }
-  // Tests: forgets every task.
-  void ResetForTesting() { _importTasks.clear(); }
 
  private:
+  std::shared_ptr<Sharing::ITotNest> _gallery;
   std::vector<std::shared_ptr<ImportTask>> _importTasks;
 };
 

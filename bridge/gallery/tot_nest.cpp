@@ -22,11 +22,6 @@ using Quorva::Mosaiq::Mosaiq;
 
 namespace {
 
-std::shared_ptr<ITotNest>& Replacement() {
-  static std::shared_ptr<ITotNest> instance;
-  return instance;
-}
-
 bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Whether `text` reads as a 32-bit signed decimal: ASCII white space around
@@ -71,14 +66,6 @@ engine::FrameTask FakeDownload(std::string resourceName, std::string filePath, I
 }
 
 }  // namespace
-
-ITotNest& TotNest::Instance() {
-  if (Replacement()) return *Replacement();
-  static RealTotNest instance;
-  return instance;
-}
-
-void TotNest::SetInstanceForTesting(std::shared_ptr<ITotNest> instance) { Replacement() = std::move(instance); }
 
 // --- UnimplementedTotNest --------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
-// The shared gallery as the app reaches it: one facade, `TotNest::Instance`,
-// that starts the gallery's SDK, shows the gallery with a screen as its
+// The shared gallery as the app reaches it: one facade, an `ITotNest` that
+// the app's asset importer holds (asset_importer.h), that starts the
+// gallery's SDK, shows the gallery with a screen as its
 // handler and downloads an added item. The handler hears each added item
 // and the gallery's close, on the main thread.
 //
@@ -84,14 +85,6 @@ class ITotNest {
   virtual void CreateVideoCreation(const std::string& title, const std::string& mp4Path,
                                    const std::string& thumbnailPngPath, const std::string& description,
                                    std::function<void(std::shared_ptr<ICreation>)> callback) = 0;
-};
-
-class TotNest {
- public:
-  // The process-wide facade (a RealTotNest), made on first use.
-  static ITotNest& Instance();
-  // Tests: the facade to use instead (null: back to the built-in one).
-  static void SetInstanceForTesting(std::shared_ptr<ITotNest> instance);
 };
 
 // The operations that have no gallery call behind them: accounts,

@@ -12,10 +12,6 @@ namespace Cartoons {
 using engine::FrameTask;
 using engine::Log;
 
-std::shared_ptr<IAssetProvider> ApplicationData::AssetProvider;
-std::shared_ptr<IAssetProvider> ApplicationData::CharacterAssetProvider;
-std::optional<Skitmaster::BuildSettings> ApplicationData::BuildSettings;
-
 // --- EngineAssetBundle -----------------------------------------------------------
 
 std::string EngineAssetBundle::HashToString(const Hash128& hash) {

@@ -288,13 +288,14 @@ class AssetLoader {
                                       ObjectCallback callback);
 };
 
-// The process-wide content providers and the build settings, set once by
-// start-up.
-class ApplicationData {
- public:
-  static std::shared_ptr<IAssetProvider> AssetProvider;
-  static std::shared_ptr<IAssetProvider> CharacterAssetProvider;
-  static std::optional<Skitmaster::BuildSettings> BuildSettings;
+// The content providers and the build settings of a run: the app makes one
+// (in its context) and start-up fills it in; what loads content is handed
+// it, or the provider it needs. Empty until start-up: loads find no
+// provider and say so.
+struct ApplicationData {
+  std::shared_ptr<IAssetProvider> AssetProvider;
+  std::shared_ptr<IAssetProvider> CharacterAssetProvider;
+  std::optional<Skitmaster::BuildSettings> BuildSettings;
 };
 
 }  // namespace Cartoons

@@ -206,11 +206,12 @@ int AssetCatalog::AddBackground() {
   return static_cast<int>(_backgrounds.size()) - 1;
 }
 
-FrameTask AssetCatalog::LoadAndMergeAppCatalog(engine::Component* runner) {
-  return LoadAndMergeCatalog(runner, DB::Connection());
+FrameTask AssetCatalog::LoadAndMergeAppCatalog(engine::Component* runner, std::shared_ptr<IAssetProvider> provider) {
+  return LoadAndMergeCatalog(runner, DB::Connection(), std::move(provider));
 }
 
-FrameTask AssetCatalog::LoadAndMergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection) {
+FrameTask AssetCatalog::LoadAndMergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection,
+                                            std::shared_ptr<IAssetProvider> provider) {
   Trace("load merge catalog start");
   RegisterCatalogComponents();
   auto object = engine::Resources::Load<engine::SceneObject>(CATALOG_RESOURCE);
@@ -226,14 +227,9 @@ FrameTask AssetCatalog::LoadAndMergeCatalog(engine::Component* runner, SQLite::S
   } else {
     Log::Info("Got catalog with " + std::to_string(catalog->_backgrounds.size()) + " backgrounds, " +
               std::to_string(catalog->_characters.size()) + " characters.");
-    auto merge = MergeCatalog(runner, connection, *catalog);
+    auto merge = MergeCatalog(runner, connection, *catalog, provider);
     co_await std::move(merge);
   }
-}
-
-FrameTask AssetCatalog::MergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection,
-                                     const AssetCatalog& catalog) {
-  return MergeCatalog(runner, connection, catalog, ApplicationData::AssetProvider);
 }
 
 FrameTask AssetCatalog::MergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection,

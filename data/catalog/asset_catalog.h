@@ -59,12 +59,11 @@ class AssetCatalog : public engine::Component {
 
   // Fails with UnreadableCatalogException, after logging why, when the
   // built-in catalog is missing or damaged.
-  static engine::FrameTask LoadAndMergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection);
+  // The genre bundles come from `provider`.
+  static engine::FrameTask LoadAndMergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection,
+                                               std::shared_ptr<IAssetProvider> provider);
   // LoadAndMergeCatalog into the app database.
-  static engine::FrameTask LoadAndMergeAppCatalog(engine::Component* runner);
-  static engine::FrameTask MergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection,
-                                        const AssetCatalog& catalog);
-  // Like MergeCatalog, with the genre bundles from `provider`.
+  static engine::FrameTask LoadAndMergeAppCatalog(engine::Component* runner, std::shared_ptr<IAssetProvider> provider);
   static engine::FrameTask MergeCatalog(engine::Component* runner, SQLite::SQLiteConnection& connection,
                                         const AssetCatalog& catalog, std::shared_ptr<IAssetProvider> provider);
 

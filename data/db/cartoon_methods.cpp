@@ -6,6 +6,7 @@
 
 #include "data/db/cartoon_tool.h"
 #include "data/db/character_methods.h"
+#include "data/db/character_queries.h"
 #include "data/db/data_files.h"
 #include "data/db/db.h"
 #include "data/images/image_files.h"
@@ -155,7 +156,7 @@ std::vector<Character> CartoonMethods::Cast(const Cartoon& cartoon) {
   }
   std::vector<Character> cast;
   for (int id : ids) {
-    if (auto ch = CharacterMethods::CharacterWithId(id)) cast.push_back(std::move(*ch));
+    if (auto ch = CharacterQueries(DB::Connection()).Find(id)) cast.push_back(std::move(*ch));
   }
   return cast;
 }

@@ -27,8 +27,6 @@ fs::path WithExtension(fs::path p, const char* extension) { return p.replace_ext
 
 // --- Look-ups ------------------------------------------------------------------------
 
-std::optional<Character> CharacterMethods::CharacterWithId(int id) { return DB::Connection().Find<Character>(id); }
-
 std::optional<Character> CharacterMethods::CharacterWithBundleName(const std::string& name) {
   return DB::Connection().Table<Character>().Where(&Character::BundleName, name).FirstOrDefault();
 }
@@ -72,10 +70,11 @@ engine::FrameTask CharacterMethods::LoadSprite(std::shared_ptr<IAssetProvider> p
   done.Call(texture ? WholeSprite(texture) : nullptr);
 }
 
-engine::FrameTask CharacterMethods::LoadThumbnailSprite(Character ch, SpriteCallback callback) {
+engine::FrameTask CharacterMethods::LoadThumbnailSprite(const ApplicationData& content, Character ch,
+                                                        SpriteCallback callback) {
   const std::string name = ch.ThumbnailName.value_or("");
   const std::string bundle = ch.BundleName.value_or("");
-  return LoadSprite(ApplicationData::CharacterAssetProvider, std::move(ch), name,
+  return LoadSprite(content.CharacterAssetProvider, std::move(ch), name,
                     [bundle, cb = std::move(callback)](std::shared_ptr<Sprite> s) {
                       if (!s) engine::Log::Error("unable to load thumbnail for:" + bundle);
                       if (cb) cb(std::move(s));
@@ -83,10 +82,11 @@ engine::FrameTask CharacterMethods::LoadThumbnailSprite(Character ch, SpriteCall
                     THUMBNAIL_PICTURE_SIZE);
 }
 
-engine::FrameTask CharacterMethods::LoadMedallionSprite(Character ch, SpriteCallback callback) {
+engine::FrameTask CharacterMethods::LoadMedallionSprite(const ApplicationData& content, Character ch,
+                                                        SpriteCallback callback) {
   const std::string name = ch.MedallionName.value_or("");
   const std::string bundle = ch.BundleName.value_or("");
-  return LoadSprite(ApplicationData::AssetProvider, std::move(ch), name,
+  return LoadSprite(content.AssetProvider, std::move(ch), name,
                     [bundle, cb = std::move(callback)](std::shared_ptr<Sprite> s) {
                       if (!s) engine::Log::Error("unable to load medallion for:" + bundle);
                       if (cb) cb(std::move(s));

@@ -33,7 +33,6 @@ class CharacterMethods {
   using SpriteCallback = std::function<void(std::shared_ptr<engine::render::Sprite>)>;
   static constexpr const char* CUSTOM_CHARACTERS_FOLDER = "custom-characters";
 
-  static std::optional<Character> CharacterWithId(int id);
   // Exact, case-sensitive.
   static std::optional<Character> CharacterWithBundleName(const std::string& name);
   static bool IsDrawn(const Character& ch) { return ch.BundleName == Character::TEMPLATE_BUNDLENAME; }
@@ -45,8 +44,10 @@ class CharacterMethods {
 
   // `callback` runs once: with the picture, or with null (logged as
   // "unable to load thumbnail for:" / "unable to load medallion for:").
-  static engine::FrameTask LoadThumbnailSprite(Character ch, SpriteCallback callback);
-  static engine::FrameTask LoadMedallionSprite(Character ch, SpriteCallback callback);
+  // A thumbnail comes from the character provider of `content`, a
+  // medallion from its asset provider (read at the call).
+  static engine::FrameTask LoadThumbnailSprite(const ApplicationData& content, Character ch, SpriteCallback callback);
+  static engine::FrameTask LoadMedallionSprite(const ApplicationData& content, Character ch, SpriteCallback callback);
   // The file at the data folder joined with `name` when there is one (pivot
   // (0, 0), 100 pixels per unit), else the provider's texture of that name.
   // `callback` runs once, with null on any failure (logged), also for a

@@ -10,12 +10,11 @@ namespace Cartoons {
 
 namespace {
 
-// Asks the app's asset provider for the genre bundle's root object and calls
+// Asks `provider` for the genre bundle's root object and calls
 // `use` with its GenreBundle, or with none when the bundle cannot be
 // delivered (logged with `what`).
-engine::FrameTask WithGenreBundle(std::string bundleName, std::string what,
+engine::FrameTask WithGenreBundle(std::shared_ptr<IAssetProvider> provider, std::string bundleName, std::string what,
                                   std::function<void(const GenreBundle*)> use) {
-  const std::shared_ptr<IAssetProvider> provider = ApplicationData::AssetProvider;
   if (!provider) {
     engine::Log::Error("No asset provider for the " + what + " of genre bundle '" + bundleName + "'");
     use(nullptr);
@@ -73,10 +72,12 @@ engine::Color GenreMethods::GetButtonLightColor(const Genre& g) { return ParseHt
 engine::Color GenreMethods::GetButtonDarkColor(const Genre& g) { return ParseHtmlString(g.ButtonDarkHexColor.value_or(""), g); }
 engine::Color GenreMethods::GetSceneCardLightColor(const Genre& g) { return ParseHtmlString(g.SceneCardLightHexColor.value_or(""), g); }
 
-engine::FrameTask GenreMethods::LoadPosterSpriteCoroutine(Genre genre, TextureCallback callback) {
-  engine::FrameTask load = WithGenreBundle(genre.BundleName.value_or(""), "poster", [&callback](const GenreBundle* bundle) {
-    if (callback) callback(bundle ? bundle->Poster : nullptr);
-  });
+engine::FrameTask GenreMethods::LoadPosterSpriteCoroutine(std::shared_ptr<IAssetProvider> provider, Genre genre,
+                                                          TextureCallback callback) {
+  engine::FrameTask load =
+      WithGenreBundle(std::move(provider), genre.BundleName.value_or(""), "poster", [&callback](const GenreBundle* bundle) {
+        if (callback) callback(bundle ? bundle->Poster : nullptr);
+      });
   co_await std::move(load);
 }
 
@@ -84,7 +85,8 @@ void SceneTypeMethods::LoadSplash(const SceneType&, const SpriteCallback& callba
   if (callback) callback(nullptr);
 }
 
-engine::FrameTask SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(SceneType sceneType, SpriteCallback callback) {
+engine::FrameTask SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(std::shared_ptr<IAssetProvider> provider,
+                                                                   SceneType sceneType, SpriteCallback callback) {
   const std::optional<Genre> genre = GenreMethods::GetGenre(sceneType.Genre);
   if (!genre) {
     engine::Log::Error("Scene type '" + sceneType.HumanReadableTitle_en.value_or("") + "' has no genre row; no story arc icon");
@@ -92,7 +94,7 @@ engine::FrameTask SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(SceneType s
     co_return;
   }
   const std::string title = sceneType.HumanReadableTitle_en.value_or("");
-  engine::FrameTask load = WithGenreBundle(genre->BundleName.value_or(""), "story arc icon", [&](const GenreBundle* bundle) {
+  engine::FrameTask load = WithGenreBundle(std::move(provider), genre->BundleName.value_or(""), "story arc icon", [&](const GenreBundle* bundle) {
     if (!bundle) {
       if (callback) callback(nullptr);
       return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
@@ -38,9 +39,10 @@ class GenreMethods {
   // line naming the genre, and opaque black.
   static engine::Color ParseHtmlString(const std::string& htmlColor, const Genre& genre);
 
-  // Calls back once with the genre's poster, or with none when its bundle
-  // cannot be delivered (logged).
-  static engine::FrameTask LoadPosterSpriteCoroutine(Genre genre, TextureCallback callback);
+  // Calls back once with the genre's poster from `provider`, or with none
+  // when its bundle cannot be delivered (logged).
+  static engine::FrameTask LoadPosterSpriteCoroutine(std::shared_ptr<IAssetProvider> provider, Genre genre,
+                                                     TextureCallback callback);
 };
 
 class SceneTypeMethods {
@@ -49,10 +51,11 @@ class SceneTypeMethods {
 
   // Scene types have no splash picture: calls back at once with none.
   static void LoadSplash(const SceneType& sceneType, const SpriteCallback& callback);
-  // Calls back with the scene type's icon, found in its genre's bundle by
-  // title. A title that the bundle lacks is logged and gets no call; a
+  // Calls back with the scene type's icon, found in its genre's bundle (from
+  // `provider`) by title. A title that the bundle lacks is logged and gets no call; a
   // bundle (or genre) that cannot be delivered calls back with none.
-  static engine::FrameTask LoadStoryArcPlaceholderCoroutine(SceneType sceneType, SpriteCallback callback);
+  static engine::FrameTask LoadStoryArcPlaceholderCoroutine(std::shared_ptr<IAssetProvider> provider, SceneType sceneType,
+                                                            SpriteCallback callback);
   static engine::Color GetCurveColor(const SceneType& sceneType);
 };
 

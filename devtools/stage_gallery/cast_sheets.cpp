@@ -95,7 +95,7 @@ bool CastSheets::Render(const std::string& folder, const std::string& contentDir
     lastPlayset = playsetName;
 
     std::shared_ptr<engine::render::Sprite> sprite;
-    h.Run(CharacterMethods::LoadThumbnailSprite(row, [&](std::shared_ptr<engine::render::Sprite> s) { sprite = std::move(s); }));
+    h.Run(CharacterMethods::LoadThumbnailSprite(h.Content(), row, [&](std::shared_ptr<engine::render::Sprite> s) { sprite = std::move(s); }));
     if (!sprite || !sprite->texture()) {
       error = "no thumbnail of " + name;
       return false;
@@ -103,7 +103,7 @@ bool CastSheets::Render(const std::string& folder, const std::string& contentDir
     thumbnails.back().push_back({name, sprite->texture()->ToImage()});
 
     engine::SceneObject* o = nullptr;
-    h.Run(CharacterMethods::LoadSceneObject(row, nullptr, [&](engine::SceneObject* got) { o = got; }));
+    h.Run(CharacterMethods::LoadSceneObject(row, h.Content(), nullptr, [&](engine::SceneObject* got) { o = got; }));
     auto* ch = o ? o->GetComponent<Character>() : nullptr;
     auto picture = ch && ch->Animator() ? ActionPhoto(h, o, *ch) : nullptr;
     if (o) engine::Object::DestroyImmediate(o);

@@ -119,7 +119,7 @@ bool ShootCharacters(StageHarness& h, const fs::path& folder, std::string& error
   std::vector<std::pair<std::string, Character*>> cast;
   for (const auto& row : rows) {
     engine::SceneObject* object = nullptr;
-    h.Run(CharacterMethods::LoadSceneObject(row, nullptr, [&object](engine::SceneObject* o) { object = o; }));
+    h.Run(CharacterMethods::LoadSceneObject(row, h.Content(), nullptr, [&object](engine::SceneObject* o) { object = o; }));
     auto* character = object ? object->GetComponent<Character>() : nullptr;
     if (!character) {
       error = "the character " + row.BundleName.value_or("") + " did not load";

@@ -106,11 +106,13 @@ int main(int argc, char** argv) {
     }
     args.insert(args.end(), {"--data-dir", scratch + "/data", "--cache-dir", scratch + "/cache"});
   }
+  // Where the stage loads its content from; it outlives the engine.
+  Cartoons::ApplicationData content;
   engine::host::AppHooks hooks;
-  hooks.start = [script, shots, cast](const engine::host::HostOptions& options) {
-    Skitmaster::DevTools::StagePlayground::Start(options, script, shots, cast);
+  hooks.start = [&content, script, shots, cast](const engine::host::HostOptions& options) {
+    Skitmaster::DevTools::StagePlayground::Start(options, content, script, shots, cast);
   };
-  hooks.stop = [] { Skitmaster::DevTools::StagePlayground::Stop(); };
+  hooks.stop = [&content] { Skitmaster::DevTools::StagePlayground::Stop(content); };
   const int code = engine::host::Run(args, hooks);
   if (!scratch.empty()) {
     std::error_code ec;

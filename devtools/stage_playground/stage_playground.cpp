@@ -42,11 +42,12 @@ class Playground : public engine::Component {
   std::vector<std::string> castIds;
   bool headless = false;
   SkitCanvasSceneController* controller = nullptr;
+  std::shared_ptr<Cartoons::IAssetProvider> provider;
 
  protected:
   void Start() override {
     engine::Ref<Playground> self(this);
-    StartTask(StagePlayground::SetOutStage(controller, this, castIds,
+    StartTask(StagePlayground::SetOutStage(controller, provider, this, castIds,
                                            [self](SkitCanvas* stage, Skitmaster::testing::StageTouchDriver*) {
                                              if (!self) return;
                                              if (!stage) {
@@ -135,7 +136,8 @@ std::vector<Cartoons::Character> StagePlayground::CastRows(const std::vector<std
   return cast;
 }
 
-engine::FrameTask StagePlayground::SetOutStage(SkitCanvasSceneController* controller, engine::Component* host,
+engine::FrameTask StagePlayground::SetOutStage(SkitCanvasSceneController* controller,
+                                               std::shared_ptr<Cartoons::IAssetProvider> provider, engine::Component* host,
                                                std::vector<std::string> castIds,
                                                std::function<void(SkitCanvas*, testing::StageTouchDriver*)> ready) {
   engine::Ref<engine::Component> self(host);
@@ -144,7 +146,7 @@ engine::FrameTask StagePlayground::SetOutStage(SkitCanvasSceneController* contro
     if (ready) ready(nullptr, nullptr);
   };
   auto& db = Cartoons::DB::Connection();
-  engine::FrameTask merge = Cartoons::AssetCatalog::LoadAndMergeCatalog(host, db);
+  engine::FrameTask merge = Cartoons::AssetCatalog::LoadAndMergeCatalog(host, db, provider);
   co_await std::move(merge);
   if (!self) co_return;
   auto settings = Cartoons::testing::VisibleSettings(db);
@@ -183,18 +185,19 @@ engine::FrameTask StagePlayground::SetOutStage(SkitCanvasSceneController* contro
   if (ready) ready(canvas, driver);
 }
 
-void StagePlayground::Start(const engine::host::HostOptions& options,
+void StagePlayground::Start(const engine::host::HostOptions& options, Cartoons::ApplicationData& content,
                             std::shared_ptr<engine::ScriptedInputSource> script, std::vector<Shot> shots,
                             std::vector<std::string> castIds) {
-  SkitCanvasSceneController* controller = StageHarness::InstallStage();
+  SkitCanvasSceneController* controller = StageHarness::InstallStage(content);
   auto* playground = controller->sceneObject()->parent()->AddComponent<Playground>();
   playground->controller = controller;
+  playground->provider = content.AssetProvider;
   playground->shots = std::move(shots);
   playground->script = std::move(script);
   playground->castIds = std::move(castIds);
   playground->headless = options.headless;
 }
 
-void StagePlayground::Stop() { StageHarness::UninstallStage(); }
+void StagePlayground::Stop(Cartoons::ApplicationData& content) { content = {}; }
 
 }  // namespace Skitmaster::DevTools

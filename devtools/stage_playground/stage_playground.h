@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/core/component.h"
 #include "engine/host/options.h"
@@ -40,8 +41,9 @@ class StagePlayground {
   // `host`'s object to drive it; prints where each torso and limb is, for a
   // script's author. Calls back with the stage and the driver, or with none
   // after an error line.
-  static engine::FrameTask SetOutStage(SkitCanvasSceneController* controller, engine::Component* host,
-                                       std::vector<std::string> castIds,
+  // The catalog's genre bundles come from `provider`.
+  static engine::FrameTask SetOutStage(SkitCanvasSceneController* controller, std::shared_ptr<Cartoons::IAssetProvider> provider,
+                                       engine::Component* host, std::vector<std::string> castIds,
                                        std::function<void(SkitCanvas*, testing::StageTouchDriver*)> ready);
 
   // Sets the stage up from the start hook of the host. Once it is ready the
@@ -49,9 +51,12 @@ class StagePlayground {
   // the shots are taken at their times; a headless run with a script ends
   // half a second after the script's last event. Each press of the return
   // key writes "stage-playground-N.png" into the working folder.
-  static void Start(const engine::host::HostOptions& options, std::shared_ptr<engine::ScriptedInputSource> script,
-                    std::vector<Shot> shots, std::vector<std::string> castIds);
-  static void Stop();
+  // The stage loads its content from `content`, filled in here; it outlives
+  // the run, and Stop lets its providers go.
+  static void Start(const engine::host::HostOptions& options, Cartoons::ApplicationData& content,
+                    std::shared_ptr<engine::ScriptedInputSource> script, std::vector<Shot> shots,
+                    std::vector<std::string> castIds);
+  static void Stop(Cartoons::ApplicationData& content);
 };
 
 }  // namespace Skitmaster::DevTools

@@ -43,11 +43,11 @@ class StartupServicesTest : public engine::testing::EngineTest {
     cfg.dataPath = (root_ / "data").string();
     engine::Application::Configure(cfg);
     Vorlo::Core::FileUtils::FileUtils::ResetForTesting();
-    PerformanceTracker::ResetForTesting();
+    traces_.ResetForTesting();
     Localized::ResetForTesting();
   }
   void TearDown() override {
-    PerformanceTracker::ResetForTesting();
+    traces_.ResetForTesting();
     WebView::SetLauncher({});
     fs::remove_all(root_);
   }
@@ -59,6 +59,7 @@ class StartupServicesTest : public engine::testing::EngineTest {
     return out;
   }
   fs::path root_;
+  PerformanceTracker traces_;
 };
 
 constexpr const char* kSettings =
@@ -151,11 +152,11 @@ TEST_F(StartupServicesTest, TraceLinesAndFiles) {
   EXPECT_EQ(PerformanceTracker::FormatLine("x", 1e-8f, 100000000.0f), "x:1e-08:1e+08");
 
   std::ofstream(root_ / "cache/startup.trace") << "old run\n";
-  PerformanceTracker::Trace("startup", "app start controller awake");
-  PerformanceTracker::Trace("startup", "same instant");
+  traces_.Trace("startup", "app start controller awake");
+  traces_.Trace("startup", "same instant");
   engine::testing::RunFrames(30);
-  PerformanceTracker::Trace("other", "first");
-  PerformanceTracker::Trace("startup", "half a second on");
+  traces_.Trace("other", "first");
+  traces_.Trace("startup", "half a second on");
   const auto startup = Lines(root_ / "cache/startup.trace");
   ASSERT_EQ(startup.size(), 3u);
   EXPECT_EQ(startup[0], "app start controller awake:0:0");
@@ -166,7 +167,7 @@ TEST_F(StartupServicesTest, TraceLinesAndFiles) {
   // A trace that cannot be written is logged and dropped.
   fs::create_directories(root_ / "cache/blocked.trace");
   LogCapture log;
-  EXPECT_NO_THROW(PerformanceTracker::Trace("blocked", "m"));
+  EXPECT_NO_THROW(traces_.Trace("blocked", "m"));
   EXPECT_TRUE(log.Count(engine::LogType::Exception) + log.Count(engine::LogType::Error) > 0);
 }
 

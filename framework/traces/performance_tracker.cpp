@@ -21,18 +21,13 @@ std::string Number(float value) {
 
 }  // namespace
 
-PerformanceTracker& PerformanceTracker::Instance() {
-  static PerformanceTracker tracker;
-  return tracker;
-}
-
 std::string PerformanceTracker::FormatLine(const std::string& msg, float sinceStart, float sincePrevious) {
   return msg + ":" + Number(sinceStart) + ":" + Number(sincePrevious);
 }
 
 void PerformanceTracker::Trace(const std::string& name, const std::string& msg) {
   try {
-    Instance().TraceNow(name, msg);
+    TraceNow(name, msg);
   } catch (const std::exception& e) {
     engine::Log::Exception(e);
   } catch (...) {
@@ -60,8 +55,8 @@ void PerformanceTracker::TraceNow(const std::string& name, const std::string& ms
 }
 
 void PerformanceTracker::ResetForTesting() {
-  std::lock_guard lock(Instance()._mutex);
-  Instance()._infos.clear();
+  std::lock_guard lock(_mutex);
+  _infos.clear();
 }
 
 }  // namespace Skitmaster

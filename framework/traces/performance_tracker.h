@@ -4,7 +4,9 @@
 // previous event" (single-precision seconds, "%.7g" in the C locale; the
 // first line reads "message:0:0"). A trace file is replaced by the first
 // event of a run and stays open for the rest of it. Tracing never disturbs
-// the caller: a trace that cannot be written is logged and dropped.
+// the caller: a trace that cannot be written is logged and dropped. The app
+// makes one tracker for a run (in its context) and hands it to the screens
+// that trace.
 #include <fstream>
 #include <map>
 #include <memory>
@@ -21,13 +23,12 @@ class PerformanceTracker {
     std::unique_ptr<std::ofstream> Writer;
   };
 
-  static PerformanceTracker& Instance();
-  static void Trace(const std::string& name, const std::string& msg);
+  void Trace(const std::string& name, const std::string& msg);
 
   // The line of one event, for a trace whose times are given.
   static std::string FormatLine(const std::string& msg, float sinceStart, float sincePrevious);
   // Tests only: closes and forgets every trace.
-  static void ResetForTesting();
+  void ResetForTesting();
 
  private:
   void TraceNow(const std::string& name, const std::string& msg);

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/data_files.h"
 #include "engine/animation/animator.h"
@@ -71,11 +72,10 @@ CharacterEventContext* EventContextOf(SkitCanvas* stage) {
 
 }  // namespace
 
-engine::FrameTask CartoonPlayer::LoadCharacter(IDrawnCharacterBuilder* drawnCharacters, int characterId,
-                                               CharacterCallback loaded) {
-  std::optional<Cartoons::Character> row = CharacterMethods::CharacterWithId(characterId);
+engine::FrameTask CartoonPlayer::LoadCharacter(const SkitCanvas& stage, int characterId, CharacterCallback loaded) {
+  std::optional<Cartoons::Character> row = Cartoons::AppDatabase().characters.Find(characterId);
   if (!row) return NoCharacter(characterId, std::move(loaded));
-  return CharacterMethods::LoadSceneObject(*row, drawnCharacters, [loaded = std::move(loaded)](engine::SceneObject* object) {
+  return CharacterMethods::LoadSceneObject(*row, stage.Content(), stage.DrawnCharacters(), [loaded = std::move(loaded)](engine::SceneObject* object) {
     if (object) {
       try {
         EnsureRecordableGroup(*object);
@@ -107,7 +107,7 @@ engine::FrameTask CartoonPlayer::AddCharacterDirect(SkitCanvas* skitCanvas, int 
                                                     CharacterCallback onCompleteCallback) {
   skitCanvas->SetCharacterCount(skitCanvas->CharacterCount() + 1);
   engine::Ref<SkitCanvas> stage(skitCanvas);
-  return LoadCharacter(skitCanvas->DrawnCharacters(), characterId, [stage, sortingLayer, onCompleteCallback = std::move(onCompleteCallback)](
+  return LoadCharacter(*skitCanvas, characterId, [stage, sortingLayer, onCompleteCallback = std::move(onCompleteCallback)](
                                         engine::SceneObject* object) {
     PlaceLoaded(stage.Get(), object, sortingLayer);
     if (onCompleteCallback) onCompleteCallback(object);
@@ -146,7 +146,7 @@ void CartoonPlayer::AddCharactersInOrder(SkitCanvas* skitCanvas, const std::vect
     }
   };
   for (std::size_t i = 0; i < characterIds.size(); ++i) {
-    skitCanvas->StartTask(LoadCharacter(skitCanvas->DrawnCharacters(), characterIds[i], [loads, i, placeReady](engine::SceneObject* object) {
+    skitCanvas->StartTask(LoadCharacter(*skitCanvas, characterIds[i], [loads, i, placeReady](engine::SceneObject* object) {
       loads->objects[i] = object;
       loads->done[i] = true;
       placeReady();

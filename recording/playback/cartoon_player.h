@@ -99,9 +99,9 @@ class CartoonPlayer {
   static void AttachCharacterPlayer(engine::SceneObject* object, const Cartoons::CharacterScript& script,
                                     const Factory& factory, const std::shared_ptr<IPlayhead>& playhead,
                                     SkitCanvas* skitCanvas);
-  // Loads the character with its recordable group, not yet on the stage.
-  static engine::FrameTask LoadCharacter(IDrawnCharacterBuilder* drawnCharacters, int characterId,
-                                         CharacterCallback loaded);
+  // Loads the character with its recordable group, from what `stage` loads
+  // its characters with, not yet on the stage.
+  static engine::FrameTask LoadCharacter(const SkitCanvas& stage, int characterId, CharacterCallback loaded);
   // CharacterLayout::Place, a failure logged.
   static void PlaceLoaded(SkitCanvas* skitCanvas, engine::SceneObject* object, int sortingLayer);
   static std::uint64_t s_preparation;

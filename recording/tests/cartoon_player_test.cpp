@@ -258,16 +258,16 @@ TEST_F(ScenePlayer, ACastIsPlacedInTheOrderAskedForWhateverOrderItsLoadsFinishIn
     ids.push_back(row.Id);
     bundles.push_back(row.BundleName.value_or(""));
   }
-  auto inner = Cartoons::ApplicationData::CharacterAssetProvider;
+  auto inner = h.Content().CharacterAssetProvider;
   auto late = std::make_shared<LateTemplates>(inner, bundles);
-  Cartoons::ApplicationData::CharacterAssetProvider = late;
+  h.Content().CharacterAssetProvider = late;
   std::vector<std::size_t> placed;
   bool done = false;
   CartoonPlayer::AddCharactersInOrder(
       stage, ids, [&](std::size_t i, engine::SceneObject* object) { placed.push_back(object ? i : 99); },
       [&] { done = true; });
   EXPECT_TRUE(h.RunUntil([&] { return done; }));
-  Cartoons::ApplicationData::CharacterAssetProvider = inner;
+  h.Content().CharacterAssetProvider = inner;
   EXPECT_EQ(late->finished, std::vector<std::string>(bundles.rbegin(), bundles.rend()));
   EXPECT_EQ(placed, (std::vector<std::size_t>{0, 1, 2}));
   ASSERT_EQ(stage->Characters()->children().size(), 3u);

@@ -33,7 +33,7 @@ namespace Skitmaster {
 
 namespace {
 
-void Trace(const char* event) { PerformanceTracker::Trace(AppStartController::TRACE_NAME, event); }
+void Trace(PerformanceTracker& traces, const char* event) { traces.Trace(AppStartController::TRACE_NAME, event); }
 
 // Runs one step of a guarded block: a failure is logged with its stack
 // trace and reported to the caller.
@@ -63,7 +63,7 @@ constexpr int INTRO_SORTING_ORDER = 200;
 
 }  // namespace
 
-void AppStartController::BuildScene(engine::Scene& scene) {
+void AppStartController::BuildScene(engine::Scene& scene, Cartoons::ApplicationData& data, PerformanceTracker& traces) {
   using engine::SceneObject;
   ScreenLayout::ScreenRoot r = ScreenLayout::MakeScreenRoot(scene, SCREEN_NAME);
   ScreenLayout::Backdrop(r.root, engine::Color(0.56f, 0.83f, 1.0f, 1.0f), engine::Color(1.0f, 0.93f, 0.8f, 1.0f));
@@ -97,9 +97,10 @@ void AppStartController::BuildScene(engine::Scene& scene) {
   r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   // The start screen takes taps from the start, so that the intro can be
   // tapped away while the app gets ready.
-  auto* controller = r.root->AddComponent<AppStartController>();
+  auto* controller = r.root->AddComponent<AppStartController>(traces);
   controller->SetEventSystem(r.eventSystem);
   controller->SetIntro(canvas, player, display);
+  controller->_data = &data;
 }
 
 void AppStartController::SetIntro(engine::SceneObject* appIntroCanvas, platform::video::MediaPlayer* appIntroMediaPlayer,
@@ -111,7 +112,7 @@ void AppStartController::SetIntro(engine::SceneObject* appIntroCanvas, platform:
 
 void AppStartController::Awake() {
   // The start screen never waits for the app to start: it is the start.
-  Trace("app start controller awake");
+  Trace(*_traces, "app start controller awake");
   // Start-up's steps wait a frame each, mostly while the intro shows no new
   // picture: those frames are not held to the frame rate until the first
   // screen after this one enters (or start-up fails).
@@ -123,13 +124,13 @@ void AppStartController::ScreenStart() {
 }
 
 engine::FrameTask AppStartController::OnStateFlowEnterState(std::string /*previousState*/, std::string /*currentState*/) {
-  Trace("app start controller enter state");
+  Trace(*_traces, "app start controller enter state");
   co_await AppScreensManager::PreScreenEnterCoroutine(this);
 
   bool initialized = false;
   bool damagedInstall = false;
   try {
-    co_await InitializeApplication(this);
+    co_await InitializeApplication(this, *_data, *_traces);
     initialized = true;
   } catch (const Cartoons::UnreadableCatalogException& e) {
     engine::Log::Exception(e);
@@ -166,8 +167,9 @@ void AppStartController::OnAppIntroVideoTap(AppIntroVideo* introVideo) {
   if (introVideo) introVideo->StopAndFadeToWhite();
 }
 
-engine::FrameTask AppStartController::InitializeApplication(engine::Component* runner) {
-  Trace("initializeapplication");
+engine::FrameTask AppStartController::InitializeApplication(engine::Component* runner, Cartoons::ApplicationData& data,
+                                                            PerformanceTracker& traces) {
+  Trace(traces, "initializeapplication");
   engine::Log::Info("Initializing application...");
 
   Guard([] {
@@ -176,13 +178,13 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
     Reelcatch::AVAudioSession::Initialize();
   });
 
-  Cartoons::ApplicationData::BuildSettings = BuildSettingsReader::ReadSettings();
-  CalcAssetProviders(Cartoons::ApplicationData::AssetProvider, Cartoons::ApplicationData::CharacterAssetProvider);
+  data.BuildSettings = BuildSettingsReader::ReadSettings();
+  CalcAssetProviders(data.AssetProvider, data.CharacterAssetProvider);
   Cartoons::AppQueries db = Cartoons::AppDatabase();
-  Cartoons::AssetCatalog::s_trace = [](std::string_view trace, std::string_view event) {
-    PerformanceTracker::Trace(std::string(trace), std::string(event));
+  Cartoons::AssetCatalog::s_trace = [&traces](std::string_view trace, std::string_view event) {
+    traces.Trace(std::string(trace), std::string(event));
   };
-  auto merge = Cartoons::AssetCatalog::LoadAndMergeAppCatalog(runner);
+  auto merge = Cartoons::AssetCatalog::LoadAndMergeAppCatalog(runner, data.AssetProvider);
   co_await std::move(merge);
   // A take cut off by the app's end (a kill, a crash) leaves no half take.
   Guard([&db] { db.cartoons.SweepInterruptedTakes(); });
@@ -202,7 +204,7 @@ engine::FrameTask AppStartController::InitializeApplication(engine::Component* r
   });
 
   engine::Log::Info("Application is initialized!");
-  Trace("initializeapplication done");
+  Trace(traces, "initializeapplication done");
 }
 
 void AppStartController::RecordLaunch() {

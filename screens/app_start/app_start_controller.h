@@ -19,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/graphic.h"
+#include "framework/traces/performance_tracker.h"
 #include "platform/video/media_player.h"
 #include "screens/flow/app_screens.h"
 #include "screens/intro/app_intro_video.h"
@@ -56,8 +57,11 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
   engine::SceneObject* AppIntroCanvas() const { return _appIntroCanvas.Get(); }
   platform::video::MediaPlayer* AppIntroMediaPlayer() const { return _appIntroMediaPlayer.Get(); }
 
-  // The initialisation; the catalog merge runs its frame tasks on `runner`.
-  static engine::FrameTask InitializeApplication(engine::Component* runner);
+  // The initialisation, which fills `data` in (the build settings and the
+  // asset providers) and traces its steps in `traces`; the catalog merge
+  // runs its frame tasks on `runner`.
+  static engine::FrameTask InitializeApplication(engine::Component* runner, Cartoons::ApplicationData& data,
+                                                 PerformanceTracker& traces);
   static void CalcAssetProviders(std::shared_ptr<Cartoons::IAssetProvider>& assetProvider,
                                  std::shared_ptr<Cartoons::IAssetProvider>& characterAssetProvider);
   static void DetectScreenReaders();
@@ -73,8 +77,11 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
 
   // Builds the start screen's scene: a sunny sky with the app's name behind
   // the intro video, which has a canvas of its own so that it can stay over
-  // the main menu.
-  static void BuildScene(engine::Scene& scene);
+  // the main menu. Start-up fills `data` in and traces into `traces`; both
+  // outlive the scene.
+  static void BuildScene(engine::Scene& scene, Cartoons::ApplicationData& data, PerformanceTracker& traces);
+
+  explicit AppStartController(PerformanceTracker& traces) : _traces(&traces) {}
 
  protected:
   void Awake() override;
@@ -87,6 +94,8 @@ class AppStartController : public ScreenController, public IAppIntroVideoTapHand
   engine::Ref<engine::SceneObject> _appIntroCanvas;
   engine::Ref<platform::video::MediaPlayer> _appIntroMediaPlayer;
   engine::Ref<engine::ui::RawImage> _appIntroDisplay;
+  Cartoons::ApplicationData* _data = nullptr;
+  PerformanceTracker* _traces = nullptr;
 };
 
 }  // namespace Skitmaster

@@ -43,8 +43,8 @@ void BackgroundCell::RemapReferences(const engine::ReferenceMap& map) {
   map.Remap(_badge);
 }
 
-void BackgroundCell::SetupCell(const Cartoons::Background& bg, ThumbnailCache* thumbnailCache,
-                               engine::ui::RectTransform* shadowYAnchor,
+void BackgroundCell::SetupCell(const Cartoons::ApplicationData& content, const Cartoons::Background& bg,
+                               ThumbnailCache* thumbnailCache, engine::ui::RectTransform* shadowYAnchor,
                                const std::optional<std::string>& badgeResourceName) {
   StopFading();
   _background = bg;
@@ -61,7 +61,7 @@ void BackgroundCell::SetupCell(const Cartoons::Background& bg, ThumbnailCache* t
   }
   SetupShadow(shadowYAnchor);
   sceneObject()->SetActive(true);
-  LoadThumbnail(bg, thumbnailCache);
+  LoadThumbnail(content, bg, thumbnailCache);
   if (auto* badge = _badge.Get()) {
     if (badgeResourceName) {
       badge->sceneObject()->SetActive(true);
@@ -82,7 +82,8 @@ void BackgroundCell::SetupShadow(engine::ui::RectTransform* shadowYAnchor) {
   if (auto* shadow = _shadowPositioningScript.Get()) shadow->Master = shadowYAnchor;
 }
 
-void BackgroundCell::LoadThumbnail(const Cartoons::Background& bg, ThumbnailCache* thumbnailCache) {
+void BackgroundCell::LoadThumbnail(const Cartoons::ApplicationData& content, const Cartoons::Background& bg,
+                                   ThumbnailCache* thumbnailCache) {
   const std::string name = bg.ThumbnailName.value_or("");
   if (thumbnailCache && thumbnailCache->ContainsKey(name)) {
     FadeIn(thumbnailCache->Get(name));
@@ -95,7 +96,7 @@ void BackgroundCell::LoadThumbnail(const Cartoons::Background& bg, ThumbnailCach
   _thumbnailLoadLive = live;
   engine::Ref<BackgroundCell> self(this);
   _thumbnailLoadCoroutine = StartTask(Skitmaster::BackgroundMethods::LoadThumbnailSprite(
-      bg, [self, thumbnailCache, name, live](std::shared_ptr<engine::render::Sprite> sprite) {
+      content, bg, [self, thumbnailCache, name, live](std::shared_ptr<engine::render::Sprite> sprite) {
         if (!*live || !self) return;
         *live = false;
         self->_thumbnailLoadCoroutine = engine::TaskHandle();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/core/component.h"
 #include "engine/render/sprite.h"
@@ -40,8 +41,9 @@ class BackgroundCell : public engine::Component, public ScrollingMachine::IScrol
   };
   void SetParts(const Parts& parts);
 
-  void SetupCell(const Cartoons::Background& bg, ThumbnailCache* thumbnailCache, engine::ui::RectTransform* shadowYAnchor,
-                 const std::optional<std::string>& badgeResourceName);
+  // The card's thumbnail comes from `content`, which outlives the card.
+  void SetupCell(const Cartoons::ApplicationData& content, const Cartoons::Background& bg, ThumbnailCache* thumbnailCache,
+                 engine::ui::RectTransform* shadowYAnchor, const std::optional<std::string>& badgeResourceName);
   bool ContainsPoint(const engine::Vector3& worldPoint) const override;
   // Each frame while a highlight has lasted: shows the live view when the
   // stage holds this card's setting, else hides it and, on the highlighted
@@ -69,7 +71,7 @@ class BackgroundCell : public engine::Component, public ScrollingMachine::IScrol
   void RemapReferences(const engine::ReferenceMap& map) override;
 
  private:
-  void LoadThumbnail(const Cartoons::Background& bg, ThumbnailCache* thumbnailCache);
+  void LoadThumbnail(const Cartoons::ApplicationData& content, const Cartoons::Background& bg, ThumbnailCache* thumbnailCache);
   void FadeIn(std::shared_ptr<engine::render::Sprite> sprite);
   // Puts a new generic tween on the card, stopping the one before; the
   // stopped tween's end action (`_onTweenStopped`) runs when it had one.

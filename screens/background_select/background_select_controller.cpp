@@ -298,7 +298,7 @@ void BackgroundSelectController::OnItemHighlighted(int index) {
 void BackgroundSelectController::ReadSettingAhead(int index) {
   _settingAheadLoad.Stop();
   _settingAhead.reset();
-  const std::shared_ptr<Cartoons::IAssetProvider> provider = Cartoons::ApplicationData::AssetProvider;
+  const std::shared_ptr<Cartoons::IAssetProvider> provider = _content->AssetProvider;
   if (!provider || index < 0 || index >= GetItemCount()) return;
   const Cartoons::Background& bg = _backgrounds[static_cast<std::size_t>(index)];
   SkitCanvasSceneController* stage = SkitCanvasSceneController::Instance();
@@ -402,7 +402,7 @@ void BackgroundSelectController::SetupCell(engine::SceneObject* cell, int index)
   } catch (const std::exception& e) {
     Log::Exception(e);
   }
-  card->SetupCell(bg, &_thumbnailCache, _layout.ShadowYAnchor.Get(), badge);
+  card->SetupCell(*_content, bg, &_thumbnailCache, _layout.ShadowYAnchor.Get(), badge);
 }
 
 bool BackgroundSelectController::CellContainsPoint(engine::SceneObject* cell, const engine::Vector3& point) {

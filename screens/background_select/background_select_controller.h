@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
@@ -105,7 +106,9 @@ class BackgroundSelectController : public ScreenController, public ScrollingMach
   bool IsLeavingScreen() const { return _isLeavingScreen; }
   bool IsEntered() const { return _entered; }
 
-  static void BuildScene(engine::Scene& scene);
+  // The cards' thumbnails and the settings read ahead come from `content`,
+  // which outlives the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content);
   // The parts, set by the scene; the panels start transparent.
   void SetLayout(Layout layout);
 
@@ -145,6 +148,7 @@ class BackgroundSelectController : public ScreenController, public ScrollingMach
   std::shared_ptr<engine::SceneObject> _settingAhead;
   engine::TaskHandle _settingAheadLoad;
   std::optional<BadgeInfos> _badgeInfos;
+  const Cartoons::ApplicationData* _content = nullptr;
   std::set<int> _shownBackgroundIds;
   platform::tween::Sequence _infoSequence;
 };

@@ -52,7 +52,7 @@ std::shared_ptr<SceneObject> CardTemplate() {
 
 }  // namespace
 
-void BackgroundSelectController::BuildScene(engine::Scene& scene) {
+void BackgroundSelectController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content) {
   using namespace ScreenLayout;
   ScreenRoot r = MakeScreenRoot(scene, "BackgroundSelect");
   // One unit a pixel, as on every screen; the picked card measures the
@@ -111,6 +111,7 @@ void BackgroundSelectController::BuildScene(engine::Scene& scene) {
   auto* c = r.root->AddComponent<BackgroundSelectController>();
   c->SetEventSystem(r.eventSystem);
   c->SetLayout(std::move(layout));
+  c->_content = &content;
   *controllerRef = c;
 }
 

@@ -39,7 +39,7 @@ void CharacterSelectController::SetupCharacterCell(engine::SceneObject* cell, in
   const int id = character.Id;
   auto live = std::make_shared<bool>(true);
   engine::TaskHandle load = StartTask(Cartoons::CharacterMethods::LoadThumbnailSprite(
-      character, [self, titledRef, selectRef, id, key, live](std::shared_ptr<engine::render::Sprite> sprite) {
+      *_content, character, [self, titledRef, selectRef, id, key, live](std::shared_ptr<engine::render::Sprite> sprite) {
         if (!*live || !self || !titledRef || !selectRef || selectRef->CharacterId != id) return;
         *live = false;
         if (auto* thumb = titledRef->Thumbnail()) thumb->SetSprite(std::move(sprite));
@@ -101,7 +101,7 @@ void CharacterSelectController::OnCharacterHover(int index) {
   engine::Ref<CharacterSelectController> self(this);
   const std::string name = info.Character.HumanReadableName_en.value_or("");
   _bubbleLoad = StartTask(Cartoons::CharacterMethods::LoadThumbnailSprite(
-      info.Character, [self, index, name](std::shared_ptr<engine::render::Sprite> sprite) {
+      *_content, info.Character, [self, index, name](std::shared_ptr<engine::render::Sprite> sprite) {
         if (!self || self->_characterHoverIndex != index) return;
         if (auto* fast = self->_layout.FastScrollerController.Get()) fast->PopulateFastScrollerZoom(std::move(sprite), name);
       }));

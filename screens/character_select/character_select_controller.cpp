@@ -274,7 +274,7 @@ void CharacterSelectController::ScreenStart() {
                    " characters handed over; the rest are left out");
       break;
     }
-    if (!Cartoons::CharacterMethods::CharacterWithId(id)) {
+    if (!Cartoons::AppDatabase().characters.Find(id)) {
       Log::Warning("CharacterSelectController: no character with id " + std::to_string(id) + "; left out of the cast");
       continue;
     }
@@ -520,7 +520,7 @@ void CharacterSelectController::OnDrawCharacterClicked() {
 void CharacterSelectController::EditCharacter(int characterId) {
   if (_leaving || !_requiredData) return;
   Log::Info("characterId = " + std::to_string(characterId));
-  const std::optional<Cartoons::Character> row = Cartoons::CharacterMethods::CharacterWithId(characterId);
+  const std::optional<Cartoons::Character> row = Cartoons::AppDatabase().characters.Find(characterId);
   if (!row) return;
   std::optional<Cartoons::DrawnCharacter> drawn;
   if (Cartoons::CharacterMethods::IsDrawn(*row)) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
@@ -127,6 +128,8 @@ class CharacterSelectController : public ScreenController {
   engine::ui::RectTransform* CharacterRoot() const { return _layout.CharacterRoot.Get(); }
   engine::ui::RectTransform* DragRoot() const { return _layout.DragRoot.Get(); }
   const engine::Color& GenreButtonColor() const { return _genreButtonColor; }
+  // Where the characters' pictures come from.
+  const Cartoons::ApplicationData& Content() const { return *_content; }
   void LayoutSelection(float duration);
   void RemoveCharacterFromSelection(SelectedCharacter* pog);
   void EditCharacter(int characterId);
@@ -160,7 +163,8 @@ class CharacterSelectController : public ScreenController {
   const Alert& FullCastAlert() const { return _fullCastAlert; }
   bool IsEntered() const { return _entered; }
 
-  static void BuildScene(engine::Scene& scene);
+  // The characters' pictures come from `content`, which outlives the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content);
   void SetLayout(Layout layout);
 
  protected:
@@ -209,6 +213,7 @@ class CharacterSelectController : public ScreenController {
   Alert _fullCastAlert;
   bool _leaving = false;
   bool _entered = false;
+  const Cartoons::ApplicationData* _content = nullptr;
 };
 
 }  // namespace Skitmaster

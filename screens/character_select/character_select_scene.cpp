@@ -82,7 +82,7 @@ engine::AudioSource* Sound(SceneObject* parent, const std::string& name, S::ESou
 
 }  // namespace
 
-void CharacterSelectController::BuildScene(engine::Scene& scene) {
+void CharacterSelectController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content) {
   using namespace ScreenLayout;
   ScreenRoot r = MakeScreenRoot(scene, "CharacterSelect");
   Layout layout;
@@ -184,6 +184,7 @@ void CharacterSelectController::BuildScene(engine::Scene& scene) {
 
   r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   auto* c = r.root->AddComponent<CharacterSelectController>();
+  c->_content = &content;
   c->SetEventSystem(r.eventSystem);
   c->SetLayout(std::move(layout));
   *controllerRef = c;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/db/app_queries.h"
 #include "data/db/character_methods.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -66,9 +67,9 @@ SelectedCharacter* SelectedCharacter::Create(CharacterSelectController* controll
     }
     self->FadeIn();
   };
-  const std::optional<Cartoons::Character> row = Cartoons::CharacterMethods::CharacterWithId(characterId);
+  const std::optional<Cartoons::Character> row = Cartoons::AppDatabase().characters.Find(characterId);
   if (row) {
-    controller->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(*row, fadeIn));
+    controller->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(controller->Content(), *row, fadeIn));
   } else {
     engine::Log::Error("SelectedCharacter: no character row with id " + std::to_string(characterId));
     fadeIn(nullptr);

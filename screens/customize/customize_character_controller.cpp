@@ -117,7 +117,7 @@ void CustomizeCharacterController::ScreenStart() {
   CustomizationFinishedCallback = record->Callback;
   Log::Info("Entering Customize Character Screen For CharacterId:" + std::to_string(record->CharacterId));
   _characterTurntable = std::make_unique<SceneObjectTurntable>(_characterMarker.Get());
-  _characterData = Cartoons::CharacterMethods::CharacterWithId(record->CharacterId);
+  _characterData = Cartoons::AppDatabase().characters.Find(record->CharacterId);
 }
 
 void CustomizeCharacterController::Update() {
@@ -225,7 +225,7 @@ engine::FrameTask CustomizeCharacterController::OnScreenEnterState() {
   }
   engine::Ref<CustomizeCharacterController> self(this);
   bool loaded = false;
-  auto load = CharacterMethods::LoadSceneObject(*_characterData, _drawnCharacters, [self, &loaded, &rows](engine::SceneObject* o) {
+  auto load = CharacterMethods::LoadSceneObject(*_characterData, *_content, _drawnCharacters, [self, &loaded, &rows](engine::SceneObject* o) {
     if (!self || !o) return;
     loaded = true;
     self->OnCharacterLoaded(o, rows);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/character_queries.h"
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
@@ -115,7 +116,10 @@ class CustomizeCharacterController : public ScreenController {
   bool IsSaving() const { return _saving; }
   bool HasPermissionAlert() const { return !_permissionDeniedAlert.IsDismissed(); }
 
-  static void BuildScene(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters);
+  // A stock character's template comes from `content`, which outlives the
+  // scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content,
+                         IDrawnCharacterBuilder& drawnCharacters);
   void RemapReferences(const engine::ReferenceMap& map) override;
 
  protected:
@@ -141,6 +145,7 @@ class CustomizeCharacterController : public ScreenController {
   void SetImportPose(bool on);
 
   IDrawnCharacterBuilder* _drawnCharacters = nullptr;
+  const Cartoons::ApplicationData* _content = nullptr;
   // Scene references.
   engine::Ref<Vorlo::StateFlow::StateFlowManager> _stateFlowManager;
   engine::Ref<engine::render::Camera> _characterCamera;

@@ -93,14 +93,16 @@ void Card(SceneObject* parent, const Vector2& size, const Color& colour) {
 }  // namespace
 
 struct CustomizeSceneBuilder {
-  static void Build(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters);
+  static void Build(engine::Scene& scene, const Cartoons::ApplicationData& content, IDrawnCharacterBuilder& drawnCharacters);
 };
 
-void CustomizeCharacterController::BuildScene(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters) {
-  CustomizeSceneBuilder::Build(scene, drawnCharacters);
+void CustomizeCharacterController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content,
+                                              IDrawnCharacterBuilder& drawnCharacters) {
+  CustomizeSceneBuilder::Build(scene, content, drawnCharacters);
 }
 
-void CustomizeSceneBuilder::Build(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters) {
+void CustomizeSceneBuilder::Build(engine::Scene& scene, const Cartoons::ApplicationData& content,
+                                  IDrawnCharacterBuilder& drawnCharacters) {
   using namespace ScreenLayout;
   const int characterLayer = engine::render::LayerMask::NameToLayer("Character");
   const int captureLayer = engine::render::LayerMask::NameToLayer("Capture");
@@ -228,6 +230,7 @@ void CustomizeSceneBuilder::Build(engine::Scene& scene, IDrawnCharacterBuilder& 
   auto* palette = paletteRect->sceneObject()->AddComponent<Palette>(kPaletteResource);
 
   auto* c = r.root->AddComponent<CustomizeCharacterController>(r.eventSystem, &drawnCharacters);
+  c->_content = &content;
   engine::Ref<CustomizeCharacterController> self(c);
   auto bind = [self](void (CustomizeCharacterController::*op)()) {
     return [self, op] {

@@ -33,19 +33,25 @@ const Color kAccent(0.56f, 0.83f, 1.0f, 1.0f);
 
 struct Entry {
   std::string name;
-  std::function<void(engine::Scene&, IDrawnCharacterBuilder&)> build;
+  std::function<void(engine::Scene&, Cartoons::ApplicationData&, IDrawnCharacterBuilder&)> build;
 };
 
 // A scene that needs nothing of the app.
 template <void (*Build)(engine::Scene&)>
-void Plain(engine::Scene& scene, IDrawnCharacterBuilder&) {
+void Plain(engine::Scene& scene, Cartoons::ApplicationData&, IDrawnCharacterBuilder&) {
   Build(scene);
+}
+
+// A scene that needs only the app's content.
+template <void (*Build)(engine::Scene&, const Cartoons::ApplicationData&)>
+void ContentOnly(engine::Scene& scene, Cartoons::ApplicationData& content, IDrawnCharacterBuilder&) {
+  Build(scene, content);
 }
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
       {CharacterExporterController::SCENE_NAME, &CharacterExporterController::BuildScene},
-      {BackgroundExporterController::SCENE_NAME, &Plain<&BackgroundExporterController::BuildScene>},
+      {BackgroundExporterController::SCENE_NAME, &ContentOnly<&BackgroundExporterController::BuildScene>},
       {PlayerEditor::ThumbnailerController::SCENE_NAME, &PlayerEditor::ThumbnailerController::BuildScene},
       {WebCamTest::SCENE_NAME, &Plain<&WebCamTest::BuildScene>},
       {TestPaletteController::SCENE_NAME, &Plain<&TestPaletteController::BuildScene>},
@@ -83,15 +89,15 @@ bool IsDeveloperScene(const std::string& name) {
   return std::find(Names().begin(), Names().end(), name) != Names().end();
 }
 
-void RegisterAll(IDrawnCharacterBuilder& drawnCharacters) {
+void RegisterAll(Cartoons::ApplicationData& content, IDrawnCharacterBuilder& drawnCharacters) {
   if (!DebugBuild::isDebugBuild()) return;
   // The mock gallery's template names its view by type.
   engine::ComponentRegistry::Register<MockGalleryController>(
       "MockGalleryController", [](MockGalleryController&, const YAML::Node&, engine::PrefabContext&) {});
   for (const auto& e : Entries()) {
     if (engine::SceneManager::IsRegistered(e.name)) continue;
-    engine::SceneManager::RegisterScene(e.name, [build = e.build, &drawnCharacters](engine::Scene& scene) {
-      build(scene, drawnCharacters);
+    engine::SceneManager::RegisterScene(e.name, [build = e.build, &content, &drawnCharacters](engine::Scene& scene) {
+      build(scene, content, drawnCharacters);
     });
   }
 }
@@ -104,10 +110,10 @@ void OpenAfterStartUp(const std::string& name) {
   engine::SceneManager::DontDestroyOnLoad(opener);
 }
 
-void InstallBundleProviders() {
+void InstallBundleProviders(Cartoons::ApplicationData& content) {
   auto provider = std::make_shared<Cartoons::AssetFromBundle>(std::make_shared<Cartoons::StreamingAssetsBundleProvider>());
-  Cartoons::ApplicationData::AssetProvider = provider;
-  Cartoons::ApplicationData::CharacterAssetProvider = provider;
+  content.AssetProvider = provider;
+  content.CharacterAssetProvider = provider;
 }
 
 SceneObject* MakeRoot(engine::Scene* scene, const std::string& name, const std::string& title) {

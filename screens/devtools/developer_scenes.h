@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -20,16 +21,17 @@ namespace Skitmaster::DeveloperScenes {
 // The scene names, in the order --scene lists them.
 const std::vector<std::string>& Names();
 bool IsDeveloperScene(const std::string& name);
-// Registers every developer scene (development builds only); the exporter
-// and the thumbnailer build drawn characters with `drawnCharacters`.
-void RegisterAll(IDrawnCharacterBuilder& drawnCharacters);
+// Registers every developer scene (development builds only): they load
+// their content from `content` and the exporter and the thumbnailer build
+// drawn characters with `drawnCharacters` (both outlive the scenes).
+void RegisterAll(Cartoons::ApplicationData& content, IDrawnCharacterBuilder& drawnCharacters);
 // Opens `name` over the app once start-up has finished (development builds
 // only; nothing for another name).
 void OpenAfterStartUp(const std::string& name);
 
 // Installs one provider over the app package's bundles as the asset and the
-// character provider, as a scene opened on its own needs.
-void InstallBundleProviders();
+// character provider of `content`, as a scene opened on its own needs.
+void InstallBundleProviders(Cartoons::ApplicationData& content);
 // Rows in the order of their English names, and those names for a list.
 template <typename Row>
 void SortByName(std::vector<Row>& rows) {

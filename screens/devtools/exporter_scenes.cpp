@@ -29,10 +29,12 @@ std::pair<std::string, std::string> NewZip() {
 
 // --- The character exporter ---------------------------------------------------
 
-void CharacterExporterController::BuildScene(engine::Scene& scene, Skitmaster::IDrawnCharacterBuilder& drawnCharacters) {
+void CharacterExporterController::BuildScene(engine::Scene& scene, Cartoons::ApplicationData& content,
+                                             Skitmaster::IDrawnCharacterBuilder& drawnCharacters) {
   using namespace Skitmaster::DeveloperScenes;
   SceneObject* card = MakeRoot(&scene, SCENE_NAME, "Character exporter");
   auto* controller = card->AddComponent<CharacterExporterController>();
+  controller->_content = &content;
   controller->_drawnCharacters = &drawnCharacters;
   controller->_characterSelector = List(card, "Characters", Vector2(0.0f, 170.0f), Vector2(560.0f, 64.0f));
   controller->_filename = PlainText(card, "FileName", "", Vector2(0.0f, -200.0f), Vector2(1100.0f, 50.0f));
@@ -42,7 +44,7 @@ void CharacterExporterController::BuildScene(engine::Scene& scene, Skitmaster::I
 }
 
 void CharacterExporterController::Start() {
-  Skitmaster::DeveloperScenes::InstallBundleProviders();
+  Skitmaster::DeveloperScenes::InstallBundleProviders(*_content);
   Cartoons::CharacterQueries db = Cartoons::AppDatabase().characters;
   _options.clear();
   // Only finished characters: one still on the extrude screen is hidden.
@@ -62,7 +64,7 @@ void CharacterExporterController::OnSelectCharacter(int index) {
   engine::Ref<CharacterExporterController> self(this);
   const int characterId = _options[static_cast<std::size_t>(index)].Id;
   StartTask(Skitmaster::CharacterMethods::LoadSceneObject(
-      _options[static_cast<std::size_t>(index)], _drawnCharacters, [self, selection, characterId](SceneObject* loaded) {
+      _options[static_cast<std::size_t>(index)], *_content, _drawnCharacters, [self, selection, characterId](SceneObject* loaded) {
         if (!loaded) return;
         if (!self || self->_selection != selection) {
           // A later selection has been made: this load is stale.
@@ -97,10 +99,11 @@ void CharacterExporterController::ExportCharacter() {
 
 namespace Skitmaster {
 
-void BackgroundExporterController::BuildScene(engine::Scene& scene) {
+void BackgroundExporterController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content) {
   using namespace DeveloperScenes;
   SceneObject* card = MakeRoot(&scene, SCENE_NAME, "Setting exporter");
   auto* controller = card->AddComponent<BackgroundExporterController>();
+  controller->_content = &content;
   controller->_selector = List(card, "Settings", Vector2(-300.0f, 170.0f), Vector2(480.0f, 64.0f));
   controller->_label = PlainText(card, "FileName", "", Vector2(0.0f, -250.0f), Vector2(1100.0f, 50.0f));
   auto* preview = SceneObject::Create("Preview", card);
@@ -124,7 +127,7 @@ void BackgroundExporterController::OnSelect(int index) {
   const int selection = ++_selection;
   _selectedBackground = _options[static_cast<std::size_t>(index)];
   engine::Ref<BackgroundExporterController> self(this);
-  StartTask(BackgroundMethods::LoadThumbnailSprite(*_selectedBackground, [self, selection](auto sprite) {
+  StartTask(BackgroundMethods::LoadThumbnailSprite(*_content, *_selectedBackground, [self, selection](auto sprite) {
     if (!self || self->_selection != selection || !sprite) return;
     if (auto* preview = self->_preview.Get()) preview->SetSprite(sprite);
   }));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -18,7 +19,8 @@
 class CharacterExporterController : public engine::Component {
  public:
   static constexpr const char* SCENE_NAME = "CharacterExporter";
-  static void BuildScene(engine::Scene& scene, Skitmaster::IDrawnCharacterBuilder& drawnCharacters);
+  static void BuildScene(engine::Scene& scene, Cartoons::ApplicationData& content,
+                         Skitmaster::IDrawnCharacterBuilder& drawnCharacters);
 
   engine::Ref<engine::ui::Dropdown> _characterSelector;
   engine::Ref<engine::ui::Text> _filename;
@@ -32,6 +34,7 @@ class CharacterExporterController : public engine::Component {
   const std::string& LastExport() const { return _lastExport; }
 
  private:
+  Cartoons::ApplicationData* _content = nullptr;
   Skitmaster::IDrawnCharacterBuilder* _drawnCharacters = nullptr;
   int _selection = 0;  // the latest selection's number: older loads are dropped
   int _shownCharacterId = 0;
@@ -43,7 +46,8 @@ namespace Skitmaster {
 class BackgroundExporterController : public engine::Component {
  public:
   static constexpr const char* SCENE_NAME = "BackgroundExporter";
-  static void BuildScene(engine::Scene& scene);
+  // The settings' thumbnails come from `content`.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content);
 
   engine::Ref<engine::ui::Dropdown> _selector;
   engine::Ref<engine::ui::Image> _preview;
@@ -57,6 +61,7 @@ class BackgroundExporterController : public engine::Component {
   const std::string& LastExport() const { return _lastExport; }
 
  private:
+  const Cartoons::ApplicationData* _content = nullptr;
   int _selection = 0;
   std::string _lastExport;
 };

@@ -29,10 +29,12 @@ std::string WithoutClone(std::string name) {
 
 }  // namespace
 
-void ThumbnailerController::BuildScene(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters) {
+void ThumbnailerController::BuildScene(engine::Scene& scene, Cartoons::ApplicationData& content,
+                                       IDrawnCharacterBuilder& drawnCharacters) {
   using namespace DeveloperScenes;
   SceneObject* card = MakeRoot(&scene, SCENE_NAME, "Thumbnail lab");
   auto* lab = card->AddComponent<ThumbnailerController>();
+  lab->_content = &content;
   lab->_drawnCharacters = &drawnCharacters;
   lab->_characterSelector = List(card, "Characters", Vector2(-380.0f, 200.0f), Vector2(420.0f, 60.0f));
   lab->_copySelector = List(card, "CopyFrom", Vector2(-380.0f, 110.0f), Vector2(420.0f, 60.0f));
@@ -58,7 +60,7 @@ void ThumbnailerController::BuildScene(engine::Scene& scene, IDrawnCharacterBuil
 }
 
 void ThumbnailerController::Start() {
-  DeveloperScenes::InstallBundleProviders();
+  DeveloperScenes::InstallBundleProviders(*_content);
   _options = Cartoons::AppDatabase().characters.All();
   DeveloperScenes::SortByName(_options);
   const auto names = DeveloperScenes::NamesOf(_options);
@@ -82,7 +84,7 @@ void ThumbnailerController::OnSelectCharacter(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= _options.size()) return;
   const int selection = ++_selection;
   engine::Ref<ThumbnailerController> self(this);
-  StartTask(CharacterMethods::LoadSceneObject(_options[static_cast<std::size_t>(index)], _drawnCharacters, [self, selection](SceneObject* loaded) {
+  StartTask(CharacterMethods::LoadSceneObject(_options[static_cast<std::size_t>(index)], *_content, _drawnCharacters, [self, selection](SceneObject* loaded) {
     if (!loaded) return;
     if (!self || self->_selection != selection) {
       engine::Object::Destroy(loaded);
@@ -98,7 +100,7 @@ void ThumbnailerController::OnSelectCharacter(int index) {
 void ThumbnailerController::OnCopyCharacter(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= _options.size()) return;
   engine::Ref<ThumbnailerController> self(this);
-  StartTask(CharacterMethods::LoadSceneObject(_options[static_cast<std::size_t>(index)], _drawnCharacters, [self](SceneObject* copy) {
+  StartTask(CharacterMethods::LoadSceneObject(_options[static_cast<std::size_t>(index)], *_content, _drawnCharacters, [self](SceneObject* copy) {
     if (!copy) return;
     struct DestroyCopy {
       SceneObject* copy;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -20,7 +21,7 @@ class ThumbnailerController : public engine::Component {
  public:
   static constexpr const char* SCENE_NAME = "Thumbnailer";
   static constexpr const char* COPY_CAPTION = "Copy Transforms";
-  static void BuildScene(engine::Scene& scene, IDrawnCharacterBuilder& drawnCharacters);
+  static void BuildScene(engine::Scene& scene, Cartoons::ApplicationData& content, IDrawnCharacterBuilder& drawnCharacters);
 
   engine::Ref<engine::ui::Dropdown> _characterSelector;
   engine::Ref<engine::ui::Dropdown> _copySelector;
@@ -43,6 +44,7 @@ class ThumbnailerController : public engine::Component {
  private:
   void TakeThumbnail(std::function<void()> then);
   void TakeMedallion(std::function<void()> then);
+  Cartoons::ApplicationData* _content = nullptr;
   IDrawnCharacterBuilder* _drawnCharacters = nullptr;
   int _selection = 0;
 };

@@ -42,11 +42,6 @@ using S = UIStyles;
 constexpr const char* kAttemptPrefix = "attempt-";
 constexpr float kBarWidth = 640.0f;
 
-int& LastGeneration() {
-  static int generation = 0;
-  return generation;
-}
-
 // Characters that some file systems and file shares (FAT, NTFS, SMB) refuse
 // in a name, besides the path separators.
 constexpr std::string_view kRefusedByShares = ":*?\"<>|";
@@ -234,15 +229,14 @@ engine::FrameTask ExportVideoController::OnStateFlowExitState(std::string, std::
 }
 
 void ExportVideoController::StartExport() {
-  const int generation = ++LastGeneration();
+  const int generation = _attempts->NextNumber();
   _generation = generation;
   _attemptEnded = false;
   _exportJob.reset();
   try {
     if (!_cartoon) throw engine::InvalidOperationException("there is no cartoon to export");
     // The folders of attempts that have ended go; running ones stay.
-    const std::string folder =
-        ExportAttemptFolders::Begin(ExportDir(), kAttemptPrefix + std::to_string(generation)).string();
+    const std::string folder = _attempts->Begin(ExportDir(), kAttemptPrefix + std::to_string(generation)).string();
     auto media = CartoonExporter::CalcSceneMedia(*_cartoon);
     const std::string path = GetExportPath(folder, *_cartoon);
     _exportPath = path;
@@ -250,8 +244,8 @@ void ExportVideoController::StartExport() {
     _exportJob = CartoonExporter::ExportVideo(
         this, *_cartoon, std::move(media), path,
         engine::WhileAlive(self, &ExportVideoController::UpdateProgress),
-        [self, generation, path, folder](std::optional<std::string> error) {
-          ExportAttemptFolders::End(folder);
+        [attempts = _attempts, self, generation, path, folder](std::optional<std::string> error) {
+          attempts->End(folder);
           // A failed or cancelled attempt leaves nothing behind.
           if (error) ExportAttemptFolders::Remove(folder);
           if (self) {
@@ -261,7 +255,7 @@ void ExportVideoController::StartExport() {
           }
         });
   } catch (const std::exception& e) {
-    ExportAttemptFolders::End(AttemptFolder(generation));
+    _attempts->End(AttemptFolder(generation));
     _attemptEnded = true;
     OnError(generation, FullText(e));
   }
@@ -362,7 +356,7 @@ void ExportVideoController::OnCancel() {
 void ExportVideoController::CancelJob() {
   if (!_exportJob) return;
   _exportJob->Cancel();
-  if (_exportJob->DidAbandon() && ExportAttemptFolders::End(AttemptFolder(_generation))) {
+  if (_exportJob->DidAbandon() && _attempts->End(AttemptFolder(_generation))) {
     _attemptEnded = true;
     ExportAttemptFolders::Remove(AttemptFolder(_generation));
   }
@@ -389,7 +383,7 @@ void ExportVideoController::OnApplicationPause(bool paused) {
   }
 }
 
-void ExportVideoController::BuildScene(engine::Scene& scene) {
+void ExportVideoController::BuildScene(engine::Scene& scene, ExportAttemptFolders& attempts) {
   using namespace ScreenLayout;
   ScreenRoot r = MakeScreenRoot(scene, "ExportVideo");
   Backdrop(r.root, engine::Color(0.56f, 0.83f, 1.0f, 1.0f), engine::Color(1.0f, 0.93f, 0.8f, 1.0f));
@@ -455,6 +449,7 @@ void ExportVideoController::BuildScene(engine::Scene& scene) {
   failure->SetActive(false);
 
   auto* c = r.root->AddComponent<ExportVideoController>(r.eventSystem);
+  c->_attempts = &attempts;
   c->_savingDialogue = savingGroup;
   c->_failureDialogue = dialogue;
   c->_cartoonThumbnail = thumbImage;

@@ -22,6 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "export/attempt_folders.h"
 #include "export/cartoon_exporter.h"
 #include "screens/flow/app_screens.h"
 #include "screens/handover/hand_over_records.h"
@@ -112,7 +113,9 @@ class ExportVideoController : public ScreenController {
   void ExitScene();
   static void ShowFailureDialogue(ExportFailureDialogue* failureDialogue, engine::ui::CanvasGroup* savingDialogue);
 
-  static void BuildScene(engine::Scene& scene);
+  // The screen's attempts are numbered and kept among `attempts`, which
+  // outlives the scene.
+  static void BuildScene(engine::Scene& scene, ExportAttemptFolders& attempts);
 
   // For tests and tools.
   bool DidExport() const { return _didExport; }
@@ -146,6 +149,7 @@ class ExportVideoController : public ScreenController {
   std::shared_ptr<CartoonExporter::ExportJob> _exportJob;
   bool _attemptEnded = false;
   int _generation = 0;
+  ExportAttemptFolders* _attempts = nullptr;
   std::set<int> _endedAttempts;
   std::optional<std::string> _exportPath;
 };

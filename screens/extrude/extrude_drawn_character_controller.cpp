@@ -374,7 +374,7 @@ void ExtrudeDrawnCharacterController::OnDoneExtruding() {
     auto* s = self.Get();
     if (!s || s->_backing) return;
     try {
-      if (auto row = Cartoons::CharacterMethods::CharacterWithId(id); row && thumbnail) {
+      if (auto row = Cartoons::AppDatabase().characters.Find(id); row && thumbnail) {
         Cartoons::CharacterMethods::UpdateThumbnail(*row, *thumbnail);
       }
     } catch (const std::exception& e) {
@@ -390,7 +390,7 @@ void ExtrudeDrawnCharacterController::OnDoneExtruding() {
       auto* s2 = self.Get();
       if (!s2 || s2->_backing) return;
       try {
-        if (auto row = Cartoons::CharacterMethods::CharacterWithId(id); row && medallion) {
+        if (auto row = Cartoons::AppDatabase().characters.Find(id); row && medallion) {
           Cartoons::CharacterMethods::UpdateMedallion(*row, *medallion);
         }
       } catch (const std::exception& e) {
@@ -419,7 +419,7 @@ void ExtrudeDrawnCharacterController::OnNamed(const std::string& text) {
   _named = true;
   const int id = _requiredData->CharacterId;
   try {
-    if (auto row = Cartoons::CharacterMethods::CharacterWithId(id)) {
+    if (auto row = Cartoons::AppDatabase().characters.Find(id)) {
       row->HumanReadableName_en = text.empty() ? std::string(DrawnCharacterFiles::DEFAULT_NAME) : text;
       row->IsHidden = false;  // finished: it joins the library
       Cartoons::AppDatabase().characters.Save(*row);
@@ -456,7 +456,7 @@ void ExtrudeDrawnCharacterController::OnBack() {
   const int id = _requiredData ? _requiredData->CharacterId : -1;
   try {
     Cartoons::CharacterQueries rows = Cartoons::AppDatabase().characters;
-    std::optional<Cartoons::Character> character = Cartoons::CharacterMethods::CharacterWithId(id);
+    std::optional<Cartoons::Character> character = Cartoons::AppDatabase().characters.Find(id);
     std::optional<Cartoons::DrawnCharacter> drawn = rows.DrawingOf(id);
     if (!character || !drawn) throw engine::MissingException("the drawn character " + std::to_string(id) + " is gone");
     const auto image = Cartoons::DrawnCharacterMethods::AbsImagePath(*drawn);

@@ -91,7 +91,7 @@ engine::FrameTask GenreSelectController::SetupGenres() {
   for (const Cartoons::Genre& genre : std::vector<Cartoons::Genre>(_genres)) {
     const std::string bundle = genre.BundleName.value_or("");
     engine::FrameTask load = Cartoons::GenreMethods::LoadPosterSpriteCoroutine(
-        genre, [self, bundle](std::shared_ptr<engine::render::Texture2D> poster) {
+        _content->AssetProvider, genre, [self, bundle](std::shared_ptr<engine::render::Texture2D> poster) {
           if (self && poster) self->_genreThumbnailCache[bundle] = std::move(poster);
         });
     co_await std::move(load);

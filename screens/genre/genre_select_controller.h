@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
@@ -45,7 +46,8 @@ class GenreSelectController : public ScreenController, public ScrollingMachine::
   explicit GenreSelectController(engine::Component* eventSystem) { _eventSystem = eventSystem; }
 
   static bool ProceedToScreen();
-  static void BuildScene(engine::Scene& scene);
+  // The posters come from `content`, which outlives the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content);
 
   EScreens GetScreenName() const override { return SCREEN_NAME; }
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
@@ -79,6 +81,7 @@ class GenreSelectController : public ScreenController, public ScrollingMachine::
   bool _entered = false;
   bool _posterTaken = false;
   bool _genresReady = false;
+  const Cartoons::ApplicationData* _content = nullptr;
 };
 
 }  // namespace Skitmaster

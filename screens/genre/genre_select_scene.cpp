@@ -52,7 +52,7 @@ std::shared_ptr<SceneObject> PosterTemplate() {
 
 }  // namespace
 
-void GenreSelectController::BuildScene(engine::Scene& scene) {
+void GenreSelectController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content) {
   ScreenLayout::ScreenRoot r = ScreenLayout::MakeScreenRoot(scene, "GenreSelect");
   Layout layout;
   auto* shadowsObject = SceneObject::Create("Shadows", r.root);
@@ -83,6 +83,7 @@ void GenreSelectController::BuildScene(engine::Scene& scene) {
 
   r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   auto* controller = r.root->AddComponent<GenreSelectController>(r.eventSystem);
+  controller->_content = &content;
   controller->SetLayout(std::move(layout));
 }
 

@@ -110,7 +110,7 @@ void MainMenuController::BuildCartoonList() {
 
 engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previousState, std::string /*currentState*/) {
   engine::Ref<MainMenuController> self(this);
-  PerformanceTracker::Trace(TRACE_NAME, "mainmenu enter state");
+  _traces->Trace(TRACE_NAME, "mainmenu enter state");
   co_await AppScreensManager::PreScreenEnterCoroutine(this);
 
   RequiredDataManager* store = RequiredDataManager::Instance();
@@ -155,7 +155,7 @@ engine::FrameTask MainMenuController::OnStateFlowEnterState(std::string previous
       [self] {
         if (!self) return;
         self->_camera.Fix();
-        PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
+        self->_traces->Trace(TRACE_NAME, "main menu canvas should be visible");
       }));
 
   WaitWhile cameraWait = StudioStage::CameraWait(
@@ -221,7 +221,7 @@ void MainMenuController::OnStudioLoaded(SkitCanvas* skitCanvas, bool freshBoot, 
   } else if (_camera.Animator() && previousState != "GenreSelect" && previousState != "Preferences") {
     _camera.Animator()->SetTrigger("JumpToMainMenuInitialPosition");
   }
-  PerformanceTracker::Trace(TRACE_NAME, "main menu canvas should be visible");
+  _traces->Trace(TRACE_NAME, "main menu canvas should be visible");
   if (auto* animator = _camera.Animator()) animator->SetBool("OnMainMenu", true);
 }
 
@@ -288,7 +288,7 @@ engine::FrameTask MainMenuController::LoadCharacterThumbnails() {
   for (const auto& ch : found) {
     auto sprite = std::make_shared<std::shared_ptr<engine::render::Sprite>>();
     engine::FrameTask load = Cartoons::CharacterMethods::LoadMedallionSprite(
-        ch, [sprite](std::shared_ptr<engine::render::Sprite> s) { *sprite = std::move(s); });
+        *_content, ch, [sprite](std::shared_ptr<engine::render::Sprite> s) { *sprite = std::move(s); });
     co_await std::move(load);
     if (!self) co_return;
     _characterThumbnails.push_back(*sprite);
@@ -488,7 +488,7 @@ void MainMenuController::OnVorlo() {
     for (MainMenuCell* cell : scroller->sceneObject()->GetComponentsInChildren<MainMenuCell>(true)) cell->DisableBreadCrumbs();
   }
   try {
-    Sharing::ITotNest& gallery = Sharing::TotNest::Instance();
+    Sharing::ITotNest& gallery = _importer->Gallery();
     gallery.Initialize("Skitmaster", "", GallerySettings::ApiClientKey(), "Skitmaster");
     gallery.PresentGallery(Sharing::GalleryHandlerHandle(this));
   } catch (const std::exception& e) {
@@ -525,7 +525,7 @@ void MainMenuController::OnAddAsset(Sharing::IGallery* /*gallery*/, const quorva
     engine::Log::Warning("Unrecognized asset type!");
     return;
   }
-  Assets::AssetImporter::Instance().Import(asset->resource_name(), std::move(method));
+  _importer->Import(asset->resource_name(), std::move(method));
 }
 
 std::shared_ptr<Assets::AssetImporter::IImportMethod> MainMenuController::CalcImportMethod(const std::string& contentType) {

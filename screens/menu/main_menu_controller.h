@@ -16,6 +16,7 @@
 
 #include "bridge/gallery/asset_importer.h"
 #include "bridge/gallery/tot_nest.h"
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/layout.h"
 #include "framework/anim/generic_tweener.h"
 #include "framework/objects/drive_transform.h"
+#include "framework/traces/performance_tracker.h"
 #include "platform/video/media_player.h"
 #include "screens/flow/app_screens.h"
 #include "screens/intro/app_intro_video.h"
@@ -86,7 +88,11 @@ class MainMenuController : public ScreenController,
   // Opens the main menu with its record; false when the flow refuses.
   static bool ProceedToScreen(bool showCartoonSavedMessage, std::optional<Cartoons::Cartoon> highlightedCartoon,
                               platform::video::MediaPlayer* appIntroMediaPlayer);
-  static void BuildScene(engine::Scene& scene);
+  // The studio's character medallions come from `content`; the gallery and
+  // the imports of its items are `importer`'s; start-up's last steps are
+  // traced into `traces`. All outlive the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content, Assets::AssetImporter& importer,
+                         PerformanceTracker& traces);
 
   EScreens GetScreenName() const override { return SCREEN_NAME; }
   engine::FrameTask OnStateFlowEnterState(std::string previousState, std::string currentState) override;
@@ -168,6 +174,9 @@ class MainMenuController : public ScreenController,
   bool _galleryOpen = false;
   std::vector<engine::Connection> _scrollerConnections;
   GlobalUI::HandlerToken _backKeyToken = 0;
+  const Cartoons::ApplicationData* _content = nullptr;
+  Assets::AssetImporter* _importer = nullptr;
+  PerformanceTracker* _traces = nullptr;
 };
 
 }  // namespace Skitmaster

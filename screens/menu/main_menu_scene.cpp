@@ -114,7 +114,8 @@ std::shared_ptr<SceneObject> CellTemplate() {
 
 }  // namespace
 
-void MainMenuController::BuildScene(engine::Scene& scene) {
+void MainMenuController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& content,
+                                    Assets::AssetImporter& importer, PerformanceTracker& traces) {
   using namespace ScreenLayout;
   ScreenRoot r = MakeScreenRoot(scene, "MainMenu");
   auto controller = std::make_shared<engine::Ref<MainMenuController>>();
@@ -193,6 +194,9 @@ void MainMenuController::BuildScene(engine::Scene& scene) {
 
   r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   auto* menu = r.root->AddComponent<MainMenuController>(r.eventSystem);
+  menu->_content = &content;
+  menu->_importer = &importer;
+  menu->_traces = &traces;
   menu->SetLayout(std::move(layout));
   *controller = menu;
 }

@@ -38,9 +38,8 @@ bool PreferencesController::ProceedToScreen() {
   return AppScreensManager::ProceedToScreen(SCREEN_NAME, nullptr, AppScreensManager::SLEEP_TIMEOUT);
 }
 
-std::string PreferencesController::VersionText() {
-  const std::string version =
-      Cartoons::ApplicationData::BuildSettings ? Cartoons::ApplicationData::BuildSettings->Version : std::string();
+std::string PreferencesController::VersionText(const Cartoons::ApplicationData& data) {
+  const std::string version = data.BuildSettings ? data.BuildSettings->Version : std::string();
   return std::string(Localized::Str("Version")) + " " + version + " - " + TextResources::Load(BUILD_INFO_RESOURCE).value_or("");
 }
 
@@ -81,7 +80,7 @@ void PreferencesController::SetLayout(Layout layout) {
 }
 
 void PreferencesController::ScreenStart() {
-  if (auto* text = _layout.VersionText.Get()) text->SetTextString(VersionText());
+  if (auto* text = _layout.VersionText.Get()) text->SetTextString(VersionText(*_data));
   bool easy = false;
   try {
     easy = Cartoons::AppDatabase().state.Momentos().EasyModeEnabled;

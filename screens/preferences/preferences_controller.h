@@ -6,6 +6,7 @@
 // builds also offer the debug settings panel.
 #include <string>
 
+#include "data/bundles/asset_providers.h"
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
@@ -42,9 +43,11 @@ class PreferencesController : public ScreenController {
   explicit PreferencesController(engine::Component* eventSystem) { _eventSystem = eventSystem; }
 
   static bool ProceedToScreen();
-  static void BuildScene(engine::Scene& scene);
-  // "Version 1.0.0 - <BuildInfo>".
-  static std::string VersionText();
+  // `data` holds the build settings that the version line shows; it
+  // outlives the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& data);
+  // "Version 1.0.0 - <BuildInfo>", the version of `data`'s build settings.
+  static std::string VersionText(const Cartoons::ApplicationData& data);
   // The web address with "{0}" replaced by `languageCode` when that is a
   // plain code (letters, digits, "-" and "_", at most 16), by "en" otherwise.
   static std::string LocalizedAddress(const std::string& address, const std::string& languageCode);
@@ -92,6 +95,7 @@ class PreferencesController : public ScreenController {
   bool _entered = false;
   bool _leaving = false;
   GlobalUI::HandlerToken _backKeyToken = 0;
+  const Cartoons::ApplicationData* _data = nullptr;
 };
 
 }  // namespace Skitmaster

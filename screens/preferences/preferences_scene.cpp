@@ -19,7 +19,7 @@ using engine::ui::CanvasGroup;
 using engine::ui::RectTransform;
 using S = UIStyles;
 
-void PreferencesController::BuildScene(engine::Scene& scene) {
+void PreferencesController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& data) {
   ScreenLayout::ScreenRoot r = ScreenLayout::MakeScreenRoot(scene, "Preferences");
   auto controller = std::make_shared<engine::Ref<PreferencesController>>();
   auto call = [controller](void (PreferencesController::*action)()) {
@@ -91,6 +91,7 @@ void PreferencesController::BuildScene(engine::Scene& scene) {
   auto* preferences = r.root->AddComponent<PreferencesController>(r.eventSystem);
   preferences->SetLayout(std::move(layout));
   *controller = preferences;
+  preferences->_data = &data;
 }
 
 }  // namespace Skitmaster

@@ -22,7 +22,7 @@ void AnimationController::LogCastAnalytics() {
                            Qanalytics::IntParameters{{"numberCharacters", static_cast<int>(ids.size())}});
   const Cartoons::AppMomentos momentos = db.state.Momentos();
   for (int id : ids) {
-    const std::optional<Cartoons::Character> ch = Cartoons::CharacterMethods::CharacterWithId(id);
+    const std::optional<Cartoons::Character> ch = Cartoons::AppDatabase().characters.Find(id);
     if (!ch) continue;  // its row is gone: nothing to tell
     if (!Cartoons::CharacterMethods::IsDrawn(*ch)) {
       const std::string slug = TextUtils::GetSlug(ch->BundleName.value_or(""));

@@ -81,11 +81,11 @@ void ShareController::OnReturn() {
   if (!cameraRoll && !gallery) {
     StoryArcController::ProceedToScreen(*_cartoon);
   } else if (!cameraRoll) {
-    CartoonExporter::TotNestExportWithOverlay(this, *_cartoon, handler);
+    CartoonExporter::TotNestExportWithOverlay(this, *_attempts, *_cartoon, handler);
   } else if (gallery) {
-    CartoonExporter::TotNestCameraRollExportWithOverlay(this, *_cartoon, handler);
+    CartoonExporter::TotNestCameraRollExportWithOverlay(this, *_attempts, *_cartoon, handler);
   } else {
-    CartoonExporter::CameraRollExportWithOverlay(this, *_cartoon, CartoonExporter::CalcSceneMedia(*_cartoon),
+    CartoonExporter::CameraRollExportWithOverlay(this, *_attempts, *_cartoon, CartoonExporter::CalcSceneMedia(*_cartoon),
                                                  [handler](std::optional<std::string> error) { handler(error, nullptr); });
   }
 }
@@ -104,7 +104,7 @@ void ShareController::Proceed() {
   if (_cartoon) StoryArcController::ProceedToScreen(*_cartoon);
 }
 
-void ShareController::BuildScene(engine::Scene& scene) {
+void ShareController::BuildScene(engine::Scene& scene, ExportAttemptFolders& attempts) {
   using namespace ScreenLayout;
   ScreenRoot r = MakeScreenRoot(scene, SCENE_NAME);
   Backdrop(r.root, Color(1.0f, 0.86f, 0.62f, 1.0f), Color(0.62f, 0.86f, 1.0f, 1.0f));
@@ -126,11 +126,13 @@ void ShareController::BuildScene(engine::Scene& scene) {
   c->_canvas = r.root->GetComponent<engine::ui::Canvas>();
   c->_exportToCameraRoll = cameraRoll;
   c->_exportToVorlo = gallery;
+  c->_attempts = &attempts;
   *controller = c;
 }
 
-void ShareController::RegisterScene() {
-  if (!engine::SceneManager::IsRegistered(SCENE_NAME)) engine::SceneManager::RegisterScene(SCENE_NAME, &BuildScene);
+void ShareController::RegisterScene(ExportAttemptFolders& attempts) {
+  if (engine::SceneManager::IsRegistered(SCENE_NAME)) return;
+  engine::SceneManager::RegisterScene(SCENE_NAME, [&attempts](engine::Scene& scene) { BuildScene(scene, attempts); });
 }
 
 }  // namespace Skitmaster

@@ -15,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "export/attempt_folders.h"
 
 namespace Skitmaster {
 
@@ -27,9 +28,10 @@ class ShareController : public engine::Component {
   void Proceed();
   void OnExport() {}
 
-  static void BuildScene(engine::Scene& scene);
-  // Registers "SharePanel" (once).
-  static void RegisterScene();
+  // The panel's flows export among `attempts`, which outlives the scene.
+  static void BuildScene(engine::Scene& scene, ExportAttemptFolders& attempts);
+  // Registers "SharePanel" (once), built with `attempts`.
+  static void RegisterScene(ExportAttemptFolders& attempts);
 
   const std::optional<Cartoons::Cartoon>& Cartoon() const { return _cartoon; }
   engine::ui::Toggle* GalleryToggle() const { return _exportToVorlo.Get(); }
@@ -45,6 +47,7 @@ class ShareController : public engine::Component {
   engine::Ref<engine::ui::Canvas> _canvas;
   engine::Ref<engine::ui::Toggle> _exportToVorlo;
   engine::Ref<engine::ui::Toggle> _exportToCameraRoll;
+  ExportAttemptFolders* _attempts = nullptr;
 };
 
 }  // namespace Skitmaster

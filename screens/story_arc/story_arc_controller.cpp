@@ -258,7 +258,7 @@ void StoryArcController::InitializeStoryArcScene(StoryArcScene* card, const Cart
     if (sceneType) {
       engine::Ref<StoryArcScene> ref(card);
       StartTask(Cartoons::SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(
-          *sceneType, [ref](std::shared_ptr<engine::render::Sprite> s) {
+          _content->AssetProvider, *sceneType, [ref](std::shared_ptr<engine::render::Sprite> s) {
             if (StoryArcScene* c = ref.Get()) c->SetIcon(std::move(s));
           }));
     }

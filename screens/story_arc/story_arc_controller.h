@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
@@ -117,7 +118,8 @@ class StoryArcController : public ScreenController {
   const Layout& GetLayout() const { return _layout; }
   bool IsEntered() const { return _entered; }
 
-  static void BuildScene(engine::Scene& scene);
+  // The scene types' icons come from `appData`, which outlives the scene.
+  static void BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& appData);
   // Takes the layout, its panels hidden until the screen enters.
   void SetLayout(Layout layout);
 
@@ -178,6 +180,7 @@ class StoryArcController : public ScreenController {
   Cartoons::SceneType _newSceneCardType;
   engine::Ref<NewSceneCard> _inactiveNewSceneCard;
   engine::Ref<NewSceneCard> _draggedNewSceneCard;
+  const Cartoons::ApplicationData* _content = nullptr;
 };
 
 }  // namespace Skitmaster

@@ -201,12 +201,13 @@ void StoryArcController::SetupAddScenePanel() {
     card->transform()->SetSiblingIndex(static_cast<int>(i) + 1);
     card->Setup(types[i], color, false);
     engine::Ref<NewSceneCard> ref(card);
-    StartTask(Cartoons::SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(types[i], [ref](std::shared_ptr<engine::render::Sprite> s) {
+    auto showIcon = [ref](std::shared_ptr<engine::render::Sprite> s) {
       if (NewSceneCard* c = ref.Get(); c && c->Icon()) {
         c->Icon()->SetEnabled(s != nullptr);
         c->Icon()->SetSprite(std::move(s));
       }
-    }));
+    };
+    StartTask(Cartoons::SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(_content->AssetProvider, types[i], showIcon));
     SetNewSceneCardCallbacks(card);
     _newSceneCards.emplace_back(card);
   }

@@ -166,7 +166,7 @@ engine::ui::CanvasGroup* Panel(SceneObject* parent, const std::string& name) {
 
 }  // namespace
 
-void StoryArcController::BuildScene(engine::Scene& scene) {
+void StoryArcController::BuildScene(engine::Scene& scene, const Cartoons::ApplicationData& appData) {
   using namespace ScreenLayout;
   ScreenRoot r = MakeScreenRoot(scene, "StoryArc");
   Layout layout;
@@ -269,6 +269,7 @@ void StoryArcController::BuildScene(engine::Scene& scene) {
 
   r.root->AddComponent<LocalizedCanvas>()->SetContextName(LOCALE_CONTEXT);
   StoryArcController* c = r.root->AddComponent<StoryArcController>(r.eventSystem);
+  c->_content = &appData;
   c->SetLayout(std::move(layout));
   *controllerRef = c;
 }

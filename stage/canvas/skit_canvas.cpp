@@ -184,7 +184,7 @@ engine::FrameTask SkitCanvas::SetBackgroundAsync(Cartoons::Background row,
     const auto started = std::chrono::steady_clock::now();
     auto loaded = std::make_shared<engine::Ref<engine::SceneObject>>();
     engine::FrameTask load =
-        BackgroundMethods::LoadSceneObject(row, [loaded](engine::SceneObject* o) { *loaded = o; });
+        BackgroundMethods::LoadSceneObject(Content(), row, [loaded](engine::SceneObject* o) { *loaded = o; });
     co_await std::move(load);
     if (!self) co_return;
     const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();

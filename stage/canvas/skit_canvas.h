@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "data/db/rows.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
@@ -74,6 +75,10 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   // cannot come).
   IDrawnCharacterBuilder* DrawnCharacters() const { return _drawnCharacters; }
   void SetDrawnCharacters(IDrawnCharacterBuilder* builder) { _drawnCharacters = builder; }
+  // Where the settings and characters that come onto this stage are loaded
+  // from (empty, so that loads find no provider, until it is given one).
+  const Cartoons::ApplicationData& Content() const { return _content ? *_content : kNoContent; }
+  void SetContent(const Cartoons::ApplicationData* content) { _content = content; }
   bool ClampCameraToBounds() const { return _clampCameraToBounds; }
   void SetClampCameraToBounds(bool clamp) { _clampCameraToBounds = clamp; }
   bool IsCameraPositionInitialized() const { return _cameraPositionInitialized; }
@@ -156,6 +161,8 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   int _characterCount = 0;
   bool _clampCameraToBounds = true;
   IDrawnCharacterBuilder* _drawnCharacters = nullptr;
+  const Cartoons::ApplicationData* _content = nullptr;
+  static inline const Cartoons::ApplicationData kNoContent{};
 };
 
 class SkitCanvasCameraMan : public engine::Component {

@@ -122,6 +122,7 @@ void SkitCanvasSceneController::TargetBackground::OnLoaded(Skitmaster::SkitCanva
 // --- Building ----------------------------------------------------------------------------
 
 SkitCanvasSceneController* SkitCanvasSceneController::Create(engine::SceneObject* parent, const engine::Color& fogColor,
+                                                             const Cartoons::ApplicationData* content,
                                                              IDrawnCharacterBuilder* drawnCharacters) {
   using engine::SceneObject;
   auto full = [](SceneObject* o) {
@@ -149,7 +150,7 @@ SkitCanvasSceneController* SkitCanvasSceneController::Create(engine::SceneObject
   flowObject->AddComponent<engine::Animator>(SkitCanvasStateEnum::Table().ToFlowGraph().Build());
   auto* flow = flowObject->AddComponent<Vorlo::StateFlow::StateFlowManager>();
   flow->SetStateEnumScript(stateEnum);
-  return flowObject->AddComponent<SkitCanvasSceneController>(ui, flow, drawnCharacters);
+  return flowObject->AddComponent<SkitCanvasSceneController>(ui, flow, content, drawnCharacters);
 }
 
 // --- Lifecycle ---------------------------------------------------------------------------
@@ -400,6 +401,7 @@ engine::FrameTask SkitCanvasSceneController::LoadingCoroutine() {
 
   Skitmaster::SkitCanvas* stage = _skitCanvas.Get();
   stage->SetDrawnCharacters(_drawnCharacters);
+  stage->SetContent(_content);
   // Nothing shows the stage yet: its cameras wait for the display.
   stage->SetRendering(false);
   engine::Ref<Skitmaster::SkitCanvas> stageRef(stage);

@@ -75,15 +75,17 @@ class SkitCanvasSceneController : public engine::Component,
   // Builds the controller with its state flow, and the stage display on a
   // full-screen canvas below every screen's, under `parent` (a root object
   // of the active scene when null). `fogColor` is the studio looks' fog;
+  // `content` is where its settings and characters are loaded from, and
   // `drawnCharacters` builds the drawn characters that come onto the stage
-  // (null: none can).
+  // (null: none can); both outlive the stage.
   static SkitCanvasSceneController* Create(engine::SceneObject* parent, const engine::Color& fogColor,
+                                           const Cartoons::ApplicationData* content,
                                            IDrawnCharacterBuilder* drawnCharacters);
 
   SkitCanvasSceneController() = default;
   SkitCanvasSceneController(SkitCanvasUI* ui, Vorlo::StateFlow::StateFlowManager* flow,
-                            IDrawnCharacterBuilder* drawnCharacters)
-      : _skitCanvasUI(ui), _stateFlowManager(flow), _drawnCharacters(drawnCharacters) {}
+                            const Cartoons::ApplicationData* content, IDrawnCharacterBuilder* drawnCharacters)
+      : _skitCanvasUI(ui), _stateFlowManager(flow), _content(content), _drawnCharacters(drawnCharacters) {}
 
   static SkitCanvasSceneController* Instance() { return s_instance; }
 
@@ -136,6 +138,7 @@ class SkitCanvasSceneController : public engine::Component,
   engine::Ref<Vorlo::StateFlow::StateFlowManager> _stateFlowManager;
   int _skitCanvasSceneIndex = -1;
   engine::Ref<Skitmaster::SkitCanvas> _skitCanvas;
+  const Cartoons::ApplicationData* _content = nullptr;
   IDrawnCharacterBuilder* _drawnCharacters = nullptr;
   EStates _currentState = EStates::Transitioning;
   std::optional<SkitCanvasVisualTarget> _currentVisualTarget;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/db/app_queries.h"
 #include "data/db/character_methods.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
@@ -93,7 +94,7 @@ void Thumbnailer::SetCameraTransform(engine::render::Camera& camera, Character& 
                                      float bufferFactor) {
   // Ids start at 1: a character no row stands for (a template being
   // photographed at build time) asks nothing.
-  const auto row = character.CharacterId() > 0 ? Cartoons::CharacterMethods::CharacterWithId(character.CharacterId())
+  const auto row = character.CharacterId() > 0 ? Cartoons::AppDatabase().characters.Find(character.CharacterId())
                                                : std::nullopt;
   const engine::Bounds bounds = CalcNormBounds(character.sceneObject());
   engine::Transform* t = camera.transform();

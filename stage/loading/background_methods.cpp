@@ -13,7 +13,6 @@
 
 namespace Skitmaster {
 
-using Cartoons::ApplicationData;
 using Cartoons::AssetInfo;
 using Cartoons::CallbackGuarantee;
 using Cartoons::DataFilePath;
@@ -36,10 +35,11 @@ T* FirstActive(engine::SceneObject* root) {
 
 }  // namespace
 
-engine::FrameTask BackgroundMethods::LoadSceneObject(Cartoons::Background bg, SceneObjectCallback callback) {
+engine::FrameTask BackgroundMethods::LoadSceneObject(const Cartoons::ApplicationData& content, Cartoons::Background bg,
+                                                    SceneObjectCallback callback) {
   RegisterStageComponents();
   CallbackGuarantee<engine::SceneObject*> done(std::move(callback));
-  auto provider = ApplicationData::AssetProvider;
+  auto provider = content.AssetProvider;
   if (!provider) {
     engine::Log::Error("BackgroundMethods.LoadSceneObject: no asset provider is set up");
     co_return;
@@ -82,12 +82,15 @@ void BackgroundMethods::ProcessTemplateBackgroundObject(const Cartoons::Backgrou
   bounds->OverrideExtents(engine::Vector2(aspect * s.y, s.y), engine::Vector3(0.0f));
 }
 
-engine::FrameTask BackgroundMethods::LoadThumbnailSprite(Cartoons::Background bg, SpriteCallback callback) {
+engine::FrameTask BackgroundMethods::LoadThumbnailSprite(const Cartoons::ApplicationData& content, Cartoons::Background bg,
+                                                        SpriteCallback callback) {
   CallbackGuarantee<std::shared_ptr<engine::render::Sprite>> done(std::move(callback));
   std::shared_ptr<engine::render::Sprite> sprite;
+  // Read before the first wait.
+  const std::shared_ptr<Cartoons::IAssetProvider> stock = content.AssetProvider;
   if (bg.BundleName != Cartoons::Background::TEMPLATE_BUNDLENAME) {
     RegisterCatalogComponents();
-    if (auto provider = ApplicationData::AssetProvider) {
+    if (auto provider = stock) {
       std::shared_ptr<engine::SceneObject> holder;
       engine::FrameTask get = provider->Get<engine::SceneObject>(
           bg.ThumbnailName.value_or(""), [&holder](std::shared_ptr<engine::SceneObject> t) { holder = std::move(t); });

@@ -10,7 +10,6 @@
 
 namespace Skitmaster {
 
-using Cartoons::ApplicationData;
 using Cartoons::CallbackGuarantee;
 using Vorlo::Core::Extensions::SceneObjectExtensions;
 
@@ -40,8 +39,9 @@ void ApplyEditRows(const Cartoons::Character& ch, Character& character) {
 
 }  // namespace
 
-engine::FrameTask CharacterMethods::LoadSceneObject(Cartoons::Character ch, IDrawnCharacterBuilder* drawnCharacters,
-                                                   SceneObjectCallback callback) {
+engine::FrameTask CharacterMethods::LoadSceneObject(Cartoons::Character ch, const Cartoons::ApplicationData& content,
+                                                   IDrawnCharacterBuilder* drawnCharacters, SceneObjectCallback callback) {
+  const std::shared_ptr<Cartoons::IAssetProvider> templates = content.CharacterAssetProvider;
   if (IsDrawn(ch)) {
     // A drawn character reads none of the edit rows: its builder makes it.
     if (drawnCharacters) {
@@ -59,7 +59,7 @@ engine::FrameTask CharacterMethods::LoadSceneObject(Cartoons::Character ch, IDra
   CallbackGuarantee<engine::SceneObject*> done(std::move(callback));
   const std::string bundle = ch.BundleName.value_or("");
   std::shared_ptr<engine::SceneObject> tmpl;
-  if (const auto& provider = ApplicationData::CharacterAssetProvider) {
+  if (const auto& provider = templates) {
     auto get = provider->Get<engine::SceneObject>(bundle, [&tmpl](std::shared_ptr<engine::SceneObject> t) { tmpl = std::move(t); });
     co_await std::move(get);
   }

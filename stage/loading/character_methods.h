@@ -38,10 +38,11 @@ class CharacterMethods : public Cartoons::CharacterMethods {
   // The frame task that loads the character. `callback` runs once before it
   // ends: with the new stage object (the caller's to place and destroy) or
   // with null, and then no object of the load is left (the error is logged).
-  // A drawn row is built by `drawnCharacters`; without one it loads as null
-  // with an error.
-  static engine::FrameTask LoadSceneObject(Cartoons::Character ch, IDrawnCharacterBuilder* drawnCharacters,
-                                           SceneObjectCallback callback);
+  // A stock row's template comes from `content`'s character provider (read
+  // at the call); a drawn row is built by `drawnCharacters`, and without
+  // one it loads as null with an error.
+  static engine::FrameTask LoadSceneObject(Cartoons::Character ch, const Cartoons::ApplicationData& content,
+                                           IDrawnCharacterBuilder* drawnCharacters, SceneObjectCallback callback);
 };
 
 class CharacterCustomColorMethods : public Cartoons::CharacterCustomColorMethods {

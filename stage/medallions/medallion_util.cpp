@@ -1,5 +1,6 @@
 #include "stage/medallions/medallion_util.h"
 
+#include "data/db/app_queries.h"
 #include "data/db/character_methods.h"
 #include "engine/core/application.h"
 #include "engine/core/exception.h"
@@ -84,11 +85,12 @@ void MedallionUtil::MakeNewMedallions(engine::SceneObject* medallionParent, Skit
         break;
       }
     }
-    if (!present) MakeMedallion(medallionTemplate, c, medallionParent, tempSprite, pointerDownAction);
+    if (!present) MakeMedallion(skitCanvas.Content(), medallionTemplate, c, medallionParent, tempSprite, pointerDownAction);
   }
 }
 
-Medallion* MedallionUtil::MakeMedallion(const engine::SceneObject& medallionTemplate, Character* character,
+Medallion* MedallionUtil::MakeMedallion(const Cartoons::ApplicationData& content, const engine::SceneObject& medallionTemplate,
+                                        Character* character,
                                         engine::SceneObject* medallionParent,
                                         const std::shared_ptr<engine::render::Sprite>& tempSprite,
                                         const Medallion::PointerDownAction& pointerDownAction) {
@@ -100,10 +102,10 @@ Medallion* MedallionUtil::MakeMedallion(const engine::SceneObject& medallionTemp
   }
   medallion->SetCharacter(character);
   medallion->SetPicture(tempSprite);
-  if (auto row = Cartoons::CharacterMethods::CharacterWithId(character->CharacterId())) {
+  if (auto row = Cartoons::AppDatabase().characters.Find(character->CharacterId())) {
     engine::Ref<Medallion> made(medallion);
     character->StartTask(Cartoons::CharacterMethods::LoadMedallionSprite(
-        *row, [made](std::shared_ptr<engine::render::Sprite> sprite) {
+        content, *row, [made](std::shared_ptr<engine::render::Sprite> sprite) {
           if (made) made->SetPicture(sprite);
         }));
   } else {

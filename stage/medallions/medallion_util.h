@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/bundles/asset_providers.h"
 #include "engine/render/sprite.h"
 #include "framework/math/math_utils.h"
 #include "stage/medallions/edge_wrap.h"
@@ -73,8 +74,9 @@ class MedallionUtil {
   // A copy of the template for `character` under `medallionParent`, at
   // scale 0 until its first placement pops it in; its picture shows
   // `tempSprite` (nothing when none) until the character's medallion
-  // picture has loaded.
-  static Medallion* MakeMedallion(const engine::SceneObject& medallionTemplate, Character* character,
+  // picture has loaded from `content`.
+  static Medallion* MakeMedallion(const Cartoons::ApplicationData& content, const engine::SceneObject& medallionTemplate,
+                                  Character* character,
                                   engine::SceneObject* medallionParent,
                                   const std::shared_ptr<engine::render::Sprite>& tempSprite,
                                   const Medallion::PointerDownAction& pointerDownAction);

@@ -45,36 +45,32 @@ StageHarness::StageHarness(const std::string& contentDir, int width, int height,
   _hasGl = EnsureSurface(width, height);
   if (_hasGl) engine::render::RenderSystem::Install(*_engine);
   engine::render::RenderSettings::Reset();
-  _controller = InstallStage();
+  _controller = InstallStage(_content);
   _runner = _controller->sceneObject()->parent()->AddComponent<HarnessRunner>();
   RunFrames(2);  // the controller's flow enters Unloaded
 }
 
-SkitCanvasSceneController* StageHarness::InstallStage() {
+SkitCanvasSceneController* StageHarness::InstallStage(Cartoons::ApplicationData& content) {
   platform::tween::Tweens::Init({});
   Cartoons::RegisterCatalogComponents();
-  Cartoons::ApplicationData::AssetProvider =
+  content.AssetProvider =
       std::make_shared<Cartoons::AssetFromBundle>(std::make_shared<Cartoons::StreamingAssetsBundleProvider>());
-  Cartoons::ApplicationData::CharacterAssetProvider = Cartoons::ApplicationData::AssetProvider;
+  content.CharacterAssetProvider = content.AssetProvider;
   auto* global = engine::SceneObject::Create("Global");
   engine::SceneManager::DontDestroyOnLoad(global);
   global->AddComponent<Vorlo::Core::AnimUtils::GenericTweenerManager>();
-  return SkitCanvasSceneController::Create(global, engine::Color(0.56f, 0.83f, 1.0f, 1.0f), nullptr);
-}
-
-void StageHarness::UninstallStage() {
-  Cartoons::ApplicationData::CharacterAssetProvider.reset();
-  Cartoons::ApplicationData::AssetProvider.reset();
+  return SkitCanvasSceneController::Create(global, engine::Color(0.56f, 0.83f, 1.0f, 1.0f), &content, nullptr);
 }
 
 StageHarness::~StageHarness() {
-  UninstallStage();
+  // The providers let their bundles go while the engine still runs.
+  _content = {};
   _engine.reset();
   engine::render::RenderSettings::Reset();
 }
 
 bool StageHarness::MergeCatalog() {
-  return Run(Cartoons::AssetCatalog::LoadAndMergeCatalog(_runner, Cartoons::DB::Connection()), 5000);
+  return Run(Cartoons::AssetCatalog::LoadAndMergeCatalog(_runner, Cartoons::DB::Connection(), _content.AssetProvider), 5000);
 }
 
 Cartoons::Background StageHarness::SettingRow(const std::string& bundleName) {

@@ -32,12 +32,15 @@ class StageHarness {
   SkitCanvasSceneController* Controller() const { return _controller; }
   engine::Component* Runner() const { return _runner; }
   const Cartoons::testing::TempDataFolder& Folder() const { return _folder; }
+  // Where the stage loads its content from: the built bundles (a test may
+  // put other providers in).
+  Cartoons::ApplicationData& Content() { return _content; }
 
-  // The process-wide parts a stage needs, on a running engine: the tweeners,
-  // the asset providers over the built bundles, and the stage scene
-  // controller under a "Global" object that survives scene loads.
-  static SkitCanvasSceneController* InstallStage();
-  static void UninstallStage();
+  // The parts a stage needs, on a running engine: the tweeners, the asset
+  // providers over the built bundles (put into `content`, which outlives
+  // the stage) and the stage scene controller under a "Global" object that
+  // survives scene loads.
+  static SkitCanvasSceneController* InstallStage(Cartoons::ApplicationData& content);
 
   // Merges the built catalog into the database (stock settings included).
   bool MergeCatalog();
@@ -61,6 +64,7 @@ class StageHarness {
 
  private:
   Cartoons::testing::TempDataFolder _folder;
+  Cartoons::ApplicationData _content;
   std::unique_ptr<engine::Engine> _engine;
   bool _hasGl = false;
   engine::Component* _runner = nullptr;

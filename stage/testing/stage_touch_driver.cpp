@@ -24,7 +24,7 @@ engine::FrameTask StageTouchDriver::SetOutCastAsync(SkitCanvas* stage, std::vect
   std::vector<engine::Ref<Skitmaster::Character>> cast;
   for (const auto& row : rows) {
     auto loaded = std::make_shared<engine::Ref<engine::SceneObject>>();
-    engine::FrameTask load = CharacterMethods::LoadSceneObject(row, stage->DrawnCharacters(), [loaded](engine::SceneObject* o) { *loaded = o; });
+    engine::FrameTask load = CharacterMethods::LoadSceneObject(row, stage->Content(), stage->DrawnCharacters(), [loaded](engine::SceneObject* o) { *loaded = o; });
     co_await std::move(load);
     if (!canvas) co_return;
     engine::SceneObject* object = loaded->Get();

@@ -69,7 +69,7 @@ class SettingRows : public ::testing::Test {
   SceneObject* Load(const Background& bg) {
     SceneObject* loaded = nullptr;
     int calls = 0;
-    EXPECT_TRUE(h.Run(Skitmaster::BackgroundMethods::LoadSceneObject(bg, [&](SceneObject* o) {
+    EXPECT_TRUE(h.Run(Skitmaster::BackgroundMethods::LoadSceneObject(h.Content(), bg, [&](SceneObject* o) {
       loaded = o;
       ++calls;
     })));
@@ -79,7 +79,7 @@ class SettingRows : public ::testing::Test {
   std::shared_ptr<engine::render::Sprite> Thumbnail(const Background& bg) {
     std::shared_ptr<engine::render::Sprite> sprite;
     int calls = 0;
-    h.Run(Skitmaster::BackgroundMethods::LoadThumbnailSprite(bg, [&](std::shared_ptr<engine::render::Sprite> s) {
+    h.Run(Skitmaster::BackgroundMethods::LoadThumbnailSprite(h.Content(), bg, [&](std::shared_ptr<engine::render::Sprite> s) {
       sprite = std::move(s);
       ++calls;
     }));

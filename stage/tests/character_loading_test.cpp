@@ -70,9 +70,8 @@ class CharacterLoadingTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     templates_ = std::make_shared<Templates>();
-    Cartoons::ApplicationData::CharacterAssetProvider = templates_;
+    content_.CharacterAssetProvider = templates_;
   }
-  void TearDown() override { Cartoons::ApplicationData::CharacterAssetProvider = nullptr; }
   SQLite::SQLiteConnection& conn() { return Cartoons::DB::Connection(); }
   Cartoons::Character Row(const char* bundle) {
     Cartoons::Character ch{.BundleName = bundle};
@@ -84,7 +83,7 @@ class CharacterLoadingTest : public engine::testing::EngineTest {
     SceneObject* got = nullptr;
     int calls = 0;
     auto* runner = SceneObject::Create("runner")->AddComponent<Runner>();
-    runner->StartTask(CharacterMethods::LoadSceneObject(ch, drawn, [&](SceneObject* o) {
+    runner->StartTask(CharacterMethods::LoadSceneObject(ch, content_, drawn, [&](SceneObject* o) {
       got = o;
       ++calls;
     }));
@@ -106,6 +105,7 @@ class CharacterLoadingTest : public engine::testing::EngineTest {
   }
   Cartoons::testing::TempDataFolder folder_;
   std::shared_ptr<Templates> templates_;
+  Cartoons::ApplicationData content_;
 };
 
 using engine::Object;

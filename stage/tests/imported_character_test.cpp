@@ -56,7 +56,7 @@ TEST(ImportedCharacter, ARecolouredCharacterFromAZipShowsItsColoursOnTheStage) {
   // The regions the stock character can be recoloured in.
   std::vector<std::string> regions;
   engine::SceneObject* probe = nullptr;
-  ASSERT_TRUE(h.Run(CharacterMethods::LoadSceneObject(*stock, nullptr, [&](engine::SceneObject* o) { probe = o; }), kLoadFrames));
+  ASSERT_TRUE(h.Run(CharacterMethods::LoadSceneObject(*stock, h.Content(), nullptr, [&](engine::SceneObject* o) { probe = o; }), kLoadFrames));
   ASSERT_NE(probe, nullptr);
   for (const auto& region : probe->GetComponent<Character>()->Mapper()->Regions()) regions.push_back(region.MaterialName());
   engine::Object::DestroyImmediate(probe);

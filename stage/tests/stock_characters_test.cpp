@@ -82,7 +82,7 @@ class StockCharacters : public ::testing::Test {
   }
   SceneObject* Load(const Cartoons::Character& row) {
     SceneObject* got = nullptr;
-    EXPECT_TRUE(harness_->Run(CharacterMethods::LoadSceneObject(row, nullptr, [&](SceneObject* o) { got = o; })));
+    EXPECT_TRUE(harness_->Run(CharacterMethods::LoadSceneObject(row, harness_->Content(), nullptr, [&](SceneObject* o) { got = o; })));
     return got;
   }
   std::unique_ptr<StageHarness> harness_;
@@ -176,7 +176,7 @@ TEST_F(StockCharacters, EveryOneKeepsTheTemplateContract) {
     for (bool medallion : {false, true}) {
       std::shared_ptr<engine::render::Sprite> sprite;
       auto cb = [&](std::shared_ptr<engine::render::Sprite> got) { sprite = std::move(got); };
-      ASSERT_TRUE(harness_->Run(medallion ? CharacterMethods::LoadMedallionSprite(row, cb) : CharacterMethods::LoadThumbnailSprite(row, cb)));
+      ASSERT_TRUE(harness_->Run(medallion ? CharacterMethods::LoadMedallionSprite(harness_->Content(), row, cb) : CharacterMethods::LoadThumbnailSprite(harness_->Content(), row, cb)));
       ASSERT_TRUE(sprite && sprite->texture()) << (medallion ? "medallion" : "thumbnail");
       ExpectCharacterPhoto(*sprite->texture(), medallion ? Character::MEDALLION_SIZE : Character::THUMBNAIL_SIZE);
     }

@@ -16,6 +16,7 @@
 
 #include "app/testing/boot_fixture.h"
 #include "app/testing/screen_steps.h"
+#include "data/db/app_queries.h"
 #include "data/db/db.h"
 #include "drawing/character/drawn_character_builder.h"
 #include "engine/testing/engine_fixture.h"
@@ -112,7 +113,7 @@ void BM_CachedDrawnCharacterLoads(benchmark::State& state) {
     engine::SceneObject* loaded = nullptr;
     bool called = false;
     const auto t0 = Clock::now();
-    runner->StartTask(builder.LoadCustomCharacter(Cartoons::DB::Connection(), *Cartoons::CharacterMethods::CharacterWithId(id),
+    runner->StartTask(builder.LoadCustomCharacter(Cartoons::DB::Connection(), *Cartoons::AppDatabase().characters.Find(id),
                                                   [&](engine::SceneObject* o) {
                                                     loaded = o;
                                                     called = true;

@@ -38,7 +38,7 @@ void LoadFromRows(benchmark::State& state, bool templateInUse) {
   Cartoons::testing::Add(color);
   std::shared_ptr<engine::SceneObject> held;
   if (templateInUse) {
-    h.Run(Cartoons::ApplicationData::CharacterAssetProvider->Get<engine::SceneObject>(
+    h.Run(h.Content().CharacterAssetProvider->Get<engine::SceneObject>(
         *row.BundleName, [&held](std::shared_ptr<engine::SceneObject> t) { held = std::move(t); }));
     if (!held) {
       state.SkipWithError("no template");
@@ -48,7 +48,7 @@ void LoadFromRows(benchmark::State& state, bool templateInUse) {
   engine::SceneObject* got = nullptr;
   for (auto _ : state) {
     got = nullptr;
-    auto handle = h.Runner()->StartTask(Skitmaster::CharacterMethods::LoadSceneObject(row, nullptr, [&](engine::SceneObject* o) { got = o; }));
+    auto handle = h.Runner()->StartTask(Skitmaster::CharacterMethods::LoadSceneObject(row, h.Content(), nullptr, [&](engine::SceneObject* o) { got = o; }));
     while (!got && handle.IsRunning()) h.RunFrames(1);
     if (!got) {
       state.SkipWithError("the character did not load");
@@ -107,7 +107,7 @@ void BM_ThumbnailPhotograph(benchmark::State& state) {
     return;
   }
   engine::SceneObject* got = nullptr;
-  h.Run(Skitmaster::CharacterMethods::LoadSceneObject(Pip(), nullptr, [&](engine::SceneObject* o) { got = o; }));
+  h.Run(Skitmaster::CharacterMethods::LoadSceneObject(Pip(), h.Content(), nullptr, [&](engine::SceneObject* o) { got = o; }));
   auto* ch = got ? got->GetComponent<Skitmaster::Character>() : nullptr;
   if (!ch) {
     state.SkipWithError("no character");

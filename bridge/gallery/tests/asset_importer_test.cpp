@@ -46,22 +46,14 @@ class DownloadDouble : public Sharing::MockTotNest {
 
 class AssetImporterTest : public engine::testing::EngineTest {
  protected:
-  AssetImporterTest() {
-    Sharing::TotNest::SetInstanceForTesting(gallery_);
-    AssetImporter::Instance().ResetForTesting();
-  }
-  ~AssetImporterTest() override {
-    Sharing::TotNest::SetInstanceForTesting(nullptr);
-    AssetImporter::Instance().ResetForTesting();
-  }
   std::shared_ptr<AssetImporter::ImportTask> ImportOne(const std::string& name) {
-    AssetImporter::Instance().Import(name, std::make_shared<AssetImporter::MosaiqImporter>(
-                                               [this](const std::string& zip, const std::string& remoteIdent) {
-                                                 imported.push_back({zip, remoteIdent});
-                                                 if (failImport) throw std::runtime_error("a broken zip");
-                                                 return 41;
-                                               }));
-    return AssetImporter::Instance().Tasks().back();
+    importer_.Import(name, std::make_shared<AssetImporter::MosaiqImporter>(
+                               [this](const std::string& zip, const std::string& remoteIdent) {
+                                 imported.push_back({zip, remoteIdent});
+                                 if (failImport) throw std::runtime_error("a broken zip");
+                                 return 41;
+                               }));
+    return importer_.Tasks().back();
   }
   std::vector<std::string> CacheFiles() const {
     std::vector<std::string> files;
@@ -72,6 +64,7 @@ class AssetImporterTest : public engine::testing::EngineTest {
   }
   Cartoons::testing::TempDataFolder folder_;
   std::shared_ptr<DownloadDouble> gallery_ = std::make_shared<DownloadDouble>();
+  AssetImporter importer_{gallery_};
   std::vector<std::pair<std::string, std::string>> imported;
   bool failImport = false;
 };

@@ -296,7 +296,7 @@ TEST_F(CatalogMerge, LoadAndMergeReadsTheBuiltInCatalogAndRefusesOneItCannotRead
     bool done = false, refused = false;
     auto task = [](Runner* r, bool* done, bool* refused) -> engine::FrameTask {
       try {
-        auto merge = AssetCatalog::LoadAndMergeCatalog(r, DB::Connection());
+        auto merge = AssetCatalog::LoadAndMergeCatalog(r, DB::Connection(), nullptr);
         co_await std::move(merge);
       } catch (const UnreadableCatalogException&) {
         *refused = true;

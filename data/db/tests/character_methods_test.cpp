@@ -7,6 +7,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "data/db/character_methods.h"
+#include "data/db/character_queries.h"
 #include "data/db/db.h"
 #include "data/testing/data_fixture.h"
 #include "engine/core/scene_object.h"
@@ -171,7 +172,7 @@ TEST_F(CharacterPictures, LookUpsAndColours) {
   Character bear = Insert({.BundleName = "characters/bear"});
   EXPECT_EQ(CharacterMethods::CharacterWithBundleName("characters/bear")->Id, bear.Id);
   EXPECT_FALSE(CharacterMethods::CharacterWithBundleName("characters/Bear"));
-  EXPECT_FALSE(CharacterMethods::CharacterWithId(bear.Id + 100));
+  EXPECT_FALSE(CharacterQueries(conn()).Find(bear.Id + 100));
   EXPECT_TRUE(CharacterMethods::IsDrawn({.BundleName = Character::TEMPLATE_BUNDLENAME}));
   EXPECT_FALSE(CharacterMethods::IsDrawn(bear));
   EXPECT_EQ(CharacterCustomColorMethods::ColorOf({0, 0, "Shirt", 300, -5, 51}), engine::Color(1.0f, 0.0f, 0.2f, 1.0f));

@@ -47,12 +47,10 @@ class Runner : public engine::Component {};
 class Genres : public engine::testing::EngineTest {
  protected:
   Genres() {
-    ApplicationData::AssetProvider = provider_;
     runner_ = engine::SceneObject::Create("runner")->AddComponent<Runner>();
     sea_ = {.BundleName = "genres/sea", .HumanReadableTitle_en = "Under the Sea", .BackgroundLightHexColor = "#00FF00"};
     DB::Connection().Insert(sea_);
   }
-  ~Genres() override { ApplicationData::AssetProvider = nullptr; }
 
   SceneType AddType(const std::string& title, int startIndex, int genre = 0) {
     SceneType t{.HumanReadableTitle_en = title, .Genre = genre ? genre : sea_.Id, .StartIndex = startIndex};
@@ -118,13 +116,13 @@ TEST_F(Genres, StoredColoursParseAndBadOnesGiveBlackWithOneErrorNamingTheGenre) 
 
 TEST_F(Genres, PosterAndIconsComeOutOfTheGenreBundle) {
   auto [calls, poster] = Run<engine::render::Texture2D>(
-      [&](auto cb) { return GenreMethods::LoadPosterSpriteCoroutine(sea_, cb); });
+      [&](auto cb) { return GenreMethods::LoadPosterSpriteCoroutine(provider_, sea_, cb); });
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(poster, provider_->poster);
 
   const SceneType deep = AddType("Deep Down", 1);
   auto [iconCalls, icon] = Run<engine::render::Sprite>(
-      [&](auto cb) { return SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(deep, cb); });
+      [&](auto cb) { return SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(provider_, deep, cb); });
   EXPECT_EQ(iconCalls, 1);
   EXPECT_EQ(icon, provider_->fish);
 
@@ -132,7 +130,7 @@ TEST_F(Genres, PosterAndIconsComeOutOfTheGenreBundle) {
   const SceneType wrong = AddType("deep down", 2);
   LogCapture log;
   auto [missCalls, none] = Run<engine::render::Sprite>(
-      [&](auto cb) { return SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(wrong, cb); });
+      [&](auto cb) { return SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(provider_, wrong, cb); });
   EXPECT_EQ(missCalls, 0);
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "Missing story arc icon: deep down"));
 
@@ -150,18 +148,18 @@ TEST_F(Genres, ABundleThatCannotBeDeliveredStillCallsBackWithNothing) {
   const SceneType lostType = AddType("Dive In", 0, lost.Id);
   LogCapture log;
   auto [calls, poster] = Run<engine::render::Texture2D>(
-      [&](auto cb) { return GenreMethods::LoadPosterSpriteCoroutine(lost, cb); });
+      [&](auto cb) { return GenreMethods::LoadPosterSpriteCoroutine(provider_, lost, cb); });
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(poster);
   auto [iconCalls, icon] = Run<engine::render::Sprite>(
-      [&](auto cb) { return SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(lostType, cb); });
+      [&](auto cb) { return SceneTypeMethods::LoadStoryArcPlaceholderCoroutine(provider_, lostType, cb); });
   EXPECT_EQ(iconCalls, 1);
   EXPECT_FALSE(icon);
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "genres/lost"));
 
-  ApplicationData::AssetProvider = nullptr;  // no provider at all
+  // No provider at all.
   std::tie(calls, poster) = Run<engine::render::Texture2D>(
-      [&](auto cb) { return GenreMethods::LoadPosterSpriteCoroutine(sea_, cb); });
+      [&](auto cb) { return GenreMethods::LoadPosterSpriteCoroutine(nullptr, sea_, cb); });
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(poster);
 }

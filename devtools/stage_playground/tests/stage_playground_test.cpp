@@ -48,7 +48,7 @@ class PlaygroundScript : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!h.HasGl()) GTEST_SKIP() << "no headless GL here";
-    ASSERT_TRUE(h.Run(StagePlayground::SetOutStage(h.Controller(), h.Runner(), {"pip", "bolt", "nell"},
+    ASSERT_TRUE(h.Run(StagePlayground::SetOutStage(h.Controller(), h.Content().AssetProvider, h.Runner(), {"pip", "bolt", "nell"},
                                                    [&](SkitCanvas* s, testing::StageTouchDriver* d) {
                                                      stage = s;
                                                      driver = d;

@@ -18,6 +18,7 @@
 #include "app/testing/screen_steps.h"
 #include "app/testing/selection_driver.h"
 #include "data/catalog/asset_catalog.h"
+#include "data/db/app_queries.h"
 #include "data/db/character_methods.h"
 #include "data/db/db.h"
 #include "data/testing/stored_rows.h"
@@ -171,7 +172,7 @@ class CustomizeScreen : public testing::BootTest {
 TEST_F(CustomizeScreen, ATapPaintsTheRegionEverywhereUndoRestoresAndTheCopyIsSavedUnderItsName) {
   OpenCustomise();
   Snapshot("customise-entered");
-  const Cartoons::Character source = *Cartoons::CharacterMethods::CharacterWithId(sourceId);
+  const Cartoons::Character source = *Cartoons::AppDatabase().characters.Find(sourceId);
   engine::SceneObject* body = Body();
   ASSERT_NE(body, nullptr);
   MaterialToVertexMapper* mapper = Screen()->LoadedCharacter()->Mapper();
@@ -243,7 +244,7 @@ TEST_F(CustomizeScreen, ATapPaintsTheRegionEverywhereUndoRestoresAndTheCopyIsSav
   ASSERT_EQ(memberships.size(), 1u);
   EXPECT_EQ(memberships[0].PlaySetId, Cartoons::AssetCatalog::GetMyCreationsPlayset(db)->Id);
   // The character it was made from is as it was.
-  const auto after = Cartoons::CharacterMethods::CharacterWithId(sourceId);
+  const auto after = Cartoons::AppDatabase().characters.Find(sourceId);
   EXPECT_EQ(after->ThumbnailName, source.ThumbnailName);
   EXPECT_EQ(after->HumanReadableName_en, source.HumanReadableName_en);
   EXPECT_TRUE(Cartoons::testing::ColorsOf(sourceId, db).empty());
@@ -279,7 +280,7 @@ Opaque OpaqueBox(const std::vector<engine::Color32>& pixels, int width, int heig
 // character's own pictures.
 TEST_F(CustomizeScreen, TheSavedPicturesHoldTheCharacterAloneAtTheStockPicturesScale) {
   OpenCustomise();
-  const Cartoons::Character source = *Cartoons::CharacterMethods::CharacterWithId(sourceId);
+  const Cartoons::Character source = *Cartoons::AppDatabase().characters.Find(sourceId);
   struct Picture {
     const char* what;
     std::shared_ptr<engine::render::Texture2D> stock;
@@ -291,8 +292,8 @@ TEST_F(CustomizeScreen, TheSavedPicturesHoldTheCharacterAloneAtTheStockPicturesS
       pictures[i].stock = s ? s->texture() : nullptr;
       loaded = true;
     };
-    Screen()->StartTask(i == 0 ? Cartoons::CharacterMethods::LoadThumbnailSprite(source, keep)
-                               : Cartoons::CharacterMethods::LoadMedallionSprite(source, keep));
+    Screen()->StartTask(i == 0 ? Cartoons::CharacterMethods::LoadThumbnailSprite(context.AppData(), source, keep)
+                               : Cartoons::CharacterMethods::LoadMedallionSprite(context.AppData(), source, keep));
     ASSERT_TRUE(RunUntil([&loaded] { return loaded; }, 120));
     ASSERT_NE(pictures[i].stock, nullptr) << pictures[i].what;
   }

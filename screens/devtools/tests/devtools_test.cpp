@@ -338,11 +338,6 @@ TEST_F(DevToolsTest, OutsideADevelopmentBuildTheDeveloperScenesCannotBeOpened) {
 
 class MockGalleryTest : public DevToolsTest {
  protected:
-  MockGalleryTest() { Assets::AssetImporter::Instance().ResetForTesting(); }
-  ~MockGalleryTest() override {
-    Sharing::TotNest::SetInstanceForTesting(nullptr);
-    Assets::AssetImporter::Instance().ResetForTesting();
-  }
   void TapButton(SceneObject* view, const std::string& name) {
     engine::Transform* button = view->transform()->Find("Card/" + name);
     ASSERT_TRUE(button) << name;
@@ -366,7 +361,7 @@ class MockGalleryTest : public DevToolsTest {
 TEST_F(MockGalleryTest, TheMenusGalleryButtonOpensTheMockGalleryWhoseCharacterIsAddedAfterItsDownload) {
   DebugBuild::ScopedOverride development(true);
   ASSERT_TRUE(BootToEnteredMainMenu());
-  Sharing::TotNest::SetInstanceForTesting(std::make_shared<Sharing::MockTotNest>());
+  context.Importer().SetGalleryForTesting(std::make_shared<Sharing::MockTotNest>());
   RunFrames(40);  // the corner buttons slide in
   SceneObject* button =
       Vorlo::Core::Extensions::SceneObjectExtensions::FindChildSceneObjectByName(MainMenu()->sceneObject(), "VorloButton");

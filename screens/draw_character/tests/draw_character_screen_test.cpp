@@ -17,6 +17,7 @@
 #include "app/testing/boot_fixture.h"
 #include "app/testing/screen_steps.h"
 #include "app/testing/selection_driver.h"
+#include "data/db/app_queries.h"
 #include "data/db/cartoon_methods.h"
 #include "data/db/cartoon_tool.h"
 #include "data/db/db.h"
@@ -502,7 +503,7 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
   engine::testing::RunFrames(30);
   Snapshot("extrude-figure");
 
-  const Cartoons::Character placeholder = *Cartoons::CharacterMethods::CharacterWithId(id);
+  const Cartoons::Character placeholder = *Cartoons::AppDatabase().characters.Find(id);
   FinishToNaming();
   TypeName("Blob");
   Snapshot("extrude-naming");
@@ -512,7 +513,7 @@ TEST_F(DrawCharacterScreen, ABlobBecomesAFigureThatIsNamedCachedAndActsOnTheStag
   Snapshot("character-select-with-blob");
   const std::vector<int> cast = SelectionDriver::CharacterSelect()->SelectionIds();
   EXPECT_NE(std::find(cast.begin(), cast.end(), id), cast.end());
-  const Cartoons::Character row = *Cartoons::CharacterMethods::CharacterWithId(id);
+  const Cartoons::Character row = *Cartoons::AppDatabase().characters.Find(id);
   EXPECT_EQ(row.HumanReadableName_en, std::optional<std::string>("Blob"));
   EXPECT_FALSE(row.IsHidden);
   EXPECT_FLOAT_EQ(DrawingOf(id)->ExtrudeAmount, depth);
@@ -702,8 +703,8 @@ TEST_F(DrawCharacterScreen, BackWhileNamingLeavesNothingHalfDone) {
   ASSERT_TRUE(engine::testing::RunUntil([] { return !Extrude()->IsNaming(); }, 120));
   engine::testing::RunFrames(40);
   EXPECT_TRUE(InScreen(EScreens::ExtrudeDrawnCharacter));
-  ASSERT_TRUE(Cartoons::CharacterMethods::CharacterWithId(id));
-  EXPECT_EQ(Cartoons::CharacterMethods::CharacterWithId(id)->HumanReadableName_en,
+  ASSERT_TRUE(Cartoons::AppDatabase().characters.Find(id));
+  EXPECT_EQ(Cartoons::AppDatabase().characters.Find(id)->HumanReadableName_en,
             std::optional<std::string>("Drawn Character"));
   ASSERT_TRUE(DrawingOf(id));
   // FINISH again, an empty name: "Drawn Character", reported to the opener.
@@ -713,7 +714,7 @@ TEST_F(DrawCharacterScreen, BackWhileNamingLeavesNothingHalfDone) {
   ASSERT_TRUE(drive.WaitForCharacterSelect());
   const std::vector<int> cast = SelectionDriver::CharacterSelect()->SelectionIds();
   EXPECT_NE(std::find(cast.begin(), cast.end(), id), cast.end());
-  EXPECT_EQ(Cartoons::CharacterMethods::CharacterWithId(id)->HumanReadableName_en,
+  EXPECT_EQ(Cartoons::AppDatabase().characters.Find(id)->HumanReadableName_en,
             std::optional<std::string>("Drawn Character"));
 }
 
@@ -737,7 +738,7 @@ TEST_F(DrawCharacterScreen, AnEmptyDrawingBuildsNoFigureAndBackReopensTheDrawing
   engine::testing::RunFrames(30);
   ASSERT_TRUE(drive.TapBack());
   ASSERT_TRUE(RunUntilInScreen(EScreens::DrawCharacter, 900));
-  EXPECT_FALSE(Cartoons::CharacterMethods::CharacterWithId(id));
+  EXPECT_FALSE(Cartoons::AppDatabase().characters.Find(id));
 }
 
 }  // namespace

@@ -51,11 +51,6 @@ class GalleryDouble : public Sharing::MockTotNest {
 
 class GalleryButtonTest : public BootTest {
  protected:
-  GalleryButtonTest() { Assets::AssetImporter::Instance().ResetForTesting(); }
-  ~GalleryButtonTest() override {
-    Sharing::TotNest::SetInstanceForTesting(nullptr);
-    Assets::AssetImporter::Instance().ResetForTesting();
-  }
   void OpenMenu() {
     ASSERT_NE(BootToEnteredMainMenu(), nullptr);
     RunFrames(40);  // the corner buttons slide in
@@ -80,7 +75,7 @@ class GalleryButtonTest : public BootTest {
 
 TEST_F(GalleryButtonTest, TheCornerButtonShowsTheGalleryAndItsAnswersReachTheMenu) {
   auto gallery = std::make_shared<GalleryDouble>();
-  Sharing::TotNest::SetInstanceForTesting(gallery);
+  context.Importer().SetGalleryForTesting(gallery);
   OpenMenu();
   TapGallery();
   ASSERT_EQ(gallery->inits.size(), 1u);
@@ -94,7 +89,7 @@ TEST_F(GalleryButtonTest, TheCornerButtonShowsTheGalleryAndItsAnswersReachTheMen
   EXPECT_EQ(gallery->handlers.size(), 1u);
 
   Sharing::IGalleryHandler* handler = gallery->handlers[0].Get();
-  auto& tasks = Assets::AssetImporter::Instance().Tasks();
+  auto& tasks = context.Importer().Tasks();
   {
     // Items that are no shared character or setting change nothing.
     engine::testing::LogCapture log;

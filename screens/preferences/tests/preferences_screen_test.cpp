@@ -183,8 +183,8 @@ TEST_F(PreferencesScreenTest, TheEasyModeSwitchWritesTheRowAndTheNextVisitShowsI
   EXPECT_TRUE(InCameraState(screen->CameraAnimator(), "Preferences"));
   const std::string buildInfo = ReadText(fs::path(ResourcesFolder()) / "BuildInfo.txt");
   ASSERT_FALSE(buildInfo.empty());
-  ASSERT_TRUE(Cartoons::ApplicationData::BuildSettings.has_value());
-  EXPECT_EQ(layout.VersionText->TextString(), "Version " + Cartoons::ApplicationData::BuildSettings->Version + " - " + buildInfo);
+  ASSERT_TRUE(context.AppData().BuildSettings.has_value());
+  EXPECT_EQ(layout.VersionText->TextString(), "Version " + context.AppData().BuildSettings->Version + " - " + buildInfo);
   if (!DevOptions::IsDevelopmentBuild()) {
     EXPECT_EQ(Part(screen, "DebugButton"), nullptr) << "the debug panel is for development builds";
   }

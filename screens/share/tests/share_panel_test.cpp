@@ -159,7 +159,7 @@ TEST_F(SharePanelTest, APhotosFlowThatFailsReportsItsErrorAndTheNextOneWorks) {
 
   std::vector<std::optional<std::string>> completions;
   auto run = [&] {
-    CartoonExporter::CameraRollExportWithOverlay(panel, cartoon, CartoonExporter::CalcSceneMedia(cartoon),
+    CartoonExporter::CameraRollExportWithOverlay(panel, context.ExportAttempts(), cartoon, CartoonExporter::CalcSceneMedia(cartoon),
                                                  [&](std::optional<std::string> error) { completions.push_back(error); });
   };
   run();

@@ -34,21 +34,21 @@ class BuiltContent : public engine::testing::EngineTest {
     c.streamingAssetsPath = SKIT_CONTENT_DIR "/StreamingAssets";
     engine::Application::Configure(c);
     RegisterCatalogComponents();
-    ApplicationData::AssetProvider = std::make_shared<AssetFromBundle>(std::make_shared<StreamingAssetsBundleProvider>());
+    provider_ = std::make_shared<AssetFromBundle>(std::make_shared<StreamingAssetsBundleProvider>());
   }
-  ~BuiltContent() override { ApplicationData::AssetProvider.reset(); }
+  std::shared_ptr<IAssetProvider> provider_;
   Cartoons::testing::TempDataFolder folder_;
 };
 
 TEST_F(BuiltContent, CatalogMergesEveryGenreWithDistinctSceneTypes) {
   auto* runner = engine::SceneObject::Create("runner")->AddComponent<Runner>();
   bool done = false;
-  auto task = [](Runner* r, bool* done) -> engine::FrameTask {
-    auto merge = AssetCatalog::LoadAndMergeCatalog(r, DB::Connection());
+  auto task = [](Runner* r, bool* done, std::shared_ptr<IAssetProvider> provider) -> engine::FrameTask {
+    auto merge = AssetCatalog::LoadAndMergeCatalog(r, DB::Connection(), std::move(provider));
     co_await std::move(merge);
     *done = true;
   };
-  runner->StartTask(task(runner, &done));
+  runner->StartTask(task(runner, &done, provider_));
   for (int i = 0; i < 5000 && !done; ++i) {
     engine::testing::RunFrames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
