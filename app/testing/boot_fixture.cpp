@@ -1,8 +1,5 @@
 #include "app/testing/boot_fixture.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +16,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/png.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/testing/test_files.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -32,9 +30,7 @@ namespace Skitmaster::testing {
 namespace fs = std::filesystem;
 
 BootTest::BootTest() {
-  static std::atomic<int> counter{0};
-  root_ = fs::temp_directory_path() / ("skit_boot_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-  fs::remove_all(root_);
+  root_ = engine::testing::FreshTempFolder("skit_boot_");
   data_ = root_ / "data";
   cache_ = root_ / "cache";
   fs::create_directories(data_);

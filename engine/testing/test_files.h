@@ -2,9 +2,11 @@
 // Files for tests: a temporary folder, whole-file reads
 // and writes, and little-endian fields to look at or damage.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,19 @@
 
 namespace engine::testing {
 
+// A folder made anew under the system's temporary folder, "<prefix>" and six
+// random characters: never one that a killed run left behind (a process id
+// comes round again, and a leftover may hold a mount that cannot be removed).
+inline std::filesystem::path FreshTempFolder(const std::string& prefix) {
+  std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder from " + name);
+  return name;
+}
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
  public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("skit-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(path_);
-  }
+  TempDir() : path_(FreshTempFolder("skit-test-")) {}
   ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
@@ -27,10 +34,6 @@ class TempDir {
   std::string File(const std::string& name) const { return (path_ / name).string(); }
 
  private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
   std::filesystem::path path_;
 };
 
