@@ -59,6 +59,10 @@ struct Registry {
   struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     long long area() const { return static_cast<long long>(x1 - x0) * (y1 - y0); }
+    // The smallest box holding this one and `o`.
+    PixelBox Union(const PixelBox& o) const {
+      return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
   };
   struct PartialDrawing {
     const RenderTexture* target = nullptr;
@@ -578,9 +582,7 @@ std::optional<PartialPlan> PlanPartial(const RenderTexture& target, const std::v
     for (std::size_t i = 0; i < plan.boxes.size() && !merged; ++i) {
       for (std::size_t j = i + 1; j < plan.boxes.size(); ++j) {
         if (!Touch(plan.boxes[i], plan.boxes[j])) continue;
-        Registry::PixelBox& a = plan.boxes[i];
-        const Registry::PixelBox b = plan.boxes[j];
-        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        plan.boxes[i] = plan.boxes[i].Union(plan.boxes[j]);
         plan.boxes.erase(plan.boxes.begin() + static_cast<std::ptrdiff_t>(j));
         merged = true;
         break;
@@ -589,9 +591,7 @@ std::optional<PartialPlan> PlanPartial(const RenderTexture& target, const std::v
   }
   if (plan.boxes.size() > kMaxBoxes) {
     Registry::PixelBox all = plan.boxes.front();
-    for (const Registry::PixelBox& b : plan.boxes) {
-      all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
-    }
+    for (const Registry::PixelBox& b : plan.boxes) all = all.Union(b);
     plan.boxes = {all};
   }
   long long area = 0;
