@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -67,40 +68,98 @@ typedef std::int64_t Longs __attribute__((vector_size(32)));
 typedef float Floats4 __attribute__((vector_size(16)));
 constexpr std::size_t kDoubleLanes = sizeof(Doubles) / sizeof(double);
 
-// Sine and cosine of each lane, in double precision, so that each rounds to
-// the float nearest the true value: the maths library's single-precision
-// functions give the same float but for about one value in a hundred, which
-// they give one unit in the last place away. The angle is reduced by
-// whole quarter turns (pi/2 in two parts, so that the remainder is exact to
-// far below a float's precision), then the series on [-pi/4, pi/4].
-SKIT_LANE_INLINE void SinCos(Doubles a, Doubles& sine, Doubles& cosine) {
+// Sine and cosine of each lane of `n` vectors, in double precision, so that
+// each rounds to the float nearest the true value: the maths library's
+// single-precision functions give the same float but for about one value in
+// a hundred, which they give one unit in the last place away. The angle is
+// reduced by whole quarter turns (pi/2 in two parts, so that the remainder
+// is exact to far below a float's precision), then the series on
+// [-pi/4, pi/4]. Each step is taken for all the vectors before the next, so
+// that their chains of steps run side by side.
+template <std::size_t n>
+SKIT_LANE_INLINE void SinCos(const Doubles (&a)[n], Doubles (&sine)[n], Doubles (&cosine)[n]) {
   constexpr double kTwoOverPi = 6.36619772367581382433e-01;
   constexpr double kHalfPiHi = 1.57079632673412561417e+00;  // the first 33 bits of pi/2
   constexpr double kHalfPiLo = 6.07710050650619224932e-11;  // the rest
-  // Adding and taking away 1.5 x 2^52 rounds to the nearest whole number of
-  // quarter turns, whose low bits are then those of the sum's mantissa.
-  const Doubles shifted = a * kTwoOverPi + 6755399441055744.0;
-  const Doubles quarters = shifted - 6755399441055744.0;
-  const Longs quadrant = __builtin_bit_cast(Longs, shifted) & (Longs{} + 3);
-  const Doubles x = (a - quarters * kHalfPiHi) - quarters * kHalfPiLo;
-  const Doubles z = x * x;
+  Doubles x[n], z[n], s[n], c[n];
+  Longs quadrant[n];
+#define SKIT_EACH _Pragma("GCC unroll 8") for (std::size_t k = 0; k < n; ++k)
+  SKIT_EACH {
+    // Adding and taking away 1.5 x 2^52 rounds to the nearest whole number
+    // of quarter turns, whose low bits are then those of the sum's mantissa.
+    const Doubles shifted = a[k] * kTwoOverPi + 6755399441055744.0;
+    const Doubles quarters = shifted - 6755399441055744.0;
+    quadrant[k] = __builtin_bit_cast(Longs, shifted) & (Longs{} + 3);
+    x[k] = (a[k] - quarters * kHalfPiHi) - quarters * kHalfPiLo;
+    z[k] = x[k] * x[k];
+  }
   // The series to x^11 and x^10: a remainder below 1e-10, far under the
-  // half unit of a float that the rounding to float then takes.
-  const Doubles s =
-      x + x * z *
-              (-1.66666666666666666667e-01 +
-               z * (8.33333333333333333333e-03 +
-                    z * (-1.98412698412698412698e-04 + z * (2.75573192239858906526e-06 - z * 2.50521083854417187751e-08))));
-  const Doubles c =
-      1.0 - 0.5 * z +
-      z * z *
-          (4.16666666666666666667e-02 +
-           z * (-1.38888888888888888889e-03 + z * (2.48015873015873015873e-05 - z * 2.75573192239858906526e-07)));
-  const Longs swap = (quadrant & 1) != 0;
-  const Doubles sw = swap ? c : s;
-  const Doubles cw = swap ? s : c;
-  sine = (quadrant == 2 || quadrant == 3) ? -sw : sw;
-  cosine = (quadrant == 1 || quadrant == 2) ? -cw : cw;
+  // half unit of a float that the rounding to float then takes. Horner's
+  // way, innermost first.
+  SKIT_EACH s[k] = 2.75573192239858906526e-06 - z[k] * 2.50521083854417187751e-08;
+  SKIT_EACH c[k] = 2.48015873015873015873e-05 - z[k] * 2.75573192239858906526e-07;
+  SKIT_EACH s[k] = -1.98412698412698412698e-04 + z[k] * s[k];
+  SKIT_EACH c[k] = -1.38888888888888888889e-03 + z[k] * c[k];
+  SKIT_EACH s[k] = 8.33333333333333333333e-03 + z[k] * s[k];
+  SKIT_EACH c[k] = 4.16666666666666666667e-02 + z[k] * c[k];
+  SKIT_EACH s[k] = -1.66666666666666666667e-01 + z[k] * s[k];
+  SKIT_EACH c[k] = (1.0 - 0.5 * z[k]) + z[k] * z[k] * c[k];
+  SKIT_EACH s[k] = x[k] + x[k] * z[k] * s[k];
+  SKIT_EACH {
+    const Longs swap = (quadrant[k] & 1) != 0;
+    const Doubles sw = swap ? c[k] : s[k];
+    const Doubles cw = swap ? s[k] : c[k];
+    sine[k] = (quadrant[k] == 2 || quadrant[k] == 3) ? -sw : sw;
+    cosine[k] = (quadrant[k] == 1 || quadrant[k] == 2) ? -cw : cw;
+  }
+#undef SKIT_EACH
+}
+
+// How many rotations RotationsOf rebuilds at a time: groups of four, each
+// angle of a group a vector of doubles, the steps of all of them side by
+// side.
+constexpr std::size_t kGroups = 2;
+constexpr std::size_t kAtOnce = 4 * kGroups;
+
+// kAtOnce rotations from their angles, lane by lane: the half angles in
+// radians, rounded as floats on the way as the engine's Euler does, their
+// sines and cosines rounded to the nearest float, then the axis turns
+// composed y * x * z, multiplied out: the products and sums of the engine's
+// Euler, in its order, without its terms of zero.
+SKIT_LANE_INLINE void RotationsOf(const engine::Vector3* angles, engine::Quaternion* rotations) {
+  static_assert(sizeof(engine::Quaternion) == 16 && offsetof(engine::Quaternion, x) == 0 &&
+                offsetof(engine::Quaternion, w) == 12);
+  constexpr std::size_t n = 3 * kGroups;
+  Doubles half[n], sine[n], cosine[n];
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    const engine::Vector3* a = angles + 4 * g;
+    for (int k = 0; k < 3; ++k) {
+      half[3 * g + k] =
+          __builtin_convertvector(Floats4{a[0][k], a[1][k], a[2][k], a[3][k]} * engine::kDeg2Rad * 0.5f, Doubles);
+    }
+  }
+  SinCos(half, sine, cosine);
+  typedef std::int32_t Picks __attribute__((vector_size(16)));
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    Floats4 s[3], c[3];
+    for (int k = 0; k < 3; ++k) {
+      s[k] = __builtin_convertvector(sine[3 * g + k], Floats4);
+      c[k] = __builtin_convertvector(cosine[3 * g + k], Floats4);
+    }
+    const Floats4 &sx = s[0], &sy = s[1], &sz = s[2], &cx = c[0], &cy = c[1], &cz = c[2];
+    const Floats4 w = cy * cx * cz + sy * sx * sz;
+    const Floats4 x = cy * sx * cz + sy * cx * sz;
+    const Floats4 y = sy * cx * cz - cy * sx * sz;
+    const Floats4 z = cy * cx * sz - sy * sx * cz;
+    // From four vectors of one component each to four quaternions, each
+    // stored x, y, z, w.
+    const Floats4 xy01 = __builtin_shuffle(x, y, Picks{0, 4, 1, 5}), zw01 = __builtin_shuffle(z, w, Picks{0, 4, 1, 5});
+    const Floats4 xy23 = __builtin_shuffle(x, y, Picks{2, 6, 3, 7}), zw23 = __builtin_shuffle(z, w, Picks{2, 6, 3, 7});
+    const Floats4 out[4] = {
+        __builtin_shuffle(xy01, zw01, Picks{0, 1, 4, 5}), __builtin_shuffle(xy01, zw01, Picks{2, 3, 6, 7}),
+        __builtin_shuffle(xy23, zw23, Picks{0, 1, 4, 5}), __builtin_shuffle(xy23, zw23, Picks{2, 3, 6, 7})};
+    std::memcpy(rotations + 4 * g, out, sizeof out);
+  }
 }
 
 }  // namespace
@@ -167,52 +226,15 @@ void FromRotations(const engine::Quaternion* rotations, engine::Vector3* angles,
 
 SKIT_EVENT_ANGLES_CLONES
 void ToRotations(const engine::Vector3* angles, engine::Quaternion* rotations, std::size_t count) {
-  // A run of rotations at a time. Each angle's sine and cosine are worked
-  // out once: an angle with the bits of the same angle of the rotation
-  // before it takes that one's (a figure that only rolls keeps two of its
-  // three angles from record to record, a held pose all three); the others
-  // go into one flat list, a vector of them at a time.
-  constexpr std::size_t kList = 3 * kRun + kDoubleLanes;
-  static_assert(3 * kRun <= 256, "a place in the list fits in a byte");
-  double half[kList];
-  float s[kList], c[kList];
-  std::uint8_t at[3][kRun];
-  for (std::size_t first = 0; first < count; first += kRun) {
-    const std::size_t n = std::min(kRun, count - first);
-    std::size_t m = 0;
-    for (int k = 0; k < 3; ++k) {
-      std::uint32_t previous = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        const float a = angles[first + i][k];
-        const std::uint32_t bits = __builtin_bit_cast(std::uint32_t, a);
-        // Half of the angle in radians, rounded as a float on the way as
-        // the engine's Euler does; kept only when the angle is new.
-        half[m] = a * engine::kDeg2Rad * 0.5f;
-        m += (i == 0 || bits != previous) ? 1 : 0;
-        at[k][i] = static_cast<std::uint8_t>(m - 1);
-        previous = bits;
-      }
-    }
-    for (std::size_t k = m; k < m + kDoubleLanes; ++k) half[k] = 0.0;
-    for (std::size_t k = 0; k < m; k += kDoubleLanes) {
-      Doubles h, sine, cosine;
-      std::memcpy(&h, half + k, sizeof h);
-      SinCos(h, sine, cosine);
-      // Each rounded to the nearest float.
-      const Floats4 sf = __builtin_convertvector(sine, Floats4);
-      const Floats4 cf = __builtin_convertvector(cosine, Floats4);
-      std::memcpy(s + k, &sf, sizeof sf);
-      std::memcpy(c + k, &cf, sizeof cf);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      const float sx = s[at[0][i]], sy = s[at[1][i]], sz = s[at[2][i]];
-      const float cx = c[at[0][i]], cy = c[at[1][i]], cz = c[at[2][i]];
-      // The axis turns composed y * x * z, multiplied out: the products and
-      // sums of the engine's Euler, in its order, without its terms of zero.
-      rotations[first + i] = engine::Quaternion(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz,
-                                                sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz);
-    }
-  }
+  std::size_t i = 0;
+  for (; i + kAtOnce <= count; i += kAtOnce) RotationsOf(angles + i, rotations + i);
+  if (i == count) return;
+  // The last few, with level turns after them.
+  engine::Vector3 rest[kAtOnce] = {};
+  engine::Quaternion restRotations[kAtOnce];
+  std::copy(angles + i, angles + count, rest);
+  RotationsOf(rest, restRotations);
+  std::copy(restRotations, restRotations + (count - i), rotations + i);
 }
 
 engine::Vector3 FromRotation(const engine::Quaternion& rotation) {

@@ -18,8 +18,7 @@ namespace Skitmaster::EventAngles {
 // How many rotations FromRotations converts at a time: enough that the
 // steps of one conversion overlap those of the others.
 inline constexpr std::size_t kBatch = 8;
-// How many rotations ToRotations rebuilds together, sharing the sines and
-// cosines of the angles they have in common with the one before.
+// How many rotations a reader gathers to rebuild with one call.
 inline constexpr std::size_t kRun = 64;
 
 // The Euler angles of `rotation` (normalised first; a zero quaternion gives
