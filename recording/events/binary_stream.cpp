@@ -82,9 +82,6 @@ void BinaryWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
 // The buffers a writer in the background has handed on, and the writing of
 // them: by one thread at a time, in the order they were handed on.
 struct BinaryWriter::Background {
-  // Buffers that may wait at a time, beside the one being filled.
-  static constexpr std::size_t kMostWaiting = 8;
-
   struct Buffer {
     std::unique_ptr<std::uint8_t[]> bytes;
     std::size_t size = 0;

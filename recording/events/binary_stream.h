@@ -41,6 +41,9 @@ using FieldBits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
 class BinaryWriter {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // Buffers that may wait to be written at a time in the background, beside
+  // the one being filled.
+  static constexpr std::size_t kMostWaiting = 8;
   // Work on a buffer's bytes before they are written, such as filling in
   // fields left blank (see SetFlushHook).
   using Finish = std::function<void(std::span<std::uint8_t>)>;
@@ -199,10 +202,24 @@ class BinaryReader {
   }
   // Up to `count` bytes; the number read (fewer only at the end).
   std::size_t ReadBytes(std::uint8_t* out, std::size_t count);
+  // Loads fields from bytes that are in memory already, as ReadFields reads
+  // them: the counterpart of BinaryWriter::StoreFields.
+  template <typename... T>
+  static void LoadFields(const std::uint8_t* in, T&... values) {
+    (LoadField(in, values), ...);
+  }
 
   // Whether the next `n` bytes are already in the buffer, so that reading
   // them needs no system call and cannot fail.
   bool Buffered(std::size_t n) const { return static_cast<std::size_t>(end_ - next_) >= n; }
+  // The bytes in the buffer from the next one on, which can be read without
+  // a system call, and passing over `n` of them once they have been taken
+  // from there.
+  std::span<const std::uint8_t> Ahead() const { return {next_, end_}; }
+  void Skip(std::size_t n) {
+    next_ += n;
+    position_ += n;
+  }
   // The next 32-bit integer, which must be buffered, without reading it.
   std::int32_t PeekInt32() const {
     std::uint32_t u = static_cast<std::uint32_t>(next_[0]) | (static_cast<std::uint32_t>(next_[1]) << 8) |

@@ -1,6 +1,9 @@
 #include "recording/events/event_files.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 #include <type_traits>
@@ -13,7 +16,7 @@ namespace Skitmaster {
 
 using namespace CharacterEvents;
 
-bool EventSequence::MoveNext() {
+bool EventSequence::StepReader() {
   switch (state_) {
     case State::Done:
       current_ = nullptr;
@@ -58,10 +61,15 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
   writer_.SetFlushHook([this]() -> BinaryWriter::Finish {
     if (blank_.empty()) return {};
     // A copy, for the reason the writer hands on a copy of its buffer: this
-    // list stays in the caches of the thread that fills it.
-    std::vector<BlankAngles> blank(blank_);
+    // list stays in the caches of the thread that fills it. The copy goes
+    // into a list that came back, so that no memory is asked for.
+    std::vector<BlankAngles> blank = spareLists_->Take();
+    blank.assign(blank_.begin(), blank_.end());
     blank_.clear();
-    return [blank = std::move(blank)](std::span<std::uint8_t> bytes) { FillAngles(blank, bytes); };
+    return [lists = spareLists_, blank = std::move(blank)](std::span<std::uint8_t> bytes) mutable {
+      FillAngles(blank, bytes);
+      lists->Give(std::move(blank));
+    };
   });
   writer_.WriteInBackground(engine::ThreadPool::Shared());
 }
@@ -92,17 +100,36 @@ void BinaryEventWriter::Write(const ICharacterEvent& event) {
 }
 
 void BinaryEventWriter::FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes) {
-  const std::size_t n = blank.size();
-  std::vector<engine::Quaternion> rotations(n);
-  for (std::size_t i = 0; i < n; ++i) rotations[i] = blank[i].rotation;
-  std::vector<engine::Vector3> angles(n);
-  EventAngles::FromRotations(rotations.data(), angles.data(), n);
-  for (std::size_t i = 0; i < n; ++i) {
-    // After the tag, the piece and the time.
-    const std::size_t at = blank[i].offset + 12;
-    if (at + 12 > bytes.size()) continue;
-    BinaryWriter::StoreFields(bytes.data() + at, angles[i].x, angles[i].y, angles[i].z);
+  // A few at a time, on the stack.
+  constexpr std::size_t kChunk = 256;
+  std::array<engine::Quaternion, kChunk> rotations;
+  std::array<engine::Vector3, kChunk> angles;
+  for (std::size_t first = 0; first < blank.size(); first += kChunk) {
+    const std::size_t n = std::min(kChunk, blank.size() - first);
+    for (std::size_t i = 0; i < n; ++i) rotations[i] = blank[first + i].rotation;
+    EventAngles::FromRotations(rotations.data(), angles.data(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      // After the tag, the piece and the time.
+      const std::size_t at = blank[first + i].offset + 12;
+      if (at + 12 > bytes.size()) continue;
+      BinaryWriter::StoreFields(bytes.data() + at, angles[i].x, angles[i].y, angles[i].z);
+    }
   }
+}
+
+std::vector<BinaryEventWriter::BlankAngles> BinaryEventWriter::SpareLists::Take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (lists_.empty()) return {};
+  std::vector<BlankAngles> list = std::move(lists_.back());
+  lists_.pop_back();
+  return list;
+}
+
+void BinaryEventWriter::SpareLists::Give(std::vector<BlankAngles> list) {
+  list.clear();
+  std::lock_guard<std::mutex> lock(mutex_);
+  // As many as there can be buffers on their way at once.
+  if (lists_.size() < BinaryWriter::kMostWaiting) lists_.push_back(std::move(list));
 }
 
 void BinaryEventWriter::Stop() { writer_.Close(); }
@@ -125,35 +152,46 @@ void BinaryEventReader::ReadRotations() {
   // are wholly in the buffer already, so reading ahead never fails.
   constexpr std::size_t kRecord = kRecordSize<Rotation3DEvent>;
   std::array<engine::Vector3, EventAngles::kRun> angles;
-  std::size_t n = 0;
-  do {
-    if (n > 0) reader_.ReadInt32();  // the tag, seen already
-    Rotation3DEvent& e = rotations_[n];
+  {
+    Rotation3DEvent& e = rotations_[0];
     std::int32_t piece, time;
-    reader_.ReadFields(piece, time, angles[n].x, angles[n].y, angles[n].z);
+    reader_.ReadFields(piece, time, angles[0].x, angles[0].y, angles[0].z);
     e.SetPiece(piece);
     e.SetAbsoluteTime(time);
-    ++n;
-  } while (n < rotations_.size() && reader_.Buffered(kRecord) && reader_.PeekInt32() == Rotation3DEvent::STypeTag);
+  }
+  std::size_t n = 1;
+  const std::span<const std::uint8_t> ahead = reader_.Ahead();
+  const std::size_t whole = std::min(rotations_.size() - 1, ahead.size() / kRecord);
+  for (const std::uint8_t* record = ahead.data(); n <= whole; record += kRecord, ++n) {
+    std::int32_t tag, piece, time;
+    BinaryReader::LoadFields(record, tag, piece, time, angles[n].x, angles[n].y, angles[n].z);
+    if (tag != Rotation3DEvent::STypeTag) break;
+    Rotation3DEvent& e = rotations_[n];
+    e.SetPiece(piece);
+    e.SetAbsoluteTime(time);
+  }
+  reader_.Skip((n - 1) * kRecord);
   std::array<engine::Quaternion, EventAngles::kRun> quaternions;
   EventAngles::ToRotations(angles.data(), quaternions.data(), n);
-  for (std::size_t i = 0; i < n; ++i) rotations_[i].Rotation = quaternions[i];
-  rotationsRead_ = n;
-  rotationsGiven_ = 0;
+  // Those with a number that is not finite are left out of the events read
+  // ahead.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Rotation3DEvent& e = rotations_[i];
+    e.Rotation = quaternions[i];
+    rotationsAhead_[kept] = &e;
+    if (fields::Euler::Finite(e.Rotation)) {
+      ++kept;
+    } else {
+      LeaveOut(e);
+    }
+  }
+  ReadAhead({rotationsAhead_.data(), kept});
 }
 
 bool BinaryEventReader::Step(const ICharacterEvent*& event) {
   if (!reader_.IsOpen()) throw engine::InvalidOperationException("the event reader has been disposed");
   for (;;) {
-    if (rotationsGiven_ < rotationsRead_) {
-      const Rotation3DEvent& rotation = rotations_[rotationsGiven_++];
-      if (rotation.IsFinite()) {
-        event = &rotation;
-        return true;
-      }
-      LeaveOut(rotation);
-      continue;
-    }
     if (reader_.AtEnd()) return false;
     const std::int32_t tag = reader_.ReadInt32();
     // Each type's own record reading and check, called directly.
@@ -161,9 +199,11 @@ bool BinaryEventReader::Step(const ICharacterEvent*& event) {
         tag,
         [&]<typename E>(std::type_identity<E>) -> const ICharacterEvent* {
           if constexpr (std::is_same_v<E, Rotation3DEvent>) {
-            // Handed out from the run above.
+            // The first of a run read ahead; the sequence hands out the
+            // others.
             ReadRotations();
-            return nullptr;
+            const ICharacterEvent* first = nullptr;
+            return TakeReadAhead(first) ? first : nullptr;
           } else {
             // Read in place: a copy from a returned event would cost more
             // than the record's fields.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <tuple>
@@ -40,7 +41,7 @@ class EventSequence {
   explicit EventSequence(ICharacterEventReader* reader) : reader_(reader) {}
 
   // Steps on; false once the sequence has ended.
-  bool MoveNext();
+  inline bool MoveNext();
   // The event of the last step, or null for the end marker.
   const ICharacterEvent* Current() const { return current_; }
 
@@ -70,6 +71,8 @@ class EventSequence {
 
  private:
   enum class State { Reading, MarkerGiven, Done };
+  // A step that needs the reader.
+  bool StepReader();
   ICharacterEventReader* reader_;
   const ICharacterEvent* current_ = nullptr;
   State state_ = State::Reading;
@@ -92,10 +95,32 @@ class ICharacterEventReader {
   // Logs the first event that a reader leaves out for a number that is not
   // finite.
   void LeaveOut(const ICharacterEvent& event);
+  // Events read ahead, in order, which the sequence hands out before it
+  // asks Step for more: a reader that reads several records at a time gives
+  // them here, and gives none when it closes. They must stay valid until
+  // they have been handed out.
+  void ReadAhead(std::span<const ICharacterEvent* const> events) {
+    ahead_ = events.data();
+    aheadLeft_ = events.size();
+  }
+  // The next of them, if any is left.
+  bool TakeReadAhead(const ICharacterEvent*& event) {
+    if (aheadLeft_ == 0) return false;
+    event = *ahead_++;
+    --aheadLeft_;
+    return true;
+  }
 
  private:
   bool reportedNotFinite_ = false;
+  const ICharacterEvent* const* ahead_ = nullptr;
+  std::size_t aheadLeft_ = 0;
 };
+
+bool EventSequence::MoveNext() {
+  if (state_ == State::Reading && reader_->TakeReadAhead(current_)) return true;
+  return StepReader();
+}
 
 // One event of each kind, which a reader refills in place as it reads
 // records, so that reading allocates nothing per event.
@@ -141,9 +166,24 @@ class BinaryEventWriter final : public ICharacterEventWriter {
   // Fills in the angles of `blank` in `bytes`.
   static void FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes);
 
+  // Lists of them that came back from the threads that filled them in, for
+  // the next buffers: shared with those threads' work, which may end after
+  // the writer.
+  class SpareLists {
+   public:
+    // One of them, emptied, or a new one.
+    std::vector<BlankAngles> Take();
+    void Give(std::vector<BlankAngles> list);
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::vector<BlankAngles>> lists_;
+  };
+
   // Those of the buffer being filled; before the writer, which uses them
   // until it closes.
   std::vector<BlankAngles> blank_;
+  std::shared_ptr<SpareLists> spareLists_ = std::make_shared<SpareLists>();
   BinaryWriter writer_;
 };
 
@@ -158,7 +198,10 @@ class BinaryEventReader final : public ICharacterEventReader {
   // EndOfStreamException for a header cut short; the file is closed first.
   explicit BinaryEventReader(const std::string& path);
   std::string Name() const override { return reader_.path(); }
-  void Dispose() override { reader_.Close(); }
+  void Dispose() override {
+    reader_.Close();
+    ReadAhead({});
+  }
 
  protected:
   // Throws EventFileFormatException for an unknown type tag or value kind,
@@ -172,10 +215,10 @@ class BinaryEventReader final : public ICharacterEventReader {
 
   BinaryReader reader_;
   EventSlots slots_;
-  // Rotations read ahead and not yet handed out.
+  // The rotations last read ahead, and those of them that are handed out
+  // (the ones whose numbers are all finite).
   std::array<CharacterEvents::Rotation3DEvent, EventAngles::kRun> rotations_;
-  std::size_t rotationsRead_ = 0;
-  std::size_t rotationsGiven_ = 0;
+  std::array<const ICharacterEvent*, EventAngles::kRun> rotationsAhead_;
 };
 
 class BinaryEventFactory final : public ICharacterEventSerializerFactory {

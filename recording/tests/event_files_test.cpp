@@ -420,6 +420,22 @@ TEST_F(EventFileTest, DisposedReaderIsClosed) {
   reader.Dispose();
   EventSequence seq = reader.Read();
   EXPECT_THROW(seq.MoveNext(), engine::InvalidOperationException);
+
+  // Closed in the middle of a run of rotations, which are read together:
+  // the rest of the run is not handed out either.
+  path = dir_.File("run.bin");
+  {
+    BinaryEventWriter writer(path);
+    for (int i = 0; i < 10; ++i) writer.Write(Rotation3DEvent(1, i, engine::quat::Euler(0.0f, 0.0f, 10.0f * i)));
+  }
+  BinaryEventReader runReader(path);
+  EventSequence run = runReader.Read();
+  ASSERT_TRUE(run.MoveNext());
+  ASSERT_TRUE(run.MoveNext());
+  ASSERT_NE(run.Current(), nullptr);
+  EXPECT_EQ(run.Current()->AbsoluteTime(), 1);
+  runReader.Dispose();
+  EXPECT_THROW(run.MoveNext(), engine::InvalidOperationException);
 }
 
 // --- Damaged files ---
