@@ -60,12 +60,10 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
   writer_.Flush();
   writer_.SetFlushHook([this]() -> BinaryWriter::Finish {
     if (blank_.empty()) return {};
-    // A copy, for the reason the writer hands on a copy of its buffer: this
-    // list stays in the caches of the thread that fills it. The copy goes
-    // into a list that came back, so that no memory is asked for.
-    std::vector<BlankAngles> blank = spareLists_->Take();
-    blank.assign(blank_.begin(), blank_.end());
-    blank_.clear();
+    // The list itself, not a copy as of the buffer: the thread that fills
+    // in the angles only reads it, so a list that comes back from there is
+    // filled again at full speed, and one that came back takes its place.
+    std::vector<BlankAngles> blank = std::exchange(blank_, spareLists_->Take());
     return [lists = spareLists_, blank = std::move(blank)](std::span<std::uint8_t> bytes) mutable {
       FillAngles(blank, bytes);
       lists->Give(std::move(blank));
