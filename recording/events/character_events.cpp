@@ -202,13 +202,6 @@ std::string EventOf<E>::ToString() const {
   }
 }
 
-template <typename E>
-bool EventOf<E>::IsFinite() const {
-  const E& e = static_cast<const E&>(*this);
-  return std::apply([&](auto... f) { return (CodecOf<decltype(f)>::Finite(e.*decltype(f)::member) && ...); },
-                    E::Fields());
-}
-
 #define SKIT_EVENT_TYPE_INSTANCE(Class) template class EventOf<Class>;
 SKIT_CHARACTER_EVENT_TYPES(SKIT_EVENT_TYPE_INSTANCE)
 #undef SKIT_EVENT_TYPE_INSTANCE

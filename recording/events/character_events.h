@@ -108,7 +108,16 @@ class EventOf : public CharacterEvent {
   void Write(BinaryWriter& writer) const final;
   void WriteTagged(BinaryWriter& writer) const final;
   std::string ToString() const final;
-  bool IsFinite() const final;
+  // Here, not with the rest, so that a reader checking each record it reads
+  // has it inlined.
+  bool IsFinite() const final {
+    const E& e = static_cast<const E&>(*this);
+    return std::apply(
+        [&](auto... f) {
+          return (std::remove_cvref_t<decltype(f)>::Codec::Finite(e.*decltype(f)::member) && ...);
+        },
+        E::Fields());
+  }
   static E Read(BinaryReader& reader);
   // Reads a record's piece, time and fields into `event`, which the file
   // reader refills in place.
