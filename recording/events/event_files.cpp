@@ -88,10 +88,12 @@ void BinaryEventWriter::Write(const ICharacterEvent& event) {
     std::uint32_t offset = 0;
     writer_.WriteAtomically(kRecordSize<Rotation3DEvent>, [&] {
       offset = static_cast<std::uint32_t>(writer_.BufferedBytes());
-      // The layout of Rotation3DEvent::Write, the angles filled in later.
-      writer_.WriteFields(Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), 0.0f, 0.0f, 0.0f);
+      // The layout of Rotation3DEvent::Write, with the rotation's x, y and
+      // z in the place of its angles until they are worked out.
+      const engine::Quaternion& q = rotation.Rotation;
+      writer_.WriteFields(Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), q.x, q.y, q.z);
     });
-    blank_.push_back({offset, rotation.Rotation});
+    blank_.push_back({offset, rotation.Rotation.w});
     return;
   }
   writer_.WriteAtomically(kMaxRecordSize, [&] { event.WriteTagged(writer_); });
@@ -104,10 +106,19 @@ void BinaryEventWriter::FillAngles(std::span<const BlankAngles> blank, std::span
   std::array<engine::Vector3, kChunk> angles;
   for (std::size_t first = 0; first < blank.size(); first += kChunk) {
     const std::size_t n = std::min(kChunk, blank.size() - first);
-    for (std::size_t i = 0; i < n; ++i) rotations[i] = blank[first + i].rotation;
-    EventAngles::FromRotations(rotations.data(), angles.data(), n);
     for (std::size_t i = 0; i < n; ++i) {
       // After the tag, the piece and the time.
+      const std::size_t at = blank[first + i].offset + 12;
+      engine::Quaternion& q = rotations[i];
+      q.w = blank[first + i].w;
+      if (at + 12 > bytes.size()) {
+        q.x = q.y = q.z = 0.0f;
+        continue;
+      }
+      BinaryReader::LoadFields(bytes.data() + at, q.x, q.y, q.z);
+    }
+    EventAngles::FromRotations(rotations.data(), angles.data(), n);
+    for (std::size_t i = 0; i < n; ++i) {
       const std::size_t at = blank[first + i].offset + 12;
       if (at + 12 > bytes.size()) continue;
       BinaryWriter::StoreFields(bytes.data() + at, angles[i].x, angles[i].y, angles[i].z);

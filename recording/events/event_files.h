@@ -157,11 +157,13 @@ class BinaryEventWriter final : public ICharacterEventWriter {
   void Dispose() { Stop(); }
 
  private:
-  // A rotation whose angles the buffer being filled leaves blank: where its
-  // record starts in the buffer, and the rotation.
+  // A rotation whose angles the buffer being filled leaves to be worked out:
+  // where its record starts in the buffer, and the real part of the
+  // rotation, whose other three parts the record holds in the place of the
+  // angles meanwhile.
   struct BlankAngles {
     std::uint32_t offset;
-    engine::Quaternion rotation;
+    float w;
   };
   // Fills in the angles of `blank` in `bytes`.
   static void FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes);
