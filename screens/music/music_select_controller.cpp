@@ -468,6 +468,8 @@ engine::FrameTask MusicSelectController::OnStateFlowExitState(std::string, std::
       });
     }
   }
+  // The next screen finds the stage drawing at the screen's size again.
+  DrawStageAtPreviewSize(false);
   for (MusicCell* c : VisibleCells()) c->FadeOutSlider();
   const auto ease = AnimationConstants::ONSCREEN_TWEEN_EASE();
   if (auto* image = _livePreviewImage.Get()) tw::FadeTo(image, 0.0f, 0.5f).SetEase(ease);
@@ -505,7 +507,7 @@ void MusicSelectController::Update() {
   }
 }
 
-void MusicSelectController::FadeInLivePreview() {
+void MusicSelectController::ShowStageInPreview() {
   engine::ui::RawImage* image = _livePreviewImage.Get();
   SkitCanvas* canvas = _skitCanvas.Get();
   if (!image || !canvas) return;
@@ -515,6 +517,33 @@ void MusicSelectController::FadeInLivePreview() {
     const float h = std::min(1.0f, static_cast<float>(texture->width()) * 0.5625f / static_cast<float>(texture->height()));
     image->SetUVRect(engine::Rect(0.0f, (1.0f - h) / 2.0f, 1.0f, h));
   }
+}
+
+void MusicSelectController::DrawStageAtPreviewSize(bool previewSize) {
+  SkitCanvas* canvas = _skitCanvas.Get();
+  RectTransform* preview = _livePreview.Get();
+  if (!canvas) return;
+  if (previewSize && preview && engine::Screen::width() > 0) {
+    // As wide as the preview, in the screen's shape: the preview's 16:9
+    // window of it is then one texel to a pixel.
+    const float width = std::round(preview->rect().width);
+    const float height = std::round(width * static_cast<float>(engine::Screen::height()) /
+                                    static_cast<float>(engine::Screen::width()));
+    canvas->RenderAtSize(static_cast<int>(width), static_cast<int>(height));
+  } else {
+    canvas->RenderAtScreenSize();
+  }
+  ShowStageInPreview();
+}
+
+void MusicSelectController::OnDestroy() {
+  if (SkitCanvas* canvas = _skitCanvas.Get()) canvas->RenderAtScreenSize();
+}
+
+void MusicSelectController::FadeInLivePreview() {
+  engine::ui::RawImage* image = _livePreviewImage.Get();
+  if (!image || !_skitCanvas) return;
+  ShowStageInPreview();
   tw::FadeTo(image, 1.0f, AnimationConstants::DEFAULT_ANIMATION_DURATION).SetEase(AnimationConstants::ONSCREEN_TWEEN_EASE());
 }
 
@@ -535,7 +564,10 @@ engine::FrameTask MusicSelectController::FadeInUI() {
       if (!ref) return;
       ref->SetOffsetMin(fromMin + (toMin - fromMin) * t);
       ref->SetOffsetMax(fromMax + (toMax - fromMax) * t);
-    }).SetEase(tw::Ease::InOutSine);
+    }).SetEase(tw::Ease::InOutSine).OnComplete([self] {
+      // Shrunk: the stage is drawn no bigger than it is shown.
+      if (self && !self->_leaving) self->DrawStageAtPreviewSize(true);
+    });
   }
   if (auto* bottom = _bottomCanvasGroup.Get()) {
     if (auto* rect = bottom->sceneObject()->GetComponent<RectTransform>()) {

@@ -100,6 +100,8 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   void ScreenAwake() override;
   void ScreenStart() override;
   void Update() override;
+  // A screen that goes without its exit leaves the stage at the screen's size too.
+  void OnDestroy() override;
 
  private:
   struct Layout;
@@ -111,6 +113,10 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   void SetupStoryArcPreview();
   void OnStageLoaded(SkitCanvas* canvas);
   void FadeInLivePreview();
+  // The preview shows the stage's texture as it is now.
+  void ShowStageInPreview();
+  // The stage draws at the preview's size (or back at the screen's).
+  void DrawStageAtPreviewSize(bool previewSize);
   engine::FrameTask FadeInUI();
   void UpdateAudioClip(std::shared_ptr<engine::AudioClip> clip);
   std::shared_ptr<engine::AudioClip> ClipFor(const MusicCell::Data& data) const;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "app/testing/boot_fixture.h"
 #include "app/testing/screen_steps.h"
@@ -24,6 +26,7 @@
 #include "screens/music/music_select_controller.h"
 #include "screens/record/animation_controller.h"
 #include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
 #include "ui/buttons/button_prefabber.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/motion/ui_utils.h"
@@ -200,6 +203,31 @@ TEST_F(MusicScreen, TheTakeLoopsOnThePreview) {
   EXPECT_EQ(screen->Loops(), start + 2) << "a restarted preview plays on";
 }
 
+// The preview, once it has shrunk between the bars, shows the take as it
+// plays on a stage drawn no bigger than the preview.
+TEST_F(MusicScreen, ThePreviewShowsTheTakeAsItPlaysOnAStageDrawnAtItsSize) {
+  MusicSelectController* screen = Screen();
+  engine::SceneObject* preview = SceneObjectExtensions::FindChildSceneObjectByName(screen->sceneObject(), "LivePreview");
+  ASSERT_TRUE(preview);
+  const auto corners = dynamic_cast<engine::ui::RectTransform*>(preview->transform())->GetWorldCorners();
+  EXPECT_EQ(screen->Stage()->RenderTexture()->width(), std::lround(corners[2].x - corners[0].x));
+  // The preview's pixels, a little inside its edges, away from the progress bar.
+  auto shown = [&] {
+    const engine::render::Image shot = engine::render::RenderSystem::ReadScreen();
+    std::vector<std::uint8_t> pixels;
+    for (int y = static_cast<int>(corners[0].y) + 16; y < static_cast<int>(corners[2].y) - 4; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * shot.width;
+      const auto x0 = static_cast<std::size_t>(corners[0].x) + 4, x1 = static_cast<std::size_t>(corners[2].x) - 4;
+      pixels.insert(pixels.end(), shot.pixels.begin() + static_cast<std::ptrdiff_t>((row + x0) * shot.channels),
+                    shot.pixels.begin() + static_cast<std::ptrdiff_t>((row + x1) * shot.channels));
+    }
+    return pixels;
+  };
+  const std::vector<std::uint8_t> first = shown();
+  engine::testing::RunFrames(30);
+  EXPECT_TRUE(shown() != first) << "the preview plays on";
+}
+
 // The silent mood stores no music at the scene type's start intensity; with
 // the scene type's row gone it keeps the scene's intensity as it is.
 TEST_F(MusicScreen, TheSilentMoodStoresNoMusicAtTheSceneTypesStartIntensity) {
@@ -276,6 +304,12 @@ TEST_F(MusicScreen, BackAfterATakeOffersToStartOver) {
       },
       3000));
   EXPECT_EQ(record->SceneScript().Id, sceneId);
+  // The record screen shows and films the stage at the screen's size again.
+  SkitCanvas* stage = SkitCanvasSceneController::Instance()->SkitCanvas();
+  ASSERT_TRUE(stage);
+  EXPECT_EQ(stage->RenderTexture()->width(), engine::Screen::width());
+  EXPECT_EQ(stage->RenderTexture()->height(), engine::Screen::height());
+  EXPECT_EQ(stage->RenderCamera()->targetTexture(), stage->RenderTexture());
   const std::string hits = AnalyticsHits();
   EXPECT_NE(hits.find("RedoRecordingDialog"), std::string::npos);
   EXPECT_NE(hits.find("RedoRecordingInitiated"), std::string::npos);
