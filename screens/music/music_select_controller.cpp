@@ -469,7 +469,7 @@ engine::FrameTask MusicSelectController::OnStateFlowExitState(std::string, std::
     }
   }
   // The next screen finds the stage drawing at the screen's size again.
-  DrawStageAtPreviewSize(false);
+  SettlePreview(false);
   for (MusicCell* c : VisibleCells()) c->FadeOutSlider();
   const auto ease = AnimationConstants::ONSCREEN_TWEEN_EASE();
   if (auto* image = _livePreviewImage.Get()) tw::FadeTo(image, 0.0f, 0.5f).SetEase(ease);
@@ -519,11 +519,11 @@ void MusicSelectController::ShowStageInPreview() {
   }
 }
 
-void MusicSelectController::DrawStageAtPreviewSize(bool previewSize) {
+void MusicSelectController::SettlePreview(bool settled) {
   SkitCanvas* canvas = _skitCanvas.Get();
   RectTransform* preview = _livePreview.Get();
   if (!canvas) return;
-  if (previewSize && preview && engine::Screen::width() > 0) {
+  if (settled && preview && engine::Screen::width() > 0) {
     // As wide as the preview, in the screen's shape: the preview's 16:9
     // window of it is then one texel to a pixel.
     const float width = std::round(preview->rect().width);
@@ -534,6 +534,25 @@ void MusicSelectController::DrawStageAtPreviewSize(bool previewSize) {
     canvas->RenderAtScreenSize();
   }
   ShowStageInPreview();
+
+  // Confetti that the opaque preview covers whole would be drawn only to be
+  // hidden; they come back before the preview fades out.
+  for (const auto& dot : _coveredConfetti) {
+    if (dot) dot->SetActive(true);
+  }
+  _coveredConfetti.clear();
+  engine::ui::RawImage* image = _livePreviewImage.Get();
+  if (!settled || !preview || !image || !image->texture() || image->color().a < 1.0f || !_border) return;
+  const auto box = preview->GetWorldCorners();
+  for (const auto& child : _border->sceneObject()->children()) {
+    auto* rect = child->GetComponent<RectTransform>();
+    if (child->name() != "Confetti" || !rect || !child->activeSelf()) continue;
+    const auto dot = rect->GetWorldCorners();
+    if (dot[0].x >= box[0].x && dot[0].y >= box[0].y && dot[2].x <= box[2].x && dot[2].y <= box[2].y) {
+      child->SetActive(false);
+      _coveredConfetti.emplace_back(child.get());
+    }
+  }
 }
 
 void MusicSelectController::OnDestroy() {
@@ -566,7 +585,7 @@ engine::FrameTask MusicSelectController::FadeInUI() {
       ref->SetOffsetMax(fromMax + (toMax - fromMax) * t);
     }).SetEase(tw::Ease::InOutSine).OnComplete([self] {
       // Shrunk: the stage is drawn no bigger than it is shown.
-      if (self && !self->_leaving) self->DrawStageAtPreviewSize(true);
+      if (self && !self->_leaving) self->SettlePreview(true);
     });
   }
   if (auto* bottom = _bottomCanvasGroup.Get()) {

@@ -115,8 +115,10 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   void FadeInLivePreview();
   // The preview shows the stage's texture as it is now.
   void ShowStageInPreview();
-  // The stage draws at the preview's size (or back at the screen's).
-  void DrawStageAtPreviewSize(bool previewSize);
+  // Once the preview has shrunk between the bars: the stage draws at the
+  // preview's size, and what the preview covers is not drawn; unsettled,
+  // both go back.
+  void SettlePreview(bool settled);
   engine::FrameTask FadeInUI();
   void UpdateAudioClip(std::shared_ptr<engine::AudioClip> clip);
   std::shared_ptr<engine::AudioClip> ClipFor(const MusicCell::Data& data) const;
@@ -160,6 +162,7 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   bool _leaving = false;
   EScreens _previousScreen = EScreens::Invalid;
   platform::tween::Tween _previewGroupFade, _blackoutFade;
+  std::vector<engine::Ref<engine::SceneObject>> _coveredConfetti;
   Alert _startOverAlert;
 };
 

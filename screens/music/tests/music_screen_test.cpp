@@ -204,7 +204,8 @@ TEST_F(MusicScreen, TheTakeLoopsOnThePreview) {
 }
 
 // The preview, once it has shrunk between the bars, shows the take as it
-// plays on a stage drawn no bigger than the preview.
+// plays on a stage drawn no bigger than the preview, over confetti that it
+// hides being left out; they are back when the preview fades out.
 TEST_F(MusicScreen, ThePreviewShowsTheTakeAsItPlaysOnAStageDrawnAtItsSize) {
   MusicSelectController* screen = Screen();
   engine::SceneObject* preview = SceneObjectExtensions::FindChildSceneObjectByName(screen->sceneObject(), "LivePreview");
@@ -226,6 +227,18 @@ TEST_F(MusicScreen, ThePreviewShowsTheTakeAsItPlaysOnAStageDrawnAtItsSize) {
   const std::vector<std::uint8_t> first = shown();
   engine::testing::RunFrames(30);
   EXPECT_TRUE(shown() != first) << "the preview plays on";
+
+  engine::SceneObject* border = SceneObjectExtensions::FindChildSceneObjectByName(screen->sceneObject(), "Border16x9");
+  ASSERT_TRUE(border);
+  auto confettiDrawn = [&] {
+    int n = 0;
+    for (const auto& dot : border->children()) n += dot->name() == "Confetti" && dot->activeSelf();
+    return n;
+  };
+  const int drawn = confettiDrawn();
+  TapForward();
+  engine::testing::RunFrames(2);
+  EXPECT_GT(confettiDrawn(), drawn) << "the confetti under the preview show while it fades out";
 }
 
 // The silent mood stores no music at the scene type's start intensity; with
