@@ -82,7 +82,9 @@ void SkitCanvas::RenderAtSize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
   if (_renderTexture && _renderTexture->width() == width && _renderTexture->height() == height) return;
-  if (_screenRenderTexture && _screenRenderTexture->width() == width && _screenRenderTexture->height() == height) {
+  // Never more pixels than the texture made at the start (a half-size one
+  // with the half-resolution setting).
+  if (_screenRenderTexture && (width >= _screenRenderTexture->width() || height >= _screenRenderTexture->height())) {
     RenderAtScreenSize();
     return;
   }

@@ -70,9 +70,10 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   const std::shared_ptr<engine::render::RenderTexture>& RenderTexture() const { return _renderTexture; }
   // A screen that shows the stage smaller than the screen has it drawn at
   // the size it is shown (`width` x `height` pixels, which keep the
-  // screen's shape), so that no pixel is drawn only to be left out;
-  // RenderAtScreenSize goes back to the texture made at the start. Whoever
-  // shows the stage's picture takes RenderTexture() again after either.
+  // screen's shape), so that no pixel is drawn only to be left out; a size
+  // not smaller than the texture made at the start keeps that texture.
+  // RenderAtScreenSize goes back to it. Whoever shows the stage's picture
+  // takes RenderTexture() again after either.
   void RenderAtSize(int width, int height);
   void RenderAtScreenSize();
   Skitmaster::Background* Background() const { return _background.Get(); }
