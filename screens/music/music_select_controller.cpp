@@ -502,8 +502,10 @@ void MusicSelectController::Update() {
       ++_loops;
     }
   }
-  if (RectTransform* bar = _progressBar.Get()) {
-    bar->SetAnchorMax(Vector2(std::clamp(playhead->Progress(), 0.0f, 1.0f), bar->anchorMax().y));
+  // The bar is filled to the playhead's progress.
+  if (engine::ui::Image* bar = _progressBar.Get(); bar && bar->material()) {
+    static const int fill = engine::render::Shader::PropertyToID("_Fill");
+    bar->material()->SetFloat(fill, std::clamp(playhead->Progress(), 0.0f, 1.0f));
   }
 }
 

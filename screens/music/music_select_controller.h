@@ -137,7 +137,7 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   engine::Ref<StoryArcPreview> _storyArcPreview;
   engine::Ref<engine::ui::CanvasGroup> _storyArcPreviewGroup;
   engine::Ref<engine::ui::RectTransform> _storyArcPreviewTransform;
-  engine::Ref<engine::ui::RectTransform> _progressBar;
+  engine::Ref<engine::ui::Image> _progressBar;
   engine::Ref<Border16x9> _border;
   std::shared_ptr<engine::render::Sprite> _startOverIcon;
 

@@ -241,6 +241,50 @@ TEST_F(MusicScreen, ThePreviewShowsTheTakeAsItPlaysOnAStageDrawnAtItsSize) {
   EXPECT_GT(confettiDrawn(), drawn) << "the confetti under the preview show while it fades out";
 }
 
+// The sunny bar along the preview's bottom edge is as long as the part of
+// the take played, frame after frame, and starts again with the take.
+TEST_F(MusicScreen, TheProgressBarFollowsTheTakeRoundTheLoop) {
+  MusicSelectController* screen = Screen();
+  engine::SceneObject* track = SceneObjectExtensions::FindChildSceneObjectByName(screen->sceneObject(), "ProgressTrack");
+  ASSERT_TRUE(track);
+  const auto corners = dynamic_cast<engine::ui::RectTransform*>(track->transform())->GetWorldCorners();
+  const float width = corners[2].x - corners[0].x;
+  engine::SceneObject* bar = SceneObjectExtensions::FindChildSceneObjectByName(track, "Progress");
+  ASSERT_TRUE(bar);
+  const auto barCorners = dynamic_cast<engine::ui::RectTransform*>(bar->transform())->GetWorldCorners();
+  // The sunny pixels along the bar's middle row.
+  auto sunny = [&] {
+    const engine::render::Image shot = engine::render::RenderSystem::ReadScreen();
+    const auto y = static_cast<std::size_t>((barCorners[0].y + barCorners[2].y) / 2.0f);
+    int n = 0;
+    for (auto x = static_cast<std::size_t>(corners[0].x); x < static_cast<std::size_t>(corners[2].x); ++x) {
+      const std::uint8_t* p = &shot.pixels[(y * shot.width + x) * shot.channels];
+      n += std::abs(p[0] - 255) < 12 && std::abs(p[1] - 209) < 12 && std::abs(p[2] - 51) < 12;
+    }
+    return n;
+  };
+  const int start = screen->Loops();
+  int longest = 0, checked = 0;
+  for (int frame = 0; frame < 1200 && screen->Loops() < start + 1; frame += 3) {
+    // The picture shows the progress of one of the last two frames.
+    engine::testing::RunFrames(1);
+    const float before = screen->Playhead()->Progress();
+    engine::testing::RunFrames(2);
+    const float now = screen->Playhead()->Progress();
+    if (screen->Loops() != start || now < before) continue;
+    const int seen = sunny();
+    EXPECT_GE(seen, before * width - 3.0f) << "at progress " << before << " to " << now;
+    EXPECT_LE(seen, now * width + 3.0f) << "at progress " << before << " to " << now;
+    longest = std::max(longest, seen);
+    ++checked;
+  }
+  ASSERT_EQ(screen->Loops(), start + 1);
+  EXPECT_GT(checked, 5);
+  EXPECT_GT(longest, width * 0.6f) << "the bar grew along the take";
+  engine::testing::RunFrames(3);
+  EXPECT_LT(sunny(), longest / 2) << "the bar starts again with the take";
+}
+
 // The silent mood stores no music at the scene type's start intensity; with
 // the scene type's row gone it keeps the scene's intensity as it is.
 TEST_F(MusicScreen, TheSilentMoodStoresNoMusicAtTheSceneTypesStartIntensity) {
