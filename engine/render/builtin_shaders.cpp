@@ -64,6 +64,19 @@ out vec4 o_color;
 void main() { o_color = v_color * _Color; }
 )";
 
+// The same, left out from the fill on: u at or past it.
+constexpr const char* kVertexColorFillFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform vec4 _Color;
+uniform float _Fill;
+out vec4 o_color;
+void main() {
+  if (v_uv.x >= _Fill) discard;
+  o_color = v_color * _Color;
+}
+)";
+
 // The stage's light on a surface of unit normal `n`: the three-colour
 // ambient (sky above, equator at the horizon, ground below) plus up to four
 // directional lights. Every lit shader of the stage uses this one.
@@ -261,6 +274,8 @@ void RegisterBuiltinShaders() {
   // Graphics without a texture: the same without sampling a white texel,
   // which costs a software rasteriser dearly.
   registerUi(shaders::kUIUntextured, kVertexColorFragment, {ColorProp("_Color", Color::White())});
+  registerUi(shaders::kUIFillHorizontal, kVertexColorFillFragment,
+             {ColorProp("_Color", Color::White()), Float("_Fill", 1.0f)});
   {
     ShaderSource s;
     s.name = shaders::kSprite;

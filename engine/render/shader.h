@@ -147,6 +147,10 @@ inline constexpr const char* kCharacterTexture = "Characters/CharacterTextureRep
 inline constexpr const char* kDrawnCharacter = "DrawnCharacters";
 inline constexpr const char* kUI = "UI/Default";
 inline constexpr const char* kUIUntextured = "UI/Untextured";
+// UI/Untextured drawn only where the graphic's u coordinate (0 at its left
+// edge, 1 at its right) is below "_Fill": a bar whose length changes by a
+// value, its mesh and the UI's batches left as they are.
+inline constexpr const char* kUIFillHorizontal = "UI/FillHorizontal";
 inline constexpr const char* kSprite = "Sprites/Default";
 inline constexpr const char* kBlit = "Hidden/Blit";
 // The vertex stage of the built-in textured shaders (with its "#version"

@@ -468,6 +468,8 @@ engine::FrameTask MusicSelectController::OnStateFlowExitState(std::string, std::
       });
     }
   }
+  // The next screen finds the stage drawing at the screen's size again.
+  SettlePreview(false);
   for (MusicCell* c : VisibleCells()) c->FadeOutSlider();
   const auto ease = AnimationConstants::ONSCREEN_TWEEN_EASE();
   if (auto* image = _livePreviewImage.Get()) tw::FadeTo(image, 0.0f, 0.5f).SetEase(ease);
@@ -500,12 +502,14 @@ void MusicSelectController::Update() {
       ++_loops;
     }
   }
-  if (RectTransform* bar = _progressBar.Get()) {
-    bar->SetAnchorMax(Vector2(std::clamp(playhead->Progress(), 0.0f, 1.0f), bar->anchorMax().y));
+  // The bar is filled to the playhead's progress.
+  if (engine::ui::Image* bar = _progressBar.Get(); bar && bar->material()) {
+    static const int fill = engine::render::Shader::PropertyToID("_Fill");
+    bar->material()->SetFloat(fill, std::clamp(playhead->Progress(), 0.0f, 1.0f));
   }
 }
 
-void MusicSelectController::FadeInLivePreview() {
+void MusicSelectController::ShowStageInPreview() {
   engine::ui::RawImage* image = _livePreviewImage.Get();
   SkitCanvas* canvas = _skitCanvas.Get();
   if (!image || !canvas) return;
@@ -515,6 +519,52 @@ void MusicSelectController::FadeInLivePreview() {
     const float h = std::min(1.0f, static_cast<float>(texture->width()) * 0.5625f / static_cast<float>(texture->height()));
     image->SetUVRect(engine::Rect(0.0f, (1.0f - h) / 2.0f, 1.0f, h));
   }
+}
+
+void MusicSelectController::SettlePreview(bool settled) {
+  SkitCanvas* canvas = _skitCanvas.Get();
+  RectTransform* preview = _livePreview.Get();
+  if (!canvas) return;
+  if (settled && preview && engine::Screen::width() > 0) {
+    // As wide as the preview, in the screen's shape: the preview's 16:9
+    // window of it is then one texel to a pixel.
+    const float width = std::round(preview->rect().width);
+    const float height = std::round(width * static_cast<float>(engine::Screen::height()) /
+                                    static_cast<float>(engine::Screen::width()));
+    canvas->RenderAtSize(static_cast<int>(width), static_cast<int>(height));
+  } else {
+    canvas->RenderAtScreenSize();
+  }
+  ShowStageInPreview();
+
+  // Confetti that the opaque preview covers whole would be drawn only to be
+  // hidden; they come back before the preview fades out.
+  for (const auto& dot : _coveredConfetti) {
+    if (dot) dot->SetActive(true);
+  }
+  _coveredConfetti.clear();
+  engine::ui::RawImage* image = _livePreviewImage.Get();
+  if (!settled || !preview || !image || !image->texture() || image->color().a < 1.0f || !_border) return;
+  const auto box = preview->GetWorldCorners();
+  for (const auto& child : _border->sceneObject()->children()) {
+    auto* rect = child->GetComponent<RectTransform>();
+    if (child->name() != "Confetti" || !rect || !child->activeSelf()) continue;
+    const auto dot = rect->GetWorldCorners();
+    if (dot[0].x >= box[0].x && dot[0].y >= box[0].y && dot[2].x <= box[2].x && dot[2].y <= box[2].y) {
+      child->SetActive(false);
+      _coveredConfetti.emplace_back(child.get());
+    }
+  }
+}
+
+void MusicSelectController::OnDestroy() {
+  if (SkitCanvas* canvas = _skitCanvas.Get()) canvas->RenderAtScreenSize();
+}
+
+void MusicSelectController::FadeInLivePreview() {
+  engine::ui::RawImage* image = _livePreviewImage.Get();
+  if (!image || !_skitCanvas) return;
+  ShowStageInPreview();
   tw::FadeTo(image, 1.0f, AnimationConstants::DEFAULT_ANIMATION_DURATION).SetEase(AnimationConstants::ONSCREEN_TWEEN_EASE());
 }
 
@@ -535,7 +585,10 @@ engine::FrameTask MusicSelectController::FadeInUI() {
       if (!ref) return;
       ref->SetOffsetMin(fromMin + (toMin - fromMin) * t);
       ref->SetOffsetMax(fromMax + (toMax - fromMax) * t);
-    }).SetEase(tw::Ease::InOutSine);
+    }).SetEase(tw::Ease::InOutSine).OnComplete([self] {
+      // Shrunk: the stage is drawn no bigger than it is shown.
+      if (self && !self->_leaving) self->SettlePreview(true);
+    });
   }
   if (auto* bottom = _bottomCanvasGroup.Get()) {
     if (auto* rect = bottom->sceneObject()->GetComponent<RectTransform>()) {

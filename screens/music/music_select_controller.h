@@ -100,6 +100,8 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   void ScreenAwake() override;
   void ScreenStart() override;
   void Update() override;
+  // A screen that goes without its exit leaves the stage at the screen's size too.
+  void OnDestroy() override;
 
  private:
   struct Layout;
@@ -111,6 +113,12 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   void SetupStoryArcPreview();
   void OnStageLoaded(SkitCanvas* canvas);
   void FadeInLivePreview();
+  // The preview shows the stage's texture as it is now.
+  void ShowStageInPreview();
+  // Once the preview has shrunk between the bars: the stage draws at the
+  // preview's size, and what the preview covers is not drawn; unsettled,
+  // both go back.
+  void SettlePreview(bool settled);
   engine::FrameTask FadeInUI();
   void UpdateAudioClip(std::shared_ptr<engine::AudioClip> clip);
   std::shared_ptr<engine::AudioClip> ClipFor(const MusicCell::Data& data) const;
@@ -129,7 +137,7 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   engine::Ref<StoryArcPreview> _storyArcPreview;
   engine::Ref<engine::ui::CanvasGroup> _storyArcPreviewGroup;
   engine::Ref<engine::ui::RectTransform> _storyArcPreviewTransform;
-  engine::Ref<engine::ui::RectTransform> _progressBar;
+  engine::Ref<engine::ui::Image> _progressBar;
   engine::Ref<Border16x9> _border;
   std::shared_ptr<engine::render::Sprite> _startOverIcon;
 
@@ -154,6 +162,7 @@ class MusicSelectController : public ScreenController, public ScrollingMachine::
   bool _leaving = false;
   EScreens _previousScreen = EScreens::Invalid;
   platform::tween::Tween _previewGroupFade, _blackoutFade;
+  std::vector<engine::Ref<engine::SceneObject>> _coveredConfetti;
   Alert _startOverAlert;
 };
 

@@ -5,6 +5,8 @@
 // mood's picture and name, the level's word, and a chunky slider.
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -173,11 +175,14 @@ void MusicSelectController::BuildScene(engine::Scene& scene) {
   auto* progress = SceneObject::Create("Progress", track);
   auto* progressRect = progress->AddComponent<RectTransform>();
   progressRect->SetAnchorMin(Vector2(0.0f));
-  progressRect->SetAnchorMax(Vector2(0.0f, 1.0f));
+  progressRect->SetAnchorMax(Vector2(1.0f));
   progressRect->SetSizeDelta(Vector2(0.0f));
   auto* progressImage = progress->AddComponent<engine::ui::Image>();
   progressImage->SetColor(kSun);
   progressImage->SetRaycastTarget(false);
+  // Filled by a value: the bar grows every frame without the UI being built again.
+  progressImage->SetMaterial(engine::render::Material::Create(engine::render::shaders::kUIFillHorizontal));
+  progressImage->material()->SetFloat("_Fill", 0.0f);
 
   // The top bar: what to do here.
   auto* top = SceneObject::Create("TopBar", root);
@@ -240,7 +245,7 @@ void MusicSelectController::BuildScene(engine::Scene& scene) {
   c->_storyArcPreview = arcPreview;
   c->_storyArcPreviewGroup = arcGroup;
   c->_storyArcPreviewTransform = arcGroupRect;
-  c->_progressBar = progressRect;
+  c->_progressBar = progressImage;
   c->_border = border;
   c->_startOverIcon = UIIcons::Get(UIIcons::EIcon::Replay);
 }

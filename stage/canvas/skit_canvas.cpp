@@ -1,5 +1,6 @@
 #include "stage/canvas/skit_canvas.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/application.h"
@@ -73,7 +74,31 @@ void SkitCanvas::Awake() {
   // At full size the display maps one texel to one pixel.
   if (width == screenWidth || height == screenHeight) _renderTexture->SetFilterMode(engine::render::FilterMode::Point);
   SetCameraRenderTargets(_cameraContainer.Get(), _renderTexture);
+  _screenRenderTexture = _renderTexture;
   _clampCameraToBounds = true;
+}
+
+void SkitCanvas::RenderAtSize(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (_renderTexture && _renderTexture->width() == width && _renderTexture->height() == height) return;
+  // Never more pixels than the texture made at the start (a half-size one
+  // with the half-resolution setting).
+  if (_screenRenderTexture && (width >= _screenRenderTexture->width() || height >= _screenRenderTexture->height())) {
+    RenderAtScreenSize();
+    return;
+  }
+  _renderTexture = std::make_shared<engine::render::RenderTexture>(width, height, 24);
+  _renderTexture->SetName("SkitCanvasRenderTexture");
+  // Shown at the size it is drawn: one texel to one pixel.
+  _renderTexture->SetFilterMode(engine::render::FilterMode::Point);
+  SetCameraRenderTargets(_cameraContainer.Get(), _renderTexture);
+}
+
+void SkitCanvas::RenderAtScreenSize() {
+  if (!_screenRenderTexture || _renderTexture == _screenRenderTexture) return;
+  _renderTexture = _screenRenderTexture;
+  SetCameraRenderTargets(_cameraContainer.Get(), _renderTexture);
 }
 
 void SkitCanvas::Update() { ApplyCameraVelocity(engine::Time::deltaTime()); }

@@ -66,7 +66,16 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   engine::AudioSource* VoiceAudioSource() const { return _voiceAudioSource.Get(); }
   engine::AudioSource* MusicAudioSource() const { return _musicAudioSource.Get(); }
   engine::SceneObject* CameraContainer() const { return _cameraContainer.Get(); }
+  // The texture the stage's cameras draw into now.
   const std::shared_ptr<engine::render::RenderTexture>& RenderTexture() const { return _renderTexture; }
+  // A screen that shows the stage smaller than the screen has it drawn at
+  // the size it is shown (`width` x `height` pixels, which keep the
+  // screen's shape), so that no pixel is drawn only to be left out; a size
+  // not smaller than the texture made at the start keeps that texture.
+  // RenderAtScreenSize goes back to it. Whoever shows the stage's picture
+  // takes RenderTexture() again after either.
+  void RenderAtSize(int width, int height);
+  void RenderAtScreenSize();
   Skitmaster::Background* Background() const { return _background.Get(); }
   void SetBackground(Skitmaster::Background* background) { _background = background; }
   int CharacterCount() const { return _characterCount; }
@@ -156,6 +165,8 @@ class SkitCanvas : public engine::Component, public IAnimationTouchActionEnviron
   engine::Ref<Skitmaster::Background> _background;
   Skitmaster::MemoHashSet<Character*> _memoOnScreenCharacters;
   std::shared_ptr<engine::render::RenderTexture> _renderTexture;
+  // The texture made at the start, kept while a smaller one is drawn into.
+  std::shared_ptr<engine::render::RenderTexture> _screenRenderTexture;
   std::vector<engine::Ref<engine::Component>> _lightingOff;
   bool _cameraPositionInitialized = false;
   int _characterCount = 0;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "data/testing/data_fixture.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
@@ -44,6 +47,29 @@ TEST_F(StageRoot, TheStageRendersIntoOneTextureOfTheScreenSize) {
   stage->OrphanRenderTexture();
   EXPECT_EQ(stage->RenderCamera()->targetTexture(), nullptr);
   EXPECT_TRUE(stage->ClampCameraToBounds());
+}
+
+// A stage shown small draws into a texture of that size; a size not smaller
+// than the screen's texture (a half-size one with the half-resolution
+// setting) keeps that one, and going back gives the very texture of the start.
+TEST_F(StageRoot, TheStageDrawsAtASmallerSizeOnlyAndGoesBackToItsOwnTexture) {
+  const auto start = stage->RenderTexture();
+  stage->RenderAtSize(640, 360);
+  ASSERT_NE(stage->RenderTexture(), start);
+  EXPECT_EQ(stage->RenderTexture()->width(), 640);
+  EXPECT_EQ(stage->RenderTexture()->height(), 360);
+  EXPECT_EQ(stage->RenderCamera()->targetTexture(), stage->RenderTexture());
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1280, 500}, std::pair{2560, 1440}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    stage->RenderAtSize(640, 360);
+    stage->RenderAtSize(w, h);
+    EXPECT_EQ(stage->RenderTexture(), start);
+    EXPECT_EQ(stage->RenderCamera()->targetTexture(), start);
+  }
+  stage->RenderAtSize(640, 360);
+  stage->RenderAtScreenSize();
+  EXPECT_EQ(stage->RenderTexture(), start);
+  EXPECT_EQ(stage->RenderCamera()->targetTexture(), start);
 }
 
 TEST_F(StageRoot, CameraVelocityDecaysUnderDragAndStopsExactly) {

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "app/testing/boot_fixture.h"
 #include "app/testing/screen_steps.h"
@@ -24,6 +26,7 @@
 #include "screens/music/music_select_controller.h"
 #include "screens/record/animation_controller.h"
 #include "stage/canvas/skit_canvas.h"
+#include "stage/canvas/skit_canvas_scene_controller.h"
 #include "ui/buttons/button_prefabber.h"
 #include "ui/globalui/global_ui.h"
 #include "ui/motion/ui_utils.h"
@@ -200,6 +203,88 @@ TEST_F(MusicScreen, TheTakeLoopsOnThePreview) {
   EXPECT_EQ(screen->Loops(), start + 2) << "a restarted preview plays on";
 }
 
+// The preview, once it has shrunk between the bars, shows the take as it
+// plays on a stage drawn no bigger than the preview, over confetti that it
+// hides being left out; they are back when the preview fades out.
+TEST_F(MusicScreen, ThePreviewShowsTheTakeAsItPlaysOnAStageDrawnAtItsSize) {
+  MusicSelectController* screen = Screen();
+  engine::SceneObject* preview = SceneObjectExtensions::FindChildSceneObjectByName(screen->sceneObject(), "LivePreview");
+  ASSERT_TRUE(preview);
+  const auto corners = dynamic_cast<engine::ui::RectTransform*>(preview->transform())->GetWorldCorners();
+  EXPECT_EQ(screen->Stage()->RenderTexture()->width(), std::lround(corners[2].x - corners[0].x));
+  // The preview's pixels, a little inside its edges, away from the progress bar.
+  auto shown = [&] {
+    const engine::render::Image shot = engine::render::RenderSystem::ReadScreen();
+    std::vector<std::uint8_t> pixels;
+    for (int y = static_cast<int>(corners[0].y) + 16; y < static_cast<int>(corners[2].y) - 4; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * shot.width;
+      const auto x0 = static_cast<std::size_t>(corners[0].x) + 4, x1 = static_cast<std::size_t>(corners[2].x) - 4;
+      pixels.insert(pixels.end(), shot.pixels.begin() + static_cast<std::ptrdiff_t>((row + x0) * shot.channels),
+                    shot.pixels.begin() + static_cast<std::ptrdiff_t>((row + x1) * shot.channels));
+    }
+    return pixels;
+  };
+  const std::vector<std::uint8_t> first = shown();
+  engine::testing::RunFrames(30);
+  EXPECT_TRUE(shown() != first) << "the preview plays on";
+
+  engine::SceneObject* border = SceneObjectExtensions::FindChildSceneObjectByName(screen->sceneObject(), "Border16x9");
+  ASSERT_TRUE(border);
+  auto confettiDrawn = [&] {
+    int n = 0;
+    for (const auto& dot : border->children()) n += dot->name() == "Confetti" && dot->activeSelf();
+    return n;
+  };
+  const int drawn = confettiDrawn();
+  TapForward();
+  engine::testing::RunFrames(2);
+  EXPECT_GT(confettiDrawn(), drawn) << "the confetti under the preview show while it fades out";
+}
+
+// The sunny bar along the preview's bottom edge is as long as the part of
+// the take played, frame after frame, and starts again with the take.
+TEST_F(MusicScreen, TheProgressBarFollowsTheTakeRoundTheLoop) {
+  MusicSelectController* screen = Screen();
+  engine::SceneObject* track = SceneObjectExtensions::FindChildSceneObjectByName(screen->sceneObject(), "ProgressTrack");
+  ASSERT_TRUE(track);
+  const auto corners = dynamic_cast<engine::ui::RectTransform*>(track->transform())->GetWorldCorners();
+  const float width = corners[2].x - corners[0].x;
+  engine::SceneObject* bar = SceneObjectExtensions::FindChildSceneObjectByName(track, "Progress");
+  ASSERT_TRUE(bar);
+  const auto barCorners = dynamic_cast<engine::ui::RectTransform*>(bar->transform())->GetWorldCorners();
+  // The sunny pixels along the bar's middle row.
+  auto sunny = [&] {
+    const engine::render::Image shot = engine::render::RenderSystem::ReadScreen();
+    const auto y = static_cast<std::size_t>((barCorners[0].y + barCorners[2].y) / 2.0f);
+    int n = 0;
+    for (auto x = static_cast<std::size_t>(corners[0].x); x < static_cast<std::size_t>(corners[2].x); ++x) {
+      const std::uint8_t* p = &shot.pixels[(y * shot.width + x) * shot.channels];
+      n += std::abs(p[0] - 255) < 12 && std::abs(p[1] - 209) < 12 && std::abs(p[2] - 51) < 12;
+    }
+    return n;
+  };
+  const int start = screen->Loops();
+  int longest = 0, checked = 0;
+  for (int frame = 0; frame < 1200 && screen->Loops() < start + 1; frame += 3) {
+    // The picture shows the progress of one of the last two frames.
+    engine::testing::RunFrames(1);
+    const float before = screen->Playhead()->Progress();
+    engine::testing::RunFrames(2);
+    const float now = screen->Playhead()->Progress();
+    if (screen->Loops() != start || now < before) continue;
+    const int seen = sunny();
+    EXPECT_GE(seen, before * width - 3.0f) << "at progress " << before << " to " << now;
+    EXPECT_LE(seen, now * width + 3.0f) << "at progress " << before << " to " << now;
+    longest = std::max(longest, seen);
+    ++checked;
+  }
+  ASSERT_EQ(screen->Loops(), start + 1);
+  EXPECT_GT(checked, 5);
+  EXPECT_GT(longest, width * 0.6f) << "the bar grew along the take";
+  engine::testing::RunFrames(3);
+  EXPECT_LT(sunny(), longest / 2) << "the bar starts again with the take";
+}
+
 // The silent mood stores no music at the scene type's start intensity; with
 // the scene type's row gone it keeps the scene's intensity as it is.
 TEST_F(MusicScreen, TheSilentMoodStoresNoMusicAtTheSceneTypesStartIntensity) {
@@ -276,6 +361,12 @@ TEST_F(MusicScreen, BackAfterATakeOffersToStartOver) {
       },
       3000));
   EXPECT_EQ(record->SceneScript().Id, sceneId);
+  // The record screen shows and films the stage at the screen's size again.
+  SkitCanvas* stage = SkitCanvasSceneController::Instance()->SkitCanvas();
+  ASSERT_TRUE(stage);
+  EXPECT_EQ(stage->RenderTexture()->width(), engine::Screen::width());
+  EXPECT_EQ(stage->RenderTexture()->height(), engine::Screen::height());
+  EXPECT_EQ(stage->RenderCamera()->targetTexture(), stage->RenderTexture());
   const std::string hits = AnalyticsHits();
   EXPECT_NE(hits.find("RedoRecordingDialog"), std::string::npos);
   EXPECT_NE(hits.find("RedoRecordingInitiated"), std::string::npos);
