@@ -197,8 +197,7 @@ class BinaryReader {
   template <typename... T>
   void ReadFields(T&... values) {
     constexpr std::size_t n = (sizeof(T) + ...);
-    const std::uint8_t* in = Take(n);
-    (LoadField(in, values), ...);
+    LoadFields(Take(n), values...);
   }
   // Up to `count` bytes; the number read (fewer only at the end).
   std::size_t ReadBytes(std::uint8_t* out, std::size_t count);
@@ -209,9 +208,6 @@ class BinaryReader {
     (LoadField(in, values), ...);
   }
 
-  // Whether the next `n` bytes are already in the buffer, so that reading
-  // them needs no system call and cannot fail.
-  bool Buffered(std::size_t n) const { return static_cast<std::size_t>(end_ - next_) >= n; }
   // The bytes in the buffer from the next one on, which can be read without
   // a system call, and passing over `n` of them once they have been taken
   // from there.
@@ -219,12 +215,6 @@ class BinaryReader {
   void Skip(std::size_t n) {
     next_ += n;
     position_ += n;
-  }
-  // The next 32-bit integer, which must be buffered, without reading it.
-  std::int32_t PeekInt32() const {
-    std::uint32_t u = static_cast<std::uint32_t>(next_[0]) | (static_cast<std::uint32_t>(next_[1]) << 8) |
-                      (static_cast<std::uint32_t>(next_[2]) << 16) | (static_cast<std::uint32_t>(next_[3]) << 24);
-    return static_cast<std::int32_t>(u);
   }
 
   std::uint64_t Position() const { return position_; }

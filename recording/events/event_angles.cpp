@@ -66,7 +66,6 @@ SKIT_LANE_INLINE Lanes Atan2(Lanes y, Lanes x) {
 typedef double Doubles __attribute__((vector_size(32)));
 typedef std::int64_t Longs __attribute__((vector_size(32)));
 typedef float Floats4 __attribute__((vector_size(16)));
-constexpr std::size_t kDoubleLanes = sizeof(Doubles) / sizeof(double);
 
 // Sine and cosine of each lane of `n` vectors, in double precision, so that
 // each rounds to the float nearest the true value: the maths library's
