@@ -337,10 +337,10 @@ void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, c
   const auto& b = shader.builtins();
   // A matrix the program already holds is not sent again (the UI's batches
   // all draw at the identity).
-  auto send = [&stats](int location, Shader::HeldMatrix& held, const Matrix4x4& m) {
-    if (location < 0 || (held.set && held.value == m)) return;
+  auto send = [&stats](int location, std::optional<Matrix4x4>& held, const Matrix4x4& m) {
+    if (location < 0 || held == m) return;
     glUniformMatrix4fv(location, 1, GL_FALSE, &m[0][0]);
-    held = {true, m};
+    held = m;
     ++stats.uniformUploads;
   };
   send(b.model, shader.heldModel, model);

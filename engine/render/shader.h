@@ -11,6 +11,7 @@
 //               u_LightColor[4] (vec3, intensity applied)
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,11 +123,7 @@ class Shader : public Object {
   // and the model and model-view-projection matrices the program holds (a
   // program keeps its uniform values from draw to draw).
   std::uint64_t cameraStamp = 0;
-  struct HeldMatrix {
-    bool set = false;
-    Matrix4x4 value{1.0f};
-  };
-  HeldMatrix heldModel, heldMvp;
+  std::optional<Matrix4x4> heldModel, heldMvp;
 
  private:
   void ReleaseGl();
