@@ -35,13 +35,53 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t n, const std::string
   }
 }
 
+// Write buffers that writers are done with, for the writers after them:
+// memory that is in place already, where a new buffer is given its pages
+// one by one as it is first filled (a take's seven files would fault in
+// four megabytes afresh each time).
+class SpareBuffers {
+ public:
+  using Buffer = std::unique_ptr<std::uint8_t[]>;
+  // Enough for a take's files, each with a buffer or two on its way.
+  static constexpr std::size_t kMost = 32;
+
+  static Buffer Take() {
+    SpareBuffers& s = Get();
+    {
+      std::lock_guard<std::mutex> lock(s.mutex_);
+      if (!s.buffers_.empty()) {
+        Buffer b = std::move(s.buffers_.back());
+        s.buffers_.pop_back();
+        return b;
+      }
+    }
+    return Buffer(new std::uint8_t[BinaryWriter::kBufferSize]);
+  }
+  static void Give(Buffer buffer) {
+    if (!buffer) return;
+    SpareBuffers& s = Get();
+    std::lock_guard<std::mutex> lock(s.mutex_);
+    if (s.buffers_.size() < kMost) s.buffers_.push_back(std::move(buffer));
+  }
+
+ private:
+  // Never destroyed: writers on other threads may give buffers back while
+  // the process exits.
+  static SpareBuffers& Get() {
+    static SpareBuffers* s = new SpareBuffers;
+    return *s;
+  }
+  std::mutex mutex_;
+  std::vector<Buffer> buffers_;
+};
+
 }  // namespace
 
 // --- BinaryWriter ---
 
-BinaryWriter::BinaryWriter() : buffer_(new std::uint8_t[kBufferSize]) {}
+BinaryWriter::BinaryWriter() : buffer_(SpareBuffers::Take()) {}
 
-BinaryWriter::BinaryWriter(const std::string& path) : buffer_(new std::uint8_t[kBufferSize]), path_(path) {
+BinaryWriter::BinaryWriter(const std::string& path) : buffer_(SpareBuffers::Take()), path_(path) {
   // Opened without truncation so that a file another writer holds is not
   // emptied before the lock is refused.
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -67,12 +107,14 @@ BinaryWriter::BinaryWriter(const std::string& path) : buffer_(new std::uint8_t[k
 }
 
 BinaryWriter::~BinaryWriter() {
-  if (!open_) return;
-  try {
-    Close();
-  } catch (const std::exception& e) {
-    engine::Log::Exception(e);
+  if (open_) {
+    try {
+      Close();
+    } catch (const std::exception& e) {
+      engine::Log::Exception(e);
+    }
   }
+  SpareBuffers::Give(std::move(buffer_));
 }
 
 void BinaryWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
@@ -110,7 +152,7 @@ struct BinaryWriter::Background {
       buffer.finish = nullptr;
       lock.lock();
       if (error && !failure) failure = error;
-      if (spare.size() < kMostWaiting) spare.push_back(std::move(buffer.bytes));
+      SpareBuffers::Give(std::move(buffer.bytes));
       changed.notify_all();
     }
     writing = false;
@@ -147,15 +189,7 @@ struct BinaryWriter::Background {
   // waits for each line to move back, which costs several times the copy.
   void HandOn(const std::uint8_t* bytes, std::size_t size, Finish finish) {
     WaitForAtMost(kMostWaiting - 1);
-    std::unique_ptr<std::uint8_t[]> copy;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (!spare.empty()) {
-        copy = std::move(spare.back());
-        spare.pop_back();
-      }
-    }
-    if (!copy) copy.reset(new std::uint8_t[kBufferSize]);
+    std::unique_ptr<std::uint8_t[]> copy = SpareBuffers::Take();
     std::memcpy(copy.get(), bytes, size);
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -183,7 +217,6 @@ struct BinaryWriter::Background {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<Buffer> waiting;
-  std::vector<std::unique_ptr<std::uint8_t[]>> spare;
   bool writing = false;
   std::exception_ptr failure;
 };

@@ -93,6 +93,17 @@ class BinaryWriter {
     }
   }
 
+  // Room for `n` bytes, counted as written, for the caller to store into
+  // at once (with StoreFields): a flush first when the buffer lacks the
+  // room, which may throw, before anything is written. Its offset in the
+  // buffer the next flush hands on is BufferedBytes() before the call.
+  std::uint8_t* Claim(std::size_t n) {
+    Reserve(n);
+    std::uint8_t* out = buffer_.get() + used_;
+    used_ += n;
+    return out;
+  }
+
   // Stores fields little-endian at `out`, as WriteFields does: for bytes
   // filled in after they were written.
   template <typename... T>

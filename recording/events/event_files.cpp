@@ -54,7 +54,8 @@ void ICharacterEventReader::LeaveOut(const ICharacterEvent& event) {
 
 // --- BinaryEventWriter ---
 
-BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
+BinaryEventWriter::BinaryEventWriter(const std::string& path) : blank_(spareLists_->Take()), writer_(path) {
+  blank_.reserve(kMostBlank);
   for (char c : HEADER) writer_.WriteByte(static_cast<std::uint8_t>(c));
   writer_.WriteInt16(kVersion);
   writer_.Flush();
@@ -63,7 +64,9 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
     // The list itself, not a copy as of the buffer: the thread that fills
     // in the angles only reads it, so a list that comes back from there is
     // filled again at full speed, and one that came back takes its place.
-    std::vector<BlankAngles> blank = std::exchange(blank_, spareLists_->Take());
+    std::vector<BlankAngles> next = spareLists_->Take();
+    next.reserve(kMostBlank);  // before anything is handed on
+    std::vector<BlankAngles> blank = std::exchange(blank_, std::move(next));
     return [lists = spareLists_, blank = std::move(blank)](std::span<std::uint8_t> bytes) mutable {
       FillAngles(blank, bytes);
       lists->Give(std::move(blank));
@@ -73,27 +76,29 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : writer_(path) {
 }
 
 BinaryEventWriter::~BinaryEventWriter() {
-  if (!writer_.IsOpen()) return;
-  try {
-    writer_.Close();
-  } catch (const std::exception& e) {
-    engine::Log::Exception(e);
+  if (writer_.IsOpen()) {
+    try {
+      writer_.Close();
+    } catch (const std::exception& e) {
+      engine::Log::Exception(e);
+    }
   }
+  spareLists_->Give(std::move(blank_));
 }
 
 void BinaryEventWriter::Write(const ICharacterEvent& event) {
   if (!writer_.IsOpen()) throw engine::InvalidOperationException("the event writer has been stopped");
-  if (event.TypeTag() == Rotation3DEvent::STypeTag && typeid(event) == typeid(Rotation3DEvent)) {
+  if (typeid(event) == typeid(Rotation3DEvent)) {
     const auto& rotation = static_cast<const Rotation3DEvent&>(event);
-    std::uint32_t offset = 0;
-    writer_.WriteAtomically(kRecordSize<Rotation3DEvent>, [&] {
-      offset = static_cast<std::uint32_t>(writer_.BufferedBytes());
-      // The layout of Rotation3DEvent::Write, with the rotation's x, y and
-      // z in the place of its angles until they are worked out.
-      const engine::Quaternion& q = rotation.Rotation;
-      writer_.WriteFields(Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), q.x, q.y, q.z);
-    });
-    blank_.push_back({offset, rotation.Rotation.w});
+    const engine::Quaternion& q = rotation.Rotation;
+    // The layout of Rotation3DEvent::Write, with the rotation's x, y and z
+    // in the place of its angles until they are worked out. Nothing after
+    // the claim throws (the list has room for every record of a buffer),
+    // so the record is never left without its entry.
+    std::uint8_t* out = writer_.Claim(kRecordSize<Rotation3DEvent>);
+    const auto offset = static_cast<std::uint32_t>(writer_.BufferedBytes() - kRecordSize<Rotation3DEvent>);
+    BinaryWriter::StoreFields(out, Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), q.x, q.y, q.z);
+    blank_.push_back({offset, q.w});
     return;
   }
   writer_.WriteAtomically(kMaxRecordSize, [&] { event.WriteTagged(writer_); });
@@ -137,8 +142,14 @@ std::vector<BinaryEventWriter::BlankAngles> BinaryEventWriter::SpareLists::Take(
 void BinaryEventWriter::SpareLists::Give(std::vector<BlankAngles> list) {
   list.clear();
   std::lock_guard<std::mutex> lock(mutex_);
-  // As many as there can be buffers on their way at once.
-  if (lists_.size() < BinaryWriter::kMostWaiting) lists_.push_back(std::move(list));
+  if (lists_.size() < kMost) lists_.push_back(std::move(list));
+}
+
+const std::shared_ptr<BinaryEventWriter::SpareLists>& BinaryEventWriter::SpareLists::Shared() {
+  // Never destroyed: work on other threads may give lists back while the
+  // process exits.
+  static const auto* lists = new std::shared_ptr<SpareLists>(std::make_shared<SpareLists>());
+  return *lists;
 }
 
 void BinaryEventWriter::Stop() { writer_.Close(); }

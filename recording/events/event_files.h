@@ -165,14 +165,22 @@ class BinaryEventWriter final : public ICharacterEventWriter {
     std::uint32_t offset;
     float w;
   };
+  // As many as a buffer holds rotation records.
+  static constexpr std::size_t kMostBlank =
+      BinaryWriter::kBufferSize / CharacterEvents::kRecordSize<CharacterEvents::Rotation3DEvent> + 1;
   // Fills in the angles of `blank` in `bytes`.
   static void FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes);
 
   // Lists of them that came back from the threads that filled them in, for
-  // the next buffers: shared with those threads' work, which may end after
-  // the writer.
+  // the next buffers and the next writers (grown lists, whose memory is in
+  // place): shared with those threads' work, which may end after the
+  // writer.
   class SpareLists {
    public:
+    // Enough for a take's files, each with a buffer or two on its way.
+    static constexpr std::size_t kMost = 32;
+    // The one set that every writer uses.
+    static const std::shared_ptr<SpareLists>& Shared();
     // One of them, emptied, or a new one.
     std::vector<BlankAngles> Take();
     void Give(std::vector<BlankAngles> list);
@@ -182,10 +190,10 @@ class BinaryEventWriter final : public ICharacterEventWriter {
     std::vector<std::vector<BlankAngles>> lists_;
   };
 
+  std::shared_ptr<SpareLists> spareLists_ = SpareLists::Shared();
   // Those of the buffer being filled; before the writer, which uses them
   // until it closes.
   std::vector<BlankAngles> blank_;
-  std::shared_ptr<SpareLists> spareLists_ = std::make_shared<SpareLists>();
   BinaryWriter writer_;
 };
 

@@ -210,6 +210,42 @@ TEST_F(EventFileTest, RotationsKeepTheirPlaceAndValueThroughTheFile) {
   }
 }
 
+// A take's files are written side by side, from buffers and lists that
+// writers hand back for the ones after them: each file holds its own
+// rotations, and so does each file of the next take.
+TEST_F(EventFileTest, FilesWrittenSideBySideEachHoldTheirOwnRotations) {
+  constexpr int kFiles = 7;
+  auto rotationOf = [](int file, int i) { return engine::quat::Euler(0.37f * i + file, 11.0f * file, 0.05f * i); };
+  for (int take = 0; take < 2; ++take) {
+    SCOPED_TRACE("take " + std::to_string(take));
+    // Several buffers a file, a different number in each take.
+    const int events = 9000 + 4000 * take;
+    std::vector<std::unique_ptr<ICharacterEventWriter>> writers;
+    for (int f = 0; f < kFiles; ++f) {
+      writers.push_back(factory_.MakeWriter(dir_.File("take" + std::to_string(take) + "_" + std::to_string(f))));
+    }
+    for (int i = 0; i < events; ++i) {
+      for (int f = 0; f < kFiles; ++f) writers[f]->Write(Rotation3DEvent(f, i, rotationOf(f, i)));
+    }
+    for (auto& w : writers) w->Stop();
+    for (int f = 0; f < kFiles; ++f) {
+      auto reader = factory_.MakeReader(dir_.File("take" + std::to_string(take) + "_" + std::to_string(f)));
+      int i = 0;
+      for (const ICharacterEvent* e : reader->Read()) {
+        if (!e) continue;
+        ASSERT_EQ(e->Piece(), f);
+        ASSERT_EQ(e->AbsoluteTime(), i);
+        // Within the angles' rounding near a quarter turn; another file's
+        // rotation would be far off.
+        ASSERT_LT(RotationError(static_cast<const Rotation3DEvent*>(e)->Rotation, rotationOf(f, i)), 1e-2f)
+            << "file " << f << " event " << i;
+        ++i;
+      }
+      EXPECT_EQ(i, events) << "file " << f;
+    }
+  }
+}
+
 // What older takes hold: each rotation as the engine's Euler angles of it.
 std::vector<std::uint8_t> OlderFile(const std::vector<std::unique_ptr<ICharacterEvent>>& events) {
   BinaryWriter w;
