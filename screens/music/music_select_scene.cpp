@@ -3,6 +3,8 @@
 // title across the top, the small story arc over the preview, and the bar
 // of mood cells along the bottom. Each cell is a rounded tile with the
 // mood's picture and name, the level's word, and a chunky slider.
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
@@ -43,6 +45,7 @@ SceneObject* Stretched(SceneObject* parent, const std::string& name) {
 
 UICircle* Disc(SceneObject* parent, const std::string& name, const Vector2& center, const Vector2& size, const Color& colour) {
   UICircle* c = Decorations::Pill(parent, name, center, size, colour);
+  c->SetSubdivisions(Decorations::SlicesFor(std::min(size.x, size.y)));
   c->SetRaycastTarget(false);
   return c;
 }
@@ -54,11 +57,11 @@ std::shared_ptr<SceneObject> MakeCellTemplate() {
   MusicCell::Parts parts;
   parts.root = cell->AddComponent<CanvasGroup>();
   // A soft white tile under every mood; the chosen one glows in the genre's colour.
-  UICircle* tile = Decorations::Pill(cell.get(), "Tile", Vector2(0.0f), Vector2(kCellWidth - 6.0f, kCellHeight - 6.0f),
-                                     Color(1.0f, 1.0f, 1.0f, 0.22f));
+  UICircle* tile = Disc(cell.get(), "Tile", Vector2(0.0f), Vector2(kCellWidth - 6.0f, kCellHeight - 6.0f),
+                        Color(1.0f, 1.0f, 1.0f, 0.22f));
   tile->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
-  UICircle* background = Decorations::Pill(cell.get(), "Background", Vector2(0.0f),
-                                           Vector2(kCellWidth - 6.0f, kCellHeight - 6.0f), Color(1.0f, 0.8f, 0.3f, 0.0f));
+  UICircle* background = Disc(cell.get(), "Background", Vector2(0.0f), Vector2(kCellWidth - 6.0f, kCellHeight - 6.0f),
+                              Color(1.0f, 0.8f, 0.3f, 0.0f));
   background->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
   parts.background = background;
   Disc(cell.get(), "IconDisc", Vector2(-kCellWidth / 2.0f + 50.0f, 0.0f), Vector2(74.0f), Color(1.0f, 1.0f, 1.0f, 0.95f));
@@ -82,9 +85,8 @@ std::shared_ptr<SceneObject> MakeCellTemplate() {
   auto* group = SceneObject::Create("SliderGroup", cell.get());
   group->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(40.0f, -28.0f), Vector2(160.0f, 30.0f));
   parts.sliderGroup = group->AddComponent<CanvasGroup>();
-  UICircle* sliderBackground = Decorations::Pill(group, "SliderBackground", Vector2(0.0f), Vector2(172.0f, 30.0f), kSun);
+  UICircle* sliderBackground = Disc(group, "SliderBackground", Vector2(0.0f), Vector2(172.0f, 30.0f), kSun);
   sliderBackground->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
-  sliderBackground->SetRaycastTarget(false);
   parts.sliderBackground = sliderBackground;
   UICircle* track = Disc(group, "Track", Vector2(0.0f), Vector2(150.0f, 12.0f), Color(0.15f, 0.1f, 0.35f, 0.45f));
   track->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
@@ -104,6 +106,7 @@ std::shared_ptr<SceneObject> MakeCellTemplate() {
   fillRect->StretchToParent();
   auto* fillPill = fill->AddComponent<UICircle>();
   fillPill->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
+  fillPill->SetSubdivisions(Decorations::SlicesFor(fillAreaRect->sizeDelta().y));
   fillPill->SetColor(Color::White());
   fillPill->SetRaycastTarget(false);
   auto* handleArea = SceneObject::Create("HandleArea", sliderObject);

@@ -15,6 +15,17 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::ui::RectTransform;
 
+int SlicesFor(float diameter) {
+  constexpr float kMostOff = 0.25f;
+  constexpr int kFewest = 12, kMost = 50;
+  const float r = diameter / 2.0f;
+  if (!(r > kMostOff)) return kFewest;
+  // A segment's middle lies r (1 - cos(pi / n)) inside the circle.
+  int n = static_cast<int>(std::ceil(3.14159265f / std::acos(1.0f - kMostOff / r)));
+  n += n & 1;  // even: a pill's two caps take half each
+  return std::clamp(n, kFewest, kMost);
+}
+
 void Confetti(SceneObject* parent, unsigned seed, int count) {
   static const Color kColors[] = {Color(1.0f, 0.54f, 0.24f, 0.9f), Color(1.0f, 0.35f, 0.43f, 0.9f),
                                   Color(0.42f, 0.3f, 0.88f, 0.9f), Color(0.18f, 0.76f, 0.48f, 0.9f),
@@ -31,6 +42,7 @@ void Confetti(SceneObject* parent, unsigned seed, int count) {
     auto* dot = SceneObject::Create("Confetti", parent);
     dot->AddComponent<RectTransform>()->PlaceAt(at, Vector2(0.0f), Vector2(diameter));
     auto* c = dot->AddComponent<UICircle>();
+    c->SetSubdivisions(SlicesFor(diameter));
     c->SetColor(colour);
     c->SetRaycastTarget(false);
   }
@@ -73,8 +85,14 @@ SceneObject* RoundedPanel(SceneObject* parent, const std::string& name, const Ve
   auto part = [&](const char* partName, Vector2 at, Vector2 partSize, bool round) {
     auto* o = SceneObject::Create(partName, panel);
     o->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), at, partSize);
-    engine::ui::Graphic* g = round ? static_cast<engine::ui::Graphic*>(o->AddComponent<UICircle>())
-                                   : static_cast<engine::ui::Graphic*>(o->AddComponent<DrawSystem::UIQuad>());
+    engine::ui::Graphic* g = nullptr;
+    if (round) {
+      auto* corner = o->AddComponent<UICircle>();
+      corner->SetSubdivisions(SlicesFor(2.0f * r));
+      g = corner;
+    } else {
+      g = o->AddComponent<DrawSystem::UIQuad>();
+    }
     g->SetColor(color);
     g->SetRaycastTarget(false);
   };

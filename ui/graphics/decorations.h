@@ -12,6 +12,10 @@
 
 namespace Skitmaster::Decorations {
 
+// The rim segments for a circle of `diameter` (a pill's short side) whose
+// rim keeps within a quarter of a pixel of the true circle: fewer for small
+// ones, which cost less to draw, and at most the default 50.
+int SlicesFor(float diameter);
 // Bright dots scattered over the parent, its middle left clear; the same
 // pattern for the same seed.
 void Confetti(engine::SceneObject* parent, unsigned seed, int count);

@@ -3,8 +3,12 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/graphics/decorations.h"
 #include "ui/graphics/drawn_graphics.h"
 #include "ui/tests/toolkit_fixture.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Skitmaster {
 namespace {
@@ -67,6 +71,51 @@ TEST_F(GraphicsTest, CirclesOvalsAndPillsReportWhatTheyDraw) {
   const auto& pm = pill->GetMesh();
   EXPECT_EQ(pm.vertices().size(), 2u * (1 + 26));  // two caps of 25 slices
   EXPECT_EQ(pm.vertices()[0].position, engine::Vector3(50, 0, 0));
+}
+
+// How far inside the true circle the middle of a rim segment of `circle`
+// lies, at most, in the circle's own units (its rim vertices follow the
+// centre).
+float WorstRimGap(UICircle& circle, float radius) {
+  const auto& v = circle.GetMesh().vertices();
+  float worst = 0.0f;
+  for (std::size_t i = 2; i < v.size(); ++i) {
+    const engine::Vector3 middle = (v[i - 1].position + v[i].position) * 0.5f - v[0].position;
+    worst = std::max(worst, radius - std::sqrt(middle.x * middle.x + middle.y * middle.y));
+  }
+  return worst;
+}
+
+TEST_F(GraphicsTest, SmallDecorationsTakeFewerSlicesWithTheirRimsStillTrue) {
+  for (float diameter : {0.0f, 6.0f, 14.0f, 30.0f, 46.0f, 74.0f, 120.0f, 400.0f}) {
+    const int slices = Decorations::SlicesFor(diameter);
+    EXPECT_EQ(slices % 2, 0) << diameter;
+    EXPECT_GE(slices, 12) << diameter;
+    EXPECT_LE(slices, 50) << diameter;
+    auto* circle = Make<UICircle>(Vector2(diameter));
+    circle->SetSubdivisions(slices);
+    if (slices < 50) {
+      EXPECT_LE(WorstRimGap(*circle, diameter / 2.0f), 0.2501f) << diameter;
+    }
+  }
+  EXPECT_LT(Decorations::SlicesFor(14.0f), 20);
+  EXPECT_EQ(Decorations::SlicesFor(400.0f), 50);
+
+  // Confetti dots are drawn with them.
+  auto* parent = engine::SceneObject::Create("confetti", canvas->sceneObject());
+  parent->AddComponent<engine::ui::RectTransform>()->SetSizeDelta(Vector2(1280.0f, 800.0f));
+  Decorations::Confetti(parent, 7, 30);
+  int dots = 0;
+  for (auto& child : parent->children()) {
+    auto* dot = child->GetComponent<UICircle>();
+    if (!dot) continue;
+    ++dots;
+    const float diameter = dot->rectTransform()->rect().width;
+    EXPECT_EQ(dot->subdivisions(), Decorations::SlicesFor(diameter));
+    EXPECT_LT(dot->GetMesh().vertices().size(), 52u) << diameter;
+    EXPECT_LE(WorstRimGap(*dot, diameter / 2.0f), 0.2501f) << diameter;
+  }
+  EXPECT_GT(dots, 0);
 }
 
 TEST_F(GraphicsTest, EdgeTextureFadesTheOutermostTexels) {
