@@ -5,7 +5,9 @@
 // live preview. BM_PlayerFrame: one frame of the playback screen playing a
 // take of the same cast on the same setting, for comparison. "ms" is each frame's wall time with glFinish,
 // "cpu_ms" the main thread's processor time (the rest of the wall time is
-// spent waiting for this machine's software rasteriser); "draws", "uniforms"
+// spent waiting for this machine's software rasteriser), "all_cpu_ms" that
+// of every thread of the process over the frame (the rasteriser's threads
+// with the main thread); "draws", "uniforms"
 // and "uploads" what each frame asked of the driver (draw calls, uniform
 // values sent, meshes sent).
 // BM_MoodSwitch: a tap on another mood, or a slider step across a level,
@@ -63,31 +65,37 @@ class MusicBoot : public Skitmaster::testing::BootTest {
   }
 };
 
+using engine::testing::ProcessCpuMs;
 using engine::testing::ThreadCpuMs;
 
 // The take the player plays: ten seconds, so that after the title card and
 // the warm-up every timed frame still shows the scene, not the credits.
 constexpr int kPlayerTakeFrames = 600;
 
-// The main thread's processor time of the last timed frame.
+// The main thread's processor time of the last timed frame, and every
+// thread's.
 double g_frameCpuMs = 0;
+double g_frameAllCpuMs = 0;
 
 double TimedFrame() {
   const auto t0 = Clock::now();
   const double c0 = ThreadCpuMs();
+  const double a0 = ProcessCpuMs();
   engine::testing::RunFrames(1);
   glFinish();
   g_frameCpuMs = ThreadCpuMs() - c0;
+  g_frameAllCpuMs = ProcessCpuMs() - a0;
   return Ms(Clock::now() - t0);
 }
 
-// Times every iteration's frame: "ms" and "cpu_ms" per frame.
+// Times every iteration's frame: "ms", "cpu_ms" and "all_cpu_ms" per frame.
 void MeasureFrames(benchmark::State& state) {
-  double total = 0, cpu = 0;
+  double total = 0, cpu = 0, all = 0;
   engine::render::RenderStats asked;
   for (auto _ : state) {
     total += TimedFrame();
     cpu += g_frameCpuMs;
+    all += g_frameAllCpuMs;
     asked += engine::render::RenderSystem::lastFrameStats();
   }
   const double n = static_cast<double>(state.iterations());
@@ -96,6 +104,7 @@ void MeasureFrames(benchmark::State& state) {
   state.counters["uploads"] = asked.meshUploads / n;
   state.counters["ms"] = total / static_cast<double>(state.iterations());
   state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
+  state.counters["all_cpu_ms"] = all / static_cast<double>(state.iterations());
 }
 
 void BM_MusicFrame(benchmark::State& state) {
