@@ -176,10 +176,9 @@ void MusicSelectController::BuildScene(engine::Scene& scene) {
   trackImage->SetColor(Color(1.0f, 1.0f, 1.0f, 0.25f));
   trackImage->SetRaycastTarget(false);
   auto* progress = SceneObject::Create("Progress", track);
-  auto* progressRect = progress->AddComponent<RectTransform>();
-  progressRect->SetAnchorMin(Vector2(0.0f));
-  progressRect->SetAnchorMax(Vector2(1.0f));
-  progressRect->SetSizeDelta(Vector2(0.0f));
+  // Over the whole track: its anchored position too, which a new rectangle
+  // takes from the track's pivot at the bottom edge.
+  progress->AddComponent<RectTransform>()->StretchToParent();
   auto* progressImage = progress->AddComponent<engine::ui::Image>();
   progressImage->SetColor(kSun);
   progressImage->SetRaycastTarget(false);

@@ -251,11 +251,14 @@ TEST_F(MusicScreen, TheProgressBarFollowsTheTakeRoundTheLoop) {
   const float width = corners[2].x - corners[0].x;
   engine::SceneObject* bar = SceneObjectExtensions::FindChildSceneObjectByName(track, "Progress");
   ASSERT_TRUE(bar);
+  // The bar lies in its track, not hanging below it.
   const auto barCorners = dynamic_cast<engine::ui::RectTransform*>(bar->transform())->GetWorldCorners();
-  // The sunny pixels along the bar's middle row.
+  EXPECT_NEAR(barCorners[0].y, corners[0].y, 0.5f);
+  EXPECT_NEAR(barCorners[2].y, corners[2].y, 0.5f);
+  // The sunny pixels along the track's row next to its top edge.
   auto sunny = [&] {
     const engine::render::Image shot = engine::render::RenderSystem::ReadScreen();
-    const auto y = static_cast<std::size_t>((barCorners[0].y + barCorners[2].y) / 2.0f);
+    const auto y = static_cast<std::size_t>(corners[2].y - 1.5f);
     int n = 0;
     for (auto x = static_cast<std::size_t>(corners[0].x); x < static_cast<std::size_t>(corners[2].x); ++x) {
       const std::uint8_t* p = &shot.pixels[(y * shot.width + x) * shot.channels];
