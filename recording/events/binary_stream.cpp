@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/readable_file.h"
 #include "engine/tasks/thread_pool.h"
+#include "recording/events/spares.h"
 
 namespace Skitmaster {
 
@@ -35,53 +36,24 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t n, const std::string
   }
 }
 
-// Write buffers that writers are done with, for the writers after them:
-// memory that is in place already, where a new buffer is given its pages
-// one by one as it is first filled (a take's seven files would fault in
-// four megabytes afresh each time).
-class SpareBuffers {
- public:
-  using Buffer = std::unique_ptr<std::uint8_t[]>;
-  // Enough for a take's files, each with a buffer or two on its way.
-  static constexpr std::size_t kMost = 32;
+// Write buffers that writers are done with, for the writers after them (a
+// take's seven files would fault in four megabytes afresh each time):
+// enough for a take's files, each with a buffer or two on its way.
+using Buffer = std::unique_ptr<std::uint8_t[]>;
+using SpareBuffers = Spares<Buffer, 32>;
 
-  static Buffer Take() {
-    SpareBuffers& s = Get();
-    {
-      std::lock_guard<std::mutex> lock(s.mutex_);
-      if (!s.buffers_.empty()) {
-        Buffer b = std::move(s.buffers_.back());
-        s.buffers_.pop_back();
-        return b;
-      }
-    }
-    return Buffer(new std::uint8_t[BinaryWriter::kBufferSize]);
-  }
-  static void Give(Buffer buffer) {
-    if (!buffer) return;
-    SpareBuffers& s = Get();
-    std::lock_guard<std::mutex> lock(s.mutex_);
-    if (s.buffers_.size() < kMost) s.buffers_.push_back(std::move(buffer));
-  }
-
- private:
-  // Never destroyed: writers on other threads may give buffers back while
-  // the process exits.
-  static SpareBuffers& Get() {
-    static SpareBuffers* s = new SpareBuffers;
-    return *s;
-  }
-  std::mutex mutex_;
-  std::vector<Buffer> buffers_;
-};
+Buffer TakeBuffer() {
+  // Left uninitialised, as the writer fills each byte it hands on.
+  return SpareBuffers::Take([] { return Buffer(new std::uint8_t[BinaryWriter::kBufferSize]); });
+}
 
 }  // namespace
 
 // --- BinaryWriter ---
 
-BinaryWriter::BinaryWriter() : buffer_(SpareBuffers::Take()) {}
+BinaryWriter::BinaryWriter() : buffer_(TakeBuffer()) {}
 
-BinaryWriter::BinaryWriter(const std::string& path) : buffer_(SpareBuffers::Take()), path_(path) {
+BinaryWriter::BinaryWriter(const std::string& path) : buffer_(TakeBuffer()), path_(path) {
   // Opened without truncation so that a file another writer holds is not
   // emptied before the lock is refused.
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -114,7 +86,7 @@ BinaryWriter::~BinaryWriter() {
       engine::Log::Exception(e);
     }
   }
-  SpareBuffers::Give(std::move(buffer_));
+  if (buffer_) SpareBuffers::Give(std::move(buffer_));
 }
 
 void BinaryWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
@@ -152,7 +124,7 @@ struct BinaryWriter::Background {
       buffer.finish = nullptr;
       lock.lock();
       if (error && !failure) failure = error;
-      SpareBuffers::Give(std::move(buffer.bytes));
+      if (buffer.bytes) SpareBuffers::Give(std::move(buffer.bytes));
       changed.notify_all();
     }
     writing = false;
@@ -189,7 +161,7 @@ struct BinaryWriter::Background {
   // waits for each line to move back, which costs several times the copy.
   void HandOn(const std::uint8_t* bytes, std::size_t size, Finish finish) {
     WaitForAtMost(kMostWaiting - 1);
-    std::unique_ptr<std::uint8_t[]> copy = SpareBuffers::Take();
+    std::unique_ptr<std::uint8_t[]> copy = TakeBuffer();
     std::memcpy(copy.get(), bytes, size);
     {
       std::lock_guard<std::mutex> lock(mutex);

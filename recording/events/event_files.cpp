@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <utility>
 #include <vector>
 #include <type_traits>
@@ -54,8 +53,7 @@ void ICharacterEventReader::LeaveOut(const ICharacterEvent& event) {
 
 // --- BinaryEventWriter ---
 
-BinaryEventWriter::BinaryEventWriter(const std::string& path) : blank_(spareLists_->Take()), writer_(path) {
-  blank_.reserve(kMostBlank);
+BinaryEventWriter::BinaryEventWriter(const std::string& path) : blank_(TakeList()), writer_(path) {
   for (char c : HEADER) writer_.WriteByte(static_cast<std::uint8_t>(c));
   writer_.WriteInt16(kVersion);
   writer_.Flush();
@@ -64,12 +62,11 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : blank_(spareList
     // The list itself, not a copy as of the buffer: the thread that fills
     // in the angles only reads it, so a list that comes back from there is
     // filled again at full speed, and one that came back takes its place.
-    std::vector<BlankAngles> next = spareLists_->Take();
-    next.reserve(kMostBlank);  // before anything is handed on
-    std::vector<BlankAngles> blank = std::exchange(blank_, std::move(next));
-    return [lists = spareLists_, blank = std::move(blank)](std::span<std::uint8_t> bytes) mutable {
+    // The next list has its room before anything is handed on.
+    std::vector<BlankAngles> blank = std::exchange(blank_, TakeList());
+    return [blank = std::move(blank)](std::span<std::uint8_t> bytes) mutable {
       FillAngles(blank, bytes);
-      lists->Give(std::move(blank));
+      GiveBack(std::move(blank));
     };
   });
   writer_.WriteInBackground(engine::ThreadPool::Shared());
@@ -83,7 +80,7 @@ BinaryEventWriter::~BinaryEventWriter() {
       engine::Log::Exception(e);
     }
   }
-  spareLists_->Give(std::move(blank_));
+  GiveBack(std::move(blank_));
 }
 
 void BinaryEventWriter::Write(const ICharacterEvent& event) {
@@ -131,25 +128,15 @@ void BinaryEventWriter::FillAngles(std::span<const BlankAngles> blank, std::span
   }
 }
 
-std::vector<BinaryEventWriter::BlankAngles> BinaryEventWriter::SpareLists::Take() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (lists_.empty()) return {};
-  std::vector<BlankAngles> list = std::move(lists_.back());
-  lists_.pop_back();
+std::vector<BinaryEventWriter::BlankAngles> BinaryEventWriter::TakeList() {
+  std::vector<BlankAngles> list = SpareLists::Take([] { return std::vector<BlankAngles>(); });
+  list.reserve(kMostBlank);
   return list;
 }
 
-void BinaryEventWriter::SpareLists::Give(std::vector<BlankAngles> list) {
+void BinaryEventWriter::GiveBack(std::vector<BlankAngles> list) {
   list.clear();
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (lists_.size() < kMost) lists_.push_back(std::move(list));
-}
-
-const std::shared_ptr<BinaryEventWriter::SpareLists>& BinaryEventWriter::SpareLists::Shared() {
-  // Never destroyed: work on other threads may give lists back while the
-  // process exits.
-  static const auto* lists = new std::shared_ptr<SpareLists>(std::make_shared<SpareLists>());
-  return *lists;
+  SpareLists::Give(std::move(list));
 }
 
 void BinaryEventWriter::Stop() { writer_.Close(); }

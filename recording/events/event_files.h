@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <tuple>
@@ -16,6 +15,7 @@
 #include "recording/events/binary_stream.h"
 #include "recording/events/character_events.h"
 #include "recording/events/event_angles.h"
+#include "recording/events/spares.h"
 
 namespace Skitmaster {
 
@@ -173,24 +173,13 @@ class BinaryEventWriter final : public ICharacterEventWriter {
 
   // Lists of them that came back from the threads that filled them in, for
   // the next buffers and the next writers (grown lists, whose memory is in
-  // place): shared with those threads' work, which may end after the
-  // writer.
-  class SpareLists {
-   public:
-    // Enough for a take's files, each with a buffer or two on its way.
-    static constexpr std::size_t kMost = 32;
-    // The one set that every writer uses.
-    static const std::shared_ptr<SpareLists>& Shared();
-    // One of them, emptied, or a new one.
-    std::vector<BlankAngles> Take();
-    void Give(std::vector<BlankAngles> list);
+  // place): enough for a take's files, each with a buffer or two on its way.
+  using SpareLists = Spares<std::vector<BlankAngles>, 32>;
+  // A list from there, or a new one, with room for a buffer's rotations.
+  static std::vector<BlankAngles> TakeList();
+  // Empties `list` and keeps it for the next.
+  static void GiveBack(std::vector<BlankAngles> list);
 
-   private:
-    std::mutex mutex_;
-    std::vector<std::vector<BlankAngles>> lists_;
-  };
-
-  std::shared_ptr<SpareLists> spareLists_ = SpareLists::Shared();
   // Those of the buffer being filled; before the writer, which uses them
   // until it closes.
   std::vector<BlankAngles> blank_;
