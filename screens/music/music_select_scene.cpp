@@ -43,10 +43,11 @@ SceneObject* Stretched(SceneObject* parent, const std::string& name) {
   return o;
 }
 
+// A pill of the decorations, which takes no touches, with as few rim
+// segments as its size needs.
 UICircle* Disc(SceneObject* parent, const std::string& name, const Vector2& center, const Vector2& size, const Color& colour) {
   UICircle* c = Decorations::Pill(parent, name, center, size, colour);
   c->SetSubdivisions(Decorations::SlicesFor(std::min(size.x, size.y)));
-  c->SetRaycastTarget(false);
   return c;
 }
 
@@ -57,13 +58,9 @@ std::shared_ptr<SceneObject> MakeCellTemplate() {
   MusicCell::Parts parts;
   parts.root = cell->AddComponent<CanvasGroup>();
   // A soft white tile under every mood; the chosen one glows in the genre's colour.
-  UICircle* tile = Disc(cell.get(), "Tile", Vector2(0.0f), Vector2(kCellWidth - 6.0f, kCellHeight - 6.0f),
-                        Color(1.0f, 1.0f, 1.0f, 0.22f));
-  tile->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
-  UICircle* background = Disc(cell.get(), "Background", Vector2(0.0f), Vector2(kCellWidth - 6.0f, kCellHeight - 6.0f),
-                              Color(1.0f, 0.8f, 0.3f, 0.0f));
-  background->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
-  parts.background = background;
+  Disc(cell.get(), "Tile", Vector2(0.0f), Vector2(kCellWidth - 6.0f, kCellHeight - 6.0f), Color(1.0f, 1.0f, 1.0f, 0.22f));
+  parts.background = Disc(cell.get(), "Background", Vector2(0.0f), Vector2(kCellWidth - 6.0f, kCellHeight - 6.0f),
+                          Color(1.0f, 0.8f, 0.3f, 0.0f));
   Disc(cell.get(), "IconDisc", Vector2(-kCellWidth / 2.0f + 50.0f, 0.0f), Vector2(74.0f), Color(1.0f, 1.0f, 1.0f, 0.95f));
   auto* icon = SceneObject::Create("Icon", cell.get());
   icon->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(-kCellWidth / 2.0f + 50.0f, 0.0f), Vector2(58.0f));
@@ -85,11 +82,8 @@ std::shared_ptr<SceneObject> MakeCellTemplate() {
   auto* group = SceneObject::Create("SliderGroup", cell.get());
   group->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(40.0f, -28.0f), Vector2(160.0f, 30.0f));
   parts.sliderGroup = group->AddComponent<CanvasGroup>();
-  UICircle* sliderBackground = Disc(group, "SliderBackground", Vector2(0.0f), Vector2(172.0f, 30.0f), kSun);
-  sliderBackground->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
-  parts.sliderBackground = sliderBackground;
-  UICircle* track = Disc(group, "Track", Vector2(0.0f), Vector2(150.0f, 12.0f), Color(0.15f, 0.1f, 0.35f, 0.45f));
-  track->SetPillWhenNonSquare(UICircle::PillTypes::Horizontally);
+  parts.sliderBackground = Disc(group, "SliderBackground", Vector2(0.0f), Vector2(172.0f, 30.0f), kSun);
+  Disc(group, "Track", Vector2(0.0f), Vector2(150.0f, 12.0f), Color(0.15f, 0.1f, 0.35f, 0.45f));
   auto* sliderObject = SceneObject::Create("Slider", group);
   sliderObject->AddComponent<RectTransform>()->PlaceAt(Vector2(0.5f), Vector2(0.0f), Vector2(150.0f, 30.0f));
   auto* hit = sliderObject->AddComponent<engine::ui::Image>();
