@@ -108,16 +108,22 @@ SKIT_LANE_INLINE void SinCos(const Doubles (&a)[n], Doubles (&sine)[n], Doubles 
     const Longs swap = (quadrant[k] & 1) != 0;
     const Doubles sw = swap ? c[k] : s[k];
     const Doubles cw = swap ? s[k] : c[k];
-    sine[k] = (quadrant[k] == 2 || quadrant[k] == 3) ? -sw : sw;
-    cosine[k] = (quadrant[k] == 1 || quadrant[k] == 2) ? -cw : cw;
+    // The sine is negative in quadrants 2 and 3, the cosine in 1 and 2:
+    // the quadrant's second bit, and that of the quadrant after it, moved to
+    // the sign.
+    sine[k] = __builtin_bit_cast(Doubles, __builtin_bit_cast(Longs, sw) ^ ((quadrant[k] & 2) << 62));
+    cosine[k] = __builtin_bit_cast(Doubles, __builtin_bit_cast(Longs, cw) ^ (((quadrant[k] + 1) & 2) << 62));
   }
 #undef SKIT_EACH
 }
 
 // How many rotations RotationsOf rebuilds at a time: groups of four, each
 // angle of a group a vector of doubles, the steps of all of them side by
-// side.
-constexpr std::size_t kGroups = 2;
+// side. One group: the three sines and cosines of a second would hold more
+// vectors than the processor has registers for, and what is spilled to the
+// stack costs more than the overlap gains (a take reads about a tenth
+// slower with two).
+constexpr std::size_t kGroups = 1;
 constexpr std::size_t kAtOnce = 4 * kGroups;
 
 // kAtOnce rotations from their angles, lane by lane: the half angles in
