@@ -69,14 +69,12 @@ engine::ui::Slider* BuildSlider(SceneObject* parent, CanvasGroup*& group) {
   auto* panel = SceneObject::Create("ExtrudeSliderGroup", parent);
   panel->AddComponent<RectTransform>()->PlaceAt(V2(0.5f, 0.0f), V2(0.0f, 110.0f), V2(760.0f, 130.0f));
   group = panel->AddComponent<CanvasGroup>();
-  Decorations::Pill(panel, "SliderBackground", V2(0.0f), V2(760.0f, 130.0f), Color(1.0f, 1.0f, 1.0f, 0.92f))
-      ->SetRaycastTarget(false);
+  Decorations::Pill(panel, "SliderBackground", V2(0.0f), V2(760.0f, 130.0f), Color(1.0f, 1.0f, 1.0f, 0.92f));
   ScreenLayout::Label(panel, Localized::Str("THIN"), UIStyles::EFontStyles::ButtonSm, UIStyles::EColorStyles::Dark,
                       V2(-310.0f, 0.0f), V2(110.0f, 40.0f));
   ScreenLayout::Label(panel, Localized::Str("THICK"), UIStyles::EFontStyles::ButtonSm, UIStyles::EColorStyles::Dark,
                       V2(310.0f, 0.0f), V2(110.0f, 40.0f));
-  UICircle* track = Decorations::Pill(panel, "Track", V2(0.0f), V2(480.0f, 18.0f), Color(0.15f, 0.1f, 0.35f, 0.3f));
-  track->SetRaycastTarget(false);
+  Decorations::Pill(panel, "Track", V2(0.0f), V2(480.0f, 18.0f), Color(0.15f, 0.1f, 0.35f, 0.3f));
   auto* sliderObject = SceneObject::Create("ExtrudeSlider", panel);
   sliderObject->AddComponent<RectTransform>()->PlaceAt(V2(0.5f), V2(0.0f), V2(480.0f, 80.0f));
   sliderObject->AddComponent<engine::ui::Image>()->SetColor(Color::Clear());
@@ -95,9 +93,8 @@ engine::ui::Slider* BuildSlider(SceneObject* parent, CanvasGroup*& group) {
   auto* handle = SceneObject::Create("Handle", handleArea);
   auto* handleRect = handle->AddComponent<RectTransform>();
   handleRect->PlaceAt(V2(0.0f, 0.5f), V2(0.0f), V2(72.0f));
-  Decorations::Pill(handle, "HandleRing", V2(0.0f), V2(72.0f), Color::White())->SetRaycastTarget(false);
-  Decorations::Pill(handle, "HandleDot", V2(0.0f), V2(40.0f), Color(0.45f, 0.25f, 0.85f, 1.0f))
-      ->SetRaycastTarget(false);
+  Decorations::Pill(handle, "HandleRing", V2(0.0f), V2(72.0f), Color::White());
+  Decorations::Pill(handle, "HandleDot", V2(0.0f), V2(40.0f), Color(0.45f, 0.25f, 0.85f, 1.0f));
   slider->SetFillRect(fillRect);
   slider->SetHandleRect(handleRect);
   slider->SetMinValue(kSliderMin);
@@ -164,8 +161,7 @@ void ExtrudeDrawnCharacterController::BuildScene(engine::Scene& scene) {
   Backdrop(r.root, Color(0.55f, 0.82f, 1.0f, 1.0f), Color(1.0f, 0.9f, 0.72f, 1.0f));
   // A sunny glow where the figure stands.
   Decorations::Pill(r.root, "Glow", V2(0.0f, -engine::Screen::height() / 6.0f), V2(900.0f, 260.0f),
-                    Color(1.0f, 1.0f, 1.0f, 0.45f))
-      ->SetRaycastTarget(false);
+                    Color(1.0f, 1.0f, 1.0f, 0.45f));
   auto* view = SceneObject::Create("ExtrudeView", r.root);
   view->AddComponent<RectTransform>()->StretchToParent();
   auto* viewImage = view->AddComponent<engine::ui::RawImage>();

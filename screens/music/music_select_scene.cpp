@@ -198,9 +198,7 @@ void MusicSelectController::BuildScene(engine::Scene& scene) {
   arcGroupRect->PlaceAt(Vector2(0.5f, 0.0f), Vector2(0.0f, PREVIEW_BOTTOM_MARGIN + 120.0f), Vector2(320.0f, 170.0f));
   auto* arcGroup = arcGroupObject->AddComponent<CanvasGroup>();
   arcGroup->SetBlocksRaycasts(false);
-  UICircle* arcCard = Decorations::Pill(arcGroupObject, "Card", Vector2(0.0f), Vector2(300.0f, 160.0f),
-                                        Color(0.2f, 0.12f, 0.5f, 0.92f));
-  arcCard->SetRaycastTarget(false);
+  Decorations::Pill(arcGroupObject, "Card", Vector2(0.0f), Vector2(300.0f, 160.0f), Color(0.2f, 0.12f, 0.5f, 0.92f));
   Label(arcGroupObject, "Your story", S::EFontStyles::Caption, S::EColorStyles::Light, Vector2(0.0f, 62.0f),
         Vector2(260.0f, 26.0f));
   auto* arcObject = SceneObject::Create("StoryArcPreview", arcGroupObject);
