@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -253,14 +257,35 @@ void Register() {
 
 }  // namespace CanvasShaders
 
+namespace {
+
+void UnpremultiplyPixels(std::uint8_t* p, std::size_t count) {
+  for (std::uint8_t* const end = p + count * 4; p != end; p += 4) {
+    const unsigned a = p[3];
+    if (a == 255 || a == 0) continue;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+  }
+}
+
+}  // namespace
+
 void Unpremultiply(std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int x1, int y1) {
+  if (x1 <= x0) return;
+  const std::size_t count = static_cast<std::size_t>(x1 - x0);
   for (int y = y0; y < y1; ++y) {
     std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x0) * 4;
-    for (int x = x0; x < x1; ++x, p += 4) {
-      const unsigned a = p[3];
-      if (a == 255 || a == 0) continue;
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    // Most of a canvas is clear or covered whole: four pixels at a time are
+    // passed over when each is one or the other.
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; done + 4 <= count; done += 4) {
+      const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done * 4)), alpha);
+      const __m128i kept = _mm_or_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()), _mm_cmpeq_epi32(a, alpha));
+      if (_mm_movemask_epi8(kept) != 0xFFFF) UnpremultiplyPixels(p + done * 4, 4);
     }
+#endif
+    UnpremultiplyPixels(p + done * 4, count - done);
   }
 }
 

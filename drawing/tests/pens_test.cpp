@@ -24,6 +24,44 @@ TEST(PointLineDrawer, SamplesPerPositionFollowTheWidthInSinglePrecision) {
   for (auto [width, factor] : table) EXPECT_EQ(PointLineDrawer::SegmentFactor(width), factor) << width;
 }
 
+// Straight colour back from pre-multiplied, inside the rectangle only: runs
+// of clear and covered pixels (which stay as they are) around soft ones, in
+// rectangles that start and end at every place in a group of four.
+TEST(Unpremultiply, TurnsOnlyTheSoftPixelsOfTheRectangleBackIntoStraightColour) {
+  constexpr int kWidth = 23, kHeight = 3;
+  std::vector<std::uint8_t> rgba(kWidth * kHeight * 4);
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    const unsigned kind = next() % 4;  // clear, covered, soft, soft
+    const std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<std::uint8_t>(1 + next() % 254);
+    for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<std::uint8_t>(next() % (a + 1u));
+    rgba[i + 3] = a;
+  }
+  // Somewhere a whole group of four soft pixels, and one of clear and covered ones.
+  for (int x = 8; x < 12; ++x) rgba[(kWidth + x) * 4 + 3] = 200;
+  for (int x = 12; x < 16; ++x) rgba[(kWidth + x) * 4 + 3] = x % 2 ? 0 : 255;
+  const std::vector<std::uint8_t> before = rgba;
+  for (int x0 = 0; x0 < 5; ++x0) {
+    for (int x1 = kWidth - 4; x1 <= kWidth; ++x1) {
+      std::vector<std::uint8_t> out = before;
+      Unpremultiply(out, kWidth, x0, 1, x1, 3);
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y * kWidth + x) * 4;
+          const unsigned a = before[i + 3];
+          const bool turned = y >= 1 && x >= x0 && x < x1 && a != 0 && a != 255;
+          for (int c = 0; c < 4; ++c) {
+            const unsigned want =
+                turned && c < 3 ? std::min(255u, (before[i + c] * 255u + a / 2) / a) : before[i + c];
+            ASSERT_EQ(out[i + c], want) << "pixel " << x << "," << y << " channel " << c << " in " << x0 << ".." << x1;
+          }
+        }
+      }
+    }
+  }
+}
+
 class PensTest : public engine::render::testing::RenderTest {
  protected:
   void SetUp() override {
