@@ -461,13 +461,16 @@ void DrawingController::RenderMaterialInto(Texture2D& picker) {
 
 std::shared_ptr<ISnapShot> DrawingController::TakeSnapShot() {
   RasterizeSync(*_drawCamera, *_composite);
+  Pixels colors = _snapshotSpares->Take(static_cast<std::size_t>(_width) * _height);
+  _composite->GetPixels32(colors);
   std::shared_ptr<SnapShot> snap;
   if (!_hasMaterial) {
-    snap = std::make_shared<SnapShot>(SnapshotCachePath(), _width, _height, _composite->GetPixels32());
+    snap = std::make_shared<SnapShot>(SnapshotCachePath(), _width, _height, std::move(colors), nullptr, _snapshotSpares);
   } else {
     auto picker = std::make_shared<Texture2D>(_width, _height, engine::render::TextureFormat::RGBA32, false, "Picker");
     RenderMaterialInto(*picker);
-    snap = std::make_shared<SnapShot>(SnapshotCachePath(), _width, _height, _composite->GetPixels32(), picker.get());
+    snap = std::make_shared<SnapShot>(SnapshotCachePath(), _width, _height, std::move(colors), picker.get(),
+                                      _snapshotSpares);
     engine::Object::DestroyImmediate(picker.get());
   }
   Reset();

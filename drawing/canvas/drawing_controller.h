@@ -219,6 +219,8 @@ class DrawingController : public engine::Component, public IDrawingTouchActionDe
   std::shared_ptr<engine::render::RenderTexture> _materialRenderTexture;
   std::shared_ptr<engine::render::RenderTexture> _renderTexture;
   std::unique_ptr<TexturePool> _texPool;
+  // The buffers of snapshots written already, which the next ones copy into.
+  std::shared_ptr<PixelSpares> _snapshotSpares = std::make_shared<PixelSpares>();
   std::shared_ptr<engine::render::Texture2D> _composite;
   engine::Vector3 _navPos{0.0f};
   double _dragStartTime = 0.0;

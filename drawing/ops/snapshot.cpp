@@ -23,33 +23,54 @@ SnapShot::Layer::~Layer() {
   fs::remove(path, ec);  // already gone (the folder was wiped) or locked: left as it is
 }
 
+Pixels PixelSpares::Take(std::size_t count) {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto it = _spares.begin(); it != _spares.end(); ++it) {
+      if (it->size() != count) continue;
+      Pixels spare = std::move(*it);
+      _spares.erase(it);
+      return spare;
+    }
+  }
+  return Pixels(count);
+}
+
+void PixelSpares::Give(Pixels pixels) {
+  std::lock_guard<std::mutex> lock(_mutex);
+  if (_spares.size() < kMost) _spares.push_back(std::move(pixels));
+}
+
 SnapShot::SnapShot(const std::string& folder, int width, int height, Pixels colors,
-                   const engine::render::Texture2D* picker)
-    : SnapShot(folder, width, height, std::move(colors), engine::ThreadPool::Shared(), picker) {}
+                   const engine::render::Texture2D* picker, const std::shared_ptr<PixelSpares>& spares)
+    : SnapShot(folder, width, height, std::move(colors), engine::ThreadPool::Shared(), picker, spares) {}
 
 SnapShot::SnapShot(const std::string& folder, int width, int height, Pixels colors, engine::ThreadPool& pool,
-                   const engine::render::Texture2D* picker)
-    : _width(width), _height(height) {
+                   const engine::render::Texture2D* picker, const std::shared_ptr<PixelSpares>& spares)
+    : _width(width), _height(height), _spares(spares) {
   if (width <= 0 || height <= 0 || colors.size() != static_cast<std::size_t>(width) * height) {
     throw engine::ArgumentException("SnapShot: the pixels are not " + std::to_string(width) + " x " +
                                     std::to_string(height));
   }
   fs::create_directories(folder);
-  _color = Queue(folder, std::move(colors), pool);
+  _color = Queue(folder, std::move(colors), pool, spares);
   if (picker) {
     if (picker->width() != width || picker->height() != height) {
       throw engine::ArgumentException("SnapShot: the picker is not the canvas's size");
     }
-    _picker = Queue(folder, picker->GetPixels32(), pool);
+    Pixels pixels = spares ? spares->Take(static_cast<std::size_t>(width) * height) : Pixels();
+    picker->GetPixels32(pixels);
+    _picker = Queue(folder, std::move(pixels), pool, spares);
   }
 }
 
 SnapShot::~SnapShot() = default;
 
-std::shared_ptr<SnapShot::Layer> SnapShot::Queue(const std::string& folder, Pixels pixels, engine::ThreadPool& pool) {
+std::shared_ptr<SnapShot::Layer> SnapShot::Queue(const std::string& folder, Pixels pixels, engine::ThreadPool& pool,
+                                                 const std::shared_ptr<PixelSpares>& spares) {
   auto layer = std::make_shared<Layer>();
   layer->path = (fs::path(folder) / Cartoons::NewGuid()).string();
-  layer->buffer.store(std::make_shared<const Pixels>(std::move(pixels)), std::memory_order_relaxed);
+  layer->buffer.store(Hold(std::move(pixels), spares), std::memory_order_relaxed);
   pool.Enqueue([layer] {
     std::shared_ptr<const Pixels> pixels = layer->buffer.load(std::memory_order_acquire);
     if (!pixels) return;
@@ -73,12 +94,22 @@ std::string SnapShot::pickerPath() const { return _picker ? _picker->path : std:
 bool SnapShot::ColorInMemory() const { return _color->buffer.load(std::memory_order_acquire) != nullptr; }
 bool SnapShot::PickerInMemory() const { return _picker && _picker->buffer.load(std::memory_order_acquire) != nullptr; }
 
+std::shared_ptr<const Pixels> SnapShot::Hold(Pixels pixels, const std::shared_ptr<PixelSpares>& spares) {
+  if (!spares) return std::make_shared<const Pixels>(std::move(pixels));
+  return std::shared_ptr<const Pixels>(new Pixels(std::move(pixels)),
+                                       [spares = std::weak_ptr<PixelSpares>(spares)](const Pixels* done) {
+                                         std::unique_ptr<Pixels> owned(const_cast<Pixels*>(done));
+                                         if (auto to = spares.lock()) to->Give(std::move(*owned));
+                                       });
+}
+
 std::shared_ptr<const Pixels> SnapShot::Serve(const Layer& layer) const {
   std::shared_ptr<const Pixels> held = layer.buffer.load(std::memory_order_acquire);
   if (held) return held;
-  auto read = std::make_shared<Pixels>();
-  ReadPixels(layer.path, _width, _height, *read);
-  return read;
+  const std::shared_ptr<PixelSpares> spares = _spares.lock();
+  Pixels read = spares ? spares->Take(static_cast<std::size_t>(_width) * _height) : Pixels();
+  ReadPixels(layer.path, _width, _height, read);
+  return Hold(std::move(read), spares);
 }
 
 std::shared_ptr<const Pixels> SnapShot::ColorPixels() const { return Serve(*_color); }

@@ -6,6 +6,7 @@
 // refused, so a damaged snapshot can never be applied half-way.
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,34 @@ class ISnapShot {
   virtual std::string ToString() const = 0;
 };
 
+// The pixel buffers of snapshots that are done with them (written to their
+// files, and read by nobody), for the next snapshots to copy into: a new
+// buffer of a canvas's size would be given its pages one by one as it is
+// first filled, which costs several times the copy. At most two are kept
+// (a colour and a picker layer), until their owner lets them go.
+class PixelSpares {
+ public:
+  // A buffer of `count` pixels: a spare one of that size, or a new one.
+  Pixels Take(std::size_t count);
+  void Give(Pixels pixels);
+
+ private:
+  static constexpr std::size_t kMost = 2;
+  std::mutex _mutex;
+  std::vector<Pixels> _spares;
+};
+
 class SnapShot : public ISnapShot {
  public:
   // Creates `folder` when missing and queues the writes of the colour pixels
-  // and, with a picker, of a copy of the picker's pixels read now.
+  // and, with a picker, of a copy of the picker's pixels read now. With
+  // `spares`, the picker's copy and the pixels read back from the files are
+  // made into buffers from there, and every buffer goes back there once it
+  // is written and nobody reads it, while `spares` lives.
   SnapShot(const std::string& folder, int width, int height, Pixels colors,
-           const engine::render::Texture2D* picker = nullptr);
+           const engine::render::Texture2D* picker = nullptr, const std::shared_ptr<PixelSpares>& spares = nullptr);
   SnapShot(const std::string& folder, int width, int height, Pixels colors, engine::ThreadPool& pool,
-           const engine::render::Texture2D* picker = nullptr);
+           const engine::render::Texture2D* picker = nullptr, const std::shared_ptr<PixelSpares>& spares = nullptr);
   ~SnapShot() override;
   SnapShot(const SnapShot&) = delete;
   SnapShot& operator=(const SnapShot&) = delete;
@@ -94,10 +115,15 @@ class SnapShot : public ISnapShot {
 
  private:
   std::shared_ptr<const Pixels> Serve(const Layer& layer) const;
-  static std::shared_ptr<Layer> Queue(const std::string& folder, Pixels pixels, engine::ThreadPool& pool);
+  // `pixels` shared, going back to `spares` (when given and still there)
+  // from the last holder.
+  static std::shared_ptr<const Pixels> Hold(Pixels pixels, const std::shared_ptr<PixelSpares>& spares);
+  static std::shared_ptr<Layer> Queue(const std::string& folder, Pixels pixels, engine::ThreadPool& pool,
+                                      const std::shared_ptr<PixelSpares>& spares);
 
   int _width;
   int _height;
+  std::weak_ptr<PixelSpares> _spares;
   std::shared_ptr<Layer> _color;
   std::shared_ptr<Layer> _picker;
 };

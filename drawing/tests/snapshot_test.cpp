@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 
@@ -139,6 +140,55 @@ TEST(SnapShot, AFailedWriteKeepsThePixelsInMemory) {
   pool.WaitIdle(std::chrono::seconds(10));
   EXPECT_FALSE(next.ColorInMemory());
   EXPECT_EQ(*next.ColorPixels(), Gradient(5));
+}
+
+// A snapshot's buffer serves the next snapshot once its file is written and
+// nobody reads it; pixels read back from the file go into such a buffer too.
+TEST(SnapShot, ItsBufferGoesToTheSparesOnlyOnceWrittenAndReadByNobody) {
+  TempDir tmp;
+  std::string folder = tmp.File("DrawingSnapShots");
+  auto spares = std::make_shared<PixelSpares>();
+  Pixels colors = spares->Take(W * H);
+  ASSERT_EQ(colors.size(), static_cast<std::size_t>(W * H));
+  const Pixels one = Gradient(1);
+  std::copy(one.begin(), one.end(), colors.begin());
+  const Color32* buffer = colors.data();
+  auto held = std::make_unique<HeldPool>();
+  auto snap = std::make_unique<SnapShot>(folder, W, H, std::move(colors), held->pool, nullptr, spares);
+  auto reading = snap->ColorPixels();
+  EXPECT_EQ(reading->data(), buffer);
+  held->Release();
+  ASSERT_FALSE(snap->ColorInMemory());
+  EXPECT_NE(spares->Take(W * H).data(), buffer);  // still read
+  reading.reset();
+  Pixels again = spares->Take(W * H);
+  ASSERT_EQ(again.data(), buffer);
+  std::fill(again.begin(), again.end(), Color32(0, 0, 0, 0));
+  spares->Give(std::move(again));
+
+  // Read back from the file into it.
+  auto fromFile = snap->ColorPixels();
+  EXPECT_EQ(fromFile->data(), buffer);
+  EXPECT_EQ(*fromFile, one);
+  fromFile.reset();
+
+  // The next snapshot copied into it writes its own pixels.
+  Pixels next = spares->Take(W * H);
+  ASSERT_EQ(next.data(), buffer);
+  const Pixels six = Gradient(6);
+  std::copy(six.begin(), six.end(), next.begin());
+  engine::ThreadPool pool(1);
+  SnapShot second(folder, W, H, std::move(next), pool, nullptr, spares);
+  pool.WaitIdle(std::chrono::seconds(10));
+  ASSERT_FALSE(second.ColorInMemory());
+  EXPECT_EQ(*second.ColorPixels(), six);
+  EXPECT_EQ(spares->Take(3).size(), 3u);  // another size: a new buffer
+
+  // A reader that outlives the spares lets its buffer go.
+  auto last = second.ColorPixels();
+  spares.reset();
+  last.reset();
+  EXPECT_EQ(*second.ColorPixels(), six);
 }
 
 TEST(TexturePool, RecyclesItsOwnSizeAndDisposesWhatItStillOwns) {

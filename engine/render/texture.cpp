@@ -150,16 +150,21 @@ void Texture2D::SetPixel(int x, int y, const Color32& c, int mip) {
 }
 
 std::vector<Color32> Texture2D::GetPixels32(int mip) const {
+  std::vector<Color32> out;
+  GetPixels32(out, mip);
+  return out;
+}
+
+void Texture2D::GetPixels32(std::vector<Color32>& out, int mip) const {
   int w = LevelWidth(mip), h = LevelHeight(mip);
   Level(mip);
-  std::vector<Color32> out(static_cast<std::size_t>(w) * h);
+  out.resize(static_cast<std::size_t>(w) * h);
   if (format_ == TextureFormat::RGBA32) {
     std::memcpy(out.data(), Level(mip).data(), out.size() * 4);
-    return out;
+    return;
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(y) * w + x] = GetPixel32(x, y, mip);
-  return out;
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& pixels, int mip) {

@@ -78,6 +78,9 @@ class Texture2D : public Texture {
   Color GetPixel(int x, int y, int mipLevel = 0) const { return Color(GetPixel32(x, y, mipLevel)); }
   void SetPixel(int x, int y, const Color32& c, int mipLevel = 0);
   std::vector<Color32> GetPixels32(int mipLevel = 0) const;
+  // The same into `pixels`, whose memory serves again when it holds as
+  // many already (a buffer kept from an earlier copy).
+  void GetPixels32(std::vector<Color32>& pixels, int mipLevel = 0) const;
   // Throws ArgumentException when the count does not match the level's size.
   void SetPixels32(const std::vector<Color32>& pixels, int mipLevel = 0);
   // Bilinear sample at normalised coordinates (clamped).

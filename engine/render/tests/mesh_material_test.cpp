@@ -127,6 +127,16 @@ TEST(TextureTest, FormatsPixelsAndMips) {
   t.SetPixels32({{0, 0, 0, 0}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}});
   t.Apply();
   EXPECT_EQ(t.GetPixel32(0, 0, 1), Color32(64, 64, 64, 191));
+  // Into a buffer: one of another size takes the level's, one of the same
+  // size is written over where it is.
+  std::vector<Color32> into(7, Color32(9, 9, 9, 9));
+  t.GetPixels32(into);
+  EXPECT_EQ(into, t.GetPixels32());
+  const Color32* kept = into.data();
+  t.SetPixel(1, 1, {5, 6, 7, 8});
+  t.GetPixels32(into);
+  EXPECT_EQ(into.data(), kept);
+  EXPECT_EQ(into.back(), Color32(5, 6, 7, 8));
   EXPECT_THROW(t.SetPixels32({{0, 0, 0, 0}}), ArgumentException);
   EXPECT_THROW(Texture2D(0, 4), ArgumentException);
   EXPECT_THROW(RenderTexture(4, 4, 12), ArgumentException);
