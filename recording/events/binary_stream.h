@@ -104,6 +104,9 @@ class BinaryWriter {
     return out;
   }
 
+  // Whether `n` bytes fit in the buffer without a flush.
+  bool HasRoom(std::size_t n) const { return kBufferSize - used_ >= n; }
+
   // Stores fields little-endian at `out`, as WriteFields does: for bytes
   // filled in after they were written.
   template <typename... T>

@@ -58,14 +58,15 @@ BinaryEventWriter::BinaryEventWriter(const std::string& path) : blank_(TakeList(
   writer_.WriteInt16(kVersion);
   writer_.Flush();
   writer_.SetFlushHook([this]() -> BinaryWriter::Finish {
-    if (blank_.empty()) return {};
+    if (blankCount_ == 0) return {};
     // The list itself, not a copy as of the buffer: the thread that fills
     // in the angles only reads it, so a list that comes back from there is
     // filled again at full speed, and one that came back takes its place.
     // The next list has its room before anything is handed on.
     std::vector<BlankAngles> blank = std::exchange(blank_, TakeList());
-    return [blank = std::move(blank)](std::span<std::uint8_t> bytes) mutable {
-      FillAngles(blank, bytes);
+    const std::size_t count = std::exchange(blankCount_, 0);
+    return [blank = std::move(blank), count](std::span<std::uint8_t> bytes) mutable {
+      FillAngles({blank.data(), count}, bytes);
       GiveBack(std::move(blank));
     };
   });
@@ -83,19 +84,35 @@ BinaryEventWriter::~BinaryEventWriter() {
   GiveBack(std::move(blank_));
 }
 
+[[gnu::always_inline]] inline void BinaryEventWriter::StoreRotation(const Rotation3DEvent& rotation) {
+  const engine::Quaternion& q = rotation.Rotation;
+  // The layout of Rotation3DEvent::Write, with the rotation's x, y and z
+  // in the place of its angles until they are worked out. Nothing after
+  // the claim throws (the list has room for every record of a buffer), so
+  // the record is never left without its entry.
+  std::uint8_t* out = writer_.Claim(kRecordSize<Rotation3DEvent>);
+  const auto offset = static_cast<std::uint32_t>(writer_.BufferedBytes() - kRecordSize<Rotation3DEvent>);
+  BinaryWriter::StoreFields(out, Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), q.x, q.y, q.z);
+  blank_[blankCount_++] = {offset, q.w};
+}
+
 void BinaryEventWriter::Write(const ICharacterEvent& event) {
+  // Nearly every record of a take: a rotation, with room for it in the
+  // buffer. Kept apart from the rest, so that it costs no more than its
+  // stores. The type is told by the address of its type_info, which is
+  // unique in this program; where it were not, the rest finds it again.
+  if (&typeid(event) == &typeid(Rotation3DEvent) && writer_.IsOpen() &&
+      writer_.HasRoom(kRecordSize<Rotation3DEvent>)) [[likely]] {
+    StoreRotation(static_cast<const Rotation3DEvent&>(event));
+    return;
+  }
+  WriteSlowly(event);
+}
+
+[[gnu::noinline]] void BinaryEventWriter::WriteSlowly(const ICharacterEvent& event) {
   if (!writer_.IsOpen()) throw engine::InvalidOperationException("the event writer has been stopped");
   if (typeid(event) == typeid(Rotation3DEvent)) {
-    const auto& rotation = static_cast<const Rotation3DEvent&>(event);
-    const engine::Quaternion& q = rotation.Rotation;
-    // The layout of Rotation3DEvent::Write, with the rotation's x, y and z
-    // in the place of its angles until they are worked out. Nothing after
-    // the claim throws (the list has room for every record of a buffer),
-    // so the record is never left without its entry.
-    std::uint8_t* out = writer_.Claim(kRecordSize<Rotation3DEvent>);
-    const auto offset = static_cast<std::uint32_t>(writer_.BufferedBytes() - kRecordSize<Rotation3DEvent>);
-    BinaryWriter::StoreFields(out, Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), q.x, q.y, q.z);
-    blank_.push_back({offset, q.w});
+    StoreRotation(static_cast<const Rotation3DEvent&>(event));
     return;
   }
   writer_.WriteAtomically(kMaxRecordSize, [&] { event.WriteTagged(writer_); });
@@ -129,15 +146,13 @@ void BinaryEventWriter::FillAngles(std::span<const BlankAngles> blank, std::span
 }
 
 std::vector<BinaryEventWriter::BlankAngles> BinaryEventWriter::TakeList() {
-  std::vector<BlankAngles> list = SpareLists::Take([] { return std::vector<BlankAngles>(); });
-  list.reserve(kMostBlank);
+  // A list keeps its size: only the count of the entries in use starts over.
+  std::vector<BlankAngles> list = SpareLists::Take([] { return std::vector<BlankAngles>(kMostBlank); });
+  if (list.size() != kMostBlank) list.resize(kMostBlank);
   return list;
 }
 
-void BinaryEventWriter::GiveBack(std::vector<BlankAngles> list) {
-  list.clear();
-  SpareLists::Give(std::move(list));
-}
+void BinaryEventWriter::GiveBack(std::vector<BlankAngles> list) { SpareLists::Give(std::move(list)); }
 
 void BinaryEventWriter::Stop() { writer_.Close(); }
 

@@ -170,19 +170,26 @@ class BinaryEventWriter final : public ICharacterEventWriter {
       BinaryWriter::kBufferSize / CharacterEvents::kRecordSize<CharacterEvents::Rotation3DEvent> + 1;
   // Fills in the angles of `blank` in `bytes`.
   static void FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes);
+  // Stores a rotation's record, its angles left blank; the buffer has room.
+  void StoreRotation(const CharacterEvents::Rotation3DEvent& rotation);
+  // Write for every event but a rotation with room in the buffer.
+  void WriteSlowly(const ICharacterEvent& event);
 
   // Lists of them that came back from the threads that filled them in, for
   // the next buffers and the next writers (grown lists, whose memory is in
   // place): enough for a take's files, each with a buffer or two on its way.
   using SpareLists = Spares<std::vector<BlankAngles>, 32>;
-  // A list from there, or a new one, with room for a buffer's rotations.
+  // A list from there, or a new one, of as many entries as a buffer's
+  // rotations: its first entries are those in use.
   static std::vector<BlankAngles> TakeList();
-  // Empties `list` and keeps it for the next.
+  // Keeps `list` for the next.
   static void GiveBack(std::vector<BlankAngles> list);
 
   // Those of the buffer being filled; before the writer, which uses them
   // until it closes.
   std::vector<BlankAngles> blank_;
+  // How many of them are in use: the buffer's rotations so far.
+  std::size_t blankCount_ = 0;
   BinaryWriter writer_;
 };
 

@@ -379,6 +379,9 @@ TEST_F(EventFileTest, StoppedWriterRefusesEvents) {
   writer.Stop();
   writer.Stop();  // a second stop changes nothing
   EXPECT_THROW(writer.Write(ActiveEvent(0, 0, 1)), engine::InvalidOperationException);
+  // A rotation, which takes a way of its own into the buffer, too.
+  EXPECT_THROW(writer.Write(Rotation3DEvent(1, 0, engine::quat::Euler(10.0f, 20.0f, 30.0f))),
+               engine::InvalidOperationException);
   EXPECT_EQ(ReadAll(path), kHeader);
 }
 
