@@ -111,7 +111,9 @@ void BinaryEventWriter::Write(const ICharacterEvent& event) {
 
 [[gnu::noinline]] void BinaryEventWriter::WriteSlowly(const ICharacterEvent& event) {
   if (!writer_.IsOpen()) throw engine::InvalidOperationException("the event writer has been stopped");
-  if (typeid(event) == typeid(Rotation3DEvent)) {
+  // The tag first: the comparison of type names is dearer, and only a
+  // rotation's tag needs it.
+  if (event.TypeTag() == Rotation3DEvent::STypeTag && typeid(event) == typeid(Rotation3DEvent)) {
     StoreRotation(static_cast<const Rotation3DEvent&>(event));
     return;
   }
