@@ -170,7 +170,8 @@ class BinaryEventWriter final : public ICharacterEventWriter {
       BinaryWriter::kBufferSize / CharacterEvents::kRecordSize<CharacterEvents::Rotation3DEvent> + 1;
   // Fills in the angles of `blank` in `bytes`.
   static void FillAngles(std::span<const BlankAngles> blank, std::span<std::uint8_t> bytes);
-  // Stores a rotation's record, its angles left blank; the buffer has room.
+  // Stores a rotation's record, its angles left blank, after a flush when
+  // the buffer lacks the room (which may throw before anything is stored).
   void StoreRotation(const CharacterEvents::Rotation3DEvent& rotation);
   // Write for every event but a rotation with room in the buffer.
   void WriteSlowly(const ICharacterEvent& event);
