@@ -163,7 +163,7 @@ class BinaryWriter {
     used_ += sizeof u;
   }
   void Reserve(std::size_t n) {
-    if (kBufferSize - used_ < n) Flush();
+    if (!HasRoom(n)) Flush();
   }
 
   struct Background;
