@@ -148,9 +148,10 @@ void BinaryEventWriter::FillAngles(std::span<const BlankAngles> blank, std::span
 }
 
 std::vector<BinaryEventWriter::BlankAngles> BinaryEventWriter::TakeList() {
-  // A list keeps its size: only the count of the entries in use starts over.
-  std::vector<BlankAngles> list = SpareLists::Take([] { return std::vector<BlankAngles>(kMostBlank); });
-  if (list.size() != kMostBlank) list.resize(kMostBlank);
+  // A list keeps its size: only the count of the entries in use starts over,
+  // so the resizing sets up a new list only.
+  std::vector<BlankAngles> list = SpareLists::Take([] { return std::vector<BlankAngles>(); });
+  list.resize(kMostBlank);
   return list;
 }
 
