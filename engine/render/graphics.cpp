@@ -42,6 +42,9 @@ struct Registry {
   const GlSurface* drawnSurface = nullptr;
   int drawnWidth = 0, drawnHeight = 0;
   std::uint64_t drawnTextures = 0;
+  // Within the frame's drawing after the cameras: the screen holds nothing
+  // but the frame's sky-blue clear.
+  bool screenPlain = false;
   // The look of each drawing camera as last drawn, and of each target
   // texture's drawing: which cameras drew it, and its stamp after them.
   std::vector<CameraPicture> drawnPictures;
@@ -299,6 +302,8 @@ void SetCameraUniforms(Shader& shader, const CameraUniforms& u, RenderStats& sta
   shader.cameraStamp = u.stamp;
 }
 
+void WritingBound();
+
 // One draw: sets what differs from the last one, then submits.
 void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, const PropertyValues* block,
           const CameraUniforms& cam, RenderStats& stats) {
@@ -346,6 +351,7 @@ void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, c
   send(b.model, shader.heldModel, model);
   if (b.mvp >= 0) send(b.mvp, shader.heldMvp, cam.viewProjection * model);
   if (mesh.BindForDraw()) ++stats.meshUploads;
+  WritingBound();
   mesh.DrawSubMesh(subMesh);
   ++stats.drawCalls;
 }
@@ -403,7 +409,17 @@ void BindTarget(RenderTexture* target, int& width, int& height) {
   }
 }
 
+// Called before anything is written into the bound target.
+void WritingBound() {
+  Registry& r = R();
+  if (!r.screenPlain) return;
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  if (static_cast<unsigned>(bound) == CurrentSurface()->screenFramebuffer()) r.screenPlain = false;
+}
+
 void ClearBound(bool depth, bool color, const Color& c) {
+  WritingBound();
   GLbitfield bits = 0;
   if (color) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -711,6 +727,7 @@ void DrawFrame(bool exact) {
     ~InFrame() { flag = false; }
   } inFrame(r.inFrame);
   r.behind = false;
+  r.screenPlain = false;
   r.partialTargets.clear();
   std::vector<Camera*> ordered = RenderSystem::cameras();
   // Asked once: the clearing below depends on the cameras that draw.
@@ -770,7 +787,10 @@ void DrawFrame(bool exact) {
   glViewport(0, 0, w, h);
   g_cache.Invalidate();
   if (!screenNeeded) return;
+  // No camera draws into the screen: it holds the clear alone.
+  r.screenPlain = screenCameras.empty();
   r.afterCameras.Invoke();
+  r.screenPlain = false;
   r.frameDrawn = true;
 }
 
@@ -1048,6 +1068,8 @@ void RenderSystem::Blit(Texture& source, RenderTexture* target, Material* materi
   block.SetTexture("_MainTex", std::shared_ptr<Texture>(std::shared_ptr<Texture>{}, &source));
   DrawMeshNow(BlitQuad(), Matrix4x4(1.0f), m, 0, Matrix4x4(1.0f), Matrix4x4(1.0f), &block);
 }
+
+bool RenderSystem::screenIsPlainClear() { return R().inFrame && R().screenPlain; }
 
 void RenderSystem::ClearActive(bool clearDepth, bool clearColor, const Color& color) {
   GlContext::Require("ClearActive");

@@ -127,6 +127,10 @@ class RenderSystem {
   // Copies `source` over the whole of `target` (the screen when null) through
   // `material` (a plain copy when null; its "_MainTex" is the source).
   static void Blit(Texture& source, RenderTexture* target, Material* material = nullptr);
+  // While the frame draws over its cameras' picture: whether the screen
+  // holds only the frame's clear to kSkyBlue, with no camera's drawing and
+  // nothing drawn into it since.
+  static bool screenIsPlainClear();
   // Clears RenderTexture::active (the screen when none).
   static void ClearActive(bool clearDepth, bool clearColor, const Color& color);
   // The screen as it stands, as RGB rows bottom first (a window's last

@@ -104,6 +104,7 @@ class Shader : public Object {
   int propertyId(int index) const { return propertyIds_[index]; }
   int renderQueue() const { return source_.renderQueue; }
   const RenderState& defaultState() const { return source_.state; }
+  const std::string& vertexSource() const { return source_.vertex; }
 
   // Compiles and links on first call; throws InvalidOperationException with
   // the compiler's log when the GLSL is wrong. Needs a context.

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_hooks.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/gl_surface.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -47,8 +50,46 @@ struct Batch {
   // The GPU copy, refreshed only when the vertices differ.
   std::shared_ptr<render::Mesh> mesh;
   // The custom material as last drawn.
+  const render::Material* drawnMaterial = nullptr;
   std::uint64_t drawnMaterialVersion = 0;
   render::RenderState drawnMaterialState;
+};
+
+// What a batch of the layer's picture depends on besides its vertices: for
+// a batch drawn live, only that it is.
+struct LayerEntry {
+  bool live = false;
+  const render::Material* material = nullptr;
+  std::uint64_t version = 0;
+  render::RenderState state;
+  const render::Texture* texture = nullptr;
+  std::uint64_t textureStamps = 0;
+  bool operator==(const LayerEntry&) const = default;
+};
+
+LayerEntry LiveEntry() {
+  LayerEntry e;
+  e.live = true;
+  return e;
+}
+
+// While the screen under the UI is a plain clear, the batches that do not
+// change are drawn once into a picture of the screen, which each frame then
+// copies before it draws the others: a preview playing among still buttons
+// costs the preview's draws, not the whole UI's.
+struct Layer {
+  std::shared_ptr<render::RenderTexture> picture;
+  std::uintptr_t context = 0;
+  // Whether the picture holds the batches of `last`. It is drawn only once
+  // they have held still for a frame, not in every frame of an animation;
+  // a frame that changes them draws every batch and drops the picture.
+  bool valid = false;
+  std::uint64_t lastChanges = 0;
+  std::vector<LayerEntry> last;
+  std::vector<LayerEntry> now;
+  // Custom materials seen changing between frames: drawn live from then on.
+  std::vector<const render::Material*> changing;
+  std::vector<char> pick;
 };
 
 struct DrawState {
@@ -71,6 +112,8 @@ struct DrawState {
   std::uint64_t builtChanges = 0;
   bool built = false;
   int drawnWidth = -1, drawnHeight = -1;
+  Layer layer;
+  bool layering = true;
   UiDraw::Stats stats;
 };
 
@@ -250,7 +293,9 @@ std::vector<std::unique_ptr<CameraDraw>>& CameraDraws() {
   return draws;
 }
 
-void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view);
+// Draws the batches (those `pick` marks, when given) into the bound target.
+void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view, const std::vector<char>* pick = nullptr);
+bool DrawThroughLayer(DrawState& s, int w, int h);
 
 // Draws the canvases of `camera` into its bound target.
 void DrawCameraCanvases(render::Camera* camera) {
@@ -359,18 +404,174 @@ std::size_t UiDraw::BuildBatches() {
 
 const UiDraw::Stats& UiDraw::lastFrameStats() { return S().stats; }
 
+void UiDraw::SetLayering(bool on) {
+  S().layering = on;
+  S().layer = Layer();
+}
+
 void UiDraw::DrawAll() {
   DrawState& s = S();
   Prepare();
   s.stats.batches = static_cast<int>(s.used);
   s.drawnWidth = Screen::width();
   s.drawnHeight = Screen::height();
-  DrawBatches(s, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), Matrix4x4(1.0f));
+  s.stats.layered = s.layering && DrawThroughLayer(s, Screen::width(), Screen::height());
+  if (!s.stats.layered) {
+    DrawBatches(s, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), Matrix4x4(1.0f));
+  }
 }
 
 namespace {
 
-void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view) {
+// Fewer batches than this are drawn as they are.
+constexpr std::size_t kLeastLayered = 4;
+
+// Whether the batch's pixels lie within its graphics' boxes: its material
+// places the vertices as the default one does.
+bool KeepsToBoxes(const Batch& b, const render::Material& uiDefault) {
+  if (!b.material) return true;
+  const render::Shader* own = b.material->shader().get();
+  const render::Shader* ui = uiDefault.shader().get();
+  return own && ui && (own == ui || own->vertexSource() == ui->vertexSource());
+}
+
+// Whether some pixel has its centre in both boxes, edges included: the
+// pixels a graphic can change are those whose centres its box holds. Anything
+// not a number shares.
+bool SharePixel(const Rect& a, const Rect& b) {
+  const float v[] = {a.xMin(), a.xMax(), a.yMin(), a.yMax(), b.xMin(), b.xMax(), b.yMin(), b.yMax()};
+  for (float x : v) {
+    if (std::isnan(x)) return true;
+  }
+  auto first = [](float lo) { return std::ceil(lo - 0.5f); };
+  auto last = [](float hi) { return std::floor(hi - 0.5f); };
+  return std::max(first(a.xMin()), first(b.xMin())) <= std::min(last(a.xMax()), last(b.xMax())) &&
+         std::max(first(a.yMin()), first(b.yMin())) <= std::min(last(a.yMax()), last(b.yMax()));
+}
+
+bool SharePixel(const Batch& a, const Batch& b) {
+  if (!SharePixel(a.bounds, b.bounds)) return false;
+  for (const Rect& r : a.boxes) {
+    for (const Rect& q : b.boxes) {
+      if (SharePixel(r, q)) return true;
+    }
+  }
+  return false;
+}
+
+// The content stamps of the textures a custom material samples.
+std::uint64_t MaterialTextureStamps(const render::Material& m, bool& drawnInto) {
+  std::uint64_t stamps = 0;
+  for (const auto& e : m.values().entries()) {
+    if (!e.texture) continue;
+    if (dynamic_cast<const render::RenderTexture*>(e.texture.get())) drawnInto = true;
+    stamps = stamps * 1099511628211ull + e.texture->contentStamp();
+  }
+  return stamps;
+}
+
+// Draws the screen's batches over the layer's picture when the screen under
+// them is a plain clear and some of them hold still; false to draw them all
+// as they are.
+bool DrawThroughLayer(DrawState& s, int w, int h) {
+  Layer& L = s.layer;
+  // Off a screen that can use it, the picture is let go.
+  auto drawDirectly = [&L] {
+    L.picture.reset();
+    L.valid = false;
+    L.last.clear();
+    return false;
+  };
+  // The picture stands for the screen's pixels one for one.
+  const render::GlSurface* surface = render::CurrentSurface();
+  if (s.used < kLeastLayered || !surface || surface->width() != w || surface->height() != h || w <= 0 || h <= 0 ||
+      !render::RenderSystem::screenIsPlainClear()) {
+    return drawDirectly();
+  }
+  if (!s.defaultMaterial) s.defaultMaterial = render::Material::Create(render::shaders::kUI);
+  L.now.assign(s.used, {});
+  // Custom materials that changed since they were drawn are drawn live.
+  std::erase_if(L.changing, [&s](const render::Material* m) {
+    for (std::size_t i = 0; i < s.used; ++i) {
+      if (s.batches[i].material == m) return false;
+    }
+    return true;
+  });
+  bool anyLive = false;
+  for (std::size_t i = 0; i < s.used; ++i) {
+    const Batch& b = s.batches[i];
+    LayerEntry& e = L.now[i];
+    bool drawnInto = b.texture && dynamic_cast<const render::RenderTexture*>(b.texture.get());
+    if (b.material) {
+      // A stencil ties a batch to what earlier ones left in the screen's buffer.
+      if (b.material->renderState().stencil.enabled) return drawDirectly();
+      e.live = std::find(L.changing.begin(), L.changing.end(), b.material) != L.changing.end();
+      if (!e.live && b.drawnMaterial == b.material &&
+          (b.material->version() != b.drawnMaterialVersion || !(b.material->renderState() == b.drawnMaterialState))) {
+        L.changing.push_back(b.material);
+        e.live = true;
+      }
+      e.material = b.material;
+      e.version = b.material->version();
+      e.state = b.material->renderState();
+      e.textureStamps = MaterialTextureStamps(*b.material, drawnInto);
+    }
+    if (b.texture) {
+      e.texture = b.texture.get();
+      e.textureStamps = e.textureStamps * 1099511628211ull + b.texture->contentStamp();
+    }
+    e.live = e.live || drawnInto;
+    anyLive = anyLive || e.live;
+  }
+  if (!anyLive) return drawDirectly();
+  // A batch drawn into the picture comes before every live one: it may not
+  // share a pixel with a live batch drawn before it.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < s.used; ++i) {
+    if (L.now[i].live) continue;
+    for (std::size_t j = 0; j < i && !L.now[i].live; ++j) {
+      if (!L.now[j].live) continue;
+      const bool bounded = KeepsToBoxes(s.batches[i], *s.defaultMaterial) && KeepsToBoxes(s.batches[j], *s.defaultMaterial);
+      if (!bounded || SharePixel(s.batches[i], s.batches[j])) L.now[i] = LiveEntry();
+    }
+    if (!L.now[i].live) ++kept;
+  }
+  // Live entries carry nothing else: a live batch's own changes leave the picture as it is.
+  for (LayerEntry& e : L.now) {
+    if (e.live) e = LiveEntry();
+  }
+  const bool still = L.now == L.last && s.builtChanges == L.lastChanges;
+  L.last = L.now;
+  L.lastChanges = s.builtChanges;
+  if (!still || kept < 2) {
+    L.valid = false;
+    return false;
+  }
+  const std::uintptr_t context = render::GlContext::Current();
+  if (!L.picture || L.picture->width() != w || L.picture->height() != h || L.context != context) {
+    L.picture = render::RenderTexture::Create(w, h);
+    L.picture->SetReadBackOnly(true);
+    L.picture->SetFilterMode(render::FilterMode::Point);
+    L.context = context;
+    L.valid = false;
+  }
+  L.pick.assign(s.used, 0);
+  if (!L.valid) {
+    for (std::size_t i = 0; i < s.used; ++i) L.pick[i] = !L.now[i].live;
+    render::RenderTexture* active = render::RenderTexture::active();
+    render::RenderTexture::SetActive(L.picture.get());
+    render::RenderSystem::ClearActive(true, true, render::RenderSystem::kSkyBlue);
+    DrawBatches(s, static_cast<float>(w), static_cast<float>(h), Matrix4x4(1.0f), &L.pick);
+    render::RenderTexture::SetActive(active);
+    L.valid = true;
+  }
+  render::RenderSystem::Blit(*L.picture, nullptr);
+  for (std::size_t i = 0; i < s.used; ++i) L.pick[i] = L.now[i].live;
+  DrawBatches(s, static_cast<float>(w), static_cast<float>(h), Matrix4x4(1.0f), &L.pick);
+  return true;
+}
+
+void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view, const std::vector<char>* pick) {
   if (s.used == 0) return;
   if (!s.defaultMaterial) s.defaultMaterial = render::Material::Create(render::shaders::kUI);
   if (!s.untexturedMaterial) s.untexturedMaterial = render::Material::Create(render::shaders::kUIUntextured);
@@ -379,6 +580,7 @@ void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view) {
   s.draws.assign(s.used, {});
   if (s.blocks.size() < s.used) s.blocks.resize(s.used);
   for (std::size_t i = 0; i < s.used; ++i) {
+    if (pick && !(*pick)[i]) continue;
     Batch& b = s.batches[i];
     render::RenderSystem::ImmediateDraw& d = s.draws[i];
     d.mesh = b.mesh.get();
@@ -393,6 +595,7 @@ void DrawBatches(DrawState& s, float w, float h, const Matrix4x4& view) {
       const float x1 = std::ceil(std::min(w, b.clip.xMax())), y1 = std::ceil(std::min(h, b.clip.yMax()));
       d.scissor = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
     }
+    b.drawnMaterial = b.material;
     if (b.material) {
       b.drawnMaterialVersion = b.material->version();
       b.drawnMaterialState = b.material->renderState();

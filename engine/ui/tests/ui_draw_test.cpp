@@ -434,5 +434,106 @@ TEST_F(UiRedrawTest, ACameraCanvasIsDrawnIntoItsCamerasPictureOnly) {
   for (const auto& hit : hits) EXPECT_NE(hit.gameObject, o);
 }
 
+// Draws one colour into its texture every frame, as a playing preview does,
+// and so asks for every frame to be drawn.
+class Preview : public Component {
+ public:
+  std::shared_ptr<render::RenderTexture> target;
+  Color colour{1.0f, 0.5f, 0.0f, 1.0f};
+
+ protected:
+  void Update() override {
+    render::RenderTexture* active = render::RenderTexture::active();
+    render::RenderTexture::SetActive(target.get());
+    RenderSystem::ClearActive(true, true, colour);
+    render::RenderTexture::SetActive(active);
+    RenderSystem::RequestRedraw();
+  }
+};
+
+// The screen above with a playing preview at the bottom, and a badge over
+// the preview's corner.
+class UiLayerTest : public UiRedrawTest {
+ protected:
+  void SetUp() override {
+    UiRedrawTest::SetUp();
+    if (IsSkipped()) return;
+    auto* o = SceneObject::Create("preview", scene.root);
+    Place(o, Rect(56, 0, 24, 16));
+    preview = o->AddComponent<Preview>();
+    preview->target = render::RenderTexture::Create(8, 8);
+    o->AddComponent<RawImage>()->SetTexture(preview->target);
+    badge = AddBox("badge", scene.root, Rect(74, 10, 10, 10), kGreen);
+    engine::testing::RunFrames(3);
+  }
+  void TearDown() override {
+    UiDraw::SetLayering(true);
+    UiRedrawTest::TearDown();
+  }
+  // The next frame with every batch drawn as it is.
+  render::Image Direct() {
+    UiDraw::SetLayering(false);
+    render::Image img = NextFrame();
+    EXPECT_FALSE(UiDraw::lastFrameStats().layered);
+    UiDraw::SetLayering(true);
+    return img;
+  }
+
+  Preview* preview = nullptr;
+  Image* badge = nullptr;
+};
+
+TEST_F(UiLayerTest, AroundAPlayingPreviewTheStillBatchesComeFromOnePicture) {
+  if (IsSkipped()) return;
+  render::Image layered = NextFrame();
+  ASSERT_TRUE(UiDraw::lastFrameStats().layered);
+  // The picture, then the preview and the badge over it.
+  EXPECT_EQ(RenderSystem::lastFrameStats().drawCalls, 3);
+  EXPECT_EQ(At(layered, 60, 4), Color32(255, 128, 0, 255)) << "the preview";
+  EXPECT_EQ(At(layered, 78, 12), Color32(0, 255, 0, 255)) << "the badge over it";
+  render::Image direct = Direct();
+  EXPECT_GT(RenderSystem::lastFrameStats().drawCalls, 3);
+  EXPECT_EQ(Differing(layered, direct), 0);
+
+  // The preview plays on in the picture's frames.
+  NextFrame();
+  preview->colour = Color(0.0f, 0.0f, 1.0f, 1.0f);
+  render::Image playing = NextFrame();
+  EXPECT_TRUE(UiDraw::lastFrameStats().layered);
+  EXPECT_EQ(At(playing, 60, 4), Color32(0, 0, 255, 255));
+  EXPECT_EQ(At(playing, 78, 12), Color32(0, 255, 0, 255));
+  EXPECT_EQ(Differing(playing, Direct()), 0);
+}
+
+TEST_F(UiLayerTest, ACameraDrawingIntoTheScreenLeavesEveryBatchDrawnAsItIs) {
+  if (IsSkipped()) return;
+  AddOrthoCamera(nullptr)->SetBackgroundColor(Color(1, 1, 1, 1));
+  render::Image img = NextFrame();
+  NextFrame();
+  img = NextFrame();
+  EXPECT_FALSE(UiDraw::lastFrameStats().layered);
+  EXPECT_EQ(At(img, 60, 4), Color32(255, 128, 0, 255));
+  EXPECT_EQ(Differing(img, Direct()), 0);
+}
+
+class UiLayerChangeTest : public UiLayerTest, public ::testing::WithParamInterface<Change> {};
+
+// The change's frame is drawn as it is; the next draws the picture again in
+// the new state, and the one after that draws from it.
+TEST_P(UiLayerChangeTest, ShowsOnTheNextFramesAsWithEveryBatchDrawn) {
+  if (IsSkipped()) return;
+  ASSERT_TRUE(UiDraw::lastFrameStats().layered);
+  render::Image before = Screen();
+  GetParam().apply(scene);
+  render::Image frames[3];
+  for (auto& f : frames) f = NextFrame();
+  EXPECT_GT(Differing(frames[0], before), 0) << "the change does not show";
+  render::Image direct = Direct();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Differing(frames[i], direct), 0) << "frame " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, UiLayerChangeTest, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace engine::ui
