@@ -92,7 +92,13 @@ BinaryEventWriter::~BinaryEventWriter() {
   // the record is never left without its entry.
   std::uint8_t* out = writer_.Claim(kRecordSize<Rotation3DEvent>);
   const auto offset = static_cast<std::uint32_t>(writer_.BufferedBytes() - kRecordSize<Rotation3DEvent>);
-  BinaryWriter::StoreFields(out, Rotation3DEvent::STypeTag, rotation.Piece(), rotation.AbsoluteTime(), q.x, q.y, q.z);
+  // The piece and the time are read as two 4-byte values, as the event's
+  // constructor stored them. The compiler would read both in one 8-byte load,
+  // and such a load cannot take its bytes from two stores still on their way
+  // to the cache: it waits for them, for most of a record's time.
+  std::int32_t piece = rotation.Piece(), time = rotation.AbsoluteTime();
+  asm("" : "+r"(piece), "+r"(time));
+  BinaryWriter::StoreFields(out, Rotation3DEvent::STypeTag, piece, time, q.x, q.y, q.z);
   blank_[blankCount_++] = {offset, q.w};
 }
 
