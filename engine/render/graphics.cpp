@@ -302,7 +302,14 @@ void SetCameraUniforms(Shader& shader, const CameraUniforms& u, RenderStats& sta
   shader.cameraStamp = u.stamp;
 }
 
-void WritingBound();
+// Called before anything is written into the bound target.
+void WritingBound() {
+  Registry& r = R();
+  if (!r.screenPlain) return;
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  if (static_cast<unsigned>(bound) == CurrentSurface()->screenFramebuffer()) r.screenPlain = false;
+}
 
 // One draw: sets what differs from the last one, then submits.
 void Draw(Mesh& mesh, int subMesh, const Matrix4x4& model, Material& material, const PropertyValues* block,
@@ -407,15 +414,6 @@ void BindTarget(RenderTexture* target, int& width, int& height) {
     width = s->width();
     height = s->height();
   }
-}
-
-// Called before anything is written into the bound target.
-void WritingBound() {
-  Registry& r = R();
-  if (!r.screenPlain) return;
-  GLint bound = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-  if (static_cast<unsigned>(bound) == CurrentSurface()->screenFramebuffer()) r.screenPlain = false;
 }
 
 void ClearBound(bool depth, bool color, const Color& c) {

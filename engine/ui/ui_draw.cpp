@@ -55,6 +55,13 @@ struct Batch {
   render::RenderState drawnMaterialState;
 };
 
+// Whether the batch's custom material has changed since the batch was drawn
+// with it.
+bool MaterialMovedSinceDrawn(const Batch& b) {
+  return b.material && (b.material->version() != b.drawnMaterialVersion ||
+                        !(b.material->renderState() == b.drawnMaterialState));
+}
+
 // What a batch of the layer's picture depends on besides its vertices: for
 // a batch drawn live, only that it is.
 struct LayerEntry {
@@ -89,6 +96,8 @@ struct Layer {
   std::vector<LayerEntry> now;
   // Custom materials seen changing between frames: drawn live from then on.
   std::vector<const render::Material*> changing;
+  // Per batch: whether its pixels lie within its boxes; which batches a drawing takes.
+  std::vector<char> bounded;
   std::vector<char> pick;
 };
 
@@ -361,8 +370,7 @@ void Prepare() {
   if (!s.built || s.builtChanges != UiChanges::graphicsCount()) changed = Rebuild(s, IsOverlay) || changed;
   for (std::size_t i = 0; i < s.used && !changed; ++i) {
     const Batch& b = s.batches[i];
-    changed = b.material && (b.material->version() != b.drawnMaterialVersion ||
-                             !(b.material->renderState() == b.drawnMaterialState));
+    changed = MaterialMovedSinceDrawn(b);
   }
   if (changed) render::RenderSystem::RequestRedraw();
 }
@@ -490,6 +498,7 @@ bool DrawThroughLayer(DrawState& s, int w, int h) {
   }
   if (!s.defaultMaterial) s.defaultMaterial = render::Material::Create(render::shaders::kUI);
   L.now.assign(s.used, {});
+  L.bounded.assign(s.used, 0);
   // Custom materials that changed since they were drawn are drawn live.
   std::erase_if(L.changing, [&s](const render::Material* m) {
     for (std::size_t i = 0; i < s.used; ++i) {
@@ -506,8 +515,7 @@ bool DrawThroughLayer(DrawState& s, int w, int h) {
       // A stencil ties a batch to what earlier ones left in the screen's buffer.
       if (b.material->renderState().stencil.enabled) return drawDirectly();
       e.live = std::find(L.changing.begin(), L.changing.end(), b.material) != L.changing.end();
-      if (!e.live && b.drawnMaterial == b.material &&
-          (b.material->version() != b.drawnMaterialVersion || !(b.material->renderState() == b.drawnMaterialState))) {
+      if (!e.live && b.drawnMaterial == b.material && MaterialMovedSinceDrawn(b)) {
         L.changing.push_back(b.material);
         e.live = true;
       }
@@ -520,8 +528,10 @@ bool DrawThroughLayer(DrawState& s, int w, int h) {
       e.texture = b.texture.get();
       e.textureStamps = e.textureStamps * 1099511628211ull + b.texture->contentStamp();
     }
-    e.live = e.live || drawnInto;
+    // Live entries carry nothing else: a live batch's own changes leave the picture as it is.
+    if (e.live || drawnInto) e = LiveEntry();
     anyLive = anyLive || e.live;
+    L.bounded[i] = KeepsToBoxes(b, *s.defaultMaterial);
   }
   if (!anyLive) return drawDirectly();
   // A batch drawn into the picture comes before every live one: it may not
@@ -531,14 +541,9 @@ bool DrawThroughLayer(DrawState& s, int w, int h) {
     if (L.now[i].live) continue;
     for (std::size_t j = 0; j < i && !L.now[i].live; ++j) {
       if (!L.now[j].live) continue;
-      const bool bounded = KeepsToBoxes(s.batches[i], *s.defaultMaterial) && KeepsToBoxes(s.batches[j], *s.defaultMaterial);
-      if (!bounded || SharePixel(s.batches[i], s.batches[j])) L.now[i] = LiveEntry();
+      if (!L.bounded[i] || !L.bounded[j] || SharePixel(s.batches[i], s.batches[j])) L.now[i] = LiveEntry();
     }
     if (!L.now[i].live) ++kept;
-  }
-  // Live entries carry nothing else: a live batch's own changes leave the picture as it is.
-  for (LayerEntry& e : L.now) {
-    if (e.live) e = LiveEntry();
   }
   const bool still = L.now == L.last && s.builtChanges == L.lastChanges;
   L.last = L.now;
